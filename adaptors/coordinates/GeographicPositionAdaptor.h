@@ -5,10 +5,12 @@
 namespace Metier_UserInterface_Text {
 
 // The latitude and longitude adaptors of a position, kept and configured as one setting.
-class CGeographicPositionAdaptor {
+class CGeographicPositionAdaptor : public Metier::CObjetMetier {
+    DECLARE_SERIAL_CLASS(CGeographicPositionAdaptor)
 public:
     CGeographicPositionAdaptor() = default;
-    virtual ~CGeographicPositionAdaptor() = default;
+
+    void Serialize(Persistance::CArchive& ar) override;
 
     CLatitudeLongitudeAdaptor& Latitude() { return m_latitude; }
     const CLatitudeLongitudeAdaptor& Latitude() const { return m_latitude; }

@@ -301,3 +301,41 @@ bool CLatitudeLongitudeAdaptor::ParseCoordinate(std::string_view text, double& v
 }
 
 } // namespace Metier_UserInterface_Text
+
+namespace Metier_UserInterface_Text {
+
+IMPLEMENT_SERIAL_CLASS(CLatitudeLongitudeAdaptor, CNumericValueAdaptor, 1)
+
+void CLatitudeLongitudeAdaptor::Serialize(Persistance::CArchive& ar)
+{
+    if (ar.IsStoring()) {
+        ar.WriteInt(3);
+        CNumericValueAdaptor::Serialize(ar);
+        ar.WriteBool(m_isLatitude);
+        ar.WriteInt(static_cast<std::int32_t>(m_notation));
+        ar.WriteBool(m_mathematicalSign);
+        ar.WriteBool(m_blankBeforeHemisphere);
+        ar.WriteWord(m_degreeSign);
+        ar.WriteWord(m_minuteSign);
+        ar.WriteWord(m_secondSign);
+        return;
+    }
+    const std::int32_t version = ar.ReadInt();
+    CNumericValueAdaptor::Serialize(ar);
+    Metier::CheckVersion(ar, version, 1, 3, "CLatitudeLongitudeAdaptor");
+    m_isLatitude = ar.ReadBool();
+    m_notation = static_cast<CoordinateNotation>(ar.ReadInt());
+    if (version == 1)
+        ar.ReadInt(); // no longer used
+    m_mathematicalSign = ar.ReadBool();
+    if (version >= 3)
+        m_blankBeforeHemisphere = ar.ReadBool();
+    m_degreeSign = ar.ReadWord();
+    m_minuteSign = ar.ReadWord();
+    if (version >= 3)
+        m_secondSign = ar.ReadWord();
+    if (version == 1)
+        ar.ReadByte(); // no longer used
+}
+
+} // namespace Metier_UserInterface_Text

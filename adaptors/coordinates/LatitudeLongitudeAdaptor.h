@@ -21,9 +21,12 @@ enum class CoordinateNotation : std::int32_t {
 // in the user's notation with a hemisphere letter or a sign. The last number of the text
 // follows the numeric settings of the base.
 class CLatitudeLongitudeAdaptor : public CNumericValueAdaptor {
+    DECLARE_SERIAL_CLASS(CLatitudeLongitudeAdaptor)
 public:
     CLatitudeLongitudeAdaptor();
     explicit CLatitudeLongitudeAdaptor(bool isLatitude);
+
+    void Serialize(Persistance::CArchive& ar) override;
 
     bool Format(double degrees, std::string& text) const override;
     // Reads the usual ways of typing a coordinate; value is written only on success.

@@ -75,3 +75,34 @@ bool CNumericValueAdaptor::Parse(std::string_view text, double& value, std::size
 }
 
 } // namespace Metier_UserInterface_Text
+
+namespace Metier_UserInterface_Text {
+
+IMPLEMENT_SERIAL_CLASS(CNumericValueAdaptor, Metier::CObjetMetier, 1)
+
+void CNumericValueAdaptor::Serialize(Persistance::CArchive& ar)
+{
+    if (ar.IsStoring()) {
+        ar.WriteInt(2);
+        Metier::CObjetMetier::Serialize(ar);
+        ar.WriteInt(m_precision);
+        ar.WriteWord(m_decimalSeparator);
+        ar.WriteBool(m_plusSign);
+        ar.WriteInt(m_width);
+        return;
+    }
+    const std::int32_t version = ar.ReadInt();
+    Metier::CObjetMetier::Serialize(ar);
+    Metier::CheckVersion(ar, version, 1, 2, "CNumericValueAdaptor");
+    m_precision = ar.ReadInt();
+    m_decimalSeparator = ar.ReadWord();
+    if (version >= 2) {
+        m_plusSign = ar.ReadBool();
+        m_width = ar.ReadInt();
+    } else {
+        m_plusSign = false;
+        m_width = -1;
+    }
+}
+
+} // namespace Metier_UserInterface_Text

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/types/ObjetMetier.h"
+
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -8,10 +10,12 @@ namespace Metier_UserInterface_Text {
 
 // Prints and reads plain numbers in the user's notation: decimals, decimal separator,
 // plus sign and zero-padded width.
-class CNumericValueAdaptor {
+class CNumericValueAdaptor : public Metier::CObjetMetier {
+    DECLARE_SERIAL_CLASS(CNumericValueAdaptor)
 public:
     CNumericValueAdaptor() = default;
-    virtual ~CNumericValueAdaptor() = default;
+
+    void Serialize(Persistance::CArchive& ar) override;
 
     virtual bool Format(double value, std::string& text) const;
     // Without stop the whole text must be the number; with stop, stop receives the byte

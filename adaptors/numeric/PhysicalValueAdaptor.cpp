@@ -55,3 +55,67 @@ bool CPhysicalValueAdaptor::Parse(std::string_view text, double& value, std::siz
 }
 
 } // namespace Metier_UserInterface_Text
+
+namespace Metier_UserInterface_Text {
+
+IMPLEMENT_SERIAL_CLASS(CPhysicalValueAdaptor, CNumericValueAdaptor, 1)
+
+namespace {
+
+void WriteUnit(Persistance::CArchive& ar, const CPhysicalUnit& unit)
+{
+    ar.WriteString(unit.symbol);
+    ar.WriteDouble(unit.divisor);
+    ar.WriteDouble(unit.multiplier);
+    ar.WriteDouble(unit.offset);
+    ar.WriteString(unit.name);
+}
+
+// Versions before 3 stored no offset.
+CPhysicalUnit ReadUnit(Persistance::CArchive& ar, std::int32_t version)
+{
+    CPhysicalUnit unit;
+    unit.symbol = ar.ReadString();
+    unit.divisor = ar.ReadDouble();
+    unit.multiplier = ar.ReadDouble();
+    unit.offset = version >= 3 ? ar.ReadDouble() : 0.0;
+    unit.name = ar.ReadString();
+    return unit;
+}
+
+} // namespace
+
+void CPhysicalValueAdaptor::Serialize(Persistance::CArchive& ar)
+{
+    if (ar.IsStoring()) {
+        ar.WriteInt(3);
+        CNumericValueAdaptor::Serialize(ar);
+        ar.WriteDWord(static_cast<std::uint32_t>(m_units.size()));
+        for (const auto& [symbol, unit] : m_units)
+            WriteUnit(ar, unit);
+        WriteUnit(ar, m_current);
+        ar.WriteBool(m_showUnit);
+        return;
+    }
+    const std::int32_t version = ar.ReadInt();
+    CNumericValueAdaptor::Serialize(ar);
+    Metier::CheckVersion(ar, version, 1, 3, "CPhysicalValueAdaptor");
+    // Two strings of at least one byte and two or three doubles per unit.
+    const std::uint32_t count = ar.ReadCount(version >= 3 ? 26 : 18);
+    m_units.clear();
+    const CPhysicalUnit previous = m_current;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        const CPhysicalUnit unit = ReadUnit(ar, version);
+        AddUnit(unit.symbol, unit.divisor, unit.multiplier, unit.offset, unit.name);
+    }
+    const CPhysicalUnit current = ReadUnit(ar, version);
+    // A zero factor would make every conversion infinite or NaN.
+    if (current.divisor == 0.0 || current.multiplier == 0.0) {
+        m_current = previous;
+        ar.Fail(Persistance::CArchiveException::genericException, "CPhysicalValueAdaptor unit factor 0");
+    }
+    m_current = current;
+    m_showUnit = version >= 2 ? ar.ReadBool() : true;
+}
+
+} // namespace Metier_UserInterface_Text

@@ -11,6 +11,7 @@ namespace Metier_UserInterface_Text {
 // A numeric adaptor for a physical quantity held in one base unit, shown in the current
 // unit among those registered.
 class CPhysicalValueAdaptor : public CNumericValueAdaptor {
+    DECLARE_SERIAL_CLASS(CPhysicalValueAdaptor)
 public:
     using UnitTable = std::map<std::string, CPhysicalUnit>;
 
@@ -21,6 +22,8 @@ public:
     bool AddUnit(const std::string& symbol, double divisor, double multiplier, double offset,
                  const std::string& name);
     bool SetUnit(const std::string& symbol);
+
+    void Serialize(Persistance::CArchive& ar) override;
 
     bool Format(double value, std::string& text) const override;
     // The number may be followed by a registered unit symbol; stop is ignored.

@@ -217,3 +217,37 @@ bool CDateTimeAdaptor::Parse(std::string_view text, CDateTime& date) const
 }
 
 } // namespace Metier_UserInterface_Text
+
+namespace Metier_UserInterface_Text {
+
+IMPLEMENT_SERIAL_CLASS(CDateTimeAdaptor, Metier::CObjetMetier, 1)
+
+void CDateTimeAdaptor::Serialize(Persistance::CArchive& ar)
+{
+    if (ar.IsStoring()) {
+        ar.WriteInt(4);
+        Metier::CObjetMetier::Serialize(ar);
+        ar.WriteInt(static_cast<std::int32_t>(m_notation));
+        ar.WriteBool(m_showTime);
+        ar.WriteWord(m_dateSeparator);
+        ar.WriteWord(m_hourSeparator);
+        ar.WriteWord(m_decimalSeparator);
+        ar.WriteInt(m_precision);
+        ar.WriteBool(m_twoDigitYear);
+        ar.WriteWord(m_dateTimeSeparator);
+        return;
+    }
+    const std::int32_t version = ar.ReadInt();
+    Metier::CObjetMetier::Serialize(ar);
+    Metier::CheckVersion(ar, version, 1, 4, "CDateTimeAdaptor");
+    m_notation = static_cast<DateNotation>(ar.ReadInt());
+    m_showTime = version >= 2 ? ar.ReadBool() : true;
+    m_dateSeparator = ar.ReadWord();
+    m_hourSeparator = ar.ReadWord();
+    m_decimalSeparator = version >= 2 ? ar.ReadWord() : u'.';
+    m_precision = ar.ReadInt();
+    m_twoDigitYear = version >= 3 ? ar.ReadBool() : false;
+    m_dateTimeSeparator = version >= 4 ? ar.ReadWord() : u' ';
+}
+
+} // namespace Metier_UserInterface_Text

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/time/DateTime.h"
+#include "common/types/ObjetMetier.h"
 
 #include <cstdint>
 #include <string>
@@ -34,13 +35,15 @@ struct STimeFields {
 };
 
 // Prints and reads absolute dates and times in the user's notation.
-class CDateTimeAdaptor {
+class CDateTimeAdaptor : public Metier::CObjetMetier {
+    DECLARE_SERIAL_CLASS(CDateTimeAdaptor)
 public:
     CDateTimeAdaptor() = default;
     // Two-digit year and the date/time separator are not copied: they take their defaults.
     CDateTimeAdaptor(const CDateTimeAdaptor& other);
     CDateTimeAdaptor& operator=(const CDateTimeAdaptor&) = default;
-    virtual ~CDateTimeAdaptor() = default;
+
+    void Serialize(Persistance::CArchive& ar) override;
 
     bool Format(const Outils_Temps::CDateTime& date, std::string& text) const;
     // The date is written only on success.

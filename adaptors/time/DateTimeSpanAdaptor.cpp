@@ -131,3 +131,29 @@ bool CDateTimeSpanAdaptor::Parse(std::string_view text, CDateTimeSpan& span) con
 }
 
 } // namespace Metier_UserInterface_Text
+
+namespace Metier_UserInterface_Text {
+
+IMPLEMENT_SERIAL_CLASS(CDateTimeSpanAdaptor, Metier::CObjetMetier, 1)
+
+void CDateTimeSpanAdaptor::Serialize(Persistance::CArchive& ar)
+{
+    if (ar.IsStoring()) {
+        ar.WriteInt(1);
+        Metier::CObjetMetier::Serialize(ar);
+        ar.WriteInt(static_cast<std::int32_t>(m_notation));
+        ar.WriteWord(m_hourSeparator);
+        ar.WriteWord(m_decimalSeparator);
+        ar.WriteInt(m_precision);
+        return;
+    }
+    const std::int32_t version = ar.ReadInt();
+    Metier::CObjetMetier::Serialize(ar);
+    Metier::CheckVersion(ar, version, 1, 1, "CDateTimeSpanAdaptor");
+    m_notation = static_cast<SpanNotation>(ar.ReadInt());
+    m_hourSeparator = ar.ReadWord();
+    m_decimalSeparator = ar.ReadWord();
+    m_precision = ar.ReadInt();
+}
+
+} // namespace Metier_UserInterface_Text

@@ -17,10 +17,13 @@ enum class SpanNotation : std::int32_t {
 
 // Prints and reads durations and time stamps, as days, hours, minutes and seconds or as a
 // quantity of time in the unit adaptor's current unit (base unit the second).
-class CDateTimeSpanAdaptor {
+class CDateTimeSpanAdaptor : public Metier::CObjetMetier {
+    DECLARE_SERIAL_CLASS(CDateTimeSpanAdaptor)
 public:
     CDateTimeSpanAdaptor();
-    virtual ~CDateTimeSpanAdaptor() = default;
+
+    // The unit adaptor is not stored.
+    void Serialize(Persistance::CArchive& ar) override;
 
     bool Format(const Outils_Temps::CDateTimeSpan& span, std::string& text) const;
     // The span is written only on success.
