@@ -79,7 +79,11 @@ TEST(NumericValueAdaptor, ParsesTheWholeTextWithoutStopPosition)
         {"nan", u'.', std::nullopt},
         {"1e999", u'.', std::nullopt},
         {"-1e999", u'.', std::nullopt},
-        {"0x10", u'.', std::nullopt},
+        {"0x10", u'.', 16.0},
+        {"-0x1.8p1", u'.', -3.0},
+        {"0x", u'.', std::nullopt},
+        {"1e-400", u'.', std::nullopt},
+        {"0e-400", u'.', 0.0},
     };
     for (const auto& c : cases) {
         CNumericValueAdaptor a;

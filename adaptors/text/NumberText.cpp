@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cctype>
 #include <cmath>
 #include <system_error>
 #include <vector>
@@ -60,7 +61,7 @@ bool ScanDouble(std::string_view text, std::size_t pos, double& value, std::size
         negative = text[i] == '-';
         ++i;
     }
-    // Only digits or a point may start the number: this keeps "inf", "nan" and hexadecimal out.
+    // Only digits or a point may start the number: this keeps "inf" and "nan" out.
     if (i >= text.size())
         return false;
     if (!IsDigit(text[i]) && !(text[i] == '.' && i + 1 < text.size() && IsDigit(text[i + 1])))
@@ -68,13 +69,21 @@ bool ScanDouble(std::string_view text, std::size_t pos, double& value, std::size
     double v = 0.0;
     const char* first = text.data() + i;
     const char* last = text.data() + text.size();
-    auto r = std::from_chars(first, last, v, std::chars_format::general);
+    auto format = std::chars_format::general;
+    // The C conversion also reads the hexadecimal form "0x1.8p3".
+    if (text[i] == '0' && i + 2 < text.size() && (text[i + 1] == 'x' || text[i + 1] == 'X')
+        && (std::isxdigit(static_cast<unsigned char>(text[i + 2]))
+            || (text[i + 2] == '.' && i + 3 < text.size() && std::isxdigit(static_cast<unsigned char>(text[i + 3]))))) {
+        first += 2;
+        format = std::chars_format::hex;
+    }
+    auto r = std::from_chars(first, last, v, format);
     if (r.ec == std::errc::invalid_argument)
         return false;
     if (r.ec == std::errc::result_out_of_range) {
         // Underflow reads as zero, as the C conversion gives; overflow is no number.
         const std::string_view used(first, static_cast<std::size_t>(r.ptr - first));
-        const auto e = used.find_first_of("eE");
+        const auto e = used.find_first_of(format == std::chars_format::hex ? "pP" : "eE");
         if (e == std::string_view::npos || e + 1 >= used.size() || used[e + 1] != '-')
             return false;
         v = 0.0;

@@ -19,8 +19,8 @@ std::string FormatFixed(double value, int precision);
 // (width < 0: none).
 std::string FormatFixed(double value, int precision, bool plusSign, int width);
 
-// Reads a decimal floating-point number at pos (optional sign, digits with an optional '.'
-// and exponent, no leading blank), '.' as the decimal point. On success value holds the
+// Reads a floating-point number at pos (optional sign, digits with an optional '.' and
+// exponent, or the hexadecimal form "0x1.8p3"; no leading blank), '.' as the decimal point. On success value holds the
 // number and end the position after it. Infinite and NaN texts, and numbers too large for a
 // double, are not numbers here. Without a conversion value is 0 and end is pos.
 bool ScanDouble(std::string_view text, std::size_t pos, double& value, std::size_t& end);
