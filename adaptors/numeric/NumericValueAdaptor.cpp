@@ -37,16 +37,19 @@ bool CNumericValueAdaptor::Parse(std::string_view text, double& value, std::size
 
     // Only the first separator becomes the point; positions after it shift by the
     // difference of their lengths.
-    std::string work(text);
+    std::string copy;
+    std::string_view work = text;
     std::size_t replacedAt = std::string::npos;
     std::size_t shift = 0;
     if (m_decimalSeparator != m_localeDecimalPoint) {
         const std::string separator = Utf8Of(m_decimalSeparator);
         const std::string point = Utf8Of(m_localeDecimalPoint);
-        replacedAt = work.find(separator);
+        replacedAt = text.find(separator);
         if (replacedAt != std::string::npos) {
-            work.replace(replacedAt, separator.size(), point);
+            copy.assign(text);
+            copy.replace(replacedAt, separator.size(), point);
             shift = separator.size() - point.size();
+            work = copy;
         }
     }
 
