@@ -1,5 +1,7 @@
 #include "common/insconfig/InsWebConfigurationFile.h"
 
+#include "TestNames.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -12,6 +14,11 @@ struct ItemCase {
     bool ok;
     const char* item; // expected text when ok
 };
+
+void PrintTo(const ItemCase& c, std::ostream* os) {
+    testnames::PrintText(c.value, os);
+    *os << "_item" << c.index;
+}
 
 class InsConfigItems : public testing::TestWithParam<ItemCase> {};
 
@@ -66,6 +73,8 @@ struct LeverArmCase {
     std::int32_t sensor;
     const char* key; // null: the code selects no key
 };
+
+void PrintTo(const LeverArmCase& c, std::ostream* os) { *os << "sensor" << c.sensor; }
 
 class InsConfigLeverArms : public testing::TestWithParam<LeverArmCase> {};
 
