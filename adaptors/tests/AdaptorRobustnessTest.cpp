@@ -39,18 +39,23 @@ TEST(AdaptorRobustness, ParsersAnswerEveryTextWithoutFault)
     for (int i = 0; i < 20000; ++i) {
         const std::string text = RandomText(rng);
         double v = 0;
-        if (latitude.ParseCoordinate(text, v))
+        if (latitude.ParseCoordinate(text, v)) {
             EXPECT_LE(std::fabs(v), 90.0) << text;
-        if (longitude.ParseCoordinate(text, v))
+        }
+        if (longitude.ParseCoordinate(text, v)) {
             EXPECT_LE(std::fabs(v), 180.0) << text;
-        if (distance.Parse(text, v))
+        }
+        if (distance.Parse(text, v)) {
             EXPECT_TRUE(std::isfinite(v)) << text;
+        }
         std::size_t stop = 0;
-        if (distance.CNumericValueAdaptor::Parse(text, v, &stop))
+        if (distance.CNumericValueAdaptor::Parse(text, v, &stop)) {
             EXPECT_LE(stop, text.size()) << text;
+        }
         Outils_Temps::CDateTime d;
-        if (date.Parse(text, d))
+        if (date.Parse(text, d)) {
             EXPECT_TRUE(d.IsValid()) << text;
+        }
         Outils_Temps::CDateTimeSpan s;
         span.Parse(text, s);
     }
