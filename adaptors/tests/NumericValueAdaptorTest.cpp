@@ -113,11 +113,10 @@ TEST(NumericValueAdaptor, StopPositionPointsIntoTheCallersText)
     EXPECT_FALSE(a.Parse("-0 m", v, &stop));
 }
 
-TEST(NumericValueAdaptor, IgnoresADecimalCommaProcessLocale)
+TEST(NumericValueAdaptor, IgnoresADecimalCommaNumericLocale)
 {
-    // The windowed program runs with LC_NUMERIC "C"; even a comma locale must not leak in.
-    const char* old = std::setlocale(LC_ALL, nullptr);
-    const std::string saved = old ? old : "C";
+    // Even with LC_NUMERIC itself set to a comma locale nothing leaks into the texts.
+    const std::string saved = std::setlocale(LC_ALL, nullptr);
     const bool switched = std::setlocale(LC_ALL, "fr_FR.UTF-8") || std::setlocale(LC_ALL, "de_DE.UTF-8");
     CNumericValueAdaptor a;
     std::string text;
