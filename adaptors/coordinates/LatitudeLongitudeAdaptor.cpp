@@ -65,8 +65,15 @@ bool CLatitudeLongitudeAdaptor::Format(double value, std::string& text) const
         body = FormatPlain(v);
     } else if (m_notation == CoordinateNotation::DegreesMinutesSeconds) {
         double d = std::floor(v);
-        double i = std::floor((v - d) * 60.0);
+        double m = (v - d) * 60.0;
+        while (m >= 60.0) {
+            m -= 60.0;
+            d += 1.0;
+        }
+        double i = std::floor(m);
         double s = (v - d - i / 60.0) * 3600.0;
+        if (s < 0.0)
+            s = 0.0;
         while (s >= 60.0) {
             s -= 60.0;
             i += 1.0;

@@ -129,6 +129,20 @@ TEST(AdaptorArchive, PhysicalRoundTripKeepsUnitsCurrentUnitAndShowUnit)
     EXPECT_EQ(Store(b), bytes);
 }
 
+TEST(AdaptorArchive, PhysicalCurrentLayout)
+{
+    CPhysicalValueAdaptor a;
+    a.AddUnit("s", 1, 1, 0, "second");
+    a.AddUnit("ms", 1, 1000, 0.5, "ms");
+    a.SetUnit("ms");
+    Bytes f;
+    f.i32(3).numericV2(3, u'.', false, -1).i32(2);
+    f.str("ms").f64(1).f64(1000).f64(0.5).str("ms");
+    f.str("s").f64(1).f64(1).f64(0).str("second");
+    f.str("ms").f64(1).f64(1000).f64(0.5).str("ms").u8(1);
+    EXPECT_EQ(Store(a), f.b);
+}
+
 TEST(AdaptorArchive, PhysicalOlderVersionsLoadWithoutOffsets)
 {
     // Version 1: no offsets, no show-unit byte; version 2 adds the show-unit byte.
