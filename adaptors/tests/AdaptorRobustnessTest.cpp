@@ -15,14 +15,14 @@ namespace {
 // Texts built from the characters the parsers care about, plus stray bytes of broken UTF-8.
 std::string RandomText(std::mt19937& rng)
 {
-    static const std::string pieces[] = {"0", "1", "5", "9", "59", "60", "2011", " ", "\t", ".", ",", ":", "-", "+",
+    static const std::string fragments[] = {"0", "1", "5", "9", "59", "60", "2011", " ", "\t", ".", ",", ":", "-", "+",
                                          "/", "h", "m", "d", "D", "N", "S", "E", "W", "e", "x", "'", "\"", "\xC2\xB0",
                                          "\xC2", "\xFF", "\xE2\x82", "ms", "min", "inf", "0x", "p"};
     std::uniform_int_distribution<std::size_t> count(0, 14);
-    std::uniform_int_distribution<std::size_t> pick(0, std::size(pieces) - 1);
+    std::uniform_int_distribution<std::size_t> pick(0, std::size(fragments) - 1);
     std::string text;
     for (std::size_t n = count(rng); n > 0; --n)
-        text += pieces[pick(rng)];
+        text += fragments[pick(rng)];
     return text;
 }
 

@@ -7,7 +7,7 @@
 
 namespace Metier_UserInterface_Text {
 
-// Shared pieces of the date and span texts; text is held as code points while scanning.
+// Helpers shared by the date and span texts; text is held as code points while scanning.
 
 // Precision of a sub-second fraction: 0..7, anything else (negative included) is 7.
 int FractionPrecision(int precision);
