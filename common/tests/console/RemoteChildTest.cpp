@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -18,6 +19,18 @@
 extern char** environ;
 
 namespace {
+
+std::vector<std::string> SortedLines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+        lines.push_back(text.substr(start, end - start));
+    if (start < text.size())
+        lines.push_back(text.substr(start));
+    std::sort(lines.begin(), lines.end());
+    return lines;
+}
 
 struct ChildResult {
     std::string out;
@@ -104,7 +117,10 @@ TEST(RemoteChild, LoopEndsWhenTheWorkerEndsItsJob)
         const ChildResult result = RunChild({"/remote"}, c.input);
         EXPECT_TRUE(result.finished) << c.input;
         EXPECT_EQ(result.exitCode, 0) << c.input;
-        EXPECT_EQ(result.out, c.out) << c.input;
+        // The command loop and the worker write concurrently: the order of their lines varies,
+        // but the loop's end comes last.
+        EXPECT_EQ(SortedLines(result.out), SortedLines(c.out)) << c.input;
+        EXPECT_TRUE(result.out.ends_with("progress 100.000000\nloop ended\n")) << result.out;
     }
 }
 
