@@ -240,7 +240,8 @@ TEST_P(KalmanContreReference, SameStateAndCovarianceAsTheTextbookFilter)
 }
 
 INSTANTIATE_TEST_SUITE_P(Dimensions, KalmanContreReference,
-                         testing::Values(3, 4, 5, 7, 8, 12, 16, 24, 97));
+                         testing::Values(3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18,
+                                         19, 20, 21, 22, 23, 24, 97));
 
 TEST_F(KalmanUdTest, RowByRowPropagationEqualsTheWholeOne)
 {
