@@ -2,7 +2,36 @@
 
 #include "common/config/XmlConfigSection.h"
 
+#include <cstdio>
+#include <string>
+
+#include <sys/stat.h>
+
 namespace Application {
+
+namespace {
+
+// Larger files are no configuration file of ours.
+constexpr long long kMaxFileSize = 64LL * 1024 * 1024;
+
+// Whole content of a regular file; false for folders, devices and unreadable files.
+bool ReadRegularFile(const std::string& path, std::string& bytes)
+{
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr)
+        return false;
+    struct stat info{};
+    bool ok = ::fstat(::fileno(file), &info) == 0 && S_ISREG(info.st_mode)
+              && info.st_size <= kMaxFileSize;
+    if (ok) {
+        bytes.resize(static_cast<std::size_t>(info.st_size));
+        ok = std::fread(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    }
+    std::fclose(file);
+    return ok;
+}
+
+} // namespace
 
 CXmlConfigFile::CXmlConfigFile() : m_document(std::make_unique<pugi::xml_document>())
 {
@@ -16,9 +45,12 @@ CXmlConfigFile::~CXmlConfigFile() = default;
 
 bool CXmlConfigFile::Load(const std::string& path)
 {
+    std::string bytes;
+    if (!ReadRegularFile(path, bytes))
+        return false;
     auto document = std::make_unique<pugi::xml_document>();
-    const pugi::xml_parse_result result = document->load_file(
-        path.c_str(), pugi::parse_default | pugi::parse_declaration, pugi::encoding_auto);
+    const pugi::xml_parse_result result = document->load_buffer(
+        bytes.data(), bytes.size(), pugi::parse_default | pugi::parse_declaration, pugi::encoding_auto);
     if (!result || !document->document_element())
         return false;
     m_document = std::move(document);
