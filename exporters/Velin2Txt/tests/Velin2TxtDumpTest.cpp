@@ -261,3 +261,66 @@ TEST_F(Velin2TxtDump, ProgressAfterMoreThanHalfASecond)
     ASSERT_FALSE(recorder.events.empty());
     EXPECT_EQ(recorder.events.back(), "progress " + std::to_string(static_cast<float>(size * 100.0 / size)));
 }
+
+// One packet of every channel, each field filled from its index (see FillByIndex), and an
+// IMU packet at a negative date: the whole dump, header rows included.
+TEST(Velin2TxtGolden, EveryInputType)
+{
+    testsupport::TempDir dir;
+    std::vector<SPacket> packets;
+    for (int c = 0; c < E_velinChannelCount; ++c)
+        packets.push_back({static_cast<E_velinChannel>(c), 1234567890LL + c,
+                           [c](Persistance_Kvf::CKvfPacket& p) { velintest::FillByIndex(p, c * 10); }});
+    packets.push_back({E_velinImu, -5});
+    ASSERT_TRUE(velintest::WriteVelinFile(dir / "all.velin", packets));
+    SVelin2TxtSettings settings;
+    settings.imu = true;
+    SDumpRun run = Dump(dir / "all.velin", settings);
+    EXPECT_EQ(run.result, EJobResult::completed);
+    EXPECT_EQ(run.text,
+              "IMU\tDate\tFrameCounter\tSystem type\tData type\tFog 1\tFog 2\tFog 3\tAcc 1\tAcc 2\tAcc 3\tSensor status\n"
+              "DVL_BT\tDate\tDelay\tRejection\tSpeed X\tSpeed Y\tSpeed Z\tSound velocity (sensor)\tSound velocity (external)\tAltitude\tStd. dev. speed X\tStd. dev. speed Y\tStd. dev. speed Z\n"
+              "DVL_WT\tDate\tDelay\tRejection\tSpeed X\tSpeed Y\tSpeed Z\tSound velocity (sensor)\tSound velocity (external)\tAltitude\tStd. dev. speed X\tStd. dev. speed Y\tStd. dev. speed Z\n"
+              "EM_LOG_1\tDate\tDelay\tRejection\tSpeed\tStd. dev. speed\n"
+              "EM_LOG_2\tDate\tDelay\tRejection\tSpeed\tStd. dev. speed\n"
+              "GPS_1\tDate\tDelay\tHorizontal rejection\tVertical rejection\tGPS mode\tLatitude\tLongitude\tAltitude\tStd. dev. north\tStd. dev. east\tStd. dev. altitude\tCovariance XY\tGeoidal sep\n"
+              "GPS_2\tDate\tDelay\tHorizontal rejection\tVertical rejection\tGPS mode\tLatitude\tLongitude\tAltitude\tStd. dev. north\tStd. dev. east\tStd. dev. altitude\tCovariance XY\tGeoidal sep\n"
+              "GPS_3\tDate\tDelay\tHorizontal rejection\tVertical rejection\tGPS mode\tLatitude\tLongitude\tAltitude\tStd. dev. north\tStd. dev. east\tStd. dev. altitude\tCovariance XY\tGeoidal sep\n"
+              "DEPTH\tDate\tDelay\tRejection\tDepth\tStd. dev. depth\n"
+              "USBL_1\tDate\tDelay\tHorizontal rejection\tVertical rejection\tBeacon\tMode\tLatitude\tLongitude\tAltitude\tStd. dev. north\tStd. dev. east\tCovariance XY\tStd. dev. altitude\n"
+              "USBL_2\tDate\tDelay\tHorizontal rejection\tVertical rejection\tBeacon\tMode\tLatitude\tLongitude\tAltitude\tStd. dev. north\tStd. dev. east\tCovariance XY\tStd. dev. altitude\n"
+              "USBL_3\tDate\tDelay\tHorizontal rejection\tVertical rejection\tBeacon\tMode\tLatitude\tLongitude\tAltitude\tStd. dev. north\tStd. dev. east\tCovariance XY\tStd. dev. altitude\n"
+              "LBL\tDate\tDelay\tRejection\tBeacon\tLatitude\tLongitude\tAltitude\tRange\tStd. dev. range\n"
+              "UTC\tDate\tDelay\tRejection\tUTC Year\tUTC Month\tUTC day\tUTC Hour\tUTC Minute\tUTC Second\tRealtime drift\n"
+              "ODOMETER\tDate\tDelay\tRejection\tMeasure\tStd. dev. measure\n"
+              "SYNCHRO_1\tDate\tDelay\tRejection\tCounter\n"
+              "SYNCHRO_2\tDate\tDelay\tRejection\tCounter\n"
+              "SYNCHRO_3\tDate\tDelay\tRejection\tCounter\n"
+              "SYNCHRO_4\tDate\tDelay\tRejection\tCounter\n"
+              "TAVIX_NAV\tDate\tAlgorithm status 1\tAlgorithm status 2\tAlgorithm status 3\tLatitude\tLongitude\tAltitude\tHeading\tRoll\tPitch\tSpeed north\tSpeed east\tSpeed up\n"
+              "TEMPERATURE\tDate\tFOG 1 temperature\tFOG 2 temperature\tFOG 3 temperature\tACC 1 temperature\tACC 2 temperature\tACC 3 temperature\tAnalog card temperature\tSource temperature\n"
+              "PLATFORM_ORIENT\tDate\tDrift (heading)\tRoll\tPitch\n"
+              "IMU\t123.4567890\t1\t2\t3\t-4\t-5\t-6\t-7\t-8\t-9\t10\n"
+              "DVL_BT\t123.4567891\t11.250\t12\t13.250\t14.250\t15.250\t16.250\t17.250\t18.250\t19.250\t20.250\t21.250\n"
+              "DVL_WT\t123.4567892\t21.250\t22\t23.250\t24.250\t25.250\t26.250\t27.250\t28.250\t29.250\t30.250\t31.250\n"
+              "EM_LOG_1\t123.4567893\t31.250\t32\t33.250\t34.250\n"
+              "GPS_1\t123.4567894\t41.250\t42\t43\t44\t45.25000000\t46.25000000\t47.250\t48.250\t49.250\t50.250\t51.25000000\t52.250\n"
+              "GPS_2\t123.4567895\t51.250\t52\t53\t54\t55.25000000\t56.25000000\t57.250\t58.250\t59.250\t60.250\t61.25000000\t62.250\n"
+              "GPS_3\t123.4567896\t61.250\t62\t63\t64\t65.25000000\t66.25000000\t67.250\t68.250\t69.250\t70.250\t71.25000000\t72.250\n"
+              "DEPTH\t123.4567897\t71.250\t72\t73.250\t74.250\n"
+              "USBL_1\t123.4567898\t81.250\t82\t83\t84\t85\t86.25000000\t87.25000000\t88.250\t89.250\t90.250\t91.25000000\t92.250\n"
+              "USBL_2\t123.4567899\t91.250\t92\t93\t94\t95\t96.25000000\t97.25000000\t98.250\t99.250\t100.250\t101.25000000\t102.250\n"
+              "USBL_3\t123.4567900\t101.250\t102\t103\t104\t105\t106.25000000\t107.25000000\t108.250\t109.250\t110.250\t111.25000000\t112.250\n"
+              "LBL\t123.4567901\t111.250\t112\t113\t114.25000000\t115.25000000\t116.250\t117.250\t118.250\n"
+              "UTC\t123.4567902\t121.250\t122\t123\t124\t125\t126\t127\t128.250\t129.250000\n"
+              "ODOMETER\t123.4567903\t131.250\t132\t133.25\t134.25\n"
+              "SYNCHRO_1\t123.4567904\t141.250\t142\t143\n"
+              "SYNCHRO_2\t123.4567905\t151.250\t152\t153\n"
+              "SYNCHRO_3\t123.4567906\t161.250\t162\t163\n"
+              "SYNCHRO_4\t123.4567907\t171.250\t172\t173\n"
+              "TAVIX_NAV\t123.4567908\t181\t182\t183\t184.25000000\t185.25000000\t186.250\t187.250\t188.250\t189.250\t190.250\t191.250\t192.250\n"
+              "TEMPERATURE\t123.4567909\t191.250\t192.250\t193.250\t194.250\t195.250\t196.250\t197.250\t198.250\n"
+              "PLATFORM_ORIENT\t123.4567910\t201.250\t202.250\t203.250\n"
+              "EM_LOG_2\t123.4567911\t211.250\t212\t213.250\t214.250\n"
+              "IMU\t-0.0000005\t1\t2\t3\t-4\t-5\t-6\t-7\t-8\t-9\t10\n");
+}
