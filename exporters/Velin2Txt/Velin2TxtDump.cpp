@@ -5,6 +5,7 @@
 #include "common/kvf/KvfRecords.h"
 #include "common/kvf/velin/KvfVelinFileV3.h"
 #include "exporters/framework/job/ExportWindow.h"
+#include "importers/framework/converter/NotificationText.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -108,7 +109,7 @@ EJobResult CVelin2TxtDump::Run()
         if (unsupported)
             m_notifier.OnMessage(2, Replace1(kUnsupportedVersionText, m_settings.inputPath).c_str());
         else
-            m_notifier.OnMessage(2, ("Cannot read the input file: " + m_settings.inputPath).c_str());
+            m_notifier.OnMessage(2, Application::InputReadFailedText(m_settings.inputPath).c_str());
         return EJobResult::failed;
     }
 
@@ -116,7 +117,7 @@ EJobResult CVelin2TxtDump::Run()
     COutput output;
     if (!output.Create(m_settings.outputPath))
     {
-        m_notifier.OnMessage(2, ("Cannot create the output file: " + m_settings.outputPath).c_str());
+        m_notifier.OnMessage(2, Application::OutputCreateFailedText(m_settings.outputPath).c_str());
         return EJobResult::failed;
     }
 
@@ -212,7 +213,7 @@ EJobResult CVelin2TxtDump::Run()
 
     if (!output.Close())
     {
-        m_notifier.OnMessage(2, ("Cannot write the output file: " + m_settings.outputPath).c_str());
+        m_notifier.OnMessage(2, Application::OutputWriteFailedText(m_settings.outputPath).c_str());
         return EJobResult::failed;
     }
     return result;

@@ -324,3 +324,13 @@ TEST(Velin2TxtGolden, EveryInputType)
               "EM_LOG_2\t123.4567911\t211.250\t212\t213.250\t214.250\n"
               "IMU\t-0.0000005\t1\t2\t3\t-4\t-5\t-6\t-7\t-8\t-9\t10\n");
 }
+
+TEST_F(Velin2TxtDump, FailedWriteIsReportedAsAnError)
+{
+    SVelin2TxtSettings settings;
+    settings.inputPath = Small().string();
+    settings.outputPath = "/dev/full";
+    CRecorder recorder;
+    EXPECT_EQ(CVelin2TxtDump(settings, recorder, {}).Run(), EJobResult::failed);
+    EXPECT_EQ(recorder.events, std::vector<std::string>{"message 2 Cannot write the output file: /dev/full"});
+}

@@ -36,6 +36,10 @@ std::string Fixed(float percent, int decimals)
 const char* ConsoleLevelWord(int level) { return LevelWord(level, "unknown level"); }
 const char* ProtocolLevelWord(int level) { return LevelWord(level, "unknownLevel"); }
 
+std::string OutputCreateFailedText(const std::string& path) { return "Cannot create the output file: " + path; }
+std::string OutputWriteFailedText(const std::string& path) { return "Cannot write the output file: " + path; }
+std::string InputReadFailedText(const std::string& path) { return "Cannot read the input file: " + path; }
+
 std::string FormatProgressTwoDecimals(float percent) { return Fixed(percent, 2); }
 std::string FormatProgressSixDecimals(float percent) { return Fixed(percent, 6); }
 

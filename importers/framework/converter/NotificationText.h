@@ -14,4 +14,10 @@ const char* ProtocolLevelWord(int level);
 std::string FormatProgressTwoDecimals(float percent);
 std::string FormatProgressSixDecimals(float percent);
 
+// Error texts of a converter's output that cannot be created or written.
+std::string OutputCreateFailedText(const std::string& path);
+std::string OutputWriteFailedText(const std::string& path);
+// Error text of an input that cannot be opened or read.
+std::string InputReadFailedText(const std::string& path);
+
 }  // namespace Application
