@@ -270,7 +270,7 @@ const CRuntimeClass* CArchive::ReadClass(std::uint32_t tag, std::uint16_t word) 
     return m_loaded[index].runtimeClass;
 }
 
-CObject* CArchive::ReadObject(const CRuntimeClass* required, std::unique_ptr<CObject>& created) {
+CObject* CArchive::ReadObject(const CRuntimeClass* required, std::unique_ptr<CObject>& created, bool allowNew) {
     CheckLoading();
     created.reset();
     const std::uint16_t word = ReadWord();
@@ -288,6 +288,8 @@ CObject* CArchive::ReadObject(const CRuntimeClass* required, std::unique_ptr<COb
         return object;
     }
 
+    if (!allowNew)
+        Fail(CArchiveException::badIndex, "a new object where a reference is expected");
     const CRuntimeClass* runtimeClass = ReadClass(tag, word);
     if (required && !runtimeClass->IsDerivedFrom(required))
         Fail(CArchiveException::badClass, std::string("object of class ") + runtimeClass->m_lpszClassName +

@@ -2,6 +2,7 @@
 
 #include "common/archive/ArchiveException.h"
 #include "common/archive/Object.h"
+#include "common/time/DateTimeSpan.h"
 
 #include <cstdint>
 #include <memory>
@@ -50,6 +51,8 @@ public:
     void WriteBool(bool v);
     // 64-bit signed tick count of a span.
     void WriteTicks(std::int64_t ticks) { WriteInt64(ticks); }
+    // A span is its tick count; the status is not stored.
+    void WriteSpan(const Outils_Temps::CDateTimeSpan& span) { WriteInt64(span.GetTicks()); }
     // UTF-8 text, stored as UTF-16 with the Unicode marker.
     void WriteString(std::string_view text);
 
@@ -61,6 +64,8 @@ public:
     double ReadDouble();
     bool ReadBool();
     std::int64_t ReadTicks() { return ReadInt64(); }
+    // A span read back is valid.
+    Outils_Temps::CDateTimeSpan ReadSpan() { return Outils_Temps::CDateTimeSpan(ReadInt64()); }
     // UTF-16 with marker, or 8-bit (code page 1252) without; returned as UTF-8.
     std::string ReadString();
 
@@ -75,7 +80,9 @@ public:
     // Object reference of class `required` or derived from it (null accepts any class).
     // A new object is returned through `created`, which owns it; a reference to an
     // earlier object (or null) leaves `created` empty. The result points to the object.
-    CObject* ReadObject(const CRuntimeClass* required, std::unique_ptr<CObject>& created);
+    CObject* ReadObject(const CRuntimeClass* required, std::unique_ptr<CObject>& created) {
+        return ReadObject(required, created, true);
+    }
 
     // An owned object: it must be new in the stream (a reference to an earlier object is
     // bad index); null is accepted only when allowNull.
@@ -93,10 +100,7 @@ public:
     template <class T>
     T* ReadReference() {
         std::unique_ptr<CObject> created;
-        CObject* object = ReadObject(RUNTIME_CLASS(T), created);
-        if (created)
-            Fail(CArchiveException::badIndex, "a new object where a reference is expected");
-        return static_cast<T*>(object);
+        return static_cast<T*>(ReadObject(RUNTIME_CLASS(T), created, false));
     }
 
     [[noreturn]] void Fail(CArchiveException::Cause cause, std::string detail = {}) const;
@@ -112,6 +116,8 @@ private:
     void WriteStringLength(std::size_t length, bool unicode);
     std::size_t ReadStringLength(bool& unicode);
     const CRuntimeClass* ReadClass(std::uint32_t tag, std::uint16_t word);
+    // allowNew false: only null or an earlier object (bad index otherwise, before any data).
+    CObject* ReadObject(const CRuntimeClass* required, std::unique_ptr<CObject>& created, bool allowNew);
 
     struct LoadEntry {
         const CRuntimeClass* runtimeClass = nullptr; // class entry

@@ -1,5 +1,6 @@
 #include "common/console/VersionInfo.h"
 
+#include "common/archive/Archive.h"
 #include "platform/ModulePath.h"
 #include "platform/VersionBlock.h"
 
@@ -23,6 +24,36 @@ double LocalDayCount()
 
 } // namespace
 
+IMPLEMENT_SERIAL_CLASS(CVersionInfo, Persistance::CObject, 1)
+
+void CVersionInfo::Serialize(Persistance::CArchive& ar)
+{
+    if (ar.IsStoring()) {
+        ar.WriteString(m_moduleName);
+        ar.WriteString(m_fileVersion);
+        ar.WriteString(m_productVersion);
+        ar.WriteString(m_legalCopyright);
+        ar.WriteString(m_productName);
+        ar.WriteInt(m_readTimeStatus);
+        ar.WriteDouble(m_readTime);
+        return;
+    }
+    std::string moduleName = ar.ReadString();
+    std::string fileVersion = ar.ReadString();
+    std::string productVersion = ar.ReadString();
+    std::string legalCopyright = ar.ReadString();
+    std::string productName = ar.ReadString();
+    const std::int32_t status = ar.ReadInt();
+    const double readTime = ar.ReadDouble();
+    m_moduleName = std::move(moduleName);
+    m_fileVersion = std::move(fileVersion);
+    m_productVersion = std::move(productVersion);
+    m_legalCopyright = std::move(legalCopyright);
+    m_productName = std::move(productName);
+    m_readTimeStatus = status;
+    m_readTime = readTime;
+}
+
 void CVersionInfo::Load()
 {
     platform::VersionBlock block;
@@ -34,6 +65,7 @@ void CVersionInfo::Load()
 void CVersionInfo::Assign(const platform::VersionBlock& block, const std::string& programPath)
 {
     m_readTime = LocalDayCount();
+    m_readTimeStatus = 0;
     m_fileDescription = block.fileDescription;
     m_fileVersion = block.fileVersion;
     m_productVersion = block.productVersion;

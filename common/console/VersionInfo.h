@@ -1,5 +1,8 @@
 #pragma once
 
+#include "common/archive/Object.h"
+
+#include <cstdint>
 #include <string>
 
 namespace platform {
@@ -10,10 +13,14 @@ namespace Application {
 
 // The version texts of the running program (see platform/VersionBlock.h for where they come
 // from). Empty until the first successful Load.
-class CVersionInfo {
+class CVersionInfo : public Persistance::CObject {
+    DECLARE_SERIAL_CLASS(CVersionInfo)
 public:
     CVersionInfo() = default;
-    virtual ~CVersionInfo() = default;
+
+    // Module name, file version, product version, copyright, product name, then the read time
+    // (validity status, day count). The other texts are not stored and keep their values.
+    void Serialize(Persistance::CArchive& ar) override;
 
     // Reads the running program's version block. On failure the object keeps what it held.
     void Load();
@@ -31,9 +38,12 @@ public:
     std::string GetBuildReleaseDate() const { return m_buildReleaseDate; }
     // Local time of the last successful load as a day count from 1899-12-30 (0 before any).
     double GetReadTime() const { return m_readTime; }
+    // Validity of the read time as stored: 0 valid, 1 invalid, 2 null.
+    std::int32_t GetReadTimeStatus() const { return m_readTimeStatus; }
 
 private:
     double m_readTime = 0.0;
+    std::int32_t m_readTimeStatus = 0;
     std::string m_fileDescription;
     std::string m_fileVersion;
     std::string m_productVersion;

@@ -1,6 +1,7 @@
 #include "common/console/ConsoleApp.h"
 #include "common/console/VersionInfo.h"
 
+#include "common/archive/Archive.h"
 #include "platform/VersionBlock.h"
 
 #include <gtest/gtest.h>
@@ -61,6 +62,48 @@ TEST(ConsoleApp, PrintVersionWritesTheSevenLabelledLines)
                    "Product: " + block.productName + "\n"
                    "Product version: " + block.productVersion + "\n"
                    "Copyright: " + block.legalCopyright + "\n\n");
+}
+
+} // namespace
+
+namespace {
+
+TEST(VersionInfo, SerializeStoresFiveTextsAndTheReadTime)
+{
+    platform::VersionBlock block;
+    block.fileDescription = "Engine";
+    block.fileVersion = "1.2.3.4";
+    block.productVersion = "1.2";
+    block.legalCopyright = "(C) us";
+    block.productName = "Suite";
+    block.buildNumber = "77";
+    CVersionInfo stored;
+    stored.Assign(block, "/opt/Kalfus");
+
+    Persistance::CArchive out;
+    stored.Serialize(out);
+    const std::string bytes = out.GetBuffer();
+    EXPECT_EQ(bytes.size(), 4 * 5 + 2 * (6 + 7 + 3 + 6 + 5) + 4 + 8); // marker and length, UTF-16
+
+    Persistance::CArchive in(bytes, "");
+    CVersionInfo loaded;
+    loaded.Serialize(in);
+    EXPECT_EQ(in.GetRemaining(), 0u);
+    EXPECT_EQ(loaded.GetModuleName(), "Kalfus");
+    EXPECT_EQ(loaded.GetFileVersion(), "1.2.3.4");
+    EXPECT_EQ(loaded.GetProductVersion(), "1.2");
+    EXPECT_EQ(loaded.GetLegalCopyright(), "(C) us");
+    EXPECT_EQ(loaded.GetProductName(), "Suite");
+    EXPECT_EQ(loaded.GetReadTime(), stored.GetReadTime());
+    EXPECT_EQ(loaded.GetFileDescription(), ""); // not stored
+    EXPECT_EQ(loaded.GetBuildNumber(), "");
+
+    for (std::size_t cut = 0; cut < bytes.size(); ++cut) {
+        Persistance::CArchive truncated(bytes.substr(0, cut), "");
+        CVersionInfo partial;
+        EXPECT_THROW(partial.Serialize(truncated), Persistance::CArchiveException) << cut;
+        EXPECT_EQ(partial.GetModuleName(), "") << cut;
+    }
 }
 
 } // namespace

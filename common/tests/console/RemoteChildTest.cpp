@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -19,6 +20,18 @@ extern char** environ;
 
 namespace {
 
+std::vector<std::string> SortedLines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+        lines.push_back(text.substr(start, end - start));
+    if (start < text.size())
+        lines.push_back(text.substr(start));
+    std::sort(lines.begin(), lines.end());
+    return lines;
+}
+
 struct ChildResult {
     std::string out;
     int exitCode = -1;
@@ -27,7 +40,8 @@ struct ChildResult {
 
 // Runs the child with `input` written at once on its standard input, which is kept open
 // until the child has exited (or the time limit killed it).
-ChildResult RunChild(const std::vector<std::string>& args, const std::string& input)
+// With `dropOutput` the parent stops reading at once, as a parent that went away.
+ChildResult RunChild(const std::vector<std::string>& args, const std::string& input, bool dropOutput = false)
 {
     ChildResult result;
     int in[2], out[2];
@@ -53,12 +67,14 @@ ChildResult RunChild(const std::vector<std::string>& args, const std::string& in
         ::close(out[0]);
         return result;
     }
+    if (dropOutput)
+        ::close(out[0]);
     if (!input.empty())
         (void)!::write(in[1], input.data(), input.size());
 
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     char buffer[4096];
-    for (;;) {
+    for (; !dropOutput;) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
             deadline - std::chrono::steady_clock::now()).count();
         if (left <= 0) {
@@ -76,7 +92,8 @@ ChildResult RunChild(const std::vector<std::string>& args, const std::string& in
     int status = 0;
     ::waitpid(pid, &status, 0);
     ::close(in[1]);
-    ::close(out[0]);
+    if (!dropOutput)
+        ::close(out[0]);
     if (WIFEXITED(status)) {
         result.finished = true;
         result.exitCode = WEXITSTATUS(status);
@@ -104,8 +121,18 @@ TEST(RemoteChild, LoopEndsWhenTheWorkerEndsItsJob)
         const ChildResult result = RunChild({"/remote"}, c.input);
         EXPECT_TRUE(result.finished) << c.input;
         EXPECT_EQ(result.exitCode, 0) << c.input;
-        EXPECT_EQ(result.out, c.out) << c.input;
+        // The command loop and the worker write concurrently: the order of their lines varies,
+        // but the loop's end comes last.
+        EXPECT_EQ(SortedLines(result.out), SortedLines(c.out)) << c.input;
+        EXPECT_TRUE(result.out.ends_with("progress 100.000000\nloop ended\n")) << result.out;
     }
+}
+
+TEST(RemoteChild, AParentThatStopsReadingDoesNotKillTheChild)
+{
+    const ChildResult result = RunChild({"/remote"}, "run\n", true);
+    EXPECT_TRUE(result.finished) << "ended by a signal";
+    EXPECT_EQ(result.exitCode, 0);
 }
 
 } // namespace

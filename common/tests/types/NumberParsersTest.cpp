@@ -1,5 +1,7 @@
 #include "common/types/NumberParsers.h"
 
+#include "TestNames.h"
+
 #include <gtest/gtest.h>
 
 #include <clocale>
@@ -14,6 +16,8 @@ struct DoubleCase {
     bool ok;
     double stored;
 };
+
+void PrintTo(const DoubleCase& c, std::ostream* os) { testnames::PrintText(c.text, os); }
 
 class ParseDoubleCases : public testing::TestWithParam<DoubleCase> {};
 
@@ -77,6 +81,8 @@ struct LongCase {
     std::int32_t stored;
 };
 
+void PrintTo(const LongCase& c, std::ostream* os) { testnames::PrintText(c.text, os); }
+
 class ParseLongCases : public testing::TestWithParam<LongCase> {};
 
 TEST_P(ParseLongCases, AnswersAndStores) {
@@ -103,6 +109,11 @@ struct UnsignedCase {
     bool ok;
     std::uint32_t stored;
 };
+
+void PrintTo(const UnsignedCase& c, std::ostream* os) {
+    testnames::PrintText(c.text, os);
+    *os << "_radix" << c.radix;
+}
 
 class ParseUnsignedLongCases : public testing::TestWithParam<UnsignedCase> {};
 

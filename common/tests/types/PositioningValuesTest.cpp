@@ -3,6 +3,8 @@
 #include "common/types/Misalignment.h"
 #include "common/types/Position.h"
 
+#include "TestNames.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -90,6 +92,8 @@ struct VersionCase {
     std::int32_t base;
     CArchiveException::Cause cause;
 };
+
+void PrintTo(const VersionCase& c, std::ostream* os) { *os << "own" << c.own << "_base" << c.base; }
 
 class PositioningVersions : public testing::TestWithParam<VersionCase> {};
 
