@@ -21,10 +21,13 @@ public:
     ~CWorker() override { Terminate(); }
 
     bool m_waitForStop = true;
+    // Set once "worker running" is out, so the transcript's order does not depend on scheduling.
+    platform::Event m_running;
 
     int Run() override
     {
         CRemoteProcessNotifier::SendLine({"worker", "running"});
+        m_running.Set();
         if (m_waitForStop) {
             const bool stopped = m_stopEvent.Wait(std::chrono::seconds(20));
             CRemoteProcessNotifier::SendLine({"worker", stopped ? "stopped" : "timeout"});
@@ -70,6 +73,7 @@ private:
         if (!app->m_worker.IsRunning()) {
             app->m_worker.m_waitForStop = true;
             app->m_worker.Start();
+            app->m_worker.m_running.Wait(std::chrono::seconds(20));
         }
         return 0;
     }
@@ -81,6 +85,7 @@ private:
         if (!app->m_worker.IsRunning()) {
             app->m_worker.m_waitForStop = false;
             app->m_worker.Start();
+            app->m_worker.m_running.Wait(std::chrono::seconds(20));
         }
         return 0;
     }
