@@ -4,6 +4,7 @@
 #include "common/kvf/KvfPacket.h"
 #include "common/kvf/KvfRecords.h"
 #include "common/kvf/velin/KvfVelinFileV3.h"
+#include "exporters/framework/job/ExportInput.h"
 #include "exporters/framework/job/ExportWindow.h"
 #include "importers/framework/converter/NotificationText.h"
 
@@ -38,15 +39,6 @@ struct SDumpChannel
     std::unique_ptr<CKvfPacket> packet;
     bool imu = false;
 };
-
-std::string Replace1(const char* pattern, const std::string& value)
-{
-    std::string text = pattern;
-    const std::size_t at = text.find("%1");
-    if (at != std::string::npos)
-        text.replace(at, 2, value);
-    return text;
-}
 
 // Buffered text output that remembers a failed write.
 class COutput
@@ -107,7 +99,7 @@ EJobResult CVelin2TxtDump::Run()
     if (!input.Open(m_settings.inputPath, false) || !input.ReadHeader(header, unsupported))
     {
         if (unsupported)
-            m_notifier.OnMessage(2, Replace1(kUnsupportedVersionText, m_settings.inputPath).c_str());
+            m_notifier.OnMessage(2, Application::InsertPath(kUnsupportedVersionText, m_settings.inputPath).c_str());
         else
             m_notifier.OnMessage(2, Application::InputReadFailedText(m_settings.inputPath).c_str());
         return EJobResult::failed;
