@@ -334,3 +334,18 @@ TEST_F(Velin2TxtDump, FailedWriteIsReportedAsAnError)
     EXPECT_EQ(CVelin2TxtDump(settings, recorder, {}).Run(), EJobResult::failed);
     EXPECT_EQ(recorder.events, std::vector<std::string>{"message 2 Cannot write the output file: /dev/full"});
 }
+
+TEST_F(Velin2TxtDump, PacketOfAnUnknownChannelIsSkipped)
+{
+    std::string bytes = testsupport::ReadFileBytes(Small());
+    // The last GPS_1 packet (83 bytes, before an IMU packet of 68 and the depth packet of 49)
+    // gets channel id 99.
+    const std::size_t gps = bytes.size() - 49 - 68 - 83;
+    ASSERT_EQ(bytes.substr(gps, 2), "$$");
+    bytes[gps + 2] = 99;
+    bytes[gps + 83 - 8 + 2] = 99;
+    ASSERT_TRUE(testsupport::WriteFileBytes(m_dir / "unknown.velin", bytes));
+    SDumpRun run = Dump(m_dir / "unknown.velin", NoHeader());
+    EXPECT_EQ(run.result, EJobResult::completed);
+    EXPECT_EQ(Channels(run.text), "GPS_1 EM_LOG_1 EM_LOG_2 DEPTH");
+}
