@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <iostream>
+
+#include <clocale>
 #include <sstream>
 
 using namespace Application_Velin2Txt;
@@ -275,7 +278,13 @@ TEST(Velin2TxtGolden, EveryInputType)
     ASSERT_TRUE(velintest::WriteVelinFile(dir / "all.velin", packets));
     SVelin2TxtSettings settings;
     settings.imu = true;
+    // Numbers keep their '.' under a decimal-comma locale.
+    const std::string saved = std::setlocale(LC_ALL, nullptr);
+    const bool comma = std::setlocale(LC_ALL, "de_DE.UTF-8") || std::setlocale(LC_ALL, "fr_FR.UTF-8");
     SDumpRun run = Dump(dir / "all.velin", settings);
+    std::setlocale(LC_ALL, saved.c_str());
+    if (!comma)
+        std::cerr << "no decimal-comma locale: dump checked under the C locale only\n";
     EXPECT_EQ(run.result, EJobResult::completed);
     EXPECT_EQ(run.text,
               "IMU\tDate\tFrameCounter\tSystem type\tData type\tFog 1\tFog 2\tFog 3\tAcc 1\tAcc 2\tAcc 3\tSensor status\n"

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <functional>
 #include <sstream>
 
@@ -159,4 +160,20 @@ TEST(ExporterOptions, UtcOrigin)
     std::ostringstream err;
     EXPECT_FALSE(TakeUtcOption(line, origin, err));
     EXPECT_EQ(err.str(), "Error : utc date/time is missing !\n");
+}
+
+TEST(ExporterOptions, SecondsAndUtcReadWithAPointUnderADecimalCommaLocale)
+{
+    const std::string saved = std::setlocale(LC_ALL, nullptr);
+    if (!std::setlocale(LC_ALL, "fr_FR.UTF-8") && !std::setlocale(LC_ALL, "de_DE.UTF-8"))
+        GTEST_SKIP() << "no decimal-comma locale installed";
+    CConverterCommandLine line({"prog", "/from", "100.5", "/utc", "2009-05-12T10:22:03.25"});
+    CDateTimeSpan from = NotGivenSpan();
+    SUtcOrigin origin;
+    std::ostringstream err;
+    const bool ok = TakeFromOption(line, from, err) && TakeUtcOption(line, origin, err);
+    std::setlocale(LC_ALL, saved.c_str());
+    ASSERT_TRUE(ok) << err.str();
+    EXPECT_EQ(from.GetTicks(), 1005000000);
+    EXPECT_DOUBLE_EQ(origin.utc.GetSecond(), 3.25);
 }
