@@ -33,6 +33,16 @@ struct S_commandEntry {
 // read in both modes.
 //
 // Unknown commands and malformed lines are reported on standard error; the loop goes on.
+//
+// A program's main flow, with its worker (an Outils::CThread) owned by the application:
+//
+//     CCommandInterpreter interpreter(FindArgument(args, "/remote") < 0);
+//     interpreter.AddCommand("start", "start the job", &CMyApp::OnStart, this);
+//     interpreter.AddCommand("stop", "stop the job", &CMyApp::OnStop, this);
+//     interpreter.Run();
+//     m_worker.Terminate(); // the job never outlives the loop
+//
+// and at the end of the worker's job: notify progress 100, then platform::CloseStandardInput().
 class CCommandInterpreter {
 public:
     // Longest command line taken into account; the rest of a longer line is ignored.
