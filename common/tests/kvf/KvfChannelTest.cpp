@@ -152,6 +152,13 @@ TEST(KvfChannelTest, ReaderFollowsAGrowingFile) {
     EXPECT_EQ(DateOf(buffer), 2);
     ASSERT_TRUE(imu->SeekLast());
     EXPECT_EQ(imu->GetCursor().GetOffset(), kFirst + 68 + 83);
+    // A channel whose first packet arrives late is found by a later call.
+    CKvfChannel* utc = reader->GetChannel(E_velinUtc);
+    EXPECT_FALSE(utc->ReadNext(buffer.data(), 40, read));
+    ASSERT_TRUE(writer.AppendPacket(12, MakeDatedPayload(31, 77).data(), 31));
+    ASSERT_TRUE(writer.Flush());
+    ASSERT_TRUE(utc->ReadNext(buffer.data(), 40, read));
+    EXPECT_EQ(DateOf(buffer), 77);
 }
 
 TEST(KvfChannelTest, SeekLastOnATruncatedTail) {
@@ -328,4 +335,31 @@ TEST(KvfChannelTest, RoundTripOfEveryPacketType) {
     ASSERT_TRUE(states->ReadPrevious(packet));
     ASSERT_TRUE(states->ReadPrevious(packet));
     EXPECT_EQ(packet.GetSize(), 76U);
+}
+
+TEST(KvfChannelTest, AppendsGoToTheEndWhateverThePointer) {
+    testsupport::TempDir dir;
+    const auto path = dir / "pointer.velin";
+    CKvfVelinFileV3 file;
+    ASSERT_TRUE(file.Open(path.string(), true));
+    ASSERT_TRUE(file.Create(testsupport::MakeKvfHeader()));
+    ASSERT_TRUE(file.AppendPacket(0, MakeDatedPayload(40, 1).data(), 40));
+    ASSERT_TRUE(file.AppendPacket(0, MakeDatedPayload(40, 2).data(), 40));
+    // Reading through a channel moves the shared pointer back into the packets.
+    std::vector<std::uint8_t> buffer(40);
+    std::uint32_t read = 0;
+    CKvfChannel* imu = file.GetChannel(E_velinImu);
+    ASSERT_TRUE(imu->Rewind());
+    ASSERT_TRUE(imu->ReadNext(buffer.data(), 40, read));
+    EXPECT_EQ(file.GetPointer(), kFirst + 68);
+    ASSERT_TRUE(file.AppendPacket(0, MakeDatedPayload(40, 3).data(), 40));
+    ASSERT_TRUE(file.Close());
+    auto reader = OpenVelin(path);
+    ASSERT_NE(reader, nullptr);
+    CKvfChannel* channel = reader->GetChannel(E_velinImu);
+    for (std::int64_t date = 1; date <= 3; ++date) {
+        ASSERT_TRUE(channel->ReadNext(buffer.data(), 40, read));
+        EXPECT_EQ(DateOf(buffer), date);
+    }
+    EXPECT_EQ(kvftest::ReadBytes(path).size(), std::size_t(kFirst + 3 * 68));
 }
