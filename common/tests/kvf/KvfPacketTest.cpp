@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <clocale>
+#include <limits>
 #include <string>
 
 using namespace Persistance_Kvf;
@@ -44,6 +45,10 @@ TEST(KvfPacketTest, TextForms) {
     EXPECT_EQ(text.substr(0, text.find('|')), "-0.0000005");
     EXPECT_NE(text.find("|48.50000000|"), std::string::npos);
     EXPECT_EQ(std::count(text.begin(), text.end(), '|'), 12);
+
+    EXPECT_EQ(CKvfDatedPacket::DateToString(CDateTimeSpan(std::numeric_limits<std::int64_t>::min())),
+              "-922337203685.4775808");
+    EXPECT_EQ(CKvfDatedPacket::DateToString(CDateTimeSpan(123'456'789, CDateTimeSpan::kInvalid)), "12.3456789");
 
     CKvfVelinDepthPacketV1 depth;
     EXPECT_EQ(depth.GetHeaderString(";"), "Date;Delay;Rejection;Depth;Std. dev. depth");
