@@ -152,6 +152,11 @@ TEST(KvfChannelTest, ReaderFollowsAGrowingFile) {
     EXPECT_EQ(DateOf(buffer), 2);
     ASSERT_TRUE(imu->SeekLast());
     EXPECT_EQ(imu->GetCursor().GetOffset(), kFirst + 68 + 83);
+    // The remembered last packet has been linked to a newer one since: search again.
+    ASSERT_TRUE(writer.AppendPacket(0, MakeDatedPayload(40, 3).data(), 40));
+    ASSERT_TRUE(writer.Flush());
+    ASSERT_TRUE(imu->SeekLast());
+    EXPECT_EQ(imu->GetCursor().GetOffset(), kFirst + 68 + 83 + 68);
     // A channel whose first packet arrives late is found by a later call.
     CKvfChannel* utc = reader->GetChannel(E_velinUtc);
     EXPECT_FALSE(utc->ReadNext(buffer.data(), 40, read));
