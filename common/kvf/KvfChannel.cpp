@@ -37,6 +37,10 @@ bool CKvfChannel::Rewind()
     std::int64_t position = m_file->GetFirstPacketPosition();
     if (position != 0)
     {
+        // Packets are only ever appended: a scan that found nothing need not look again at
+        // what it has passed over.
+        if (m_rewindResume > position)
+            position = m_rewindResume;
         S_kvfPacketHead head;
         while (m_file->ReadHeadAt(position, head) && head.HasMark() && head.totalLength >= kPacketOverhead)
         {
@@ -49,6 +53,7 @@ bool CKvfChannel::Rewind()
             }
             position += head.totalLength;
         }
+        m_rewindResume = position;
     }
     m_cursor = 0;
     m_first = 0;

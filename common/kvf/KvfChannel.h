@@ -66,6 +66,7 @@ protected:
     CKvfFilePosition m_first;
     CKvfFilePosition m_lastSeen;
     CKvfFilePosition m_previous;
+    CKvfFilePosition m_rewindResume;  // where a fruitless search for the first packet stopped
 };
 
 // A channel whose packets are all of the fixed-size class P.

@@ -358,7 +358,8 @@ bool CKvfFile::FindLastPacket(S_kvfPacketHead& head)
     const std::int64_t end = m_pointer;
     if (end < 2)
         return false;
-    const std::int64_t floor = m_firstPacket.IsSet() ? m_firstPacket.GetOffset() : 0;
+    // Never below the first packet: header bytes could look like a mark.
+    const std::int64_t floor = GetFirstPacketPosition();
     std::uint8_t block[kScanBlock + 1];
     // The byte just above the current block, so that a "$$" across two blocks is seen.
     int above = -1;

@@ -210,3 +210,23 @@ TEST(KvfFormatTest, RecordsEncodeLittleEndian) {
     std::memset(entry.description, 'x', 64);
     EXPECT_EQ(FixedText(entry.description, 64).size(), 64U);
 }
+
+TEST(KvfFormatTest, WriteHeaderTakesItsCountsFromTheHeader) {
+    testsupport::TempDir dir;
+    const auto path = dir / "plain.kvf";
+    CKvfFile file;
+    ASSERT_TRUE(file.Open(path.string(), true));
+    S_kvfFileHeader header;
+    header.channelCount = 2;
+    header.definitionCount = 1;
+    S_kvfChannelEntry channels[2];
+    const std::vector<std::uint8_t>& definitions = CKvfVelinFileV3::DefinitionsBlock();
+    // A definitions block shorter than the header announces is refused before anything is written.
+    EXPECT_FALSE(file.WriteHeader(header, channels, definitions.data(), 8 + 100));
+    header.definitionCount = 0;
+    ASSERT_TRUE(file.WriteHeader(header, channels, nullptr, 0));
+    EXPECT_EQ(file.GetFirstPacketPosition().GetOffset(), 123 + 2 * 84);
+    EXPECT_EQ(file.GetEndPosition().GetOffset(), 123 + 2 * 84);
+    ASSERT_TRUE(file.Close());
+    EXPECT_EQ(kvftest::ReadBytes(path).size(), std::size_t(123 + 2 * 84));
+}
