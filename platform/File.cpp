@@ -5,7 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace Platform
+namespace platform
 {
 
 CFile::~CFile() { Close(); }
@@ -109,4 +109,4 @@ bool CFile::Truncate(std::int64_t size)
     return result == 0;
 }
 
-}  // namespace Platform
+}  // namespace platform

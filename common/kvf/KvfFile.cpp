@@ -40,7 +40,7 @@ bool CKvfFile::GetStatusInfo(std::uint16_t, std::uint32_t, std::string&, std::st
 bool CKvfFile::Open(const std::string& path, bool create)
 {
     m_firstPacket = 0;
-    if (!m_file.Open(path, create ? Platform::CFile::Mode::CreateReadWrite : Platform::CFile::Mode::OpenReadShared))
+    if (!m_file.Open(path, create ? platform::CFile::Mode::CreateReadWrite : platform::CFile::Mode::OpenReadShared))
         return false;
     m_writable = create;
     m_pointer = 0;

@@ -99,7 +99,7 @@ private:
     SAppendState& AppendStateOf(std::uint16_t channelId);
     std::int64_t CachedRead(std::int64_t position, void* buffer, std::size_t size);
 
-    Platform::CFile m_file;
+    platform::CFile m_file;
     bool m_writable = false;
     std::int64_t m_pointer = 0;
     CKvfFilePosition m_firstPacket;
