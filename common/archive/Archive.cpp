@@ -316,9 +316,15 @@ std::unique_ptr<CObject> CArchive::Take(CObject* object) {
     auto it = m_unowned.find(object);
     if (it == m_unowned.end())
         Fail(CArchiveException::badIndex, "an object is owned twice");
-    for (const CObject* reading : m_reading)
-        if (reading == object)
-            Fail(CArchiveException::badIndex, "an object would own an object that contains it");
+    // The taker is the object being read; it must not be the taken object or owned by it.
+    const CObject* taker = m_reading.empty() ? nullptr : m_reading.back();
+    for (const CObject* p = taker; p;) {
+        if (p == object)
+            Fail(CArchiveException::badIndex, "an object would own itself");
+        auto owner = m_ownerOf.find(p);
+        p = owner == m_ownerOf.end() ? nullptr : owner->second;
+    }
+    m_ownerOf[object] = taker;
     std::unique_ptr<CObject> owned = std::move(it->second);
     m_unowned.erase(it);
     return owned;

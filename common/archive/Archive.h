@@ -98,9 +98,9 @@ public:
         return ReadObjectOf<T>();
     }
 
-    // Takes an object created by this archive from its keeping: bad index when another
-    // owner already took it or when it is still being read (an object cannot own one of
-    // the objects that contain it).
+    // Takes an object created by this archive from its keeping for the object being read
+    // (or for the caller at the top level): bad index when another owner already took it or
+    // when ownership would form a cycle.
     template <class T>
     std::unique_ptr<T> TakeOwnership(T* object) {
         return std::unique_ptr<T>(static_cast<T*>(Take(static_cast<CObject*>(object)).release()));
@@ -155,6 +155,7 @@ private:
     // Loading: objects created and not taken yet, and the objects being read (innermost last).
     std::unordered_map<const CObject*, std::unique_ptr<CObject>> m_unowned;
     std::vector<const CObject*> m_reading;
+    std::unordered_map<const CObject*, const CObject*> m_ownerOf;
 };
 
 } // namespace Persistance

@@ -389,6 +389,29 @@ TEST(Archive, ObjectCreatedAtAReferenceIsTakenByItsOwnerLater) {
     EXPECT_TRUE(in.TakeUnowned().empty());
 }
 
+TEST(Archive, AnObjectMayBeTakenByAnObjectItContains) {
+    // x's parent reference creates p, and p takes x as its child while x is still being
+    // read (a channel read inside a sensor is taken by its data file in the same way).
+    CArchive in(Bytes().newClass("CTestNode").raw(Node("x").str())
+                    .u16(0x8001).raw(Node("p").str()).u16(0).u16(0).i32(1).u16(2)
+                    .u16(0).i32(0).str(), "");
+    CTestNode* x = in.ReadObjectOf<CTestNode>();
+    std::vector<std::unique_ptr<CObject>> unowned = in.TakeUnowned();
+    ASSERT_EQ(unowned.size(), 1u); // p, which owns x
+    auto* p = static_cast<CTestNode*>(unowned[0].get());
+    ASSERT_EQ(p->m_children.size(), 1u);
+    EXPECT_EQ(p->m_children[0].get(), x);
+    EXPECT_EQ(x->m_parent, p);
+}
+
+TEST(Archive, OwnershipCyclesAreRefused) {
+    // As above, then x takes p as its child: p already owns x.
+    CArchive in(Bytes().newClass("CTestNode").raw(Node("x").str())
+                    .u16(0x8001).raw(Node("p").str()).u16(0).u16(0).i32(1).u16(2)
+                    .u16(0).i32(1).u16(3).str(), "");
+    EXPECT_EQ(FailureOf([&] { in.ReadObjectOf<CTestNode>(); }), CArchiveException::badIndex);
+}
+
 TEST(Archive, UnownedObjectsAreHandedOver) {
     // The parent reference creates p and nobody takes it.
     CArchive in(Bytes().newClass("CTestNode").raw(Node("x").str())
