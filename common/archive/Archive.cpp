@@ -311,7 +311,7 @@ CObject* CArchive::ReadObject(const CRuntimeClass* required) {
     return object;
 }
 
-std::unique_ptr<CObject> CArchive::Take(CObject* object) {
+std::unique_ptr<CObject> CArchive::TakeObject(CObject* object) {
     CheckLoading();
     auto it = m_unowned.find(object);
     if (it == m_unowned.end())

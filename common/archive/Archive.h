@@ -103,7 +103,7 @@ public:
     // when ownership would form a cycle.
     template <class T>
     std::unique_ptr<T> TakeOwnership(T* object) {
-        return std::unique_ptr<T>(static_cast<T*>(Take(static_cast<CObject*>(object)).release()));
+        return std::unique_ptr<T>(static_cast<T*>(TakeObject(static_cast<CObject*>(object)).release()));
     }
 
     // An owned object: read and taken. Null is accepted only when allowNull.
@@ -134,7 +134,7 @@ private:
     void WriteStringLength(std::size_t length, bool unicode);
     std::size_t ReadStringLength(bool& unicode);
     const CRuntimeClass* ReadClass(std::uint32_t tag, std::uint16_t word);
-    std::unique_ptr<CObject> Take(CObject* object);
+    std::unique_ptr<CObject> TakeObject(CObject* object);
 
     struct LoadEntry {
         const CRuntimeClass* runtimeClass = nullptr; // class entry
