@@ -1,6 +1,5 @@
 #include "estimation/filter/ConfigurationFiltre.h"
 
-#include "estimation/core/Contexte.h"
 
 #include <initializer_list>
 
@@ -35,7 +34,24 @@ void ecrire_tous(uint32_t g, double v) {
 
 }  // namespace
 
-configuration_filtre &config_filtre() { return contexte_etat<configuration_filtre>(); }
+namespace {
+configuration_filtre g_configuration;
+}  // namespace
+
+configuration_filtre &config_filtre() { return g_configuration; }
+
+void configuration_filtre_reset() { g_configuration = configuration_filtre{}; }
+
+int32_t &type_centrale_courant = g_configuration.type_centrale_courant;
+uint32_t &masque_groupes_etat = g_configuration.masque_groupes_etat;
+int32_t &type_gyro_courant = g_configuration.type_gyro_courant;
+int32_t &type_accelero_courant = g_configuration.type_accelero_courant;
+int32_t &type_algorithme_courant = g_configuration.type_algorithme_courant;
+int32_t &type_saturation_courant = g_configuration.type_saturation_courant;
+double &vitesse_max = g_configuration.vitesse_max;
+double &altitude_max = g_configuration.altitude_max;
+double &acceleration_max = g_configuration.acceleration_max;
+double &vitesse_rotation_max = g_configuration.vitesse_rotation_max;
 
 int groupe_nb_membres(int b) { return (b >= 0 && b < NB_GROUPES_ETAT) ? kMembres[b] : 0; }
 

@@ -112,8 +112,22 @@ struct configuration_filtre {
     double attenuation_biais_accelero = 0.0;
 };
 
-// The process-wide record (rebuilt by contexte_reset).
+// The process-wide record.
 configuration_filtre &config_filtre();
+// Back to the values of a fresh process (a new run, tests).
+void configuration_filtre_reset();
+
+// The record's values under their own names.
+extern int32_t &type_centrale_courant;
+extern uint32_t &masque_groupes_etat;
+extern int32_t &type_gyro_courant;
+extern int32_t &type_accelero_courant;
+extern int32_t &type_algorithme_courant;
+extern int32_t &type_saturation_courant;
+extern double &vitesse_max;
+extern double &altitude_max;
+extern double &acceleration_max;
+extern double &vitesse_rotation_max;
 
 // State index of member k of a group (single-bit value), -1 when absent or out of range.
 int filtre_indice(uint32_t groupe, int membre = 0);

@@ -8,8 +8,14 @@ namespace {
 
 class ConfigurationFiltreTest : public ::testing::Test {
 protected:
-    void SetUp() override { contexte_reset(); }
-    void TearDown() override { contexte_reset(); }
+    void SetUp() override {
+        contexte_reset();
+        configuration_filtre_reset();
+    }
+    void TearDown() override {
+        contexte_reset();
+        configuration_filtre_reset();
+    }
 };
 
 struct TypeCase {
