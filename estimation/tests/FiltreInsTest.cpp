@@ -127,6 +127,20 @@ TEST_F(FiltreInsTest, WithoutVerticalGroupAltitudeChannelsAreLeftButExternalAlti
     EXPECT_FALSE(capteurs->gps_altitude[0]->flags & CANAL_RETENU);
 }
 
+TEST_F(FiltreInsTest, TypeWithoutStatesRunsItsShortCycle) {
+    creer(CENTRALE_IMU_90);
+    EXPECT_EQ(f->n, 0);
+    EXPECT_EQ(f->longueur_cycle, 7);
+    int corrections = 0;
+    for (int i = 0; i < 70; ++i) {
+        filtre_step(f, nav, capteurs, date);
+        if (f->etat_filtre & ETAT_CORRECTION) ++corrections;
+        f->etat_filtre &= ~ETAT_CORRECTION;
+    }
+    EXPECT_GT(corrections, 0);
+    EXPECT_EQ(f->sigma_latitude, 0.0);
+}
+
 struct VerticalCase {
     const char *nom;
     uint32_t etat;

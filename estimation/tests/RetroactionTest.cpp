@@ -166,6 +166,57 @@ TEST_F(RetroactionTest, ObservationMatrixIsClearedAfterAResize) {
     EXPECT_EQ(matrice_get(Kalman_get_bruit_mesure(f->kalman), 0, 1), 0.0);
 }
 
+TEST_F(RetroactionTest, LandConstraintRows) {
+    creer(CENTRALE_GALVERN, 0x1B09F | GROUPE_BDL_DVL);
+    navigation_observee o;
+    for (int i = 0; i < NB_INTEGRALES_CAPTEUR; ++i) o.I[i] = 1.0 + i;
+    o.residu_transverse = 0.2;
+    o.residu_vertical = -0.1;
+    o.ecart_type_transverse = 0.1;
+    o.ecart_type_vertical_terrestre = 0.3;
+    const matrice *H = Kalman_get_observation(f->kalman);
+    auto h = [&](int r, uint32_t g, int k = 0) { return matrice_get(H, r, filtre_indice(g, k)); };
+
+    ASSERT_EQ(filtre_construit_contrainte_terrestre(f, o), 2);
+    EXPECT_EQ(h(0, GROUPE_VITESSE, 1), -o.I[3]);
+    EXPECT_EQ(h(0, GROUPE_VITESSE, 0), o.I[4]);
+    EXPECT_EQ(h(0, GROUPE_VERTICAL, 1), o.I[5]);
+    EXPECT_EQ(h(1, GROUPE_VITESSE, 1), -o.I[6]);
+    EXPECT_EQ(h(1, GROUPE_VERTICAL, 1), o.I[8]);
+    EXPECT_EQ(h(0, GROUPE_DESALIGNEMENT_DVL_CAP), -o.I[12]);
+    EXPECT_EQ(h(1, GROUPE_DESALIGNEMENT_DVL_CAP), 0.0);
+    EXPECT_EQ(h(1, GROUPE_DESALIGNEMENT_DVL_TANGAGE), o.I[12]);
+    EXPECT_EQ(h(0, GROUPE_ATTITUDE, 1), -o.I[19]);
+    EXPECT_EQ(h(1, GROUPE_ATTITUDE, 2), -o.I[23]);
+    EXPECT_EQ(h(1, GROUPE_BDL_DVL, 1), o.I[40]);
+    EXPECT_EQ(matrice_get(Kalman_get_bruit_mesure(f->kalman), 1, 1), 0.09);
+    EXPECT_EQ(vecteur_get(Kalman_get_mesure(f->kalman), 1), -0.1);
+
+    // Vertical channel relaxing: one row; the transverse entries overwrite the vertical ones.
+    f->etat_filtre |= VERTICAL_RELAXATION;
+    ASSERT_EQ(filtre_construit_contrainte_terrestre(f, o), 1);
+    EXPECT_EQ(h(0, GROUPE_DESALIGNEMENT_DVL_TANGAGE), 0.0);
+    EXPECT_EQ(h(0, GROUPE_ATTITUDE, 0), o.I[18]);
+    EXPECT_EQ(h(0, GROUPE_BDL_DVL, 0), o.I[36]);
+    EXPECT_EQ(h(0, GROUPE_VERTICAL, 1), 0.0);
+    EXPECT_EQ(vecteur_get(Kalman_get_mesure(f->kalman), 0), 0.2);
+    EXPECT_EQ(matrice_get(Kalman_get_bruit_mesure(f->kalman), 0, 0), 0.1 * 0.1);
+}
+
+TEST_F(RetroactionTest, LandConstraintOnMarineTypesIsTheTransverseVelocityRow) {
+    creer(CENTRALE_TOLBRIN_90, 0xBF);
+    navigation_observee o;
+    for (int i = 0; i < NB_INTEGRALES_CAPTEUR; ++i) o.I[i] = 1.0 + i;
+    ASSERT_EQ(filtre_construit_contrainte_terrestre(f, o), 1);
+    const matrice *H = Kalman_get_observation(f->kalman);
+    for (int j = 0; j < f->n; ++j) {
+        double attendu = 0.0;
+        if (j == filtre_indice(GROUPE_VITESSE, 1) || j == filtre_indice(GROUPE_COURANT, 1)) attendu = -o.I[3];
+        if (j == filtre_indice(GROUPE_VITESSE, 0) || j == filtre_indice(GROUPE_COURANT, 0)) attendu = o.I[4];
+        EXPECT_EQ(matrice_get(H, 0, j), attendu) << j;
+    }
+}
+
 TEST_F(RetroactionTest, MetrologyPoint) {
     creer(CENTRALE_TOLBRIN_90, 0x87 | GROUPE_METROLOGIE);
     canal_metrologie *c = canal_metrologie_create(0, 1);
