@@ -448,9 +448,10 @@ void integrateur_accumule_vitesse_capteur(integrateur_nav* n, const quaternion* 
         for (int k = 0; k < 3; ++k)
             I[3 * j + k] += cj[k] * dt;
     }
-    // 9-11 and 12-14: predicted distance along each sensor axis
+    // 9-11 and 12-14: predicted distance along each sensor axis (the lever-arm rotation term
+    // is already a distance over the sample)
     for (int k = 0; k < 3; ++k) {
-        const double d = (scalaire(col[k], v) + scalaire(vectoriel(mk[k], th), l)) * dt;
+        const double d = scalaire(col[k], v) * dt + scalaire(vectoriel(mk[k], th), l);
         I[9 + k] += d;
         I[12 + k] += d;
     }
@@ -464,7 +465,7 @@ void integrateur_accumule_vitesse_capteur(integrateur_nav* n, const quaternion* 
     if (groupe(GROUPE_BDL_DVL)) {
         for (int k = 0; k < 3; ++k) {
             const quaternion p = vectoriel(mk[k], th);
-            const double t[3] = {p.x * dt, p.y * dt, p.z * dt};
+            const double t[3] = {p.x, p.y, p.z};
             for (int i = 0; i < 3; ++i) {
                 I[24 + 3 * k + i] += t[i];
                 I[33 + 3 * k + i] += t[i];

@@ -265,6 +265,83 @@ TEST_F(IntegrateurNavTest, AccelerometerLeverArmCorrection)
     EXPECT_NEAR(dv.x, 0.02 * 0.02 * 0.1 / 0.01, 1e-15); // centripetal at 2 rad/s
 }
 
+TEST_F(IntegrateurNavTest, VelocitySensorIntegralsAndTheirResets)
+{
+    ellipsoide* e = ellipsoide_create(ELLIPSOIDE_WGS84);
+    const double dt = 0.01;
+    integrateur_nav* n = integrateur_create(dt, e);
+    const quaternion identite{0, 0, 0, 1}, bras{0, 2, 0, 0}, th{0, 0, 0.01, 0};
+    const double* I = n->integrales_capteur_vitesse;
+    for (uint32_t masque : {0u, static_cast<uint32_t>(GROUPE_BDL_DVL)}) {
+        masque_groupes_etat = masque;
+        integrateur_reset(n);
+        n->vitesse = quaternion{1, 0, 0, 0}; // 1 m/s north, body x north
+        integrateur_accumule_vitesse_capteur(n, &identite, &bras, &th);
+        EXPECT_DOUBLE_EQ(I[0], dt);               // column 0 of the attitude, times dt
+        EXPECT_DOUBLE_EQ(I[4], dt);               // column 1
+        // along x: v dt + (x axis x dtheta) . lever arm = 0.01 - 0.01 * 2
+        EXPECT_NEAR(I[9], dt - 0.02, 1e-15);
+        EXPECT_NEAR(I[12], dt - 0.02, 1e-15);
+        EXPECT_NEAR(I[20], dt, 1e-15);            // -(column 1 x v), z component
+        EXPECT_NEAR(I[25], masque ? -0.01 : 0.0, 1e-15); // (x axis x dtheta).y, DVL lever arm only
+    }
+    n->integrales_capteur_vitesse[42] = 5;
+    n->integrales_capteur_vitesse[43] = 6;
+    integrateur_reset_integrales_longitudinales(n);
+    EXPECT_EQ(I[0], 0.0);
+    EXPECT_EQ(I[9], 0.0);
+    EXPECT_EQ(I[25], 0.0);
+    EXPECT_EQ(I[42], 0.0);
+    EXPECT_DOUBLE_EQ(I[4], dt);   // transverse kept
+    EXPECT_NEAR(I[12], dt - 0.02, 1e-15);
+    EXPECT_EQ(I[43], 6.0);
+    masque_groupes_etat = 0;
+    integrateur_reset_integrales_transverses(n);
+    EXPECT_EQ(I[4], 0.0);
+    EXPECT_EQ(I[43], 0.0);
+    EXPECT_NEAR(I[34], -0.01, 1e-15); // the DVL lever-arm copy is cleared only under its bit
+}
+
+// Each block of the per-cycle integrals fills only under its state group.
+TEST_F(IntegrateurNavTest, PerCycleIntegralsFollowTheMask)
+{
+    struct Cas {
+        uint32_t masque;
+        bool xy, z, croise, asymetrie, sculling;
+    };
+    const Cas cas[] = {
+        {0, false, false, false, false, false},
+        {GROUPE_FACTEUR_ECHELLE_GYRO_Z | GROUPE_FACTEUR_ECHELLE_ACCELERO_Z, false, true, false, false, false},
+        {GROUPE_FACTEUR_ECHELLE_GYRO_XY | GROUPE_FACTEUR_ECHELLE_ACCELERO_XY, true, false, false, false, false},
+        {GROUPE_CALAGE_GYRO | GROUPE_CALAGE_ACCELERO, false, false, true, false, false},
+        {GROUPE_DISSYMETRIE | GROUPE_SYNCHRO_GYRO_ACCELERO, false, false, false, true, true},
+    };
+    for (const Cas& c : cas) {
+        contexte_reset();
+        masque_groupes_etat = c.masque;
+        ellipsoide* e = ellipsoide_create(ELLIPSOIDE_WGS84);
+        integrateur_nav* n = integrateur_create(0.01, e);
+        integrateur_set_position(n, 0.7, 0.1, 0, e, 1);
+        const quaternion dv{0.01, 0.02, 0.098, 0}, dt{0.001, 0.002, 0.003, 0};
+        integrateur_step(n, e, &dv, &dt);
+        // attitude identity: column j of R is axis j, so block (i, j) holds increment i on row j
+        EXPECT_EQ(n->integrales_gyro[0] != 0, c.xy) << c.masque;          // (x, x)
+        EXPECT_EQ(n->integrales_gyro[9 + 4] != 0, c.xy) << c.masque;      // (y, y)
+        EXPECT_EQ(n->integrales_gyro[18 + 8] != 0, c.z) << c.masque;      // (z, z)
+        EXPECT_EQ(n->integrales_accelero[18 + 8] != 0, c.z) << c.masque;
+        EXPECT_EQ(n->integrales_gyro[3 + 1] != 0, c.croise) << c.masque;  // (x, y)
+        EXPECT_EQ(n->integrales_accelero[9 + 6 + 2] != 0, c.croise) << c.masque; // (y, z)
+        EXPECT_EQ(n->integrales_asymetrie[0] != 0, c.asymetrie) << c.masque;
+        EXPECT_EQ(n->integrales_asymetrie[9 + 8] != 0, c.asymetrie) << c.masque;
+        EXPECT_EQ(n->integrale_sculling[0] != 0, c.sculling) << c.masque;
+        EXPECT_NEAR(n->somme_dcm[0], 1, 1e-4);
+        EXPECT_NEAR(n->integrale_vitesse.x, n->vitesse.x * 0.01, 1e-15);
+        integrateur_reset_integrales(n);
+        EXPECT_EQ(n->integrales_gyro[18 + 8], 0.0);
+        EXPECT_EQ(n->somme_dcm[0], 0.0);
+    }
+}
+
 TEST_F(IntegrateurNavTest, RouteAngleAndNorm)
 {
     struct Cas {
