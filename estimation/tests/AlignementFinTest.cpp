@@ -45,10 +45,12 @@ TEST_F(AlignementFinTest, StaticConvergenceFindsLevelAndNorth)
         const quaternion dv{s.dv[0], s.dv[1], s.dv[2], 0};
         const quaternion dt{s.dtheta[0], s.dtheta[1], s.dtheta[2], 0};
         alignement_fin_step(a, &dv, &dt);
-        if (i == 100)
+        if (i == 100) {
             EXPECT_TRUE(a->nivellement_actif);
-        if (i == 101)
+        }
+        if (i == 101) {
             EXPECT_FALSE(a->nivellement_actif);
+        }
     }
     EXPECT_NEAR(Ecart(a->cap, 30 * kDeg), 0, 0.01 * kDeg);
     EXPECT_NEAR(Ecart(a->roulis, 2 * kDeg), 0, 0.001 * kDeg);
