@@ -1,0 +1,7 @@
+#include "common/archive/Object.h"
+
+namespace Persistance {
+
+const CRuntimeClass CObject::classInfo{"CObject", kNoSchema, nullptr, nullptr};
+
+} // namespace Persistance

@@ -1,0 +1,120 @@
+#include "common/config/XmlConfigValue.h"
+
+#include "common/config/XmlConfigSection.h"
+#include "common/types/NumberParsers.h"
+
+#include <array>
+#include <string_view>
+
+namespace Application {
+
+namespace {
+
+bool EqualsIgnoringCase(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        char x = a[i];
+        char y = b[i];
+        if (x >= 'A' && x <= 'Z')
+            x = static_cast<char>(x - 'A' + 'a');
+        if (y >= 'A' && y <= 'Z')
+            y = static_cast<char>(y - 'A' + 'a');
+        if (x != y)
+            return false;
+    }
+    return true;
+}
+
+constexpr std::array<std::string_view, 4> kTrueWords = {"true", "yes", "vrai", "oui"};
+constexpr std::array<std::string_view, 4> kFalseWords = {"false", "no", "faux", "non"};
+
+bool IsOneOf(std::string_view text, const std::array<std::string_view, 4>& words)
+{
+    for (const auto word : words) {
+        if (EqualsIgnoringCase(text, word))
+            return true;
+    }
+    return false;
+}
+
+// Text content of an element and all its descendants, in document order.
+void AppendText(pugi::xml_node node, std::string& text)
+{
+    for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
+        if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata)
+            text += child.value();
+        else if (child.type() == pugi::node_element)
+            AppendText(child, text);
+    }
+}
+
+} // namespace
+
+CXmlConfigValue::CXmlConfigValue(const std::string& name, CXmlConfigSection& section, bool attribute,
+                                 const std::string& defaultText)
+    : m_defaultText(defaultText), m_name(name), m_section(section), m_attribute(attribute)
+{
+    Bind();
+}
+
+CXmlConfigValue::~CXmlConfigValue() = default;
+
+void CXmlConfigValue::Bind()
+{
+    pugi::xml_node section = m_section.GetElement();
+    if (m_attribute) {
+        m_element = pugi::xml_node();
+        if (!section.attribute(m_name.c_str()))
+            section.append_attribute(m_name.c_str()) = m_defaultText.c_str();
+        return;
+    }
+    m_element = section.child(m_name.c_str());
+    if (!m_element) {
+        m_element = section.append_child(m_name.c_str());
+        if (!m_defaultText.empty())
+            m_element.append_child(pugi::node_pcdata).set_value(m_defaultText.c_str());
+    }
+}
+
+std::string CXmlConfigValue::ReadText() const
+{
+    if (m_attribute)
+        return m_section.GetElement().attribute(m_name.c_str()).value();
+    std::string text;
+    AppendText(m_element, text);
+    return text;
+}
+
+std::int32_t CXmlConfigValue::GetLong() const
+{
+    std::int32_t value = 0;
+    if (ParseLong(ReadText(), value))
+        return value;
+    value = 0;
+    ParseLong(m_defaultText, value);
+    return value;
+}
+
+double CXmlConfigValue::GetDouble() const
+{
+    double value = 0.0;
+    if (ParseDouble(ReadText(), value))
+        return value;
+    value = 0.0;
+    ParseDouble(m_defaultText, value);
+    return value;
+}
+
+bool CXmlConfigValue::GetBool() const
+{
+    const std::string text = ReadText();
+    if (IsOneOf(text, kTrueWords))
+        return true;
+    if (IsOneOf(text, kFalseWords))
+        return false;
+    return IsOneOf(m_defaultText, kTrueWords);
+}
+
+} // namespace Application

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include <pugixml.hpp>
+
+namespace Application {
+
+class CXmlConfigSection;
+
+// One setting of a section: the text of a child element, or an attribute of the section's
+// element. Binding creates it with its default text when it is missing; an existing entry keeps
+// its text. Every read looks at the current document again.
+//
+// Typed reads fall back on the default text: a number that does not parse strictly (blanks
+// and tabs around it and nothing else) gives the default text's number; a text that is no
+// boolean word ("true", "yes", "vrai", "oui", "false", "no", "faux", "non", any case) gives
+// the truth of the default text.
+class CXmlConfigValue {
+public:
+    CXmlConfigValue(const std::string& name, CXmlConfigSection& section, bool attribute,
+                    const std::string& defaultText);
+    virtual ~CXmlConfigValue();
+    CXmlConfigValue(const CXmlConfigValue&) = delete;
+    CXmlConfigValue& operator=(const CXmlConfigValue&) = delete;
+
+    // Finds or creates the element or attribute in the section's element.
+    void Bind();
+
+    std::int32_t GetLong() const;
+    bool GetBool() const;
+    double GetDouble() const;
+
+    // The current text: the element's text content, or the attribute's value.
+    std::string ReadText() const;
+
+    const std::string& GetName() const { return m_name; }
+    const std::string& GetDefaultText() const { return m_defaultText; }
+    bool IsAttribute() const { return m_attribute; }
+    CXmlConfigSection& GetSection() const { return m_section; }
+
+private:
+    std::string m_defaultText;
+    std::string m_name;
+    CXmlConfigSection& m_section;
+    pugi::xml_node m_element;
+    bool m_attribute;
+};
+
+} // namespace Application
