@@ -67,6 +67,68 @@ TEST_F(IntegrateurNavTest, FreeInertialTurnAtThreeDegreesPerSecond)
     EXPECT_LT(attitude, 1e-5);
 }
 
+// Rotating trajectory for the end-to-end checks below: turns, swell motion and accelerations.
+std::shared_ptr<ManoeuvreTrajectory> Agite()
+{
+    auto t = std::make_shared<ManoeuvreTrajectory>(1 * kDeg, 0.5 * kDeg, 40 * kDeg, 5.0);
+    t->turn(20, 100, 3, 6 * kDeg).coordinated().accelerate(120, 20, 5);
+    t->rollSine(5 * kDeg, 8).pitchSine(3 * kDeg, 6).headingSine(2 * kDeg, 11).heaveSine(1, 10);
+    return t;
+}
+
+// The IMU sits in the vehicle in mounting orientation 9, with its accelerometers at the
+// housing's lever arm: the pre-processing recovers body increments as good as an IMU
+// mounted straight with a point-like triad. The vertical channel runs, so that the heave's
+// vertical speed does not stay frozen in the Coriolis term.
+TEST_F(IntegrateurNavTest, MountingAndSizeEffectEndToEnd)
+{
+    double ecart[2] = {0, 0};
+    for (int monte = 0; monte < 2; ++monte) {
+        contexte_reset();
+        masque_groupes_etat = GROUPE_VERTICAL;
+        SimulatorConfig c = Config(100, 45 * kDeg);
+        if (monte) {
+            c.bodyFromImu = Quat{0.5, 0.5, 0.5, 0.5};
+            c.accelLeverArm = {0.056565, -0.067365, 0.057775}; // housing 2
+        }
+        TrajectorySimulator sim(Agite(), c);
+        NavigationSimulee nav(100, sim.truth());
+        nav.n->voie_verticale_active = 1;
+        if (monte) {
+            contexte_etat<etat_pretraitement_imu>() = etat_pretraitement_imu{};
+            ins_set_type_boitier(BOITIER_TAVIX);
+            ins_init_pretraitement_imu(0.01);
+            ins_set_orientation_montage(9);
+        }
+        // The size effect takes the angular acceleration from the previous sample, zero at
+        // creation; in service the alignment has run long before navigation starts.
+        ImuSample s = sim.next();
+        for (int k = 0; k < 3; ++k)
+            pretraitement_imu_courant()->dtheta_precedent[k] = s.dtheta[k];
+        for (int i = 0; i < 20000; ++i) {
+            nav.step(s);
+            ecart[monte] = std::max(ecart[monte], nav.ecart(sim.truth()));
+            s = sim.next();
+        }
+    }
+    EXPECT_LT(ecart[0], 0.1);
+    EXPECT_LT(ecart[1], ecart[0] + 0.005);
+}
+
+// A land drive with stops, turns and accelerations, free inertial for 400 s.
+TEST_F(IntegrateurNavTest, FreeInertialLandDrive)
+{
+    TrajectorySimulator sim(MakeLandDrive(), Config(100, 45 * kDeg));
+    NavigationSimulee nav(100, sim.truth());
+    double pire = 0;
+    for (int i = 0; i < 40000; ++i) {
+        nav.step(sim.next());
+        pire = std::max(pire, nav.ecart(sim.truth()));
+    }
+    EXPECT_LT(pire, 0.5);
+    EXPECT_LT(nav.ecart_attitude(sim.truth()), 1e-5);
+}
+
 // A 0.1 m/s north velocity error oscillates at the Schuler period.
 TEST_F(IntegrateurNavTest, SchulerOscillationOfAVelocityError)
 {
