@@ -156,9 +156,10 @@ void maj_position(integrateur_nav* n)
     ajoute(n->deplacement_residuel, n->increment_vitesse_nav, -0.5 * dt);
     ajoute(n->deplacement_enu, n->vitesse_enu_corrigee, dt);
 
-    // whole multiples of 8 m, rounded toward zero
-    const double nord8 = static_cast<double>(static_cast<long long>(std::trunc(n->deplacement_residuel.x)) / 8 * 8);
-    const double ouest8 = static_cast<double>(static_cast<long long>(std::trunc(n->deplacement_residuel.y)) / 8 * 8);
+    // whole multiples of 8 m, rounded toward zero (in doubles: dividing by 8 is exact, and a
+    // corrupt increment cannot overflow an integer conversion)
+    const double nord8 = std::trunc(std::trunc(n->deplacement_residuel.x) / 8) * 8;
+    const double ouest8 = std::trunc(std::trunc(n->deplacement_residuel.y) / 8) * 8;
     n->deplacement_residuel.x -= nord8;
     n->deplacement_residuel.y -= ouest8;
 

@@ -404,6 +404,20 @@ TEST_F(IntegrateurNavTest, PerCycleIntegralsFollowTheMask)
     }
 }
 
+// Corrupt increments (huge or not a number) must not crash the step.
+TEST_F(IntegrateurNavTest, CorruptIncrementsDoNotCrash)
+{
+    ellipsoide* e = ellipsoide_create(ELLIPSOIDE_WGS84);
+    for (double v : {1e300, -1e300, std::nan("")}) {
+        integrateur_nav* n = integrateur_create(0.01, e);
+        integrateur_set_position(n, 0.7, 0.1, 0, e, 1);
+        const quaternion dv{v, v, v, 0}, dt{v, 0, 0, 0};
+        for (int i = 0; i < 3; ++i)
+            integrateur_step(n, e, &dv, &dt);
+        SUCCEED();
+    }
+}
+
 TEST_F(IntegrateurNavTest, RouteAngleAndNorm)
 {
     struct Cas {
