@@ -3,41 +3,13 @@
 #include "estimation/core/Contexte.h"
 #include "estimation/filter/ConfigurationFiltre.h"
 #include "estimation/numeric/Constantes.h"
+#include "estimation/strapdown/VecteurPur.h"
 
 #include <cmath>
 
 namespace {
 
 constexpr double OMEGA_TERRE = 7.292115e-5;
-
-quaternion vec(double x, double y, double z)
-{
-    quaternion q{};
-    q.x = x;
-    q.y = y;
-    q.z = z;
-    return q;
-}
-
-quaternion vectoriel(const quaternion& a, const quaternion& b)
-{
-    return vec(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x);
-}
-
-// Unit vector; a zero vector stays zero instead of spreading NaN into the outputs.
-quaternion unitaire(const quaternion& a)
-{
-    const double n = std::sqrt(a.x * a.x + a.y * a.y + a.z * a.z);
-    return n > 0 ? vec(a.x / n, a.y / n, a.z / n) : vec(0, 0, 0);
-}
-
-void ajoute(quaternion& a, const quaternion& b)
-{
-    a.x += b.x;
-    a.y += b.y;
-    a.z += b.z;
-    a.w += b.w;
-}
 
 double etat(alignement_fin* a, int i)
 {
@@ -62,18 +34,18 @@ void sorties(alignement_fin* a)
         cap += INS_DEUX_PI;
     a->cap = cap;
 
-    const quaternion s = unitaire(a->somme_dv);
-    const quaternion e = unitaire(vectoriel(a->somme_dv, a->somme_dtheta));
-    const quaternion n = unitaire(vectoriel(e, a->somme_dv));
+    const quaternion s = vecteur_pur_unitaire(a->somme_dv);
+    const quaternion e = vecteur_pur_unitaire(vecteur_pur_produit(a->somme_dv, a->somme_dtheta));
+    const quaternion n = vecteur_pur_unitaire(vecteur_pur_produit(e, a->somme_dv));
     quaternion_from_matrice(&n, &e, &s, &a->q_analytique);
-    const quaternion t = unitaire(a->somme_dtheta);
+    const quaternion t = vecteur_pur_unitaire(a->somme_dtheta);
     const double p = s.x * t.x + s.y * t.y + s.z * t.z;
     a->latitude_estimee = std::asin(p > 1 ? 1 : (p < -1 ? -1 : p));
 }
 
 void nivellement(alignement_fin* a)
 {
-    const quaternion s = unitaire(a->somme_dv);
+    const quaternion s = vecteur_pur_unitaire(a->somme_dv);
     const double c = s.z;
     quaternion q{};
     if (c > 0) {
@@ -186,7 +158,7 @@ void alignement_fin_init(alignement_fin* a, const quaternion* q_initial, double 
                          double variance_inclinaison, double variance_vitesse)
 {
     a->q_alignement = *q_initial;
-    a->rotation_terre_alignement = vec(0, 0, OMEGA_TERRE * std::sin(latitude));
+    a->rotation_terre_alignement = vecteur_pur(0, 0, OMEGA_TERRE * std::sin(latitude));
     a->increment_vitesse_aligne = quaternion{};
     a->vitesse_x = vitesse_x;
     a->vitesse_y = vitesse_y;
@@ -230,8 +202,8 @@ void alignement_fin_step(alignement_fin* a, const quaternion* dv, const quaterni
 {
     const double dt = a->dt;
     a->duree += dt;
-    ajoute(a->somme_dv, vec(dv->x, dv->y, dv->z));
-    ajoute(a->somme_dtheta, vec(dtheta->x, dtheta->y, dtheta->z));
+    vecteur_pur_ajoute(a->somme_dv, vecteur_pur(dv->x, dv->y, dv->z));
+    vecteur_pur_ajoute(a->somme_dtheta, vecteur_pur(dtheta->x, dtheta->y, dtheta->z));
 
     if (a->nivellement_actif) {
         ++a->compteur_nivellement;
