@@ -404,6 +404,27 @@ TEST_F(IntegrateurNavTest, PerCycleIntegralsFollowTheMask)
     }
 }
 
+TEST_F(IntegrateurNavTest, PositionQuaternionAndLongitudeRange)
+{
+    struct Cas {
+        double entree, sortie;
+    };
+    const Cas cas[] = {{-0.1, INS_DEUX_PI - 0.1}, {7.0, 7.0 - INS_DEUX_PI}, {INS_DEUX_PI, INS_DEUX_PI},
+                       {-7.0, -7.0 + 2 * INS_DEUX_PI}, {3.0, 3.0}, {0.0, 0.0}};
+    for (const Cas& c : cas)
+        EXPECT_NEAR(longitude_normalisee(c.entree), c.sortie, 1e-12) << c.entree;
+    for (double lat : {-1.2, 0.0, 0.7}) {
+        for (double lon : {0.0, 1.0, 3.5, 6.2}) {
+            quaternion q{};
+            position_vers_quaternion(lat, lon, &q);
+            double la = 0, lo = 0;
+            quaternion_vers_position(&q, &la, &lo);
+            EXPECT_NEAR(la, lat, 1e-14);
+            EXPECT_NEAR(lo, lon, 1e-13);
+        }
+    }
+}
+
 // Corrupt increments (huge or not a number) must not crash the step.
 TEST_F(IntegrateurNavTest, CorruptIncrementsDoNotCrash)
 {
