@@ -185,8 +185,8 @@ void alignement_fin_init(alignement_fin* a, const quaternion* q_initial, double 
     matrice* Q = Kalman_get_bruit_etat(k);
     matrice_fill(Q, 0, 0);
     const double duree_propagation = a->periode_propagation * a->dt;
-    const double qg = bruit_blanc_gyro_defaut * bruit_blanc_gyro_defaut * duree_propagation;
-    const double qa = bruit_blanc_accelero_defaut * bruit_blanc_accelero_defaut * duree_propagation;
+    const double qg = config_filtre().bruit_blanc_gyro * config_filtre().bruit_blanc_gyro * duree_propagation;
+    const double qa = config_filtre().bruit_blanc_accelero * config_filtre().bruit_blanc_accelero * duree_propagation;
     matrice_set(Q, 0, 0, qg);
     matrice_set(Q, 1, 1, qg);
     matrice_set(Q, 4, 4, qa);
