@@ -4,7 +4,9 @@
 #include <cstring>
 #include <system_error>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace Importers_Text
 {
@@ -21,8 +23,10 @@ CTextLineReader::~CTextLineReader()
 bool CTextLineReader::Open(const std::string& path, std::string& error)
 {
     Close();
-    m_file = std::fopen(path.c_str(), "rb");
-    if (!m_file)
+    // Non-blocking open so that a FIFO given as input cannot hang the job; only regular files
+    // are read.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
     {
         error = std::generic_category().message(errno);
         return false;
@@ -30,10 +34,18 @@ bool CTextLineReader::Open(const std::string& path, std::string& error)
     struct stat info
     {
     };
-    if (fstat(fileno(m_file), &info) != 0 || !S_ISREG(info.st_mode))
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
     {
         error = std::generic_category().message(S_ISDIR(info.st_mode) ? EISDIR : EINVAL);
-        Close();
+        ::close(fd);
+        return false;
+    }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    m_file = fdopen(fd, "rb");
+    if (!m_file)
+    {
+        error = std::generic_category().message(errno);
+        ::close(fd);
         return false;
     }
     m_length = static_cast<std::int64_t>(info.st_size);

@@ -9,6 +9,8 @@
 
 #include <clocale>
 
+#include <sys/stat.h>
+
 using namespace Importers_Text;
 
 TEST(LeadingNumberTest, ReadsWhatTheCLibraryWouldRead)
@@ -87,4 +89,15 @@ TEST(TextLineReaderTest, LongLinesAndLastLineWithoutBreak)
     EXPECT_FALSE(reader.HasFailed());
     EXPECT_EQ(reader.GetPosition(), reader.GetLength());
     EXPECT_FALSE(reader.Open(dir.path().string(), error)) << "a folder is no text file";
+}
+
+TEST(TextLineReaderTest, AFifoIsRefusedWithoutBlocking)
+{
+    testsupport::TempDir dir;
+    const std::string path = (dir / "fifo").string();
+    ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+    CTextLineReader reader;
+    std::string error;
+    EXPECT_FALSE(reader.Open(path, error));
+    EXPECT_FALSE(error.empty());
 }
