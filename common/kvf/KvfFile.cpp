@@ -13,13 +13,6 @@ namespace
 constexpr std::size_t kFlushThreshold = 64 * 1024;
 constexpr std::size_t kCacheBlock = 64 * 1024;
 constexpr std::size_t kScanBlock = 4096;
-
-// Link offsets are 32-bit: a distance that does not fit is stored as "no link" (0), and the
-// readers fall back on scanning, instead of storing a wrong distance.
-std::uint32_t LinkOffset(std::int64_t distance)
-{
-    return distance > 0 && distance <= 0xFFFFFFFFLL ? static_cast<std::uint32_t>(distance) : 0U;
-}
 }  // namespace
 
 CKvfFilePosition::CKvfFilePosition(const CKvfFile& file) : m_offset(file.IsOpen() ? file.GetPointer() : 0) {}

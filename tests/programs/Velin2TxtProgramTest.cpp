@@ -174,3 +174,17 @@ TEST(Velin2TxtProgram, FailuresExitNonZeroWithAnErrorMessage)
     EXPECT_NE(output.out.find("error : Cannot create the output file: "), std::string::npos) << output.out;
     EXPECT_EQ(output.out.find("Process complete"), std::string::npos);
 }
+
+TEST(Velin2TxtProgram, UnsupportedVersionTranscript)
+{
+    testsupport::TempDir dir;
+    ASSERT_TRUE(velintest::WriteVelinFile(dir / "in.velin", {{E_velinGps1, kSecond}}));
+    std::string bytes = testsupport::ReadFileBytes(dir / "in.velin");
+    bytes[123 + 22 * 84 + 2] = 1;  // IMU definition of version 1
+    ASSERT_TRUE(testsupport::WriteFileBytes(dir / "old.velin", bytes));
+    SResult r = RunVelin2Txt({"/remote", (dir / "old.velin").string(), (dir / "out.txt").string()});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(r.out, "message error \"Unsupported file version, please use Marvo INS to upgrade this file: " +
+                         (dir / "old.velin").string() + "\"\nprogress 100.000000\n");
+    EXPECT_FALSE(std::filesystem::exists(dir / "out.txt"));
+}
