@@ -120,7 +120,8 @@ public:
 class CConversion
 {
 public:
-    explicit CConversion(const std::string& log, int equipment = 8, const std::string& configuration = "")
+    explicit CConversion(const std::string& log, int equipment = 8, const std::string& configuration = "",
+                         Application_DecodedTavix2Velin::SUtcDate firstUtcDate = {2024, 2, 28})
     {
         EXPECT_TRUE(testsupport::WriteFileBytes(m_dir / "log.txt", log));
         if (!configuration.empty())
@@ -129,7 +130,7 @@ public:
         settings.inputPath = (m_dir / "log.txt").string();
         settings.outputPath = (m_dir / "out.velin").string();
         settings.equipmentCode = equipment;
-        settings.firstUtcDate = {2024, 2, 28};
+        settings.firstUtcDate = firstUtcDate;
         result = Application_DecodedTavix2Velin::RunDecodedTavixConversion(settings, (m_dir / "conf.xml").string(),
                                                                           recorder);
         if (m_file.Open(settings.outputPath, false))
