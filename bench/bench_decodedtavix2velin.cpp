@@ -93,3 +93,4 @@ void BM_DecodedTavix2Velin(benchmark::State& state)
 }  // namespace
 
 BENCHMARK(BM_DecodedTavix2Velin)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_MAIN();
