@@ -32,7 +32,15 @@ std::string BadFrameText(std::uint64_t lineNumber, const std::string& what)
     return "Bad frame at line " + LineText(lineNumber) + ", the frame will be skipped (" + what + ").";
 }
 
-float F(double value) { return static_cast<float>(value); }
+// A double stored as a float; beyond the float range it becomes an infinity.
+float F(double value)
+{
+    if (value > std::numeric_limits<float>::max())
+        return std::numeric_limits<float>::infinity();
+    if (value < -std::numeric_limits<float>::max())
+        return -std::numeric_limits<float>::infinity();
+    return static_cast<float>(value);
+}
 }  // namespace
 
 std::uint8_t RejectionOf(std::uint32_t validity)
@@ -205,7 +213,7 @@ bool CVelinGenerator::WriteImu(const SDecodedFrame& frame, int counterValue, int
     const bool statusPacket = algorithm1 > 0;
     if (statusPacket)
     {
-        const auto shortTime = static_cast<float>(time);
+        const float shortTime = F(time);
         if (!m_clock->IsStarted())
             m_waitingForPosition = shortTime == 0.0f;
         else if (m_waitingForPosition && !(shortTime == 0.0f))
@@ -483,7 +491,7 @@ bool CVelinGenerator::WriteUtc(double utcTime, double insTime, std::int32_t year
     const auto hours = static_cast<std::uint16_t>(minutes / 60);
     const int hour = hours % 24;
     const int minute = minutes % 60;
-    const float second = static_cast<float>(c / 10'000.0 - hour * 3600 - minute * 60);
+    const float second = F(c / 10'000.0 - hour * 3600 - minute * 60);
 
     const Span date = m_clock->GetFrameDate(insTime);
     if (!date.IsValid())

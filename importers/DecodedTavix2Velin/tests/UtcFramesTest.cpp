@@ -114,3 +114,19 @@ TEST(UtcFrames, UnusableTimesAreSkipped)
     EXPECT_TRUE(run.recorder.Has("1 Bad frame at line 4, the frame will be skipped (UTC)."));
     EXPECT_TRUE(run.recorder.Has("1 Bad frame timestamping at line 5, the frame will be skipped (UTC)."));
 }
+
+TEST(UtcFrames, MeanDriftKeepsTheLastTenValues)
+{
+    // The first frame sets the offset (drift 0); the next ten drift by 1 s.
+    std::string log = Gen3Start();
+    for (int k = 0; k <= 10; ++k)
+        log += Join("UTC", {Num(100.0 + k), Num(1000.01 + k + (k > 0 ? 1.0 : 0.0))});
+    CConversion run(log, 2);
+    const auto utc = Utcs(run);
+    ASSERT_EQ(utc.size(), 11u);
+    EXPECT_NEAR(utc[10].drift, 1.0, 1e-6);
+    // Only frames 2 to 11 count: the mean is 1 s.
+    EXPECT_EQ(utc[10].date, 110'100'000 - 10'000'000);
+    // After the second frame the mean was 0.5 s.
+    EXPECT_EQ(utc[1].date, 20'100'000 - 5'000'000);
+}
