@@ -3,6 +3,7 @@
 #include "common/kvf/KvfChannel.h"
 #include "common/kvf/KvfPacket.h"
 #include "common/kvf/velin/KvfVelinFileV3.h"
+#include "exporters/Velin2Kml/FilteredPass.h"
 #include "exporters/Velin2Kml/KmlDocument.h"
 #include "exporters/Velin2Kml/KmlText.h"
 #include "exporters/Velin2Kml/VelinPositionSource.h"
@@ -101,10 +102,11 @@ EJobResult CVelin2KmlExport::Run()
     };
 
     document.BeginFolder("Points");
-    const auto pointsEnd = RunPositionPass(
-        source, window, progress, m_notifier, m_stopRequested,
+    auto hasPosition = [&source] { return source.HasPosition(); };
+    const auto pointsEnd = RunFilteredPass(
+        source.Channel(), source.Packet(), window, progress, m_notifier, m_stopRequested,
         [&](std::int64_t at) { return static_cast<float>(at * scale / static_cast<double>(fileSize > 0 ? fileSize : 1)); },
-        [&](Persistance_Kvf::CKvfPacket&) {
+        hasPosition, [&](const Persistance_Kvf::S_kvfPacketHead&) {
             readPosition();
             const char* style = "na";
             if (m_settings.fixedPointColor)
@@ -131,12 +133,12 @@ EJobResult CVelin2KmlExport::Run()
         document.BeginFolder("Track");
         CKmlTrack track(document, m_settings.clampToGround);
         source.Channel().Rewind();
-        const auto trackEnd = RunPositionPass(
-            source, window, progress, m_notifier, m_stopRequested,
+        const auto trackEnd = RunFilteredPass(
+            source.Channel(), source.Packet(), window, progress, m_notifier, m_stopRequested,
             [&](std::int64_t at) {
                 return static_cast<float>(50.0 + at * 50.0 / static_cast<double>(fileSize > 0 ? fileSize : 1));
             },
-            [&](Persistance_Kvf::CKvfPacket&) {
+            hasPosition, [&](const Persistance_Kvf::S_kvfPacketHead&) {
                 readPosition();
                 track.AddPoint(coordinates, utcText(position.date));
             });

@@ -1,7 +1,6 @@
 #include "exporters/Velin2Kml/VelinPositionSource.h"
 
 #include "common/kvf/KvfChannel.h"
-#include "common/kvf/KvfFile.h"
 #include "common/kvf/KvfPacket.h"
 #include "common/kvf/velin/KvfVelinFileV3.h"
 #include "common/kvf/velin/VelinPackets.h"
@@ -109,40 +108,6 @@ bool CVelinPositionSource::Read(SVelinPosition& p) const
     if (!ok && p.status != 0 && p.status != 1 && p.status != 2)
         p.status = -1;
     return ok;
-}
-
-Application::CExportPass::EEnd RunPositionPass(CVelinPositionSource& source, Application::CExportWindow& window,
-                                               Application::CProgressClock& progress,
-                                               Communication_Interfaces::IConverterNotification& notifier,
-                                               const std::function<bool()>& stopRequested,
-                                               const std::function<float(std::int64_t)>& percent,
-                                               const std::function<void(Persistance_Kvf::CKvfPacket&)>& exportPacket)
-{
-    using EEnd = Application::CExportPass::EEnd;
-    using EDecision = Application::CExportWindow::EDecision;
-    Persistance_Kvf::CKvfChannel& channel = source.Channel();
-    Persistance_Kvf::CKvfPacket& packet = source.Packet();
-    window.StartPass();
-    const bool needsDate = window.NeedsDate();
-    while (channel.ReadNext(packet))
-    {
-        if (stopRequested && stopRequested())
-            return EEnd::stopped;
-        if (!source.HasPosition())
-            continue;
-        Outils_Temps::CDateTimeSpan date;
-        if (needsDate)
-            packet.GetDateValue(0, date);
-        const EDecision decision = window.Classify(date);
-        if (decision == EDecision::skip)
-            continue;
-        if (decision == EDecision::endPass)
-            return EEnd::windowEnd;
-        exportPacket(packet);
-        if (progress.Due() && percent)
-            notifier.OnProgress(percent(channel.GetFile() ? channel.GetFile()->GetPointer() : 0));
-    }
-    return EEnd::channelEnd;
 }
 
 }  // namespace Application_Velin2Kml

@@ -1,8 +1,6 @@
 #pragma once
 
 #include "common/time/DateTimeSpan.h"
-#include "exporters/framework/job/ExportPass.h"
-
 #include <functional>
 #include <memory>
 #include <optional>
@@ -66,14 +64,5 @@ private:
     std::unique_ptr<Persistance_Kvf::CKvfPacket> m_packet;
     EKind m_kind = EKind::gps;
 };
-
-// A pass of the export frame over the source's channel in which the packets without a
-// position are left out before the time window and the decimation count them.
-Application::CExportPass::EEnd RunPositionPass(CVelinPositionSource& source, Application::CExportWindow& window,
-                                               Application::CProgressClock& progress,
-                                               Communication_Interfaces::IConverterNotification& notifier,
-                                               const std::function<bool()>& stopRequested,
-                                               const std::function<float(std::int64_t)>& percent,
-                                               const std::function<void(Persistance_Kvf::CKvfPacket&)>& exportPacket);
 
 }  // namespace Application_Velin2Kml
