@@ -3,6 +3,7 @@
 #include "exporters/Velout2Sbet/Velout2SbetExport.h"
 
 #include "testsupport/TempDir.h"
+#include "testsupport/process/RunProgram.h"
 #include "testsupport/velout/VeloutFixture.h"
 
 #include <gtest/gtest.h>
@@ -234,4 +235,33 @@ TEST(Velout2SbetExport, UnreadableInputSendsTheOpenFailure)
     ASSERT_FALSE(recorder.messages.empty());
     EXPECT_EQ(recorder.messages.back(), std::string("2 ") + kFailedOpenInputText);
     EXPECT_FALSE(std::filesystem::exists(dir / "out.sbet"));
+}
+
+TEST(Velout2SbetExport, OutputDecodesWithNumpy)
+{
+    // The independent check: numpy reads the file as little-endian doubles, 17 per record.
+    const char* script = "import numpy as n,sys; a=n.fromfile(sys.argv[1],'<f8').reshape(-1,17); "
+                         "print(a.shape[0], repr(float(a[1][0])), repr(float(a[1][1])), repr(float(a[1][9])))";
+    std::string python;
+    for (const char* candidate : {"/usr/bin/python3", "python3"})
+        if (testsupport::RunProgram({candidate, "-c", "import numpy"}).exitCode == 0)
+        {
+            python = candidate;
+            break;
+        }
+    if (python.empty())
+        GTEST_SKIP() << "python3 with numpy is not installed";
+
+    testsupport::TempDir dir;
+    SResult first = WithUtc(At(100.0), 2010, 3, 3, 12, 0, 0.0f);
+    SResult second = At(160.0);
+    second.latitude = 30.0;
+    second.heading = 180.0;
+    SVelout2SbetSettings settings;
+    const std::string output = (dir / "out.sbet").string();
+    const SRun run = Export({first, second}, settings, {}, output);
+    ASSERT_EQ(run.result, EJobResult::completed);
+    const auto decoded = testsupport::RunProgram({python, "-c", script, output});
+    ASSERT_EQ(decoded.exitCode, 0) << decoded.output;
+    EXPECT_EQ(decoded.output, "2 302460.0 0.5235987755982988 3.141592653589793\n");
 }
