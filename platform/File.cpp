@@ -5,7 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace Platform
+namespace platform
 {
 
 CFile::~CFile() { Close(); }
@@ -14,7 +14,9 @@ bool CFile::Open(const std::string& path, Mode mode)
 {
     if (m_fd >= 0 || path.empty())
         return false;
-    int flags = O_CLOEXEC;
+    // Non-blocking only while opening, so that a FIFO given as a path cannot hang the caller;
+    // anything but a regular file is refused below.
+    int flags = O_CLOEXEC | O_NONBLOCK;
     if (mode == Mode::CreateReadWrite)
         flags |= O_RDWR | O_CREAT | O_TRUNC;
     else
@@ -26,7 +28,7 @@ bool CFile::Open(const std::string& path, Mode mode)
     if (fd < 0)
         return false;
     struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0)
     {
         ::close(fd);
         return false;
@@ -109,4 +111,4 @@ bool CFile::Truncate(std::int64_t size)
     return result == 0;
 }
 
-}  // namespace Platform
+}  // namespace platform

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-namespace Platform
+namespace platform
 {
 
 // A random-access file addressed by 64-bit offsets. Reads and writes name their offset, so
@@ -42,4 +42,4 @@ private:
     int m_fd = -1;
 };
 
-}  // namespace Platform
+}  // namespace platform

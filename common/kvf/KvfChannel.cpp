@@ -57,6 +57,7 @@ bool CKvfChannel::Rewind()
     }
     m_cursor = 0;
     m_first = 0;
+    m_file->InvalidateCache();
     return false;
 }
 
@@ -75,6 +76,8 @@ bool CKvfChannel::LocateNext(std::int64_t& position, S_kvfPacketHead& head)
         {
             m_cursor = q;
             m_file->SetPointer(q);
+            // The next try reads the file again: a writer may have completed or rewritten it.
+            m_file->InvalidateCache();
             return false;
         }
         if (head.channelId == m_id)
@@ -87,6 +90,7 @@ bool CKvfChannel::LocateNext(std::int64_t& position, S_kvfPacketHead& head)
         !CKvfFile::IsValidPacket(head, trail))
     {
         m_file->SetPointer(q);
+        m_file->InvalidateCache();
         return false;
     }
     position = q;

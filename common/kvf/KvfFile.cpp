@@ -13,13 +13,6 @@ namespace
 constexpr std::size_t kFlushThreshold = 64 * 1024;
 constexpr std::size_t kCacheBlock = 64 * 1024;
 constexpr std::size_t kScanBlock = 4096;
-
-// Link offsets are 32-bit: a distance that does not fit is stored as "no link" (0), and the
-// readers fall back on scanning, instead of storing a wrong distance.
-std::uint32_t LinkOffset(std::int64_t distance)
-{
-    return distance > 0 && distance <= 0xFFFFFFFFLL ? static_cast<std::uint32_t>(distance) : 0U;
-}
 }  // namespace
 
 CKvfFilePosition::CKvfFilePosition(const CKvfFile& file) : m_offset(file.IsOpen() ? file.GetPointer() : 0) {}
@@ -40,7 +33,7 @@ bool CKvfFile::GetStatusInfo(std::uint16_t, std::uint32_t, std::string&, std::st
 bool CKvfFile::Open(const std::string& path, bool create)
 {
     m_firstPacket = 0;
-    if (!m_file.Open(path, create ? Platform::CFile::Mode::CreateReadWrite : Platform::CFile::Mode::OpenReadShared))
+    if (!m_file.Open(path, create ? platform::CFile::Mode::CreateReadWrite : platform::CFile::Mode::OpenReadShared))
         return false;
     m_writable = create;
     m_pointer = 0;
@@ -73,30 +66,30 @@ bool CKvfFile::Flush()
         return true;
     if (!m_file.WriteAt(m_pendingStart, m_pending.data(), m_pending.size()))
     {
-        // Cut the torn block away so that the next append starts on clean ground, and forget
-        // the packets it held: the channels link back to their last written packet.
+        // Cut the torn bytes away so that nothing half-written stays in the file. The packets
+        // stay pending (their appends succeeded) and the next Flush writes them again.
         m_file.Truncate(m_pendingStart);
-        m_end = m_pendingStart;
-        m_pointer = m_end;
-        m_appendState = m_committedState;
-        m_pending.clear();
-        m_patches.clear();
         m_cacheLength = 0;
         return false;
     }
     // Links to the new packets are written after the packets themselves, so that a reader
     // never follows a link to bytes that are not there yet.
     bool ok = true;
-    for (const SPatch& patch : m_patches)
+    std::size_t done = 0;
+    for (; done < m_patches.size(); ++done)
     {
         std::uint8_t bytes[4];
-        LittleEndian::PutU32(bytes, patch.value);
-        ok = m_file.WriteAt(patch.position, bytes, sizeof bytes) && ok;
+        LittleEndian::PutU32(bytes, m_patches[done].value);
+        if (!m_file.WriteAt(m_patches[done].position, bytes, sizeof bytes))
+        {
+            ok = false;
+            break;
+        }
     }
     m_pendingStart += static_cast<std::int64_t>(m_pending.size());
     m_pending.clear();
-    m_patches.clear();
-    m_committedState = m_appendState;
+    // A link that could not be written is tried again; until then readers scan forward.
+    m_patches.erase(m_patches.begin(), m_patches.begin() + static_cast<std::ptrdiff_t>(done));
     m_cacheLength = 0;
     return ok;
 }
@@ -143,10 +136,15 @@ bool CKvfFile::AppendPacket(std::uint16_t channelId, const void* data, std::uint
         return false;
     if (m_end == 0)
         return false;  // no header block written
+    const std::uint32_t total = size + kPacketOverhead;
+    // Write out what is gathered before it grows past the threshold. When that fails, this
+    // packet is not appended: the caller learns it here, and the packets gathered before it
+    // stay pending for the next Flush.
+    if (!m_pending.empty() && m_pending.size() + total > kFlushThreshold && !Flush())
+        return false;
     SAppendState& state = AppendStateOf(channelId);
     // Always at the end of the file, whatever the shared pointer holds.
     const std::int64_t position = m_end;
-    const std::uint32_t total = size + kPacketOverhead;
 
     S_kvfPacketHead head;
     head.channelId = channelId;
@@ -178,8 +176,6 @@ bool CKvfFile::AppendPacket(std::uint16_t channelId, const void* data, std::uint
     ++state.count;
     m_end += total;
     m_pointer = m_end;
-    if (m_pending.size() >= kFlushThreshold)
-        return Flush();
     return true;
 }
 

@@ -40,8 +40,8 @@ public:
     bool Open(const std::string& path, bool create);
     // Writes pending appends and closes; false when a write or the close failed.
     bool Close();
-    // Writes pending appends and link patches; false when a write failed (the packets of the
-    // failed block are dropped and the file is cut back to the last complete packet).
+    // Writes pending appends and link patches; false when a write failed. The file is then cut
+    // back to its last complete packet and the pending packets are kept for the next Flush.
     bool Flush();
     bool IsOpen() const { return m_file.IsOpen(); }
 
@@ -99,13 +99,12 @@ private:
     SAppendState& AppendStateOf(std::uint16_t channelId);
     std::int64_t CachedRead(std::int64_t position, void* buffer, std::size_t size);
 
-    Platform::CFile m_file;
+    platform::CFile m_file;
     bool m_writable = false;
     std::int64_t m_pointer = 0;
     CKvfFilePosition m_firstPacket;
 
     std::vector<SAppendState> m_appendState;
-    std::vector<SAppendState> m_committedState;
     std::vector<std::uint8_t> m_pending;
     std::vector<SPatch> m_patches;
     std::int64_t m_pendingStart = 0;  // file offset of m_pending[0]: the end of written data

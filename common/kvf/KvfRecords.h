@@ -164,6 +164,13 @@ struct S_kvfPacketTrail
 // Head, payload and trail around a payload of n bytes.
 constexpr std::uint32_t kPacketOverhead = 28;
 
+// Link offsets are 32-bit: a distance that does not fit is stored as "no link" (0), so that
+// readers fall back on scanning instead of following a wrong distance.
+constexpr std::uint32_t LinkOffset(std::int64_t distance)
+{
+    return distance > 0 && distance <= 0xFFFFFFFFLL ? static_cast<std::uint32_t>(distance) : 0U;
+}
+
 // Copies text into a fixed array, cut to fit, zero-filling the rest. keepNul reserves the last
 // byte for a terminator.
 void CopyFixedText(char* dest, std::size_t capacity, const std::string& text, bool keepNul);

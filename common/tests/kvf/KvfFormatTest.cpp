@@ -230,3 +230,11 @@ TEST(KvfFormatTest, WriteHeaderTakesItsCountsFromTheHeader) {
     ASSERT_TRUE(file.Close());
     EXPECT_EQ(kvftest::ReadBytes(path).size(), std::size_t(123 + 2 * 84));
 }
+
+TEST(KvfFormatTest, LinkOffsetsThatDoNotFitAreNoLinks) {
+    EXPECT_EQ(LinkOffset(68), 68U);
+    EXPECT_EQ(LinkOffset(0xFFFFFFFFLL), 0xFFFFFFFFU);
+    EXPECT_EQ(LinkOffset(0x100000000LL), 0U);  // would wrap to 0 anyway
+    EXPECT_EQ(LinkOffset(0x100000044LL), 0U);  // would wrap to a wrong 68
+    EXPECT_EQ(LinkOffset(0), 0U);
+}

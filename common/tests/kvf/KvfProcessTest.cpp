@@ -8,6 +8,7 @@
 
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -98,9 +99,9 @@ TEST(KvfProcessTest, ReaderTailsAWriterProcess) {
     EXPECT_FALSE(imu->ReadNext(buffer.data(), 64, read));
 }
 
-// A write that fails part-way (file size limit reached) leaves no torn bytes: the next append
-// starts on the last complete packet and links to it.
-TEST(KvfProcessTest, FailedAppendLeavesNoGarbage) {
+// A write that fails part-way (file size limit reached) leaves no torn bytes, and the packets
+// whose appends succeeded are written by a later Flush, in order and linked.
+TEST(KvfProcessTest, FailedWriteLeavesNoGarbageAndLosesNothing) {
     testsupport::TempDir dir;
     const std::string path = (dir / "torn.velin").string();
     const pid_t pid = fork();
@@ -117,23 +118,29 @@ TEST(KvfProcessTest, FailedAppendLeavesNoGarbage) {
         if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
             _exit(3);
         for (int i = 0; i < 10; ++i)
-            writer.AppendPacket(0, MakeDatedPayload(40, i).data(), 40);
+            if (!writer.AppendPacket(0, MakeDatedPayload(40, i).data(), 40))
+                _exit(4);
         if (!writer.Flush())
             _exit(4);
         for (int i = 10; i < 20; ++i)
-            writer.AppendPacket(0, MakeDatedPayload(40, i).data(), 40);
+            if (!writer.AppendPacket(0, MakeDatedPayload(40, i).data(), 40))
+                _exit(4);
         if (writer.Flush())
             _exit(5);  // the limit must have made this block fail
+        struct stat info {};
+        if (stat(path.c_str(), &info) != 0 || info.st_size != kFirst + 10 * 68)
+            _exit(6);  // torn bytes left behind
         limit.rlim_cur = saved;
         if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
-            _exit(6);
+            _exit(7);
         for (int i = 20; i < 25; ++i)
-            writer.AppendPacket(0, MakeDatedPayload(40, i).data(), 40);
-        _exit(writer.Close() ? 0 : 7);
+            if (!writer.AppendPacket(0, MakeDatedPayload(40, i).data(), 40))
+                _exit(8);
+        _exit(writer.Close() ? 0 : 9);
     }
     ASSERT_EQ(WaitChild(pid), 0);
     const auto bytes = kvftest::ReadBytes(path);
-    ASSERT_EQ(bytes.size(), std::size_t(kFirst + 15 * 68));
+    ASSERT_EQ(bytes.size(), std::size_t(kFirst + 25 * 68));
     CKvfVelinFileV3 file;
     S_kvfFileHeader header;
     bool unsupported = false;
@@ -143,12 +150,11 @@ TEST(KvfProcessTest, FailedAppendLeavesNoGarbage) {
     std::vector<std::uint8_t> buffer(40);
     std::uint32_t read = 0;
     S_kvfPacketHead head;
-    const std::int64_t expected[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 20, 21, 22, 23, 24};
-    for (std::uint32_t k = 0; k < 15; ++k) {
+    for (std::uint32_t k = 0; k < 25; ++k) {
         ASSERT_TRUE(imu->ReadNext(buffer.data(), 40, read, &head)) << k;
-        EXPECT_EQ(LE::GetI64(buffer.data()), expected[k]);
+        EXPECT_EQ(LE::GetI64(buffer.data()), std::int64_t(k));
         EXPECT_EQ(head.index, k);
         EXPECT_EQ(head.backOffset, k == 0 ? 0U : 68U);
-        EXPECT_EQ(head.forwardOffset, k == 14 ? 0U : 68U);
+        EXPECT_EQ(head.forwardOffset, k == 24 ? 0U : 68U);
     }
 }

@@ -7,14 +7,14 @@
 using namespace Persistance_Kvf;
 using namespace Persistance_Kvf_Velin;
 using namespace Persistance_Kvf_Velout;
-using kvftest::ChannelSpec;
-using kvftest::DefinitionSpec;
+using kvftest::ChannelRow;
+using kvftest::DefinitionRow;
 
 namespace {
 struct HeaderCase {
     const char* what;
-    std::vector<ChannelSpec> channels;
-    std::vector<DefinitionSpec> definitions;
+    std::vector<ChannelRow> channels;
+    std::vector<DefinitionRow> definitions;
     int channelCount;  // -1: as many as listed
     bool ok;
     bool unsupported;

@@ -19,21 +19,21 @@ inline bool WriteBytes(const std::filesystem::path& path, const std::vector<std:
     return testsupport::WriteFileBytes(path, std::string(bytes.begin(), bytes.end()));
 }
 
-struct ChannelSpec {
+struct ChannelRow {
     std::uint16_t id;
     std::string name;
     std::uint16_t packetType;
 };
 
-struct DefinitionSpec {
+struct DefinitionRow {
     std::uint16_t packetType;
     std::uint32_t version;
     std::uint16_t fieldCount;
 };
 
 // A raw header block with the given channel table and definitions (field entries zeroed).
-inline std::vector<std::uint8_t> MakeHeaderBlock(const std::vector<ChannelSpec>& channels,
-                                                 const std::vector<DefinitionSpec>& definitions,
+inline std::vector<std::uint8_t> MakeHeaderBlock(const std::vector<ChannelRow>& channels,
+                                                 const std::vector<DefinitionRow>& definitions,
                                                  int channelCount = -1, int definitionCount = -1) {
     using namespace Persistance_Kvf;
     S_kvfFileHeader header;
@@ -41,7 +41,7 @@ inline std::vector<std::uint8_t> MakeHeaderBlock(const std::vector<ChannelSpec>&
     header.definitionCount = static_cast<std::uint16_t>(definitionCount < 0 ? definitions.size() : definitionCount);
     std::vector<std::uint8_t> bytes(S_kvfFileHeader::kSize);
     header.Encode(bytes.data());
-    for (const ChannelSpec& c : channels) {
+    for (const ChannelRow& c : channels) {
         S_kvfChannelEntry entry;
         entry.channelId = c.id;
         std::memcpy(entry.name, c.name.data(), std::min<std::size_t>(16, c.name.size()));
@@ -50,7 +50,7 @@ inline std::vector<std::uint8_t> MakeHeaderBlock(const std::vector<ChannelSpec>&
         bytes.resize(at + S_kvfChannelEntry::kSize);
         entry.Encode(bytes.data() + at);
     }
-    for (const DefinitionSpec& d : definitions) {
+    for (const DefinitionRow& d : definitions) {
         S_kvfDefinitionHead head;
         head.packetType = d.packetType;
         head.version = d.version;
