@@ -35,8 +35,8 @@ matrice* matrice_create(int lignes, int colonnes)
     if (n > static_cast<std::size_t>(INT32_MAX))
         throw std::bad_alloc();
     m->donnees = ins_alloc_type<double>(n);
-    m->lignes = n ? lignes : 0;
-    m->colonnes = n ? colonnes : 0;
+    m->lignes = std::max(lignes, 0);
+    m->colonnes = std::max(colonnes, 0);
     m->capacite = static_cast<int32_t>(n);
     return m;
 }
