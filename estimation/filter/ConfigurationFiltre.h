@@ -74,41 +74,65 @@ int groupe_nb_membres(int b);
 int groupe_numero(uint32_t groupe);
 
 // --- process-wide configuration ---
-extern int32_t type_centrale_courant;
-extern uint32_t masque_groupes_etat;
-extern int32_t type_gyro_courant;
-extern int32_t type_accelero_courant;
-extern int32_t type_algorithme_courant;
-extern int32_t type_saturation_courant;
-extern double vitesse_max;
-extern double altitude_max;
-extern double acceleration_max;
-extern double vitesse_rotation_max;
+struct configuration_filtre {
+    int32_t type_centrale_courant = 0;
+    uint32_t masque_groupes_etat = 0;
+    int32_t type_gyro_courant = 0;
+    int32_t type_accelero_courant = 0;
+    int32_t type_algorithme_courant = 0;
+    int32_t type_saturation_courant = 0;
+    double vitesse_max = 0.0;
+    double altitude_max = 0.0;
+    double acceleration_max = 0.0;
+    double vitesse_rotation_max = 0.0;
 
-// First state index of each group (by bit number), -1 when the group is absent. The members of a
-// group take consecutive indices from there, in the order of their definition.
-extern int32_t indice_etat_groupe[NB_GROUPES_ETAT];
-// Default initial standard deviation of each member of each group (by bit number).
-extern double ecart_type_initial[NB_GROUPES_ETAT][NB_MEMBRES_MAX];
+    // First state index of each group (by bit number), -1 when the group is absent. The members
+    // of a group take consecutive indices from there, in the order of their definition.
+    int32_t indice_etat_groupe[NB_GROUPES_ETAT] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
+                                                   -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
+                                                   -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+    // Default initial standard deviation of each member of each group (by bit number).
+    double ecart_type_initial[NB_GROUPES_ETAT][NB_MEMBRES_MAX] = {};
+    // Reserved auxiliary bias defaults (group 0x40), never copied into the filter.
+    double ecart_type_auxiliaire_accelero = 0.0;
+    double ecart_type_auxiliaire_gyro = 0.0;
 
-// Noise defaults written by filtre_set_defauts_bruits.
-extern double inv_tau_gyro;
-extern double inv_tau_accelero;
-extern double bruit_blanc_gyro_defaut;
-extern double bruit_quantification_gyro_defaut;
-extern double bruit_colore_gyro_defaut;
-extern double bruit_blanc_accelero_defaut;
-extern double bruit_quantification_accelero_defaut;
-extern double bruit_colore_accelero_defaut;
-extern double amplitude_courant_defaut;
-// Bias attenuation of the error model (1/s); 0 disables the re-tuning.
-extern double attenuation_biais_gyro;
-extern double attenuation_biais_accelero;
+    // Noise defaults written by filtre_set_defauts_bruits.
+    double inv_tau_gyro = 0.0;
+    double inv_tau_accelero = 0.0;
+    double bruit_blanc_gyro = 0.0;
+    double bruit_quantification_gyro = 0.0;
+    double bruit_colore_gyro = 0.0;
+    double bruit_blanc_accelero = 0.0;
+    double bruit_quantification_accelero = 0.0;
+    double bruit_colore_accelero = 0.0;
+    double amplitude_courant = 0.0;
+    // Bias attenuation of the error model (1/s); 0 disables the re-tuning.
+    double attenuation_biais_gyro = 1.574e-5;
+    double attenuation_biais_accelero = 0.0;
+};
+
+// The process-wide record.
+configuration_filtre &config_filtre();
+// Back to the values of a fresh process (a new run, tests).
+void configuration_filtre_reset();
+
+// The record's values under their own names.
+extern int32_t &type_centrale_courant;
+extern uint32_t &masque_groupes_etat;
+extern int32_t &type_gyro_courant;
+extern int32_t &type_accelero_courant;
+extern int32_t &type_algorithme_courant;
+extern int32_t &type_saturation_courant;
+extern double &vitesse_max;
+extern double &altitude_max;
+extern double &acceleration_max;
+extern double &vitesse_rotation_max;
 
 // State index of member k of a group (single-bit value), -1 when absent or out of range.
 int filtre_indice(uint32_t groupe, int membre = 0);
 // True when the group's bit is in the mask.
-inline bool filtre_groupe_present(uint32_t groupe) { return (masque_groupes_etat & groupe) != 0; }
+inline bool filtre_groupe_present(uint32_t groupe) { return (config_filtre().masque_groupes_etat & groupe) != 0; }
 
 // Setters of the class codes (the stores behind the facade).
 void ins_set_type_centrale(int32_t type);
@@ -127,6 +151,3 @@ int filtre_allocate_indices();
 void filtre_set_defauts_groupes();
 void filtre_set_defauts_bruits();
 bool filtre_est_terrestre(int32_t type);
-
-// Back to the state of a fresh process (for tests and a new run).
-void configuration_filtre_reset();

@@ -2,12 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include "estimation/core/Contexte.h"
+
 namespace {
 
 class ConfigurationFiltreTest : public ::testing::Test {
 protected:
-    void SetUp() override { configuration_filtre_reset(); }
-    void TearDown() override { configuration_filtre_reset(); }
+    void SetUp() override {
+        contexte_reset();
+        configuration_filtre_reset();
+    }
+    void TearDown() override {
+        contexte_reset();
+        configuration_filtre_reset();
+    }
 };
 
 struct TypeCase {
@@ -28,8 +36,8 @@ TEST_F(ConfigurationFiltreTest, StateCountAndCycleLengthPerType) {
     for (const auto &c : cases) {
         SCOPED_TRACE(c.type);
         ins_set_type_centrale(c.type);
-        EXPECT_EQ(type_centrale_courant, c.stored);
-        EXPECT_EQ(masque_groupes_etat, c.mask);
+        EXPECT_EQ(config_filtre().type_centrale_courant, c.stored);
+        EXPECT_EQ(config_filtre().masque_groupes_etat, c.mask);
         EXPECT_EQ(filtre_allocate_indices(), c.n);
     }
 }
@@ -84,10 +92,10 @@ TEST_F(ConfigurationFiltreTest, LblAloneHasCommonTermsAtTwelveToSixteen) {
     EXPECT_EQ(filtre_indice(GROUPE_LBL, 17), -1);
     filtre_set_defauts_groupes();
     const int b = groupe_numero(GROUPE_LBL);
-    EXPECT_DOUBLE_EQ(ecart_type_initial[b][2], 50.0);
-    EXPECT_DOUBLE_EQ(ecart_type_initial[b][9], 8.08023e-6);
-    EXPECT_DOUBLE_EQ(ecart_type_initial[b][12], 0.01);
-    EXPECT_DOUBLE_EQ(ecart_type_initial[b][16], 0.5);
+    EXPECT_DOUBLE_EQ(config_filtre().ecart_type_initial[b][2], 50.0);
+    EXPECT_DOUBLE_EQ(config_filtre().ecart_type_initial[b][9], 8.08023e-6);
+    EXPECT_DOUBLE_EQ(config_filtre().ecart_type_initial[b][12], 0.01);
+    EXPECT_DOUBLE_EQ(config_filtre().ecart_type_initial[b][16], 0.5);
 }
 
 TEST_F(ConfigurationFiltreTest, AllGroupsGiveNinetySevenStatesEndingWithLbl) {
@@ -105,11 +113,11 @@ TEST_F(ConfigurationFiltreTest, ClassSettersClamp) {
         int32_t in, out;
     };
     const Case cases[] = {
-        {ins_set_type_gyro, &type_gyro_courant, 3, 3},        {ins_set_type_gyro, &type_gyro_courant, 4, 0},
-        {ins_set_type_gyro, &type_gyro_courant, -1, -1},      {ins_set_type_accelero, &type_accelero_courant, 4, 4},
-        {ins_set_type_accelero, &type_accelero_courant, 5, 0}, {ins_set_algorithme, &type_algorithme_courant, 2, 2},
-        {ins_set_algorithme, &type_algorithme_courant, 3, 0},  {ins_set_saturation, &type_saturation_courant, 12, 12},
-        {ins_set_saturation, &type_saturation_courant, 13, 0}, {ins_set_saturation, &type_saturation_courant, 0, 0},
+        {ins_set_type_gyro, &config_filtre().type_gyro_courant, 3, 3},        {ins_set_type_gyro, &config_filtre().type_gyro_courant, 4, 0},
+        {ins_set_type_gyro, &config_filtre().type_gyro_courant, -1, -1},      {ins_set_type_accelero, &config_filtre().type_accelero_courant, 4, 4},
+        {ins_set_type_accelero, &config_filtre().type_accelero_courant, 5, 0}, {ins_set_algorithme, &config_filtre().type_algorithme_courant, 2, 2},
+        {ins_set_algorithme, &config_filtre().type_algorithme_courant, 3, 0},  {ins_set_saturation, &config_filtre().type_saturation_courant, 12, 12},
+        {ins_set_saturation, &config_filtre().type_saturation_courant, 13, 0}, {ins_set_saturation, &config_filtre().type_saturation_courant, 0, 0},
     };
     for (const auto &c : cases) {
         c.set(c.in);
@@ -129,15 +137,15 @@ TEST_F(ConfigurationFiltreTest, SaturationLimits) {
     };
     for (const auto &c : cases) {
         ins_set_saturation(c.code);
-        EXPECT_DOUBLE_EQ(vitesse_max, c.v) << c.code;
-        EXPECT_DOUBLE_EQ(altitude_max, c.alt) << c.code;
-        EXPECT_DOUBLE_EQ(acceleration_max, c.acc) << c.code;
-        EXPECT_DOUBLE_EQ(vitesse_rotation_max, c.rot) << c.code;
+        EXPECT_DOUBLE_EQ(config_filtre().vitesse_max, c.v) << c.code;
+        EXPECT_DOUBLE_EQ(config_filtre().altitude_max, c.alt) << c.code;
+        EXPECT_DOUBLE_EQ(config_filtre().acceleration_max, c.acc) << c.code;
+        EXPECT_DOUBLE_EQ(config_filtre().vitesse_rotation_max, c.rot) << c.code;
     }
     ins_set_saturation(13);  // refused: limits kept
-    EXPECT_EQ(type_saturation_courant, 0);
-    EXPECT_DOUBLE_EQ(vitesse_max, 250);
-    EXPECT_DOUBLE_EQ(acceleration_max, 294.286134);
+    EXPECT_EQ(config_filtre().type_saturation_courant, 0);
+    EXPECT_DOUBLE_EQ(config_filtre().vitesse_max, 250);
+    EXPECT_DOUBLE_EQ(config_filtre().acceleration_max, 294.286134);
 }
 
 TEST_F(ConfigurationFiltreTest, BiasStdDevByClassAndUnknownClassKeepsPrevious) {
@@ -147,19 +155,19 @@ TEST_F(ConfigurationFiltreTest, BiasStdDevByClassAndUnknownClassKeepsPrevious) {
     ins_set_type_accelero(1);
     ins_set_type_gyro(2);
     filtre_set_defauts_groupes();
-    EXPECT_DOUBLE_EQ(ecart_type_initial[ba][2], 0.00147);
-    EXPECT_DOUBLE_EQ(ecart_type_initial[bg][0], 1.21203420277384e-7);
+    EXPECT_DOUBLE_EQ(config_filtre().ecart_type_initial[ba][2], 0.00147);
+    EXPECT_DOUBLE_EQ(config_filtre().ecart_type_initial[bg][0], 1.21203420277384e-7);
     ins_set_type_accelero(3);
     ins_set_type_gyro(4);  // stored as 0: gyro defaults unchanged
     filtre_set_defauts_groupes();
-    EXPECT_DOUBLE_EQ(ecart_type_initial[ba][0], 0.00049);
-    EXPECT_DOUBLE_EQ(ecart_type_initial[bg][0], 1.21203420277384e-7);
+    EXPECT_DOUBLE_EQ(config_filtre().ecart_type_initial[ba][0], 0.00049);
+    EXPECT_DOUBLE_EQ(config_filtre().ecart_type_initial[bg][0], 1.21203420277384e-7);
     ins_set_type_gyro(-1);
     filtre_set_defauts_groupes();
-    EXPECT_DOUBLE_EQ(ecart_type_initial[bg][1], 1.21203420277384e-7);
+    EXPECT_DOUBLE_EQ(config_filtre().ecart_type_initial[bg][1], 1.21203420277384e-7);
     ins_set_type_gyro(1);
     filtre_set_defauts_groupes();
-    EXPECT_DOUBLE_EQ(ecart_type_initial[bg][1], 2.42406840554768e-7);
+    EXPECT_DOUBLE_EQ(config_filtre().ecart_type_initial[bg][1], 2.42406840554768e-7);
 }
 
 TEST_F(ConfigurationFiltreTest, NoiseDefaultsDependOnAuxiliaryGroup) {
@@ -167,24 +175,24 @@ TEST_F(ConfigurationFiltreTest, NoiseDefaultsDependOnAuxiliaryGroup) {
     ins_set_type_accelero(1);
     ins_set_masque_groupes_etat(0x9F);
     filtre_set_defauts_bruits();
-    EXPECT_DOUBLE_EQ(amplitude_courant_defaut, 3.0);
-    EXPECT_DOUBLE_EQ(inv_tau_gyro, 0.0);
-    EXPECT_DOUBLE_EQ(bruit_blanc_gyro_defaut, 1.74532925199433e-6);
-    EXPECT_DOUBLE_EQ(bruit_quantification_gyro_defaut, 2.8768699654775606e-11);
-    EXPECT_DOUBLE_EQ(bruit_blanc_accelero_defaut, 0.005);
+    EXPECT_DOUBLE_EQ(config_filtre().amplitude_courant, 3.0);
+    EXPECT_DOUBLE_EQ(config_filtre().inv_tau_gyro, 0.0);
+    EXPECT_DOUBLE_EQ(config_filtre().bruit_blanc_gyro, 1.74532925199433e-6);
+    EXPECT_DOUBLE_EQ(config_filtre().bruit_quantification_gyro, 2.8768699654775606e-11);
+    EXPECT_DOUBLE_EQ(config_filtre().bruit_blanc_accelero, 0.005);
     ins_set_masque_groupes_etat(0xDF);
     filtre_set_defauts_bruits();
-    EXPECT_DOUBLE_EQ(inv_tau_gyro, 1.0 / 300.0);
-    EXPECT_DOUBLE_EQ(inv_tau_accelero, 1.0 / 300.0);
-    EXPECT_DOUBLE_EQ(bruit_blanc_gyro_defaut, 1.74532925199433e-4);
-    EXPECT_DOUBLE_EQ(bruit_quantification_gyro_defaut, 2.8768699654775607e-10);
-    EXPECT_DOUBLE_EQ(bruit_blanc_accelero_defaut, 0.001);
-    EXPECT_DOUBLE_EQ(bruit_colore_gyro_defaut, 1.5e-10);
+    EXPECT_DOUBLE_EQ(config_filtre().inv_tau_gyro, 1.0 / 300.0);
+    EXPECT_DOUBLE_EQ(config_filtre().inv_tau_accelero, 1.0 / 300.0);
+    EXPECT_DOUBLE_EQ(config_filtre().bruit_blanc_gyro, 1.74532925199433e-4);
+    EXPECT_DOUBLE_EQ(config_filtre().bruit_quantification_gyro, 2.8768699654775607e-10);
+    EXPECT_DOUBLE_EQ(config_filtre().bruit_blanc_accelero, 0.001);
+    EXPECT_DOUBLE_EQ(config_filtre().bruit_colore_gyro, 1.5e-10);
     // An unknown class leaves the previous values.
     ins_set_type_gyro(0);
     ins_set_masque_groupes_etat(0x9F);
     filtre_set_defauts_bruits();
-    EXPECT_DOUBLE_EQ(bruit_blanc_gyro_defaut, 1.74532925199433e-4);
+    EXPECT_DOUBLE_EQ(config_filtre().bruit_blanc_gyro, 1.74532925199433e-4);
 }
 
 TEST_F(ConfigurationFiltreTest, LandTypes) {
