@@ -4,6 +4,7 @@
 #include "estimation/geodesy/EcartLocal.h"
 #include "estimation/geodesy/Ellipsoide.h"
 #include "estimation/outputs/PointsSortie.h"
+#include "estimation/sensors/EnsembleCapteurs.h"
 #include "estimation/strapdown/IntegrateurNav.h"
 
 #include <cmath>
@@ -169,4 +170,10 @@ void estime_dvl_get_position_point(const estime_dvl* e, double* latitude, double
 void estime_dvl_set_bdl_point(estime_dvl* e, double x, double y, double z)
 {
     bras_levier_set(e->bdl_point, x, y, z);
+}
+
+void estime_dvl_step(estime_dvl* e, const ellipsoide* ell, const ensemble_capteurs* capteurs,
+                     const integrateur_nav* nav)
+{
+    estime_dvl_step_vitesse(e, ell, capteurs->dvl_fond->vitesse_corrigee_nav, nav);
 }
