@@ -159,6 +159,12 @@ ins_centrale* ins_centrale_courante() { return contexte_etat<etat_moteur>().cour
 
 void ins_centrale_set_courante(ins_centrale* c) { contexte_etat<etat_moteur>().courante = c; }
 
+void temps_champs(temps* t, int secondes, int microsecondes)
+{
+    t->secondes = secondes;
+    t->microsecondes = microsecondes;
+}
+
 int32_t& imu_deja_calibree() { return contexte_etat<etat_moteur>().imu_deja_calibree; }
 
 ins_centrale* ins_centrale_create(int frequence, double dt_residu)
@@ -180,11 +186,9 @@ ins_centrale* ins_centrale_create(int frequence, double dt_residu)
     c->frequence_imu = frequence;
     creer_temps(c);
     if (frequence > 1) {
-        temps_set_secondes(c->periode_imu, 0);
-        temps_set_microsecondes(c->periode_imu, 1000000 / frequence);
+        temps_champs(c->periode_imu, 0, 1000000 / frequence);
     } else {
-        temps_set_secondes(c->periode_imu, frequence > 0 ? static_cast<int>(1.0 / frequence) : 1);
-        temps_set_microsecondes(c->periode_imu, 0);
+        temps_champs(c->periode_imu, frequence > 0 ? static_cast<int>(1.0 / frequence) : 1, 0);
     }
     coning_create();
     c->lambda_lissage_usbl = 1.0;
@@ -210,13 +214,10 @@ void ins_centrale_reset(ins_centrale* c, double latitude, double longitude, doub
     c->compteur_corrections = 0;
     c->statut_1 = c->statut_2 = c->statut_3 = 0;
     c->configuration = 0;
-    temps_set_secondes(c->duree_alignement, SECONDES_ALIGNEMENT);
-    temps_set_microsecondes(c->duree_alignement, 0);
-    temps_set_secondes(c->duree_alignement_rapide, SECONDES_ALIGNEMENT_RAPIDE);
-    temps_set_microsecondes(c->duree_alignement_rapide, 0);
-    temps_set_secondes(c->timer_sans_aide,
-                       type_centrale_courant == 6 ? SECONDES_SANS_AIDE_TYPE_6 : SECONDES_SANS_AIDE);
-    temps_set_microsecondes(c->timer_sans_aide, 0);
+    temps_champs(c->duree_alignement, SECONDES_ALIGNEMENT, 0);
+    temps_champs(c->duree_alignement_rapide, SECONDES_ALIGNEMENT_RAPIDE, 0);
+    temps_champs(c->timer_sans_aide,
+                 type_centrale_courant == 6 ? SECONDES_SANS_AIDE_TYPE_6 : SECONDES_SANS_AIDE, 0);
     ins_centrale_update_statuts(c);
     ins_centrale_update_configuration(c);
     ins_centrale_set_altitude_profondeur(c);

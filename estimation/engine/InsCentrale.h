@@ -88,5 +88,8 @@ void ins_centrale_active_estime(ins_centrale* c);
 void ins_centrale_desactive_estime(ins_centrale* c);
 void ins_centrale_set_fenetre_estime(ins_centrale* c, int n);
 
+// Writes both fields of an engine date.
+void temps_champs(temps* t, int secondes, int microsecondes);
+
 // The IMU-already-calibrated flag of the facade (nonzero: skip the pre-processing chain).
 int32_t& imu_deja_calibree();

@@ -187,9 +187,8 @@ void ins_set_duree_alignement(double secondes)
 {
     if (auto* c = moteur()) {
         const double entier = std::trunc(secondes);
-        temps_set_secondes(c->duree_alignement, static_cast<int>(entier));
-        temps_set_microsecondes(c->duree_alignement,
-                                static_cast<int>(std::lround((secondes - entier) * 1e6)));
+        temps_champs(c->duree_alignement, static_cast<int>(entier),
+                     static_cast<int>((secondes - entier) * 1e6));
     }
 }
 
