@@ -458,8 +458,8 @@ void ins_centrale_step(ins_centrale* c, double dtx, double dty, double dtz, doub
     c->dtheta_precedent[1] = dth.y;
     c->dtheta_precedent[2] = dth.z;
 
-    if (c->statut_1 & STATUT1_SATURATION_VITESSE)
-        return;
+    // A speed above the limit is reported (bit 29) but the sample is still navigated:
+    // stopping here would freeze the speed and so the rest of the pass.
 
     c->q_dtheta = dth;
     c->q_dv = dv;
