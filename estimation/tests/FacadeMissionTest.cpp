@@ -211,4 +211,96 @@ TEST_F(FacadeMissionTest, ZuptKeepsADriftingStillImuStill)
     EXPECT_TRUE(ins_get_statut_2() & STATUT2_ZUPT_CLASSE_A);
 }
 
+
+// Forward pass, then the backward pass seeded from the forward end state as the engine
+// program does it, over the same samples in reverse order.
+TEST_F(FacadeMissionTest, BackwardPassSeededFromTheForwardEnd)
+{
+    const int rate = 100;
+    const double alignement = 120, duree = 900;
+    SimulatorConfig c = Config(rate, 10);
+    TrajectorySimulator sim(Legs(alignement, 8.0, 3, 200), c);
+    const auto imu = sim.run(static_cast<int>(duree * rate));
+    AidingSimulator aide(sim);
+    AidingTiming timing;
+    timing.noise = 1.0;
+    const auto fixes = aide.gps(timing, {0, 0, 0});
+
+    Reglages r;
+    r.frequence = rate;
+    r.duree_alignement = alignement;
+    ASSERT_TRUE(preparer(r, kLat, kLon, 10));
+    gps_set_ecart_type(0, 1, 1, 0, 1);
+    gps_set_mode_rejet(0, 2);
+    PousseGps pousse{fixes};
+    const Erreurs avant = executer(sim, imu, [&](int, double t) { pousse(t); }, rate);
+    ASSERT_LT(avant.rms(avant.horizontale, alignement + 300), 1.0);
+
+    double lat, lon, alt, ve, vn, vu, q[4];
+    ins_get_etat_integrateur(&lat, &lon, &alt, &ve, &vn, &vu, q);
+    const double cap = ins_get_cap() / kDeg, roulis = ins_get_roulis() / kDeg,
+                 tangage = ins_get_tangage() / kDeg;
+    double bg[3], ba[3], sp[4], sv[3], sa[3], sbg[3], sba[3];
+    ins_get_biais_gyro(&bg[0], &bg[1], &bg[2]);
+    ins_get_biais_accelero(&ba[0], &ba[1], &ba[2]);
+    ins_get_ecart_type_position(&sp[0], &sp[1], &sp[2], &sp[3]);
+    ins_get_ecart_type_vitesse(&sv[0], &sv[1], &sv[2]);
+    ins_get_ecart_type_attitude(&sa[0], &sa[1], &sa[2]);
+    ins_get_ecart_type_biais_gyro(&sbg[0], &sbg[1], &sbg[2]);
+    ins_get_ecart_type_biais_accelero(&sba[0], &sba[1], &sba[2]);
+
+    ins_set_sens_temps(-1);
+    r.duree_alignement = 0;
+    ASSERT_TRUE(preparer(r, lat, lon, alt));
+    gps_set_ecart_type(0, 1, 1, 0, 1);
+    gps_set_mode_rejet(0, 2);
+    ins_set_vitesse(vn, -ve, vu);
+    ins_set_attitude(cap, roulis, tangage);
+    ins_set_quaternion(q[0], q[1], q[2], q[3]);
+    ins_set_biais_systeme_gyro(bg[0], bg[1], bg[2]);
+    ins_set_biais_systeme_accelero(ba[0], ba[1], ba[2]);
+    ins_clamp_ecart_type_position(10, sp[0], sp[1], sp[3]);
+    ins_clamp_ecart_type_vitesse(10, sv[1], sv[0], sv[2]);
+    ins_clamp_ecart_type_attitude(10, sa[2] / kDeg, sa[0] / kDeg, sa[1] / kDeg);
+    ins_clamp_ecart_type_biais_gyro(10, sbg[0] / 4.84813681109536e-6, sbg[1] / 4.84813681109536e-6,
+                                    sbg[2] / 4.84813681109536e-6);
+    ins_clamp_ecart_type_biais_accelero(10, sba[0] / kMicroG, sba[1] / kMicroG, sba[2] / kMicroG);
+    filtre_reset();
+    ins_set_duree_alignement(0);
+
+    // GPS fixes at whole seconds, pushed when the backward pass reaches their time.
+    const double dt = 1.0 / rate;
+    std::vector<double> erreurs;
+    for (int k = static_cast<int>(imu.size()) - 1; k >= 0; --k) {
+        const int n = k + 1; // the sample ends at history[n] forwards, starts there backwards
+        if (n % rate == 0) {
+            const TruthState& v = sim.history()[n];
+            for (const GpsFix& f : fixes)
+                if (std::fabs(f.t - v.t) < dt / 2) {
+                    gps_push_position(0, f.latitude, f.longitude, 0.0);
+                    gps_push_altitude(0, 1, f.altitude, 0.0);
+                }
+        }
+        ins_set_type_donnees_imu(2, rate);
+        const ImuSample& s = imu[k];
+        ins_step_imu(s.dtheta[0], s.dtheta[1], s.dtheta[2], s.dv[0], s.dv[1], s.dv[2]);
+        ins_compute_sorties();
+        if (k % rate == 0 && k * dt > alignement) {
+            const TruthState& v = sim.history()[k];
+            const double dn = (ins_get_latitude_point(0) - v.latitude) /
+                              sim.invMeridianRadius(v.latitude, v.altitude);
+            const double de = angle_signe(ins_get_longitude_point(0) - v.longitude) /
+                              sim.invTransverseRadius(v.latitude, v.altitude) * std::cos(v.latitude);
+            erreurs.push_back(std::hypot(dn, de));
+        }
+    }
+    ins_set_sens_temps(1);
+    double s2 = 0;
+    for (double x : erreurs)
+        s2 += x * x;
+    const double rms = std::sqrt(s2 / erreurs.size());
+    std::printf("arriere: position rms %.3f m\n", rms);
+    EXPECT_LT(rms, 1.0);
+}
+
 } // namespace
