@@ -205,6 +205,8 @@ TEST_F(FacadeTest, OutputPointsAreTheMainPointMovedByTheRotatedLeverArms)
                     1e-13) << i;
         EXPECT_NEAR(ins_get_altitude_point(i), nav->altitude_sortie + nwu.z, 1e-9) << i;
     }
+    for (int hors : {-1, 4, 7})
+        EXPECT_EQ(ins_get_latitude_point(hors), ins_get_latitude_point(0)) << hors;
     double retard = 0;
     ins_get_retard_pilonnement_differe(&retard);
     EXPECT_EQ(retard, 100000000.0);
@@ -253,6 +255,23 @@ TEST_F(FacadeTest, BackwardSeedsSetTheIntegrator)
     EXPECT_EQ(sens_temps(), -1);
     ins_set_sens_temps(1);
     EXPECT_EQ(sens_temps(), 1);
+}
+
+TEST_F(FacadeTest, UtmReferencePositionRoundTrip)
+{
+    ins_set_position(kLat, kLon, 4.0);
+    double est, nord, alt;
+    char lettre = 0;
+    int zone = 0;
+    ins_get_position_reference_utm(&est, &nord, &alt, &lettre, &zone);
+    EXPECT_EQ(zone, 31);
+    ins_set_position(0, 0, 0);
+    ins_set_position_utm(est, nord, alt, zone, 1);
+    double la, lo, al;
+    ins_get_position_reference(&la, &lo, &al);
+    EXPECT_NEAR(la, kLat, 1e-9);
+    EXPECT_NEAR(lo, kLon, 1e-9);
+    EXPECT_EQ(al, 4.0);
 }
 
 // --- aiding-sensor interface ---
