@@ -28,13 +28,6 @@ double ecart(const filtre_ins *f, int i) { return i >= 0 ? std::sqrt(std::max(va
 
 }  // namespace
 
-double &filtre_ecart_type(filtre_ins *f, uint32_t groupe, int membre) {
-    static double poubelle;
-    const int b = groupe_numero(groupe);
-    if (b < 0 || membre < 0 || membre >= groupe_nb_membres(b)) return poubelle = 0.0;
-    return f->ecart_type[b][membre];
-}
-
 filtre_ins *filtre_create(double dt) {
     filtre_ins *f = ins_alloc_type<filtre_ins>();
     f->dt = dt;

@@ -98,5 +98,3 @@ void filtre_init_covariance(filtre_ins *f);
 
 // Cycle duration |T| = L dt.
 inline double filtre_duree_cycle(const filtre_ins *f) { return f->longueur_cycle * f->dt; }
-// Initial std dev of member k of a group.
-double &filtre_ecart_type(filtre_ins *f, uint32_t groupe, int membre);

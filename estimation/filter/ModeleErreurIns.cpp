@@ -215,7 +215,7 @@ void relax_biais(filtre_ins *f, uint32_t groupe, double k) {
     const double Tabs = filtre_duree_cycle(f);
     matrice *P = Kalman_get_covariance(f->kalman);
     for (int c = 0; c < 3; ++c) {
-        const double sigma = filtre_ecart_type(f, groupe, c);
+        const double sigma = f->ecart_type[groupe_numero(groupe)][c];
         const double q = 2.0 * Tabs * k * (sigma * sigma - matrice_get(P, i0 + c, i0 + c));
         set_q(f, i0 + c, std::max(q, 0.0));
     }

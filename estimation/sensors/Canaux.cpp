@@ -237,7 +237,9 @@ void vitesse_terrestre(canal_vitesse *c, const double y_in[3], const temps *t, d
 }  // namespace
 
 void canal_vitesse_store(canal_vitesse *c, const double y[3], const temps *t, double d, const navigation_capteurs &nav) {
-    if (filtre_est_terrestre(config_filtre().type_centrale_courant)) vitesse_terrestre(c, y, t, d, nav);
+    // On the land types the bottom-track channel carries the odometer.
+    if (c->type == CANAL_FOND && filtre_est_terrestre(config_filtre().type_centrale_courant))
+        vitesse_terrestre(c, y, t, d, nav);
     else vitesse_marine(c, y, t, d, nav);
 }
 

@@ -460,6 +460,48 @@ TEST_F(CanauxTest, LatestUsblTimeNeverMovesBack) {
     EXPECT_DOUBLE_EQ(temps_get_secondes(e->temps_usbl), 0.0);
 }
 
+TEST_F(CanauxTest, OdometerOfLandTypes) {
+    ins_set_type_centrale(CENTRALE_GALVERN);
+    integrateur_nav *in = integrateur_create(kDt, ell);
+    integrateur_set_position(in, 0.8, 0.1, 0.0, ell, 1);
+    const navigation_capteurs n = navigation_capteurs_depuis(in, ell);
+    canal_vitesse *c = canal_vitesse_create(CANAL_FOND, 0);
+    canal_vitesse_set_facteur_echelle(c, 0.1);
+    const double y[3] = {0.5, 0, 0};
+    canal_vitesse_store(c, y, date, 0.0, n);  // seeds the accumulator only
+    EXPECT_FALSE(canal_vitesse_est_pret(c));
+    EXPECT_EQ(c->odometre_demarre, 1);
+    EXPECT_DOUBLE_EQ(c->vitesse_corrigee_corps[0], 0.5);
+    in->integrales_capteur_vitesse[9] = 0.3;   // predicted distance along x
+    in->integrales_capteur_vitesse[42] = 0.01; // engine-owned term
+    canal_vitesse_store(c, y, date, 0.0, n);
+    EXPECT_TRUE(canal_vitesse_est_pret(c));
+    EXPECT_NEAR(c->innovation[0], 0.55 - 0.3 + 0.01, 1e-15);
+    // The longitudinal integrals start again after each measurement.
+    EXPECT_EQ(in->integrales_capteur_vitesse[9], 0.0);
+    // Other velocity channels keep the velocity model.
+    Trajet tr;
+    remplir(tr);
+    canal_vitesse *eau = canal_vitesse_create(CANAL_EAU, 0);
+    canal_vitesse_store(eau, y, date, 0.0, nav);
+    EXPECT_TRUE(canal_vitesse_est_pret(eau));
+    EXPECT_DOUBLE_EQ(eau->innovation[0], 0.5);
+}
+
+TEST_F(CanauxTest, OdometerBackwardUsesThePreviousIncrement) {
+    ins_set_type_centrale(CENTRALE_GALVERN_NG);
+    sens_temps() = -1;
+    integrateur_nav *in = integrateur_create(kDt, ell);
+    const navigation_capteurs n = navigation_capteurs_depuis(in, ell);
+    canal_vitesse *c = canal_vitesse_create(CANAL_FOND, 0);
+    const double a[3] = {0.4, 0, 0}, b[3] = {0.7, 0, 0};
+    canal_vitesse_store(c, a, date, 0.0, n);
+    EXPECT_DOUBLE_EQ(c->vitesse_corrigee_corps[0], 0.0);  // seeded with the previous reading
+    canal_vitesse_store(c, b, date, 0.0, n);
+    EXPECT_DOUBLE_EQ(c->innovation[0], 0.4);
+    EXPECT_DOUBLE_EQ(c->odometre_precedent, 0.7);
+}
+
 // Deferral: a measurement time-stamped ahead of the IMU waits until it is due; one arriving while
 // its channel is held waits for the end of the cycle; both are then interpolated at their own time.
 TEST_F(CanauxTest, DeferredMeasurementIsReplayedAtItsTime) {

@@ -68,6 +68,27 @@ TEST_F(FiltreInsTest, CreationSizesTheCycle) {
     EXPECT_NEAR(f->sigma_latitude, 8.08023e-6 * METRES_PAR_RADIAN, 1e-9);
 }
 
+TEST_F(FiltreInsTest, StateCountAndCycleLengthPerType) {
+    const struct {
+        int type;
+        int n, cycle;
+    } cases[] = {
+        {CENTRALE_TOLBRIN_90, 15, 37},   {CENTRALE_TOLBRIN_120, 15, 37}, {CENTRALE_VEXA, 15, 37},
+        {CENTRALE_IMU_90, 0, 7},         {CENTRALE_IMU_120, 0, 7},       {CENTRALE_SELKOR, 18, 43},
+        {CENTRALE_FYRDAL, 18, 43},       {CENTRALE_TAVIX_3IO, 18, 43},   {CENTRALE_TAVIX_7IO, 18, 43},
+        {CENTRALE_IMU_NOCTIRA, 18, 43},  {CENTRALE_TAVIX_SUBSEA, 18, 43}, {CENTRALE_FYRDAL_SUBSEA, 18, 43},
+        {CENTRALE_GALVERN, 19, 45},      {CENTRALE_SKELDA, 16, 39},      {CENTRALE_GALVERN_NG, 19, 45},
+        {CENTRALE_QUAVEN, 18, 43},       {17, 0, 7},
+    };
+    for (const auto &c : cases) {
+        contexte_reset();
+        configuration_filtre_reset();
+        creer(c.type);
+        EXPECT_EQ(f->n, c.n) << c.type;
+        EXPECT_EQ(f->longueur_cycle, c.cycle) << c.type;
+    }
+}
+
 TEST_F(FiltreInsTest, PhasesOfTheCycleWithFifteenStates) {
     creer(CENTRALE_TOLBRIN_90);
     // Before the first cycle every call runs the velocity branch and exports the corrections.
@@ -125,6 +146,20 @@ TEST_F(FiltreInsTest, WithoutVerticalGroupAltitudeChannelsAreLeftButExternalAlti
     pas();
     EXPECT_FALSE(capteurs->profondeur->flags & CANAL_RETENU);
     EXPECT_FALSE(capteurs->gps_altitude[0]->flags & CANAL_RETENU);
+}
+
+TEST_F(FiltreInsTest, TypeWithoutStatesRunsItsShortCycle) {
+    creer(CENTRALE_IMU_90);
+    EXPECT_EQ(f->n, 0);
+    EXPECT_EQ(f->longueur_cycle, 7);
+    int corrections = 0;
+    for (int i = 0; i < 70; ++i) {
+        filtre_step(f, nav, capteurs, date);
+        if (f->etat_filtre & ETAT_CORRECTION) ++corrections;
+        f->etat_filtre &= ~ETAT_CORRECTION;
+    }
+    EXPECT_GT(corrections, 0);
+    EXPECT_EQ(f->sigma_latitude, 0.0);
 }
 
 struct VerticalCase {

@@ -234,6 +234,10 @@ TEST_F(QuaternionTest, MatrixRoundTripsAndShepperdChoice)
     const quaternion m1{-1, 0, 0, 0}, m2{0, -1, 0, 0};
     quaternion_from_matrice(&m1, &m2, &l3, &o);
     expect_quaternion(o, 0, 0, 1, 0);
+    // Half turn about (1, 1, 0): x and y tie, the later (y) is picked.
+    const quaternion t1{0, 1, 0, 0}, t2{1, 0, 0, 0}, t3{0, 0, -1, 0};
+    quaternion_from_matrice(&t1, &t2, &t3, &o);
+    expect_quaternion(o, std::sqrt(0.5), std::sqrt(0.5), 0, 0, 1e-15);
 
     std::mt19937 gen(3);
     for (int essai = 0; essai < 100; ++essai) {
