@@ -53,7 +53,16 @@ void clamp(double& ecart_type, double facteur, double valeur)
     ecart_type = std::min(ecart_type, facteur * valeur);
 }
 
-double& initial(uint32_t groupe, int membre) { return filtre_ecart_type(moteur()->filtre, groupe, membre); }
+// Initial standard deviation of a member of a state group (a spare slot for a group or
+// member that does not exist).
+double& initial(uint32_t groupe, int membre)
+{
+    static double hors_groupe;
+    const int b = groupe_numero(groupe);
+    if (b < 0 || membre < 0 || membre >= groupe_nb_membres(b))
+        return hors_groupe = 0.0;
+    return moteur()->filtre->ecart_type[b][membre];
+}
 
 void preparer_attitude(ins_centrale* c)
 {

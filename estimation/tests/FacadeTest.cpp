@@ -224,22 +224,27 @@ TEST_F(FacadeTest, StaticConvergenceSettingsTakeTheirDefaults)
     EXPECT_EQ(b, 10.0);
 }
 
+double initial(const filtre_ins* f, uint32_t groupe, int membre)
+{
+    return f->ecart_type[groupe_numero(groupe)][membre];
+}
+
 TEST_F(FacadeTest, ClampsNeverRaiseAStandardDeviation)
 {
     filtre_ins* f = c()->filtre;
     ins_set_ecart_type_position_initial(1e-5, 1e-5, 2.0);
     ins_clamp_ecart_type_position(10, 1, 1, 1);
-    EXPECT_EQ(filtre_ecart_type(f, GROUPE_VERTICAL, 0), 2.0);
-    EXPECT_NEAR(filtre_ecart_type(f, GROUPE_POSITION, 0), 10 * 1.616046e-7, 1e-20);
+    EXPECT_EQ(initial(f, GROUPE_VERTICAL, 0), 2.0);
+    EXPECT_NEAR(initial(f, GROUPE_POSITION, 0), 10 * 1.616046e-7, 1e-20);
     ins_set_ecart_type_position_initial(1e-5, 1e-5, 50.0);
     ins_clamp_ecart_type_position(10, 1, 1, 1);
-    EXPECT_EQ(filtre_ecart_type(f, GROUPE_VERTICAL, 0), 10.0);
+    EXPECT_EQ(initial(f, GROUPE_VERTICAL, 0), 10.0);
 
     ins_set_ecart_type_attitude_initial(0.1, 0.1, 0.1);
     ins_clamp_ecart_type_attitude(10, 0.1, 1.0, 100.0); // heading, roll, pitch in degrees
-    EXPECT_NEAR(filtre_ecart_type(f, GROUPE_ATTITUDE, 2), 10 * 0.1 * kDeg, 1e-15);
-    EXPECT_EQ(filtre_ecart_type(f, GROUPE_ATTITUDE, 0), 0.1);
-    EXPECT_EQ(filtre_ecart_type(f, GROUPE_ATTITUDE, 1), 0.1);
+    EXPECT_NEAR(initial(f, GROUPE_ATTITUDE, 2), 10 * 0.1 * kDeg, 1e-15);
+    EXPECT_EQ(initial(f, GROUPE_ATTITUDE, 0), 0.1);
+    EXPECT_EQ(initial(f, GROUPE_ATTITUDE, 1), 0.1);
 }
 
 TEST_F(FacadeTest, BackwardSeedsSetTheIntegrator)
