@@ -52,6 +52,17 @@ double &vitesse_max = g_configuration.vitesse_max;
 double &altitude_max = g_configuration.altitude_max;
 double &acceleration_max = g_configuration.acceleration_max;
 double &vitesse_rotation_max = g_configuration.vitesse_rotation_max;
+double &inv_tau_gyro = g_configuration.inv_tau_gyro;
+double &inv_tau_accelero = g_configuration.inv_tau_accelero;
+double &bruit_blanc_gyro_defaut = g_configuration.bruit_blanc_gyro;
+double &bruit_quantification_gyro_defaut = g_configuration.bruit_quantification_gyro;
+double &bruit_colore_gyro_defaut = g_configuration.bruit_colore_gyro;
+double &bruit_blanc_accelero_defaut = g_configuration.bruit_blanc_accelero;
+double &bruit_quantification_accelero_defaut = g_configuration.bruit_quantification_accelero;
+double &bruit_colore_accelero_defaut = g_configuration.bruit_colore_accelero;
+double &amplitude_courant_defaut = g_configuration.amplitude_courant;
+double &attenuation_biais_gyro = g_configuration.attenuation_biais_gyro;
+double &attenuation_biais_accelero = g_configuration.attenuation_biais_accelero;
 
 int groupe_nb_membres(int b) { return (b >= 0 && b < NB_GROUPES_ETAT) ? kMembres[b] : 0; }
 

@@ -128,6 +128,17 @@ extern double &vitesse_max;
 extern double &altitude_max;
 extern double &acceleration_max;
 extern double &vitesse_rotation_max;
+extern double &inv_tau_gyro;
+extern double &inv_tau_accelero;
+extern double &bruit_blanc_gyro_defaut;
+extern double &bruit_quantification_gyro_defaut;
+extern double &bruit_colore_gyro_defaut;
+extern double &bruit_blanc_accelero_defaut;
+extern double &bruit_quantification_accelero_defaut;
+extern double &bruit_colore_accelero_defaut;
+extern double &amplitude_courant_defaut;
+extern double &attenuation_biais_gyro;
+extern double &attenuation_biais_accelero;
 
 // State index of member k of a group (single-bit value), -1 when absent or out of range.
 int filtre_indice(uint32_t groupe, int membre = 0);

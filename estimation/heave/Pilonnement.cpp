@@ -1,6 +1,7 @@
 #include "estimation/heave/Pilonnement.h"
 
 #include "estimation/core/Contexte.h"
+#include "estimation/strapdown/VecteurPur.h"
 
 #include <cmath>
 
@@ -10,23 +11,9 @@ constexpr double UN_DOUZIEME = 0.08333333333333333;
 constexpr double DT_25HZ = 0.04;
 constexpr int RETOUR_PAR_ECHANTILLON = 50;
 
-quaternion vec(double x, double y, double z)
-{
-    quaternion q{};
-    q.x = x;
-    q.y = y;
-    q.z = z;
-    return q;
-}
-
-quaternion vectoriel(const quaternion& a, const quaternion& b)
-{
-    return vec(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x);
-}
-
 quaternion somme(const quaternion& a, const quaternion& b, double s = 1.0)
 {
-    return vec(a.x + s * b.x, a.y + s * b.y, a.z + s * b.z);
+    return vecteur_pur(a.x + s * b.x, a.y + s * b.y, a.z + s * b.z);
 }
 
 quaternion tourne(const quaternion& q, const quaternion& v)
@@ -150,13 +137,13 @@ void points(pilonnement* p, const quaternion& q)
     quaternion qh{};
     qh.z = std::sin(cap / 2);
     qh.w = std::cos(cap / 2);
-    const quaternion mouvement = vec(p->cavalement, p->embardee, p->pilonnement_cg);
+    const quaternion mouvement = vecteur_pur(p->cavalement, p->embardee, p->pilonnement_cg);
     for (int i = 0; i < p->nombre_points; ++i) {
         const quaternion d = somme(p->bdl_points[i], p->bdl_centre_gravite, -1.0);
         const quaternion m = tourne(q, d);
         p->pilonnement_induit[i] = m.z - d.z;
         const quaternion pos = somme(m, mouvement);
-        const quaternion v = vec((pos.x - p->position_nav[i].x) * f, (pos.y - p->position_nav[i].y) * f,
+        const quaternion v = vecteur_pur((pos.x - p->position_nav[i].x) * f, (pos.y - p->position_nav[i].y) * f,
                                  (pos.z - p->position_nav[i].z) * f);
         p->position_nav[i] = pos;
         p->vitesse_nav[i] = v;
@@ -252,19 +239,19 @@ void pilonnement_step(pilonnement* p, const quaternion* dv, const quaternion* dt
     const double a = p->bdl_effet_taille.x, b = p->bdl_effet_taille.y, c = p->bdl_effet_taille.z;
     const double tx = dtheta->x, ty = dtheta->y, tz = dtheta->z;
     const double dx = tx - p->dtheta_precedent.x, dy = ty - p->dtheta_precedent.y, dz = tz - p->dtheta_precedent.z;
-    const quaternion e = vec(((ty * ty + tz * tz) * a + (dz - tx * ty) * b + (-dy - tx * tz) * c) / dt,
+    const quaternion e = vecteur_pur(((ty * ty + tz * tz) * a + (dz - tx * ty) * b + (-dy - tx * tz) * c) / dt,
                              ((-dz - tx * ty) * a + (tz * tz + tx * tx) * b + (dx - ty * tz) * c) / dt,
                              ((dy - tx * tz) * a + (-dx - ty * tz) * b + (ty * ty + tx * tx) * c) / dt);
-    const quaternion theta = vec(tx, ty, tz);
-    quaternion ec = somme(e, vectoriel(theta, e), 0.5);
-    ec = somme(ec, somme(vectoriel(p->dtheta_precedent, e), vectoriel(p->e_precedent, theta)), UN_DOUZIEME);
+    const quaternion theta = vecteur_pur(tx, ty, tz);
+    quaternion ec = somme(e, vecteur_pur_produit(theta, e), 0.5);
+    ec = somme(ec, somme(vecteur_pur_produit(p->dtheta_precedent, e), vecteur_pur_produit(p->e_precedent, theta)), UN_DOUZIEME);
     p->dtheta_precedent = theta;
     p->e_precedent = e;
-    const quaternion increment = somme(vec(dv->x, dv->y, dv->z), ec);
+    const quaternion increment = somme(vecteur_pur(dv->x, dv->y, dv->z), ec);
 
     // 2. specific force at the centre of gravity, navigation frame
     quaternion acc = tourne(*attitude, increment);
-    acc = vec(acc.x * f, acc.y * f, acc.z * f);
+    acc = vecteur_pur(acc.x * f, acc.y * f, acc.z * f);
     p->force_cg_nav = acc;
 
     // 3. warm-up
@@ -280,13 +267,13 @@ void pilonnement_step(pilonnement* p, const quaternion* dv, const quaternion* dt
     // 4. running: gravity over triangular windows of 240 s
     if (p->gravite_estimee.z == 0) {
         const double s = std::sin(latitude), s2 = std::sin(2 * latitude);
-        p->gravite_estimee = vec(0, 0, 9.780318 * (1 + 0.0053024 * s * s - 0.0000059 * s2 * s2));
+        p->gravite_estimee = vecteur_pur(0, 0, 9.780318 * (1 + 0.0053024 * s * s - 0.0000059 * s2 * s2));
     }
     const int B = static_cast<int>(std::trunc(f * 240));
     const int k = ++p->compteur_gravite;
     p->somme_gravite += (2 * k <= B ? k : B - k + 1) * acc.z;
     if (k >= B) {
-        p->gravite_estimee = vec(0, 0, p->somme_gravite * 4.0 / (static_cast<double>(B) * (B + 2)));
+        p->gravite_estimee = vecteur_pur(0, 0, p->somme_gravite * 4.0 / (static_cast<double>(B) * (B + 2)));
         p->somme_gravite = 0;
         p->compteur_gravite = 0;
     }
@@ -317,7 +304,7 @@ void pilonnement_step(pilonnement* p, const quaternion* dv, const quaternion* dt
         p->pilonnement_cg = h_port;
     const double x2 = passe_haut_1_step(&p->haut_x_2000, integrateur_fuite_step(&p->fuite_x, acc.x));
     const double y2 = passe_haut_1_step(&p->haut_y_2000, integrateur_fuite_step(&p->fuite_y, acc.y));
-    p->vitesse_filtree = vec(x2, y2, z2);
+    p->vitesse_filtree = vecteur_pur(x2, y2, z2);
     p->cavalement = passe_haut_1_step(&p->haut_x_50, passe_bande_2_step(&p->bande_x, x2));
     p->embardee = passe_haut_1_step(&p->haut_y_50, passe_bande_2_step(&p->bande_y, y2));
 
@@ -336,8 +323,8 @@ void pilonnement_step(pilonnement* p, const quaternion* dv, const quaternion* dt
 
 void pilonnement_set_bdl_centre_gravite(pilonnement* p, double x, double y, double z)
 {
-    p->bdl_centre_gravite = vec(x, y, z);
-    p->bdl_effet_taille = vec(-x, -y, -z);
+    p->bdl_centre_gravite = vecteur_pur(x, y, z);
+    p->bdl_effet_taille = vecteur_pur(-x, -y, -z);
 }
 
 void pilonnement_get_bdl_centre_gravite(const pilonnement* p, double* x, double* y, double* z)
@@ -351,7 +338,7 @@ void pilonnement_set_bdl_point(pilonnement* p, int i, double x, double y, double
 {
     if (i < 0 || i > 3)
         return;
-    p->bdl_points[i] = vec(x, y, z);
+    p->bdl_points[i] = vecteur_pur(x, y, z);
 }
 
 void pilonnement_get_bdl_point(const pilonnement* p, int i, double* x, double* y, double* z)

@@ -3,6 +3,8 @@
 #include "estimation/core/Contexte.h"
 #include "estimation/filter/ConfigurationFiltre.h"
 #include "estimation/numeric/Constantes.h"
+#include "estimation/strapdown/IntegralesCapteurVitesse.h"
+#include "estimation/strapdown/VecteurPur.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,34 +12,6 @@
 namespace {
 
 constexpr double OMEGA_TERRE = 7.292115e-5;
-
-quaternion vec(double x, double y, double z)
-{
-    quaternion q{};
-    q.x = x;
-    q.y = y;
-    q.z = z;
-    q.w = 0;
-    return q;
-}
-
-void ajoute(quaternion& a, const quaternion& b, double s = 1.0)
-{
-    a.x += s * b.x;
-    a.y += s * b.y;
-    a.z += s * b.z;
-    a.w += s * b.w;
-}
-
-quaternion vectoriel(const quaternion& a, const quaternion& b)
-{
-    return vec(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x);
-}
-
-double scalaire(const quaternion& a, const quaternion& b)
-{
-    return a.x * b.x + a.y * b.y + a.z * b.z;
-}
 
 bool groupe(uint32_t g)
 {
@@ -50,16 +24,10 @@ void matrice_de(const quaternion& q, double c[9])
     quaternion_get_matrice(&q, &c[0], &c[1], &c[2], &c[3], &c[4], &c[5], &c[6], &c[7], &c[8]);
 }
 
-// Column j of R as a vector.
-quaternion colonne(const double c[9], int j)
-{
-    return vec(c[3 * j], c[3 * j + 1], c[3 * j + 2]);
-}
-
 // q <- q + (0.5 u) (x) q for a north, west displacement: first order, no renormalisation.
 void avance_position(const integrateur_nav* n, double nord, double ouest, const quaternion& depart, quaternion* q)
 {
-    const quaternion u = vec(0.5 * nord * n->inv_rayon_meridien, 0.5 * ouest * n->inv_rayon_transverse,
+    const quaternion u = vecteur_pur(0.5 * nord * n->inv_rayon_meridien, 0.5 * ouest * n->inv_rayon_transverse,
                              0.5 * n->tan_latitude * ouest * n->inv_rayon_transverse);
     quaternion r = depart;
     quaternion_multiply(&u, &depart, &r, 1.0, 1.0);
@@ -109,7 +77,7 @@ void maj_attitude(integrateur_nav* n, const quaternion* dtheta)
     quaternion delta = nq;
     quaternion_multiply(&nq, &b, &delta, 1.0, 1.0);
     quaternion_multiply(&q, &b, &delta, 1.0, 1.0);
-    ajoute(n->q_attitude_residu, delta);
+    vecteur_pur_ajoute(n->q_attitude_residu, delta);
     double* r[4] = {&n->q_attitude_residu.x, &n->q_attitude_residu.y, &n->q_attitude_residu.z,
                     &n->q_attitude_residu.w};
     double* g[4] = {&n->q_attitude_grossier.x, &n->q_attitude_grossier.y, &n->q_attitude_grossier.z,
@@ -120,10 +88,10 @@ void maj_attitude(integrateur_nav* n, const quaternion* dtheta)
         *r[i] -= k;
     }
     n->q_attitude = n->q_attitude_grossier;
-    ajoute(n->q_attitude, n->q_attitude_residu);
+    vecteur_pur_ajoute(n->q_attitude, n->q_attitude_residu);
     n->rotation_nav = n->rotation_terre;
-    ajoute(n->rotation_nav, n->rotation_transport);
-    n->rotation_corps = vec(dtheta->x / n->dt, dtheta->y / n->dt, dtheta->z / n->dt);
+    vecteur_pur_ajoute(n->rotation_nav, n->rotation_transport);
+    n->rotation_corps = vecteur_pur(dtheta->x / n->dt, dtheta->y / n->dt, dtheta->z / n->dt);
 }
 
 void maj_vitesse(integrateur_nav* n, const quaternion* dv)
@@ -133,16 +101,16 @@ void maj_vitesse(integrateur_nav* n, const quaternion* dv)
     quaternion_rotate(1, &n->q_attitude, dv, &f);
     f.w = 0;
     n->rotation_coriolis = n->rotation_terre;
-    ajoute(n->rotation_coriolis, n->rotation_terre);
-    ajoute(n->rotation_coriolis, n->rotation_transport);
+    vecteur_pur_ajoute(n->rotation_coriolis, n->rotation_terre);
+    vecteur_pur_ajoute(n->rotation_coriolis, n->rotation_transport);
     quaternion inc = f;
-    ajoute(inc, vectoriel(n->vitesse, n->rotation_coriolis), dt);
-    ajoute(inc, n->gravite_nav, dt);
+    vecteur_pur_ajoute(inc, vecteur_pur_produit(n->vitesse, n->rotation_coriolis), dt);
+    vecteur_pur_ajoute(inc, n->gravite_nav, dt);
     if (!(groupe(GROUPE_VERTICAL) && n->voie_verticale_active != 0))
         inc.z = 0;
     n->increment_vitesse_nav = inc;
-    ajoute(n->vitesse, inc, sens_temps());
-    n->force_specifique_nav = vec(f.x / dt, f.y / dt, f.z / dt);
+    vecteur_pur_ajoute(n->vitesse, inc, sens_temps());
+    n->force_specifique_nav = vecteur_pur(f.x / dt, f.y / dt, f.z / dt);
 }
 
 void maj_position(integrateur_nav* n)
@@ -152,13 +120,14 @@ void maj_position(integrateur_nav* n)
     // Trapezoid over the sample: the increment holds the forward-time change of the velocity
     // in both directions, so its half-step term takes no time sign (with the sign, the
     // backward pass would be off by dt times the velocity change).
-    ajoute(n->deplacement_residuel, n->vitesse, s * dt);
-    ajoute(n->deplacement_residuel, n->increment_vitesse_nav, -0.5 * dt);
-    ajoute(n->deplacement_enu, n->vitesse_enu_corrigee, dt);
+    vecteur_pur_ajoute(n->deplacement_residuel, n->vitesse, s * dt);
+    vecteur_pur_ajoute(n->deplacement_residuel, n->increment_vitesse_nav, -0.5 * dt);
+    vecteur_pur_ajoute(n->deplacement_enu, n->vitesse_enu_corrigee, dt);
 
-    // whole multiples of 8 m, rounded toward zero
-    const double nord8 = static_cast<double>(static_cast<long long>(std::trunc(n->deplacement_residuel.x)) / 8 * 8);
-    const double ouest8 = static_cast<double>(static_cast<long long>(std::trunc(n->deplacement_residuel.y)) / 8 * 8);
+    // whole multiples of 8 m, rounded toward zero (in doubles: dividing by 8 is exact, and a
+    // corrupt increment cannot overflow an integer conversion)
+    const double nord8 = std::trunc(std::trunc(n->deplacement_residuel.x) / 8) * 8;
+    const double ouest8 = std::trunc(std::trunc(n->deplacement_residuel.y) / 8) * 8;
     n->deplacement_residuel.x -= nord8;
     n->deplacement_residuel.y -= ouest8;
 
@@ -175,10 +144,10 @@ void maj_position(integrateur_nav* n)
 void integrales(integrateur_nav* n, const quaternion* dv, const quaternion* dtheta)
 {
     const double dt = n->dt;
-    ajoute(n->integrale_force_nav, n->force_specifique_nav, dt);
-    ajoute(n->integrale_transport, n->rotation_transport, dt);
-    ajoute(n->integrale_rotation_nav, n->rotation_nav, dt);
-    ajoute(n->integrale_vitesse, n->vitesse, dt);
+    vecteur_pur_ajoute(n->integrale_force_nav, n->force_specifique_nav, dt);
+    vecteur_pur_ajoute(n->integrale_transport, n->rotation_transport, dt);
+    vecteur_pur_ajoute(n->integrale_rotation_nav, n->rotation_nav, dt);
+    vecteur_pur_ajoute(n->integrale_vitesse, n->vitesse, dt);
     double c[9];
     matrice_de(n->q_attitude, c);
     for (int i = 0; i < 9; ++i)
@@ -214,7 +183,7 @@ void integrales(integrateur_nav* n, const quaternion* dv, const quaternion* dthe
     }
 
     if (groupe(GROUPE_SYNCHRO_GYRO_ACCELERO)) {
-        const quaternion w = vectoriel(*dtheta, *dv);
+        const quaternion w = vecteur_pur_produit(*dtheta, *dv);
         for (int k = 0; k < 3; ++k)
             n->integrale_sculling[k] += (c[k] * w.x + c[3 + k] * w.y + c[6 + k] * w.z) / dt;
     }
@@ -239,58 +208,7 @@ void compense(double x[3], const double m[9], const double b[3], const double a[
     }
 }
 
-// Elements of the longitudinal and transverse sets of the velocity-sensor integrals
-// (counted from 0), with the group bit that gates a copy (0: always).
-struct bloc_integrales {
-    int debut, fin;
-    uint32_t groupe;
-};
-constexpr bloc_integrales LONGITUDINALES[] = {
-    {0, 3, 0}, {9, 12, 0}, {15, 18, 0}, {24, 33, GROUPE_BDL_DVL}, {42, 43, 0},
-    {45, 46, GROUPE_TERRESTRE_TRANSVERSE | GROUPE_TERRESTRE_VERTICAL}};
-constexpr bloc_integrales TRANSVERSALES[] = {
-    {3, 9, 0}, {12, 15, 0}, {18, 24, 0}, {33, 42, GROUPE_BDL_DVL}, {43, 45, 0},
-    {46, 48, GROUPE_TERRESTRE_TRANSVERSE | GROUPE_TERRESTRE_VERTICAL}};
-
-void efface_blocs(integrateur_nav* n, const bloc_integrales* blocs, int nombre, bool tout)
-{
-    for (int b = 0; b < nombre; ++b) {
-        if (!tout && blocs[b].groupe != 0 && !groupe(blocs[b].groupe))
-            continue;
-        for (int i = blocs[b].debut; i < blocs[b].fin; ++i)
-            n->integrales_capteur_vitesse[i] = 0;
-    }
-}
-
 } // namespace
-
-void position_vers_quaternion(double latitude, double longitude, quaternion* q)
-{
-    const double cl = std::cos(longitude / 2), sl = std::sin(longitude / 2);
-    const double cp = std::cos(latitude / 2), sp = std::sin(latitude / 2);
-    q->x = cl * sp;
-    q->y = -sl * cp;
-    q->z = -sl * sp;
-    q->w = cp * cl;
-}
-
-void quaternion_vers_position(const quaternion* q, double* latitude, double* longitude)
-{
-    const double x = q->x, y = q->y, z = q->z, w = q->w;
-    const double s = 2 * (y * z + x * w);
-    const double c = w * w + y * y - z * z - x * x;
-    *latitude = angle_atan2(c, s);
-    *longitude = longitude_normalisee(-angle_atan2(x * x - y * y - z * z + w * w, 2 * (x * z + y * w)));
-}
-
-double longitude_normalisee(double l)
-{
-    if (l < 0)
-        return l - (std::trunc(l / INS_DEUX_PI) - 1) * INS_DEUX_PI;
-    if (l > INS_DEUX_PI)
-        return l - std::trunc(l / INS_DEUX_PI) * INS_DEUX_PI;
-    return l;
-}
 
 integrateur_nav* integrateur_create(double dt, const ellipsoide* e)
 {
@@ -335,8 +253,7 @@ void integrateur_reset(integrateur_nav* n)
         n->matrice_accelero[i] = n->matrice_gyro[i] = 0;
     vecteur_fill(n->bdl_accelero, 0);
     integrateur_reset_integrales(n);
-    efface_blocs(n, LONGITUDINALES, 6, true);
-    efface_blocs(n, TRANSVERSALES, 6, true);
+    integrales_capteur_vitesse_efface(n);
     matrice_fill(n->matrice_bdl_accelero, 0, 0);
     matrice_fill(n->matrice_rotation_ned, 0, 0);
     historique_nav_reset(n->historique_rotation);
@@ -423,67 +340,6 @@ void integrateur_step(integrateur_nav* n, const ellipsoide* e, const quaternion*
     integrales(n, dv, dtheta);
 }
 
-void integrateur_accumule_vitesse_capteur(integrateur_nav* n, const quaternion* q_desalignement,
-                                          const quaternion* bras_levier, const quaternion* dtheta)
-{
-    const double dt = n->dt;
-    double* I = n->integrales_capteur_vitesse;
-    quaternion qc{};
-    quaternion_multiply(&n->q_attitude, q_desalignement, &qc, 1.0, 0.0);
-    double c[9], m[9];
-    matrice_de(qc, c);
-    matrice_de(*q_desalignement, m);
-    quaternion col[3], mk[3];
-    for (int j = 0; j < 3; ++j) {
-        col[j] = colonne(c, j);
-        mk[j] = colonne(m, j);
-    }
-    const quaternion& v = n->vitesse;
-    const quaternion l = vec(bras_levier->x, bras_levier->y, bras_levier->z);
-    const quaternion th = vec(dtheta->x, dtheta->y, dtheta->z);
-
-    // 0-2 column 0; 3-8 columns 1 and 2
-    for (int j = 0; j < 3; ++j) {
-        const double* cj = &c[3 * j];
-        for (int k = 0; k < 3; ++k)
-            I[3 * j + k] += cj[k] * dt;
-    }
-    // 9-11 and 12-14: predicted distance along each sensor axis
-    for (int k = 0; k < 3; ++k) {
-        const double d = (scalaire(col[k], v) + scalaire(vectoriel(mk[k], th), l)) * dt;
-        I[9 + k] += d;
-        I[12 + k] += d;
-    }
-    // 15-17, 18-23: -(column x v)
-    for (int j = 0; j < 3; ++j) {
-        const quaternion p = vectoriel(col[j], v);
-        I[15 + 3 * j] -= p.x * dt;
-        I[16 + 3 * j] -= p.y * dt;
-        I[17 + 3 * j] -= p.z * dt;
-    }
-    if (groupe(GROUPE_BDL_DVL)) {
-        for (int k = 0; k < 3; ++k) {
-            const quaternion p = vectoriel(mk[k], th);
-            const double t[3] = {p.x * dt, p.y * dt, p.z * dt};
-            for (int i = 0; i < 3; ++i) {
-                I[24 + 3 * k + i] += t[i];
-                I[33 + 3 * k + i] += t[i];
-            }
-        }
-    }
-    // 42-44 belong to the engine
-    if (groupe(GROUPE_TERRESTRE_TRANSVERSE) || groupe(GROUPE_TERRESTRE_VERTICAL)) {
-        const double inv = 1.0 / (dt * dt);
-        const quaternion a = vec(n->increment_vitesse_nav.x * inv, n->increment_vitesse_nav.y * inv,
-                                 n->increment_vitesse_nav.z * inv);
-        const double a0 = scalaire(col[0], a) * dt, a1 = scalaire(col[1], a) * dt;
-        const double v0 = scalaire(col[0], v) * dt, v2 = scalaire(col[2], v) * dt;
-        I[45] += a0 * v2;
-        I[46] += a0 * v0;
-        I[47] += a1 * v0;
-    }
-}
-
 void integrateur_set_biais_accelero(integrateur_nav* n, double x, double y, double z)
 {
     n->biais_accelero[0] = x;
@@ -545,16 +401,6 @@ void integrateur_reset_integrales(integrateur_nav* n)
     matrice_fill(n->integrale_bdl_accelero, 0, 0);
 }
 
-void integrateur_reset_integrales_longitudinales(integrateur_nav* n)
-{
-    efface_blocs(n, LONGITUDINALES, 6, false);
-}
-
-void integrateur_reset_integrales_transverses(integrateur_nav* n)
-{
-    efface_blocs(n, TRANSVERSALES, 6, false);
-}
-
 void integrateur_set_matrice_bdl_accelero(integrateur_nav* n, const quaternion* t, const quaternion* d)
 {
     matrice* k = n->matrice_bdl_accelero;
@@ -604,7 +450,7 @@ void integrateur_applique_corrections(integrateur_nav* n, const ellipsoide* e)
     c[3] = c[4] = c[5] = 0;
 
     // attitude: small angles about north, east, down
-    const quaternion dq = vec(0.5 * c[6], -0.5 * c[7], -0.5 * c[8]);
+    const quaternion dq = vecteur_pur(0.5 * c[6], -0.5 * c[7], -0.5 * c[8]);
     for (int i = 0; i < 3; ++i)
         n->corrections_attitude_cumulees[i] += c[6 + i];
     quaternion q = n->q_attitude;
@@ -630,15 +476,15 @@ void integrateur_applique_corrections_biais(integrateur_nav* n)
 void integrateur_maj_termes_terre(integrateur_nav* n, const ellipsoide* e)
 {
     const double s = n->sin_latitude, c = n->cos_latitude, h = n->altitude;
-    n->rotation_terre = vec(OMEGA_TERRE * c, 0, OMEGA_TERRE * s);
+    n->rotation_terre = vecteur_pur(OMEGA_TERRE * c, 0, OMEGA_TERRE * s);
     n->inv_rayon_transverse = ellipsoide_inv_rayon_transverse(e, s, h);
     n->inv_rayon_meridien = ellipsoide_inv_rayon_meridien(e, s, h);
     n->gravite = ellipsoide_gravite(e, s, c, h);
-    n->gravite_nav = vec(0, 0, -n->gravite);
+    n->gravite_nav = vecteur_pur(0, 0, -n->gravite);
     const double rho_nord = -n->vitesse.y * n->inv_rayon_transverse;
-    n->rotation_transport = vec(rho_nord, n->vitesse.x * n->inv_rayon_meridien, n->tan_latitude * rho_nord);
+    n->rotation_transport = vecteur_pur(rho_nord, n->vitesse.x * n->inv_rayon_meridien, n->tan_latitude * rho_nord);
     const double dt = n->dt;
-    const quaternion r = vec(-(n->rotation_terre.x + n->rotation_transport.x) * dt,
+    const quaternion r = vecteur_pur(-(n->rotation_terre.x + n->rotation_transport.x) * dt,
                              -(n->rotation_terre.y + n->rotation_transport.y) * dt,
                              -(n->rotation_terre.z + n->rotation_transport.z) * dt);
     quaternion_from_rotation(&r, &n->q_increment_nav);
@@ -647,11 +493,11 @@ void integrateur_maj_termes_terre(integrateur_nav* n, const ellipsoide* e)
 void integrateur_prepare_sorties(integrateur_nav* n, const ellipsoide* e)
 {
     const double* c = n->corrections;
-    const quaternion dq = vec(0.5 * c[6], -0.5 * c[7], -0.5 * c[8]);
+    const quaternion dq = vecteur_pur(0.5 * c[6], -0.5 * c[7], -0.5 * c[8]);
     quaternion q = n->q_attitude;
     quaternion_multiply(&dq, &n->q_attitude, &q, -1.0, 1.0);
     n->q_attitude_corrigee = q;
-    n->vitesse_enu_corrigee = vec(-n->vitesse.y - c[3], n->vitesse.x - c[4], n->vitesse.z + c[5]);
+    n->vitesse_enu_corrigee = vecteur_pur(-n->vitesse.y - c[3], n->vitesse.x - c[4], n->vitesse.z + c[5]);
     n->latitude_sortie = n->latitude;
     n->longitude_sortie = n->longitude;
     n->altitude_sortie = std::min(n->altitude, altitude_max);
@@ -669,9 +515,9 @@ void integrateur_push_historiques(integrateur_nav* n)
         historique_nav_decaler(n->historique_position, 0, -INS_DEUX_PI, 0);
     else if (ecart < -INS_PI)
         historique_nav_decaler(n->historique_position, 0, INS_DEUX_PI, 0);
-    const quaternion p = vec(n->latitude, n->longitude, n->altitude);
+    const quaternion p = vecteur_pur(n->latitude, n->longitude, n->altitude);
     historique_nav_push(n->historique_position, &p);
-    const quaternion s = vec(n->latitude_sortie, n->longitude_sortie, n->altitude_sortie);
+    const quaternion s = vecteur_pur(n->latitude_sortie, n->longitude_sortie, n->altitude_sortie);
     historique_nav_push(n->historique_position_sortie, &s);
 }
 

@@ -11,6 +11,8 @@
 #include "estimation/numeric/Matrice.h"
 #include "estimation/numeric/Vecteur.h"
 #include "estimation/quaternion/Quaternion.h"
+#include "estimation/strapdown/IntegralesCapteurVitesse.h"
+#include "estimation/strapdown/PositionQuaternion.h"
 
 #include <cstdint>
 
@@ -112,9 +114,6 @@ void integrateur_set_attitude(integrateur_nav* n, double roulis, double tangage,
 // Applies the calibration to the increments, in place.
 void integrateur_compense_increments(integrateur_nav* n, quaternion* dv, quaternion* dtheta);
 void integrateur_step(integrateur_nav* n, const ellipsoide* e, const quaternion* dv, const quaternion* dtheta);
-// Velocity-sensor integrals for the sensor's misalignment quaternion and lever arm (body, m).
-void integrateur_accumule_vitesse_capteur(integrateur_nav* n, const quaternion* q_desalignement,
-                                          const quaternion* bras_levier, const quaternion* dtheta);
 void integrateur_set_biais_accelero(integrateur_nav* n, double x, double y, double z);
 void integrateur_set_biais_gyro(integrateur_nav* n, double x, double y, double z);
 void integrateur_set_matrice_accelero(integrateur_nav* n, const double termes[9]);
@@ -123,8 +122,6 @@ void integrateur_set_asymetrie_accelero(integrateur_nav* n, double x, double y, 
 void integrateur_set_asymetrie_gyro(integrateur_nav* n, double x, double y, double z);
 void integrateur_set_bdl_accelero(integrateur_nav* n, const double termes[9]);
 void integrateur_reset_integrales(integrateur_nav* n);
-void integrateur_reset_integrales_longitudinales(integrateur_nav* n);
-void integrateur_reset_integrales_transverses(integrateur_nav* n);
 // Accelerometer lever-arm sensitivity K from the raw angle increment and its change.
 void integrateur_set_matrice_bdl_accelero(integrateur_nav* n, const quaternion* dtheta, const quaternion* delta);
 void integrateur_applique_corrections(integrateur_nav* n, const ellipsoide* e);
@@ -135,8 +132,3 @@ void integrateur_push_historiques(integrateur_nav* n);
 // Norm of (c1, c2) and the angle from the c2 axis towards the c1 axis in [0, 2 pi);
 // pi/2 when the norm is not above 0.01.
 double integrateur_calcule_route(double c1, double c2, double* angle);
-
-// Helpers of the position quaternion and the longitude range.
-void position_vers_quaternion(double latitude, double longitude, quaternion* q);
-void quaternion_vers_position(const quaternion* q, double* latitude, double* longitude);
-double longitude_normalisee(double longitude);

@@ -67,6 +67,68 @@ TEST_F(IntegrateurNavTest, FreeInertialTurnAtThreeDegreesPerSecond)
     EXPECT_LT(attitude, 1e-5);
 }
 
+// Rotating trajectory for the end-to-end checks below: turns, swell motion and accelerations.
+std::shared_ptr<ManoeuvreTrajectory> Agite()
+{
+    auto t = std::make_shared<ManoeuvreTrajectory>(1 * kDeg, 0.5 * kDeg, 40 * kDeg, 5.0);
+    t->turn(20, 100, 3, 6 * kDeg).coordinated().accelerate(120, 20, 5);
+    t->rollSine(5 * kDeg, 8).pitchSine(3 * kDeg, 6).headingSine(2 * kDeg, 11).heaveSine(1, 10);
+    return t;
+}
+
+// The IMU sits in the vehicle in mounting orientation 9, with its accelerometers at the
+// housing's lever arm: the pre-processing recovers body increments as good as an IMU
+// mounted straight with a point-like triad. The vertical channel runs, so that the heave's
+// vertical speed does not stay frozen in the Coriolis term.
+TEST_F(IntegrateurNavTest, MountingAndSizeEffectEndToEnd)
+{
+    double ecart[2] = {0, 0};
+    for (int monte = 0; monte < 2; ++monte) {
+        contexte_reset();
+        masque_groupes_etat = GROUPE_VERTICAL;
+        SimulatorConfig c = Config(100, 45 * kDeg);
+        if (monte) {
+            c.bodyFromImu = Quat{0.5, 0.5, 0.5, 0.5};
+            c.accelLeverArm = {0.056565, -0.067365, 0.057775}; // housing 2
+        }
+        TrajectorySimulator sim(Agite(), c);
+        NavigationSimulee nav(100, sim.truth());
+        nav.n->voie_verticale_active = 1;
+        if (monte) {
+            contexte_etat<etat_pretraitement_imu>() = etat_pretraitement_imu{};
+            ins_set_type_boitier(BOITIER_TAVIX);
+            ins_init_pretraitement_imu(0.01);
+            ins_set_orientation_montage(9);
+        }
+        // The size effect takes the angular acceleration from the previous sample, zero at
+        // creation; in service the alignment has run long before navigation starts.
+        ImuSample s = sim.next();
+        for (int k = 0; k < 3; ++k)
+            pretraitement_imu_courant()->dtheta_precedent[k] = s.dtheta[k];
+        for (int i = 0; i < 20000; ++i) {
+            nav.step(s);
+            ecart[monte] = std::max(ecart[monte], nav.ecart(sim.truth()));
+            s = sim.next();
+        }
+    }
+    EXPECT_LT(ecart[0], 0.1);
+    EXPECT_LT(ecart[1], ecart[0] + 0.005);
+}
+
+// A land drive with stops, turns and accelerations, free inertial for 400 s.
+TEST_F(IntegrateurNavTest, FreeInertialLandDrive)
+{
+    TrajectorySimulator sim(MakeLandDrive(), Config(100, 45 * kDeg));
+    NavigationSimulee nav(100, sim.truth());
+    double pire = 0;
+    for (int i = 0; i < 40000; ++i) {
+        nav.step(sim.next());
+        pire = std::max(pire, nav.ecart(sim.truth()));
+    }
+    EXPECT_LT(pire, 0.5);
+    EXPECT_LT(nav.ecart_attitude(sim.truth()), 1e-5);
+}
+
 // A 0.1 m/s north velocity error oscillates at the Schuler period.
 TEST_F(IntegrateurNavTest, SchulerOscillationOfAVelocityError)
 {
@@ -263,6 +325,118 @@ TEST_F(IntegrateurNavTest, AccelerometerLeverArmCorrection)
     quaternion dv{}, dt = th;
     integrateur_compense_increments(n, &dv, &dt);
     EXPECT_NEAR(dv.x, 0.02 * 0.02 * 0.1 / 0.01, 1e-15); // centripetal at 2 rad/s
+}
+
+TEST_F(IntegrateurNavTest, VelocitySensorIntegralsAndTheirResets)
+{
+    ellipsoide* e = ellipsoide_create(ELLIPSOIDE_WGS84);
+    const double dt = 0.01;
+    integrateur_nav* n = integrateur_create(dt, e);
+    const quaternion identite{0, 0, 0, 1}, bras{0, 2, 0, 0}, th{0, 0, 0.01, 0};
+    const double* I = n->integrales_capteur_vitesse;
+    for (uint32_t masque : {0u, static_cast<uint32_t>(GROUPE_BDL_DVL)}) {
+        masque_groupes_etat = masque;
+        integrateur_reset(n);
+        n->vitesse = quaternion{1, 0, 0, 0}; // 1 m/s north, body x north
+        integrateur_accumule_vitesse_capteur(n, &identite, &bras, &th);
+        EXPECT_DOUBLE_EQ(I[0], dt);               // column 0 of the attitude, times dt
+        EXPECT_DOUBLE_EQ(I[4], dt);               // column 1
+        // along x: v dt + (x axis x dtheta) . lever arm = 0.01 - 0.01 * 2
+        EXPECT_NEAR(I[9], dt - 0.02, 1e-15);
+        EXPECT_NEAR(I[12], dt - 0.02, 1e-15);
+        EXPECT_NEAR(I[20], dt, 1e-15);            // -(column 1 x v), z component
+        EXPECT_NEAR(I[25], masque ? -0.01 : 0.0, 1e-15); // (x axis x dtheta).y, DVL lever arm only
+    }
+    n->integrales_capteur_vitesse[42] = 5;
+    n->integrales_capteur_vitesse[43] = 6;
+    integrateur_reset_integrales_longitudinales(n);
+    EXPECT_EQ(I[0], 0.0);
+    EXPECT_EQ(I[9], 0.0);
+    EXPECT_EQ(I[25], 0.0);
+    EXPECT_EQ(I[42], 0.0);
+    EXPECT_DOUBLE_EQ(I[4], dt);   // transverse kept
+    EXPECT_NEAR(I[12], dt - 0.02, 1e-15);
+    EXPECT_EQ(I[43], 6.0);
+    masque_groupes_etat = 0;
+    integrateur_reset_integrales_transverses(n);
+    EXPECT_EQ(I[4], 0.0);
+    EXPECT_EQ(I[43], 0.0);
+    EXPECT_NEAR(I[34], -0.01, 1e-15); // the DVL lever-arm copy is cleared only under its bit
+}
+
+// Each block of the per-cycle integrals fills only under its state group.
+TEST_F(IntegrateurNavTest, PerCycleIntegralsFollowTheMask)
+{
+    struct Cas {
+        uint32_t masque;
+        bool xy, z, croise, asymetrie, sculling;
+    };
+    const Cas cas[] = {
+        {0, false, false, false, false, false},
+        {GROUPE_FACTEUR_ECHELLE_GYRO_Z | GROUPE_FACTEUR_ECHELLE_ACCELERO_Z, false, true, false, false, false},
+        {GROUPE_FACTEUR_ECHELLE_GYRO_XY | GROUPE_FACTEUR_ECHELLE_ACCELERO_XY, true, false, false, false, false},
+        {GROUPE_CALAGE_GYRO | GROUPE_CALAGE_ACCELERO, false, false, true, false, false},
+        {GROUPE_DISSYMETRIE | GROUPE_SYNCHRO_GYRO_ACCELERO, false, false, false, true, true},
+    };
+    for (const Cas& c : cas) {
+        contexte_reset();
+        masque_groupes_etat = c.masque;
+        ellipsoide* e = ellipsoide_create(ELLIPSOIDE_WGS84);
+        integrateur_nav* n = integrateur_create(0.01, e);
+        integrateur_set_position(n, 0.7, 0.1, 0, e, 1);
+        const quaternion dv{0.01, 0.02, 0.098, 0}, dt{0.001, 0.002, 0.003, 0};
+        integrateur_step(n, e, &dv, &dt);
+        // attitude identity: column j of R is axis j, so block (i, j) holds increment i on row j
+        EXPECT_EQ(n->integrales_gyro[0] != 0, c.xy) << c.masque;          // (x, x)
+        EXPECT_EQ(n->integrales_gyro[9 + 4] != 0, c.xy) << c.masque;      // (y, y)
+        EXPECT_EQ(n->integrales_gyro[18 + 8] != 0, c.z) << c.masque;      // (z, z)
+        EXPECT_EQ(n->integrales_accelero[18 + 8] != 0, c.z) << c.masque;
+        EXPECT_EQ(n->integrales_gyro[3 + 1] != 0, c.croise) << c.masque;  // (x, y)
+        EXPECT_EQ(n->integrales_accelero[9 + 6 + 2] != 0, c.croise) << c.masque; // (y, z)
+        EXPECT_EQ(n->integrales_asymetrie[0] != 0, c.asymetrie) << c.masque;
+        EXPECT_EQ(n->integrales_asymetrie[9 + 8] != 0, c.asymetrie) << c.masque;
+        EXPECT_EQ(n->integrale_sculling[0] != 0, c.sculling) << c.masque;
+        EXPECT_NEAR(n->somme_dcm[0], 1, 1e-4);
+        EXPECT_NEAR(n->integrale_vitesse.x, n->vitesse.x * 0.01, 1e-15);
+        integrateur_reset_integrales(n);
+        EXPECT_EQ(n->integrales_gyro[18 + 8], 0.0);
+        EXPECT_EQ(n->somme_dcm[0], 0.0);
+    }
+}
+
+TEST_F(IntegrateurNavTest, PositionQuaternionAndLongitudeRange)
+{
+    struct Cas {
+        double entree, sortie;
+    };
+    const Cas cas[] = {{-0.1, INS_DEUX_PI - 0.1}, {7.0, 7.0 - INS_DEUX_PI}, {INS_DEUX_PI, INS_DEUX_PI},
+                       {-7.0, -7.0 + 2 * INS_DEUX_PI}, {3.0, 3.0}, {0.0, 0.0}};
+    for (const Cas& c : cas)
+        EXPECT_NEAR(longitude_normalisee(c.entree), c.sortie, 1e-12) << c.entree;
+    for (double lat : {-1.2, 0.0, 0.7}) {
+        for (double lon : {0.0, 1.0, 3.5, 6.2}) {
+            quaternion q{};
+            position_vers_quaternion(lat, lon, &q);
+            double la = 0, lo = 0;
+            quaternion_vers_position(&q, &la, &lo);
+            EXPECT_NEAR(la, lat, 1e-14);
+            EXPECT_NEAR(lo, lon, 1e-13);
+        }
+    }
+}
+
+// Corrupt increments (huge or not a number) must not crash the step.
+TEST_F(IntegrateurNavTest, CorruptIncrementsDoNotCrash)
+{
+    ellipsoide* e = ellipsoide_create(ELLIPSOIDE_WGS84);
+    for (double v : {1e300, -1e300, std::nan("")}) {
+        integrateur_nav* n = integrateur_create(0.01, e);
+        integrateur_set_position(n, 0.7, 0.1, 0, e, 1);
+        const quaternion dv{v, v, v, 0}, dt{v, 0, 0, 0};
+        for (int i = 0; i < 3; ++i)
+            integrateur_step(n, e, &dv, &dt);
+        SUCCEED();
+    }
 }
 
 TEST_F(IntegrateurNavTest, RouteAngleAndNorm)

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -85,6 +86,40 @@ TEST_F(PilonnementTest, SinusoidalHeaveAmplitudeAndValidity)
     EXPECT_LT(r.ecart, 0.1);
     EXPECT_NEAR(r.ligne.valeur(), 1.0, 0.1);
     EXPECT_NEAR(r.differe.valeur(), 1.0, 0.1);
+}
+
+// Both delayed heaves are 100 s (2500 ticks at 25 Hz) behind: the delay line repeats the
+// real-time heave of the centre of gravity, the backward-filtered one follows the truth of
+// 100 s ago without phase lag. A 7 s swell keeps a wrong delay from hiding behind the period.
+TEST_F(PilonnementTest, DelayedHeavesAreOneHundredSecondsLate)
+{
+    auto houle = std::make_shared<ManoeuvreTrajectory>(0.0, 0.0, 0.0, 0.0);
+    houle->heaveSine(1.0, 7.0);
+    SimulatorConfig c;
+    c.rate = 100;
+    c.subSteps = 2;
+    c.latitude = 45 * kDeg;
+    c.keepHistory = false;
+    TrajectorySimulator sim(houle, c);
+    pilonnement* p = pilonnement_create(100, 4, 1);
+    std::vector<double> temps_reel; // heave of the centre of gravity after each sample
+    double pire_ligne = 0, pire_differe = 0;
+    const int n = 150000;
+    for (int i = 1; i <= n; ++i) {
+        const ImuSample s = sim.next();
+        const quaternion dv{s.dv[0], s.dv[1], s.dv[2], 0}, dt{s.dtheta[0], s.dtheta[1], s.dtheta[2], 0};
+        const quaternion q{0, 0, 0, 1};
+        pilonnement_step(p, &dv, &dt, &q, c.latitude);
+        temps_reel.push_back(p->pilonnement_cg);
+        if (i > n - 20000 && i % 4 == 0) {
+            // the tick of this sample delivered the record appended 2500 ticks earlier
+            pire_ligne = std::max(pire_ligne, std::fabs(pilonnement_get_differe_ligne(p, -1) - temps_reel[i - 1 - 10000]));
+            const double verite = std::sin(2 * M_PI * (s.t - 100.0) / 7.0);
+            pire_differe = std::max(pire_differe, std::fabs(pilonnement_get_differe(p, -1) - verite));
+        }
+    }
+    EXPECT_LT(pire_ligne, 1e-12);
+    EXPECT_LT(pire_differe, 0.02); // one tick late would be 0.036
 }
 
 TEST_F(PilonnementTest, HarbourChainAndAutomaticSeaState)
