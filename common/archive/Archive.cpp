@@ -270,12 +270,12 @@ const CRuntimeClass* CArchive::ReadClass(std::uint32_t tag, std::uint16_t word) 
     return m_loaded[index].runtimeClass;
 }
 
-CObject* CArchive::ReadObject(const CRuntimeClass* required, std::unique_ptr<CObject>& created, bool allowNew) {
+CObject* CArchive::ReadObject(const CRuntimeClass* required) {
     CheckLoading();
-    created.reset();
     const std::uint16_t word = ReadWord();
-    const std::uint32_t tag =
-        word == kBigObjectTag ? ReadDWord() : (static_cast<std::uint32_t>(word & kClassTag) << 16) | (word & ~kClassTag);
+    const std::uint32_t tag = word == kBigObjectTag
+                                  ? ReadDWord()
+                                  : (static_cast<std::uint32_t>(word & kClassTag) << 16) | (word & ~kClassTag);
 
     if (word != kNewClassTag && !(tag & kBigClassTag)) {
         if (tag >= m_loaded.size() || m_loaded[tag].runtimeClass)
@@ -288,28 +288,60 @@ CObject* CArchive::ReadObject(const CRuntimeClass* required, std::unique_ptr<COb
         return object;
     }
 
-    if (!allowNew)
-        Fail(CArchiveException::badIndex, "a new object where a reference is expected");
     const CRuntimeClass* runtimeClass = ReadClass(tag, word);
     if (required && !runtimeClass->IsDerivedFrom(required))
         Fail(CArchiveException::badClass, std::string("object of class ") + runtimeClass->m_lpszClassName +
                                                " where " + required->m_lpszClassName + " is expected");
-    if (m_depth >= kMaxDepth)
+    if (m_reading.size() >= static_cast<std::size_t>(kMaxDepth))
         Fail(CArchiveException::genericException, "objects nested too deeply");
-    created.reset(runtimeClass->CreateObject());
-    m_loaded.push_back({nullptr, created.get()});
-    ++m_depth;
+    std::unique_ptr<CObject> created(runtimeClass->CreateObject());
+    CObject* object = created.get();
+    m_unowned.emplace(object, std::move(created));
+    m_loaded.push_back({nullptr, object});
+    m_reading.push_back(object);
     try {
-        created->Serialize(*this);
+        object->Serialize(*this);
     } catch (...) {
-        // The object is about to be destroyed by the caller's unwinding: the archive's
-        // index to it must not be used again.
+        // Objects already taken may be destroyed by the caller's unwinding: the archive's
+        // indices to them must not be used again.
         m_broken = true;
-        --m_depth;
         throw;
     }
-    --m_depth;
-    return created.get();
+    m_reading.pop_back();
+    return object;
+}
+
+std::unique_ptr<CObject> CArchive::Take(CObject* object) {
+    CheckLoading();
+    auto it = m_unowned.find(object);
+    if (it == m_unowned.end())
+        Fail(CArchiveException::badIndex, "an object is owned twice");
+    // The taker is the object being read; it must not be the taken object or owned by it.
+    const CObject* taker = m_reading.empty() ? nullptr : m_reading.back();
+    for (const CObject* p = taker; p;) {
+        if (p == object)
+            Fail(CArchiveException::badIndex, "an object would own itself");
+        auto owner = m_ownerOf.find(p);
+        p = owner == m_ownerOf.end() ? nullptr : owner->second;
+    }
+    m_ownerOf[object] = taker;
+    std::unique_ptr<CObject> owned = std::move(it->second);
+    m_unowned.erase(it);
+    return owned;
+}
+
+std::vector<std::unique_ptr<CObject>> CArchive::TakeUnowned() {
+    std::vector<std::unique_ptr<CObject>> result;
+    for (const LoadEntry& entry : m_loaded) {
+        if (!entry.object)
+            continue;
+        auto it = m_unowned.find(entry.object);
+        if (it != m_unowned.end()) {
+            result.push_back(std::move(it->second));
+            m_unowned.erase(it);
+        }
+    }
+    return result;
 }
 
 } // namespace Persistance

@@ -17,9 +17,15 @@ namespace Persistance {
 // stored project and parameters files.
 //
 // A storing archive collects the bytes in memory (GetBuffer); a loading archive reads from
-// bytes given to it. Every failure throws CArchiveException. Objects created while loading
-// are handed to the caller as owned pointers; a stream that fails part-way leaves nothing
-// behind as long as each Serialize keeps what it has read in owning holders.
+// bytes given to it. Every failure throws CArchiveException; after a failed read the
+// archive refuses further reads.
+//
+// Ownership while loading: every object the stream creates is held by the archive until an
+// owner takes it (TakeOwnership, ReadOwnedObject). An object may be created where it is only
+// referenced and taken later by its real owner (a sensor's channel is written before the
+// data file that owns it). Taking an object twice is bad index. Objects no owner took are
+// handed over by TakeUnowned so that references to them stay valid; whatever is left when
+// the archive is destroyed (after a failure) is deleted with it.
 class CArchive {
 public:
     enum Mode { store, load };
@@ -77,31 +83,43 @@ public:
     // the object's data.
     void WriteObject(const CObject* object);
 
-    // Object reference of class `required` or derived from it (null accepts any class).
-    // A new object is returned through `created`, which owns it; a reference to an
-    // earlier object (or null) leaves `created` empty. The result points to the object.
-    CObject* ReadObject(const CRuntimeClass* required, std::unique_ptr<CObject>& created) {
-        return ReadObject(required, created, true);
-    }
+    // Object reference of class `required` or derived from it (null accepts any class):
+    // null, an earlier object, or a new object that the archive holds until it is taken.
+    CObject* ReadObject(const CRuntimeClass* required);
 
-    // An owned object: it must be new in the stream (a reference to an earlier object is
-    // bad index); null is accepted only when allowNull.
     template <class T>
-    std::unique_ptr<T> ReadOwnedObject(bool allowNull = false) {
-        std::unique_ptr<CObject> created;
-        CObject* object = ReadObject(RUNTIME_CLASS(T), created);
-        if (!created && (object || !allowNull))
-            Fail(CArchiveException::badIndex,
-                 object ? "an owned object is referenced twice" : "null where an object is required");
-        return std::unique_ptr<T>(static_cast<T*>(created.release()));
+    T* ReadObjectOf() {
+        return static_cast<T*>(ReadObject(RUNTIME_CLASS(T)));
     }
 
-    // A reference to an object already read (a back-pointer), or null.
+    // A reference that does not own (a back-pointer), or null.
     template <class T>
     T* ReadReference() {
-        std::unique_ptr<CObject> created;
-        return static_cast<T*>(ReadObject(RUNTIME_CLASS(T), created, false));
+        return ReadObjectOf<T>();
     }
+
+    // Takes an object created by this archive from its keeping for the object being read
+    // (or for the caller at the top level): bad index when another owner already took it or
+    // when ownership would form a cycle.
+    template <class T>
+    std::unique_ptr<T> TakeOwnership(T* object) {
+        return std::unique_ptr<T>(static_cast<T*>(Take(static_cast<CObject*>(object)).release()));
+    }
+
+    // An owned object: read and taken. Null is accepted only when allowNull.
+    template <class T>
+    std::unique_ptr<T> ReadOwnedObject(bool allowNull = false) {
+        T* object = ReadObjectOf<T>();
+        if (!object) {
+            if (!allowNull)
+                Fail(CArchiveException::badIndex, "null where an object is required");
+            return nullptr;
+        }
+        return TakeOwnership(object);
+    }
+
+    // Objects created by the stream that no owner took, in stream order.
+    std::vector<std::unique_ptr<CObject>> TakeUnowned();
 
     [[noreturn]] void Fail(CArchiveException::Cause cause, std::string detail = {}) const;
 
@@ -116,8 +134,7 @@ private:
     void WriteStringLength(std::size_t length, bool unicode);
     std::size_t ReadStringLength(bool& unicode);
     const CRuntimeClass* ReadClass(std::uint32_t tag, std::uint16_t word);
-    // allowNew false: only null or an earlier object (bad index otherwise, before any data).
-    CObject* ReadObject(const CRuntimeClass* required, std::unique_ptr<CObject>& created, bool allowNew);
+    std::unique_ptr<CObject> Take(CObject* object);
 
     struct LoadEntry {
         const CRuntimeClass* runtimeClass = nullptr; // class entry
@@ -128,7 +145,6 @@ private:
     std::string m_filePath;
     std::string m_bytes;
     std::size_t m_pos = 0;
-    int m_depth = 0;
     bool m_broken = false;
 
     // Storing: index of each object and class written (from 1). Loading: entries by index.
@@ -136,6 +152,10 @@ private:
     std::unordered_map<const CObject*, std::uint32_t> m_storedObjects;
     std::unordered_map<const CRuntimeClass*, std::uint32_t> m_storedClasses;
     std::vector<LoadEntry> m_loaded;
+    // Loading: objects created and not taken yet, and the objects being read (innermost last).
+    std::unordered_map<const CObject*, std::unique_ptr<CObject>> m_unowned;
+    std::vector<const CObject*> m_reading;
+    std::unordered_map<const CObject*, const CObject*> m_ownerOf;
 };
 
 } // namespace Persistance

@@ -355,8 +355,16 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"owner as its own child",
                     Bytes().newClass("CTestNode").raw(Node("x").str()).u16(0).u16(0).i32(1).u16(2),
                     CArchiveException::badIndex},
-        FailureCase{"new object as a back-pointer",
-                    Bytes().newClass("CTestNode").raw(Node("x").str()).u16(0x8001),
+        FailureCase{"back-pointer owned as a child",
+                    Bytes().newClass("CTestNode").raw(Node("x").str())
+                        .u16(0x8001).raw(Node("p").str()).u16(0).u16(0).i32(0)
+                        .u16(0).i32(1).u16(3),
+                    CArchiveException::none},
+        FailureCase{"back-pointer owned by two children",
+                    Bytes().newClass("CTestNode").raw(Node("x").str()).u16(0).u16(0).i32(2)
+                        .u16(0x8001).raw(Node("a").str()).u16(0).u16(0).i32(1)
+                            .u16(0x8001).raw(Node("c").str()).u16(2).u16(0).i32(0)
+                        .u16(0x8001).raw(Node("b").str()).u16(0).u16(0).i32(1).u16(4),
                     CArchiveException::badIndex},
         FailureCase{"empty stream", std::string(), CArchiveException::endOfFile},
         FailureCase{"string longer than the stream",
@@ -369,6 +377,52 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"count larger than the stream",
                     Bytes().newClass("CTestNode").raw(Node("x").str()).u16(0).u16(0).i32(0x7FFFFFFF),
                     CArchiveException::endOfFile}));
+
+TEST(Archive, ObjectCreatedAtAReferenceIsTakenByItsOwnerLater) {
+    // Root x; its parent reference creates p; x's child list then takes p.
+    CArchive in(Bytes().newClass("CTestNode").raw(Node("x").str())
+                    .u16(0x8001).raw(Node("p").str()).u16(0).u16(0).i32(0)
+                    .u16(0).i32(1).u16(3).str(), "");
+    auto root = in.ReadOwnedObject<CTestNode>();
+    ASSERT_EQ(root->m_children.size(), 1u);
+    EXPECT_EQ(root->m_parent, root->m_children[0].get());
+    EXPECT_TRUE(in.TakeUnowned().empty());
+}
+
+TEST(Archive, AnObjectMayBeTakenByAnObjectItContains) {
+    // x's parent reference creates p, and p takes x as its child while x is still being
+    // read (a channel read inside a sensor is taken by its data file in the same way).
+    CArchive in(Bytes().newClass("CTestNode").raw(Node("x").str())
+                    .u16(0x8001).raw(Node("p").str()).u16(0).u16(0).i32(1).u16(2)
+                    .u16(0).i32(0).str(), "");
+    CTestNode* x = in.ReadObjectOf<CTestNode>();
+    std::vector<std::unique_ptr<CObject>> unowned = in.TakeUnowned();
+    ASSERT_EQ(unowned.size(), 1u); // p, which owns x
+    auto* p = static_cast<CTestNode*>(unowned[0].get());
+    ASSERT_EQ(p->m_children.size(), 1u);
+    EXPECT_EQ(p->m_children[0].get(), x);
+    EXPECT_EQ(x->m_parent, p);
+}
+
+TEST(Archive, OwnershipCyclesAreRefused) {
+    // As above, then x takes p as its child: p already owns x.
+    CArchive in(Bytes().newClass("CTestNode").raw(Node("x").str())
+                    .u16(0x8001).raw(Node("p").str()).u16(0).u16(0).i32(1).u16(2)
+                    .u16(0).i32(1).u16(3).str(), "");
+    EXPECT_EQ(FailureOf([&] { in.ReadObjectOf<CTestNode>(); }), CArchiveException::badIndex);
+}
+
+TEST(Archive, UnownedObjectsAreHandedOver) {
+    // The parent reference creates p and nobody takes it.
+    CArchive in(Bytes().newClass("CTestNode").raw(Node("x").str())
+                    .u16(0x8001).raw(Node("p").str()).u16(0).u16(0).i32(0)
+                    .u16(0).i32(0).str(), "");
+    auto root = in.ReadOwnedObject<CTestNode>();
+    std::vector<std::unique_ptr<CObject>> unowned = in.TakeUnowned();
+    ASSERT_EQ(unowned.size(), 1u);
+    EXPECT_EQ(unowned[0].get(), root->m_parent);
+    EXPECT_EQ(root->m_parent->m_name, "p");
+}
 
 TEST(Archive, ReadOnlyAndWriteOnly) {
     EXPECT_EQ(FailureOf([] {

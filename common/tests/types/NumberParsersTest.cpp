@@ -1,13 +1,18 @@
 #include "common/types/NumberParsers.h"
 
 #include "TestNames.h"
+#include "testsupport/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <clocale>
 #include <cmath>
 #include <limits>
+#include <spawn.h>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -55,21 +60,40 @@ TEST(ParseDouble, RejectsNonFiniteNumbers) {
     EXPECT_EQ(value, -std::numeric_limits<double>::infinity());
 }
 
+// Sets a decimal-comma locale for the process: an installed one, or one compiled into a
+// private folder with localedef. Answers false when neither is possible.
+bool SetDecimalCommaLocale(const testsupport::TempDir& dir) {
+    for (const char* name : {"de_DE.UTF-8", "fr_FR.UTF-8", "de_DE.utf8", "fr_FR.utf8"})
+        if (std::setlocale(LC_ALL, name))
+            return true;
+    const std::string output = (dir / "de_DE.UTF-8").string();
+    std::vector<std::string> args = {"localedef", "-i", "de_DE", "-f", "UTF-8", output};
+    std::vector<char*> argv;
+    for (std::string& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid;
+    if (posix_spawnp(&pid, "localedef", nullptr, nullptr, argv.data(), environ) != 0)
+        return false;
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return false;
+    setenv("LOCPATH", dir.path().c_str(), 1);
+    return std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr;
+}
+
 TEST(ParseDouble, KeepsThePointUnderADecimalCommaLocale) {
-    const char* chosen = nullptr;
-    for (const char* name : {"de_DE.UTF-8", "fr_FR.UTF-8", "de_DE.utf8", "fr_FR.utf8", "de_DE", "fr_FR"}) {
-        if (std::setlocale(LC_ALL, name)) {
-            chosen = name;
-            break;
-        }
-    }
-    if (!chosen)
-        GTEST_SKIP() << "no decimal-comma locale installed";
+    testsupport::TempDir dir;
+    if (!SetDecimalCommaLocale(dir))
+        GTEST_SKIP() << "no decimal-comma locale available";
+    const bool isComma = std::localeconv()->decimal_point[0] == ',';
     double value = 0;
-    const bool point = ParseDouble("12.5", value);
+    const bool point = ParseDouble(" 12.5 ", value);
     const double pointValue = value;
     const bool comma = ParseDouble("12,5", value);
     std::setlocale(LC_ALL, "C");
+    unsetenv("LOCPATH");
+    EXPECT_TRUE(isComma);
     EXPECT_TRUE(point);
     EXPECT_EQ(pointValue, 12.5);
     EXPECT_FALSE(comma);

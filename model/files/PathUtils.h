@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+
+namespace Metier_Velmar {
+
+// Path helpers of the data-file paths stored relative to the archive's folder. Stored
+// paths may come from Windows: '\' counts as a separator, and "C:..." or "\..." paths are
+// absolute.
+
+// The folder of a file path (its last component removed); empty when there is none.
+std::string PathRemoveFileSpec(const std::string& path);
+// True when the path names no root (no leading separator, no drive letter).
+bool PathIsRelative(const std::string& path);
+// The relative path ("./x", "../dir/x") from folder `from` to file `to`; false when there
+// is none (either path relative or empty).
+bool PathRelativePathTo(const std::string& from, const std::string& to, std::string& relative);
+// `relative` joined to `folder`; `relative` alone when the folder is empty.
+std::string PathCombine(const std::string& folder, const std::string& relative);
+// Resolves "." and ".." components, in place.
+void CanonicalizePath(std::string& path);
+
+} // namespace Metier_Velmar

@@ -1,0 +1,74 @@
+#include "model/ini/PrivateProfile.h"
+
+#include <filesystem>
+#include <fstream>
+#include <string_view>
+#include <system_error>
+
+namespace Metier_Velmar {
+
+namespace {
+
+constexpr std::uintmax_t kMaxIniSize = 16u * 1024u * 1024u;
+constexpr std::size_t kBufferChars = 256; // the caller's buffer, terminator included
+
+std::string_view Trim(std::string_view text) {
+    auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    while (!text.empty() && blank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && blank(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
+bool SameName(std::string_view a, std::string_view b) {
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        char x = a[i], y = b[i];
+        if (x >= 'A' && x <= 'Z')
+            x = static_cast<char>(x - 'A' + 'a');
+        if (y >= 'A' && y <= 'Z')
+            y = static_cast<char>(y - 'A' + 'a');
+        if (x != y)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+std::string GetPrivateProfileString(const std::string& iniPath, const std::string& section, const std::string& key,
+                                    const std::string& defaultValue) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(iniPath, ec) || std::filesystem::file_size(iniPath, ec) > kMaxIniSize || ec)
+        return defaultValue;
+    std::ifstream in(iniPath, std::ios::binary);
+    if (!in)
+        return defaultValue;
+
+    bool inSection = false;
+    std::string line;
+    while (std::getline(in, line)) {
+        const std::string_view text = Trim(line);
+        if (text.empty() || text.front() == ';')
+            continue;
+        if (text.front() == '[') {
+            const std::size_t close = text.find(']');
+            inSection = close != std::string_view::npos && SameName(Trim(text.substr(1, close - 1)), section);
+            continue;
+        }
+        if (!inSection)
+            continue;
+        const std::size_t equal = text.find('=');
+        if (equal == std::string_view::npos || !SameName(Trim(text.substr(0, equal)), key))
+            continue;
+        std::string_view value = Trim(text.substr(equal + 1));
+        if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
+            value = value.substr(1, value.size() - 2);
+        return std::string(value.substr(0, kBufferChars - 1));
+    }
+    return defaultValue;
+}
+
+} // namespace Metier_Velmar
