@@ -3,6 +3,7 @@
 
 #include "engine/worker/KalfusWorkerThread.h"
 
+#include "estimation/facade/Ins.h"
 #include "model/parameters/SimulationParameters.h"
 
 #include <fcntl.h>
@@ -51,7 +52,8 @@ bool CKalfusWorkerThread::DetectImuRate(int& rate)
 
 std::string CKalfusWorkerThread::GetAlgorithmVersion()
 {
-    return {};
+    const char* version = ins_get_version_algorithme();
+    return version != nullptr ? version : "";
 }
 
 bool CKalfusWorkerThread::SetUpForwardPass()
