@@ -153,26 +153,39 @@ struct ProcessFixture : testing::Test {
 
 const Lines kInputFailure{"message 2 0 \"Failed to open main input data file\"", "progress 100.000000"};
 
-TEST_F(ProcessFixture, RemoteJobEndsTheProgramWithTheInputStillOpen)
+// The job ends the program whether the input stays open (the windowed program) or ends right
+// after "start" (a script: Kalfus params.dat <<< start); the end of input abandons nothing.
+struct RunCase {
+    const char* name;
+    bool remote;
+    bool closeInput;
+};
+
+class ProcessRun : public ProcessFixture, public testing::WithParamInterface<RunCase> {};
+
+TEST_P(ProcessRun, JobEndsTheProgramWithItsResult)
 {
-    Child child({"/remote", Parameters()});
+    std::vector<std::string> args{Parameters()};
+    if (GetParam().remote)
+        args.insert(args.begin(), "/remote");
+    Child child(args);
     ASSERT_TRUE(child.Started());
     child.Send("start\n");
+    if (GetParam().closeInput)
+        child.CloseInput();
     EXPECT_EQ(child.Wait(), 1);
     EXPECT_EQ(child.ProtocolLines(), kInputFailure);
-    EXPECT_EQ(child.out.find('?'), std::string::npos); // no prompt in remote mode
+    // Prompts only by hand.
+    EXPECT_EQ(child.out.find("\r\n? ") != std::string::npos, !GetParam().remote) << child.out;
+    EXPECT_EQ(child.err, "");
 }
 
-TEST_F(ProcessFixture, ByHandTheEndOfInputLetsTheJobFinish)
-{
-    Child child({Parameters()});
-    ASSERT_TRUE(child.Started());
-    child.Send("start\n");
-    child.CloseInput(); // Kalfus params.dat <<< start
-    EXPECT_EQ(child.Wait(), 1);
-    EXPECT_EQ(child.ProtocolLines(), kInputFailure);
-    EXPECT_NE(child.out.find("\r\n? "), std::string::npos);
-}
+INSTANTIATE_TEST_SUITE_P(Cases, ProcessRun,
+                         testing::Values(RunCase{"RemoteInputOpen", true, false},
+                                         RunCase{"RemoteInputClosed", true, true},
+                                         RunCase{"ByHandInputOpen", false, false},
+                                         RunCase{"ByHandInputClosed", false, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ProcessFixture, GarbageParametersKeepTheLoopAlive)
 {

@@ -227,3 +227,22 @@ TEST(KalfusWorker, ReadsItsConfigurationAtEachJob)
 }
 
 } // namespace
+
+namespace {
+
+// The standard stages as the program links them.
+class StandardWorker : public Application_Kalfus::CKalfusWorkerThread {
+public:
+    using CKalfusWorkerThread::CKalfusWorkerThread;
+    using CKalfusWorkerThread::GetAlgorithmVersion;
+};
+
+TEST(KalfusWorker, AlgorithmVersionComesFromTheCore)
+{
+    RecordingNotifier notifier;
+    Input input;
+    StandardWorker worker(&notifier, nullptr, input.reader.get());
+    EXPECT_EQ(worker.GetAlgorithmVersion(), "149");
+}
+
+} // namespace
