@@ -29,7 +29,7 @@ std::string ErrorText(int error)
 bool ReadWholeFile(const std::string& path, std::string& bytes, std::string& reason, bool& openFailed)
 {
     openFailed = true;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         reason = ErrorText(errno);
         return false;

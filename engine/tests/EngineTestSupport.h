@@ -34,6 +34,11 @@ public:
             shown = shown.substr(0, at) + " at <date>...";
         Add(Application_Kalfus::CKalfusRemoteNotifier::FormatMessage(level, code, shown));
     }
+    void Clear()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_lines.clear();
+    }
     std::vector<std::string> Lines() const
     {
         std::lock_guard<std::mutex> lock(m_mutex);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -107,13 +108,20 @@ INSTANTIATE_TEST_SUITE_P(Cases, ManagerBadFile,
                                          BadFileCase{"OtherClass", std::string("\xff\xff\x01\x00\x08\x00CLeverArm", 12)}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(ManagerFixture, FolderIsAnOpenError)
+// Neither may hang the command loop: a pipe without writer would block a plain open.
+TEST_F(ManagerFixture, FolderOrPipeIsAnOpenError)
 {
-    Make(dir.path().string());
-    manager->Start();
-    const Lines lines = notifier.Lines();
-    ASSERT_EQ(lines.size(), 1u);
-    EXPECT_EQ(lines[0].rfind("message 2 1 ", 0), 0u) << lines[0];
+    const auto fifo = dir / "params.fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& path : {dir.path().string(), fifo.string()}) {
+        Make(path);
+        manager->Start();
+        const Lines lines = notifier.Lines();
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0], "message 2 1 \"Error while opening parameters file : not a regular file\"");
+        manager.reset();
+        notifier.Clear();
+    }
 }
 
 TEST_F(ManagerFixture, SecondStartWhileRunningIsRefusedOnce)
