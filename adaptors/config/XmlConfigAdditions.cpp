@@ -1,0 +1,167 @@
+#include "adaptors/config/XmlConfigAdditions.h"
+
+#include "adaptors/text/NumberText.h"
+#include "adaptors/text/Utf8.h"
+#include "common/config/XmlConfigSection.h"
+#include "common/types/NumberParsers.h"
+
+#include <atomic>
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <sstream>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace Application {
+
+namespace {
+
+void Store(CXmlConfigValue& value, const std::string& text)
+{
+    pugi::xml_node section = value.GetSection().GetElement();
+    if (value.IsAttribute()) {
+        pugi::xml_attribute attribute = section.attribute(value.GetName().c_str());
+        if (!attribute)
+            attribute = section.append_attribute(value.GetName().c_str());
+        attribute.set_value(text.c_str());
+        return;
+    }
+    // The value's element is the first child of its name, as binding finds it.
+    pugi::xml_node element = section.child(value.GetName().c_str());
+    if (!element)
+        element = section.append_child(value.GetName().c_str());
+    while (element.first_child())
+        element.remove_child(element.first_child());
+    if (!text.empty())
+        element.append_child(pugi::node_pcdata).set_value(text.c_str());
+}
+
+bool WriteAll(int fd, const std::string& bytes)
+{
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+// Writes a sibling temporary file and renames it over path.
+bool ReplaceFile(const std::string& path, const std::string& bytes)
+{
+    static std::atomic<unsigned> counter{0};
+    const std::string temp = path + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return false;
+    struct stat existing {};
+    if (::stat(path.c_str(), &existing) == 0)
+        ::fchmod(fd, existing.st_mode & 07777);
+    bool ok = WriteAll(fd, bytes) && ::fsync(fd) == 0;
+    ok = (::close(fd) == 0) && ok;
+    if (ok && ::rename(temp.c_str(), path.c_str()) == 0)
+        return true;
+    ::unlink(temp.c_str());
+    return false;
+}
+
+} // namespace
+
+bool Save(const CXmlConfigFile& file, const std::string& path)
+{
+    pugi::xml_document copy;
+    copy.reset(file.GetDocument());
+    pugi::xml_node declaration = copy.first_child();
+    if (declaration.type() != pugi::node_declaration)
+        declaration = copy.prepend_child(pugi::node_declaration);
+    for (const char* name : {"version", "encoding", "standalone"})
+        declaration.remove_attribute(name);
+    declaration.append_attribute("version") = "1.0";
+    declaration.append_attribute("encoding") = "UTF-8";
+    declaration.append_attribute("standalone") = "yes";
+
+    std::ostringstream out;
+    copy.save(out, "\t", pugi::format_indent, pugi::encoding_utf8);
+    return ReplaceFile(path, out.str());
+}
+
+std::string GetString(const CXmlConfigValue& value) { return value.ReadText(); }
+std::string GetText(const CXmlConfigValue& value) { return value.ReadText(); }
+
+CXmlConfigValue& SetString(CXmlConfigValue& value, const std::string& text)
+{
+    Store(value, text);
+    return value;
+}
+
+CXmlConfigValue& SetText(CXmlConfigValue& value, const std::string& text) { return SetString(value, text); }
+
+std::int32_t GetInt(const CXmlConfigValue& value) { return value.GetLong(); }
+
+CXmlConfigValue& SetInt(CXmlConfigValue& value, std::int32_t number) { return SetString(value, std::to_string(number)); }
+
+CXmlConfigValue& SetUInt(CXmlConfigValue& value, std::uint32_t number) { return SetString(value, std::to_string(number)); }
+
+CXmlConfigValue& SetBool(CXmlConfigValue& value, bool flag) { return SetString(value, flag ? "true" : "false"); }
+
+char32_t GetChar(const CXmlConfigValue& value)
+{
+    const std::u32string text = Metier_UserInterface_Text::DecodeUtf8All(value.ReadText());
+    if (text.size() == 1)
+        return text[0];
+    const std::u32string fallback = Metier_UserInterface_Text::DecodeUtf8All(value.GetDefaultText());
+    if (!fallback.empty())
+        return fallback[0];
+    return U'?';
+}
+
+CXmlConfigValue& SetChar(CXmlConfigValue& value, char32_t c)
+{
+    return SetString(value, Metier_UserInterface_Text::Utf8Of(c));
+}
+
+CXmlConfigValue& SetDouble(CXmlConfigValue& value, double number)
+{
+    std::string text = Metier_UserInterface_Text::FormatFixed(number, 6);
+    double back = 0.0;
+    if (std::isfinite(number) && !(ParseDouble(text, back) && back == number)) {
+        char buf[64];
+        const auto r = std::to_chars(buf, buf + sizeof buf, number);
+        text.assign(buf, r.ptr);
+    }
+    return SetString(value, text);
+}
+
+float GetFloat(const CXmlConfigValue& value)
+{
+    double number = 0.0;
+    if (!ParseDouble(value.ReadText(), number)) {
+        number = 0.0;
+        ParseDouble(value.GetDefaultText(), number);
+    }
+    // Beyond the float range the narrowing saturates to an infinity.
+    if (std::fabs(number) > std::numeric_limits<float>::max())
+        return number > 0 ? std::numeric_limits<float>::infinity() : -std::numeric_limits<float>::infinity();
+    return static_cast<float>(number);
+}
+
+std::uint32_t GetColor(const CXmlConfigValue& value)
+{
+    std::uint32_t color = 0;
+    if (ParseUnsignedLong(value.ReadText(), color, 16))
+        return color;
+    color = 0;
+    ParseUnsignedLong(value.GetDefaultText(), color, 16);
+    return color;
+}
+
+} // namespace Application

@@ -1,0 +1,98 @@
+#pragma once
+
+#include "common/kvf/KvfFilePosition.h"
+#include "common/kvf/KvfRecords.h"
+
+#include <cstdint>
+#include <string>
+
+namespace Persistance_Kvf
+{
+
+class CKvfFile;
+class CKvfPacket;
+
+// A cursor over the packets of one channel of an open packet file. Walks follow the channel's
+// links and fall back on scanning where a link is missing or not written yet, so that a file
+// still being appended to reads like a finished one. Every call answers false on a missing,
+// cut or damaged packet; none loops without moving on or reads past what the file holds.
+class CKvfChannel
+{
+public:
+    CKvfChannel(const std::string& name, std::uint16_t id, const std::string& description, int packetType,
+                CKvfFile* file);
+    CKvfChannel(const CKvfChannel&) = delete;
+    CKvfChannel& operator=(const CKvfChannel&) = delete;
+    virtual ~CKvfChannel() = default;
+
+    // A new packet of the channel's class, owned by the caller; null for the plain channel.
+    virtual CKvfPacket* CreatePacket() const { return nullptr; }
+
+    std::uint16_t GetId() const { return m_id; }
+    const std::string& GetName() const { return m_name; }
+    const std::string& GetDescription() const { return m_description; }
+    int GetPacketType() const { return m_packetType; }
+    CKvfFile* GetFile() const { return m_file; }
+    CKvfFilePosition GetCursor() const { return m_cursor; }
+
+    bool ReadNext(void* buffer, std::uint32_t size, std::uint32_t& read, S_kvfPacketHead* head = nullptr);
+    // Into the packet's payload; bytes past a shorter stored payload are cleared.
+    bool ReadNext(CKvfPacket& packet, S_kvfPacketHead* head = nullptr);
+    bool ReadPrevious(void* buffer, std::uint32_t size, std::uint32_t& read, S_kvfPacketHead* head = nullptr);
+    bool ReadPrevious(CKvfPacket& packet, S_kvfPacketHead* head = nullptr);
+    bool Rewind();
+    bool SeekLast();
+    // Overwrites the payload of the packet before the cursor; never beyond that payload.
+    bool RewritePrevious(const void* data, std::uint32_t size);
+
+protected:
+    // The packet at or after the cursor, complete (head and trail valid).
+    bool LocateNext(std::int64_t& position, S_kvfPacketHead& head);
+    void CommitNext(std::int64_t position, const S_kvfPacketHead& head);
+    // The packet before the cursor, complete.
+    bool LocatePrevious(std::int64_t& position, S_kvfPacketHead& head);
+    void CommitPrevious(std::int64_t position, const S_kvfPacketHead& head);
+    void FailPrevious();
+    // The packet of this channel at or before position, walking back through trails.
+    bool WalkBack(std::int64_t& position, S_kvfPacketHead& head, bool skipFirst);
+    bool ReadCompletePacket(std::int64_t position, S_kvfPacketHead& head);
+
+    std::uint16_t m_id;
+    std::string m_name;
+    std::string m_description;
+    int m_packetType;
+    CKvfFile* m_file;
+    CKvfFilePosition m_cursor;
+    CKvfFilePosition m_first;
+    CKvfFilePosition m_lastSeen;
+    CKvfFilePosition m_previous;
+    CKvfFilePosition m_rewindResume;  // where a fruitless search for the first packet stopped
+};
+
+// A channel whose packets are all of the fixed-size class P.
+template <class P>
+class CKvfStructuredChannel : public CKvfChannel
+{
+public:
+    using CKvfChannel::CKvfChannel;
+    CKvfPacket* CreatePacket() const override { return new P; }
+};
+
+// A channel of variable-size packets of class P; the reads resize P to the packet read.
+// P provides Resize(bytes) and IsConsistent().
+template <class P>
+class CKvfVariableSizeChannel : public CKvfChannel
+{
+public:
+    using CKvfChannel::CKvfChannel;
+    using CKvfChannel::ReadNext;
+    using CKvfChannel::ReadPrevious;
+
+    // False for a packet whose stored sizes disagree with its length (the cursor stays on it).
+    bool ReadNext(P& packet);
+    bool ReadPrevious(P& packet);
+};
+
+}  // namespace Persistance_Kvf
+
+#include "common/kvf/KvfChannel.inl"

@@ -1,0 +1,214 @@
+#include "exporters/Velin2Txt/Velin2TxtDump.h"
+
+#include "common/kvf/KvfChannel.h"
+#include "common/kvf/KvfPacket.h"
+#include "common/kvf/KvfRecords.h"
+#include "common/kvf/velin/KvfVelinFileV3.h"
+#include "exporters/framework/job/ExportInput.h"
+#include "exporters/framework/job/ExportWindow.h"
+#include "importers/framework/converter/NotificationText.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Application_Velin2Txt
+{
+using Application::EJobResult;
+using Outils_Temps::CDateTimeSpan;
+using Persistance_Kvf::CKvfChannel;
+using Persistance_Kvf::CKvfPacket;
+using Persistance_Kvf::S_kvfPacketHead;
+
+const char* const kUnsupportedVersionText = "Unsupported file version, please use Marvo INS to upgrade this file: %1";
+
+namespace
+{
+// The channels of the dump, in the order of the header rows and of the channel look-up.
+const char* const kChannelOrder[] = {
+    "IMU",      "DVL_BT", "DVL_WT",   "EM_LOG_1",  "EM_LOG_2",  "GPS_1",     "GPS_2",     "GPS_3",
+    "DEPTH",    "USBL_1", "USBL_2",   "USBL_3",    "LBL",       "UTC",       "ODOMETER",  "SYNCHRO_1",
+    "SYNCHRO_2", "SYNCHRO_3", "SYNCHRO_4", "TAVIX_NAV", "TEMPERATURE", "PLATFORM_ORIENT",
+};
+
+struct SDumpChannel
+{
+    CKvfChannel* channel = nullptr;
+    std::unique_ptr<CKvfPacket> packet;
+    bool imu = false;
+};
+
+// Buffered text output that remembers a failed write.
+class COutput
+{
+public:
+    bool Create(const std::string& path)
+    {
+        m_file = std::fopen(path.c_str(), "wb");
+        return m_file != nullptr;
+    }
+    ~COutput() { Close(); }
+    std::string& Buffer() { return m_buffer; }
+    void Commit()
+    {
+        if (m_buffer.size() >= kFlushSize)
+            Flush();
+    }
+    bool Close()
+    {
+        if (!m_file)
+            return m_ok;
+        Flush();
+        if (std::fclose(m_file) != 0)
+            m_ok = false;
+        m_file = nullptr;
+        return m_ok;
+    }
+    bool IsOk() const { return m_ok; }
+
+private:
+    static constexpr std::size_t kFlushSize = 1 << 20;
+    void Flush()
+    {
+        if (!m_buffer.empty() && std::fwrite(m_buffer.data(), 1, m_buffer.size(), m_file) != m_buffer.size())
+            m_ok = false;
+        m_buffer.clear();
+    }
+    std::FILE* m_file = nullptr;
+    std::string m_buffer;
+    bool m_ok = true;
+};
+}  // namespace
+
+CVelin2TxtDump::CVelin2TxtDump(const SVelin2TxtSettings& settings,
+                               Communication_Interfaces::IConverterNotification& notifier,
+                               std::function<bool()> stopRequested, Application::TickSource ticks)
+    : m_settings(settings), m_notifier(notifier), m_stopRequested(std::move(stopRequested)), m_ticks(std::move(ticks))
+{
+}
+
+EJobResult CVelin2TxtDump::Run()
+{
+    Application::CProgressClock progress(Application::kExporterProgressIntervalMs, m_ticks);
+
+    Persistance_Kvf_Velin::CKvfVelinFileV3 input;
+    bool unsupported = false;
+    Persistance_Kvf::S_kvfFileHeader header;
+    if (!input.Open(m_settings.inputPath, false) || !input.ReadHeader(header, unsupported))
+    {
+        if (unsupported)
+            m_notifier.OnMessage(2, Application::InsertPath(kUnsupportedVersionText, m_settings.inputPath).c_str());
+        else
+            m_notifier.OnMessage(2, Application::InputReadFailedText(m_settings.inputPath).c_str());
+        return EJobResult::failed;
+    }
+
+    const std::int64_t fileSize = input.GetEndPosition();
+    COutput output;
+    if (!output.Create(m_settings.outputPath))
+    {
+        m_notifier.OnMessage(2, Application::OutputCreateFailedText(m_settings.outputPath).c_str());
+        return EJobResult::failed;
+    }
+
+    // The file's channels in dump order, and a look-up from channel id to the first of them.
+    std::vector<SDumpChannel> channels;
+    std::vector<std::int8_t> byId(65536, -1);
+    for (const char* name : kChannelOrder)
+    {
+        CKvfChannel* channel = input.GetChannelByName(name);
+        if (!channel)
+            continue;
+        SDumpChannel entry;
+        entry.channel = channel;
+        entry.packet.reset(channel->CreatePacket());
+        entry.imu = std::string_view(name) == "IMU";
+        if (!entry.packet)
+            continue;
+        if (byId[channel->GetId()] < 0)
+            byId[channel->GetId()] = static_cast<std::int8_t>(channels.size());
+        channels.push_back(std::move(entry));
+    }
+
+    if (m_settings.header)
+    {
+        for (const SDumpChannel& entry : channels)
+        {
+            if (entry.imu && !m_settings.imu)
+                continue;
+            output.Buffer() += entry.channel->GetName();
+            output.Buffer() += '\t';
+            output.Buffer() += entry.packet->GetHeaderString("\t");
+            output.Buffer() += '\n';
+        }
+    }
+
+    Application::CExportWindow window(m_settings.from, m_settings.to, 0);
+    const bool needsDate = window.NeedsDate();
+    EJobResult result = EJobResult::completed;
+    std::int64_t position = input.GetFirstPacketPosition();
+    std::uint8_t bytes[S_kvfPacketHead::kSize];
+    for (;;)
+    {
+        if (m_stopRequested && m_stopRequested())
+        {
+            result = EJobResult::stopped;
+            break;
+        }
+        if (!input.ReadExactAt(position, bytes, sizeof bytes))
+            break;
+        S_kvfPacketHead head;
+        head.Decode(bytes);
+        // A damaged head has no length to go on with: the dump ends there.
+        if (!head.HasMark() || head.totalLength < Persistance_Kvf::kPacketOverhead)
+            break;
+        const std::uint32_t payloadSize = head.totalLength - Persistance_Kvf::kPacketOverhead;
+
+        const int slot = byId[head.channelId];
+        if (slot >= 0)
+        {
+            SDumpChannel& entry = channels[static_cast<std::size_t>(slot)];
+            CKvfPacket& packet = *entry.packet;
+            const std::uint32_t size = std::min(packet.GetSize(), payloadSize);
+            if (size < packet.GetSize())
+                packet.Clear();
+            if (!input.ReadExactAt(position + S_kvfPacketHead::kSize, packet.GetData(), size))
+                break;
+            auto decision = Application::CExportWindow::EDecision::exportPacket;
+            if (needsDate)
+            {
+                CDateTimeSpan date;
+                packet.GetDateValue(0, date);
+                decision = window.ClassifyDate(date);
+                if (decision == Application::CExportWindow::EDecision::endPass)
+                    break;
+            }
+            if (decision == Application::CExportWindow::EDecision::exportPacket && (!entry.imu || m_settings.imu))
+            {
+                std::string& text = output.Buffer();
+                text += entry.channel->GetName();
+                text += '\t';
+                text += packet.ToString("\t");
+                text += '\n';
+                output.Commit();
+            }
+        }
+        std::uint8_t trail[Persistance_Kvf::S_kvfPacketTrail::kSize];
+        if (!input.ReadExactAt(position + head.totalLength - sizeof trail, trail, sizeof trail))
+            break;
+        position += head.totalLength;
+        if (progress.Due() && fileSize > 0)
+            m_notifier.OnProgress(static_cast<float>(static_cast<double>(position) * 100.0 / static_cast<double>(fileSize)));
+    }
+
+    if (!output.Close())
+    {
+        m_notifier.OnMessage(2, Application::OutputWriteFailedText(m_settings.outputPath).c_str());
+        return EJobResult::failed;
+    }
+    return result;
+}
+
+}  // namespace Application_Velin2Txt

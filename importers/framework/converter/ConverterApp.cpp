@@ -1,0 +1,97 @@
+#include "importers/framework/converter/ConverterApp.h"
+
+#include "common/console/CommandInterpreter.h"
+#include "common/console/VersionInfo.h"
+#include "importers/framework/converter/ConverterCommandHandler.h"
+#include "importers/framework/converter/ConverterNotifiers.h"
+#include "platform/StandardInput.h"
+
+#include <cstdio>
+#include <iostream>
+
+namespace Application
+{
+
+CConverterApp::CConverterApp(int count, const char* const* arguments) : CConsoleApp(count, arguments) {}
+
+CConverterApp::~CConverterApp() = default;
+
+bool CConverterApp::ParseCommandLine(std::ostream& err)
+{
+    CConverterCommandLine line(m_arguments);
+    auto printVersion = [](bool remote) {
+        if (remote)
+            PrintVersionOnStandardError();
+        else
+            CConsoleApp::PrintVersion();
+    };
+    if (!ParseCommonOptions(line, m_common, err, printVersion) || !ParseProgramOptions(line, err))
+        return false;
+    if (!line.TakeInputOutput(m_inputPath, m_outputPath))
+    {
+        err << kSyntaxError << '\n' << std::flush;
+        return false;
+    }
+    return true;
+}
+
+void CConverterApp::ShowUsage(std::ostream& out) const
+{
+    WriteCommonUsage(out, ProgramName(), UsageLines(), OptionLines());
+}
+
+int CConverterApp::Run()
+{
+    if (!ParseCommandLine(std::cerr))
+    {
+        ShowUsage(m_common.remote ? std::cerr : std::cout);
+        return -1;
+    }
+
+    std::unique_ptr<Communication_Interfaces::IConverterNotification> notifier;
+    if (m_common.remote)
+        notifier = std::make_unique<CConverterRemoteNotifier>();
+    else
+        notifier = std::make_unique<CConverterInteractiveNotifier>();
+
+    std::unique_ptr<CConverterManager> manager = CreateManager(*notifier);
+    std::unique_ptr<CCommandInterpreter> interpreter =
+        m_commandInput ? std::make_unique<CCommandInterpreter>(!m_common.remote, *m_commandInput)
+                       : std::make_unique<CCommandInterpreter>(!m_common.remote);
+    CConverterCommandHandler handler(*interpreter, *manager);
+    handler.RegisterCommands();
+    if (m_commandInput)
+    {
+        platform::WakeableReader* input = m_commandInput;
+        manager->SetEndOfJob([input] { input->Wake(); });
+    }
+
+    if (m_common.autostart)
+        manager->Start();
+    const int loopResult = interpreter->Run();
+
+    // The end of the command input is no request to abandon the job: only "quit" and
+    // "exit" stop it, and then the output is reported as incomplete.
+    const int jobResult = manager->Finish(handler.IsQuitRequested());
+    if (jobResult == kExitIncomplete)
+        notifier->OnMessage(1, "Process interrupted: the output is incomplete.");
+    return jobResult != 0 ? jobResult : loopResult;
+}
+
+void PrintVersionOnStandardError()
+{
+    CVersionInfo info;
+    info.Load();
+    std::string text = "\n";
+    text += "File description: " + info.GetFileDescription() + "\n";
+    text += "File version: " + info.GetFileVersion() + "\n";
+    text += "Build number: " + info.GetBuildNumber() + "\n";
+    text += "Released: " + info.GetBuildReleaseDate() + "\n";
+    text += "Product: " + info.GetProductName() + "\n";
+    text += "Product version: " + info.GetProductVersion() + "\n";
+    text += "Copyright: " + info.GetLegalCopyright() + "\n\n";
+    std::fwrite(text.data(), 1, text.size(), stderr);
+    std::fflush(stderr);
+}
+
+}  // namespace Application

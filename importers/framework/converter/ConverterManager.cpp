@@ -1,0 +1,54 @@
+#include "importers/framework/converter/ConverterManager.h"
+
+#include <chrono>
+#include <thread>
+
+namespace Application
+{
+
+int CConverterManager::Start()
+{
+    CConverterWorkerThread& worker = Worker();
+    if (worker.IsRunning())
+        return 0;
+    worker.PrepareRun();
+    PrepareWorker();
+    m_started = worker.Start();
+    return 0;
+}
+
+int CConverterManager::Stop()
+{
+    CConverterWorkerThread& worker = Worker();
+    if (worker.IsRunning())
+        worker.Stop();
+    return 0;
+}
+
+int CConverterManager::Finish(bool abandon)
+{
+    CConverterWorkerThread& worker = Worker();
+    const bool abandoned = abandon && worker.IsRunning();
+    if (abandoned)
+        worker.Terminate();  // signals the stop event and waits for the end
+    else
+        while (worker.IsRunning())
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    worker.Stop();
+    if (!m_started)
+        return 0;
+    switch (worker.GetJobResult())
+    {
+    case EJobResult::failed:
+        return kExitJobFailed;
+    case EJobResult::stopped:
+        return abandoned ? kExitIncomplete : 0;
+    case EJobResult::none:
+        return abandoned ? kExitIncomplete : 0;
+    case EJobResult::completed:
+        break;
+    }
+    return 0;
+}
+
+}  // namespace Application

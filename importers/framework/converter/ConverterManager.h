@@ -1,0 +1,43 @@
+#pragma once
+
+#include "importers/framework/converter/ConverterInterfaces.h"
+#include "importers/framework/converter/ConverterWorkerThread.h"
+
+#include <functional>
+
+namespace Application
+{
+
+// Exit codes of a converter beside 0 (done, or stopped by "stop"), 1 (framework) and -1
+// (command line).
+inline constexpr int kExitJobFailed = 2;   // the job reported an error: output missing or partial
+inline constexpr int kExitIncomplete = 3;  // "quit" or "exit" abandoned the job under way
+
+// The job's owner on the main thread: starts and stops the program's worker, and at the end
+// of the command loop waits for it.
+class CConverterManager : public Communication_Interfaces::IConverterControl
+{
+public:
+    // Ignored while a job runs; else copies the settings into the worker and starts it.
+    int Start() override;
+    // Signals the running worker's stop event.
+    int Stop() override;
+
+    // After the command loop: when `abandon` (quit typed) and a job runs, stops it first;
+    // then waits for the worker and answers the program's exit code for the job.
+    int Finish(bool abandon);
+
+    bool IsJobRunning() { return Worker().IsRunning(); }
+    // What ends the command loop after a job (standard input by default).
+    void SetEndOfJob(std::function<void()> endOfJob) { Worker().SetEndOfJob(std::move(endOfJob)); }
+
+protected:
+    virtual CConverterWorkerThread& Worker() = 0;
+    // Copies the job settings into the worker before it starts.
+    virtual void PrepareWorker() = 0;
+
+private:
+    bool m_started = false;
+};
+
+}  // namespace Application

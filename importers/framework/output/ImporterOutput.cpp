@@ -1,0 +1,81 @@
+#include "importers/framework/output/ImporterOutput.h"
+
+#include "common/console/VersionInfo.h"
+#include "common/kvf/KvfChannel.h"
+#include "importers/framework/SimpleImporter.h"
+
+namespace Application
+{
+using Persistance_Kvf::CopyFixedText;
+
+void FillImporterHeader(Persistance_Kvf::S_kvfFileHeader& header, const std::string& producer,
+                        const std::string& fileName, std::time_t now)
+{
+    header = Persistance_Kvf::S_kvfFileHeader();
+    CopyFixedText(header.producer, sizeof header.producer, producer, true);
+    CVersionInfo version;
+    version.Load();
+    CopyFixedText(header.version, sizeof header.version, version.GetFileVersion().substr(0, 9), true);
+    CopyFixedText(header.fileName, sizeof header.fileName, fileName.substr(0, 64), true);
+    std::tm local{};
+    if (localtime_r(&now, &local) == nullptr || local.tm_year + 1900 < 0 || local.tm_year + 1900 > 0xFFFE)
+    {
+        header.SetUnknownDate();
+        return;
+    }
+    header.year = static_cast<std::uint16_t>(local.tm_year + 1900);
+    header.month = static_cast<std::uint8_t>(local.tm_mon + 1);
+    header.day = static_cast<std::uint8_t>(local.tm_mday);
+    header.hour = static_cast<std::uint8_t>(local.tm_hour);
+    header.minute = static_cast<std::uint8_t>(local.tm_min);
+    header.seconds = static_cast<float>(local.tm_sec);
+}
+
+bool CImporterOutput::Create(const std::string& path, const std::string& producer, const std::string& headerFileName)
+{
+    Persistance_Kvf::S_kvfFileHeader header;
+    FillImporterHeader(header, producer, headerFileName, std::time(nullptr));
+    m_open = m_file.Open(path, true);
+    if (!m_open || !m_file.Create(header))
+    {
+        m_failed = true;
+        return false;
+    }
+    return true;
+}
+
+bool CImporterOutput::Append(Persistance_Kvf_Velin::E_velinChannel channel, const void* payload, std::uint32_t size)
+{
+    if (m_failed)
+        return false;
+    Persistance_Kvf::CKvfChannel* target = m_file.GetChannel(channel);
+    if (!target || !m_file.AppendPacket(target->GetId(), payload, size))
+        m_failed = true;
+    return !m_failed;
+}
+
+bool CImporterOutput::Close()
+{
+    if (m_open)
+    {
+        if (!m_file.Close())
+            m_failed = true;
+        m_open = false;
+    }
+    return !m_failed;
+}
+
+EJobResult FinishImport(Communication_Interfaces::IConverterNotification& notifier, CImporterOutput& output,
+                        const std::string& outputPath, EJobResult result, const std::optional<SRecordCounts>& counts)
+{
+    if (!output.Close())
+    {
+        notifier.OnMessage(2, OutputWriteFailedText(outputPath).c_str());
+        return EJobResult::failed;
+    }
+    if (result != EJobResult::failed && counts)
+        notifier.OnMessage(0, ProcessCompleteText(counts->accepted, counts->rejected).c_str());
+    return result;
+}
+
+}  // namespace Application

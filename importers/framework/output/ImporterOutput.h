@@ -1,0 +1,56 @@
+#pragma once
+
+#include "common/kvf/KvfRecords.h"
+#include "common/kvf/velin/KvfVelinFileV3.h"
+#include "importers/framework/converter/ConverterInterfaces.h"
+#include "importers/framework/converter/ConverterWorkerThread.h"
+#include "importers/framework/converter/NotificationText.h"
+
+#include <cstdint>
+#include <ctime>
+#include <optional>
+#include <string>
+
+namespace Application
+{
+
+// The header an importer fills before its new input file is created: producer, file version
+// of the running program (9 characters at most), file name, and the local creation time
+// (unknown date when `now` cannot be converted).
+void FillImporterHeader(Persistance_Kvf::S_kvfFileHeader& header, const std::string& producer,
+                        const std::string& fileName, std::time_t now);
+
+// The output of an importer job. A write that fails is remembered, so that the job reports
+// an error instead of its completion.
+class CImporterOutput
+{
+public:
+    // Creates (or replaces) the file with its header, channel table and definitions.
+    bool Create(const std::string& path, const std::string& producer, const std::string& headerFileName);
+    // Appends one packet to a channel; false once a write has failed.
+    bool Append(Persistance_Kvf_Velin::E_velinChannel channel, const void* payload, std::uint32_t size);
+    // Writes what is pending and closes; false when any write failed.
+    bool Close();
+
+    bool HasFailed() const { return m_failed; }
+    Persistance_Kvf_Velin::CKvfVelinFileV3& File() { return m_file; }
+
+private:
+    Persistance_Kvf_Velin::CKvfVelinFileV3 m_file;
+    bool m_failed = false;
+    bool m_open = false;
+};
+
+struct SRecordCounts
+{
+    std::uint32_t accepted = 0;
+    std::uint32_t rejected = 0;
+};
+
+// Closes the output and ends the job's report: a failed write gives the error message and a
+// failed job (never "Process complete"); otherwise the record counts (programs that count
+// them) at information level, and the job's own result.
+EJobResult FinishImport(Communication_Interfaces::IConverterNotification& notifier, CImporterOutput& output,
+                        const std::string& outputPath, EJobResult result, const std::optional<SRecordCounts>& counts);
+
+}  // namespace Application

@@ -1,0 +1,114 @@
+#include "platform/File.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform
+{
+
+CFile::~CFile() { Close(); }
+
+bool CFile::Open(const std::string& path, Mode mode)
+{
+    if (m_fd >= 0 || path.empty())
+        return false;
+    // Non-blocking only while opening, so that a FIFO given as a path cannot hang the caller;
+    // anything but a regular file is refused below.
+    int flags = O_CLOEXEC | O_NONBLOCK;
+    if (mode == Mode::CreateReadWrite)
+        flags |= O_RDWR | O_CREAT | O_TRUNC;
+    else
+        flags |= O_RDONLY;
+    int fd = -1;
+    do
+        fd = ::open(path.c_str(), flags, 0666);
+    while (fd < 0 && errno == EINTR);
+    if (fd < 0)
+        return false;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0)
+    {
+        ::close(fd);
+        return false;
+    }
+    m_fd = fd;
+    return true;
+}
+
+bool CFile::Close()
+{
+    if (m_fd < 0)
+        return true;
+    const int result = ::close(m_fd);
+    m_fd = -1;
+    return result == 0;
+}
+
+std::int64_t CFile::ReadAt(std::int64_t offset, void* buffer, std::size_t size) const
+{
+    if (m_fd < 0 || offset < 0)
+        return -1;
+    auto* out = static_cast<unsigned char*>(buffer);
+    std::size_t done = 0;
+    while (done < size)
+    {
+        const ssize_t n = ::pread(m_fd, out + done, size - done, static_cast<off_t>(offset + static_cast<std::int64_t>(done)));
+        if (n < 0)
+        {
+            if (errno == EINTR)
+                continue;
+            return -1;
+        }
+        if (n == 0)
+            break;
+        done += static_cast<std::size_t>(n);
+    }
+    return static_cast<std::int64_t>(done);
+}
+
+bool CFile::WriteAt(std::int64_t offset, const void* data, std::size_t size)
+{
+    if (m_fd < 0 || offset < 0)
+        return false;
+    const auto* in = static_cast<const unsigned char*>(data);
+    std::size_t done = 0;
+    while (done < size)
+    {
+        const ssize_t n = ::pwrite(m_fd, in + done, size - done, static_cast<off_t>(offset + static_cast<std::int64_t>(done)));
+        if (n < 0)
+        {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        if (n == 0)
+            return false;
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+std::int64_t CFile::Size() const
+{
+    if (m_fd < 0)
+        return -1;
+    struct stat info {};
+    if (::fstat(m_fd, &info) != 0)
+        return -1;
+    return static_cast<std::int64_t>(info.st_size);
+}
+
+bool CFile::Truncate(std::int64_t size)
+{
+    if (m_fd < 0 || size < 0)
+        return false;
+    int result = 0;
+    do
+        result = ::ftruncate(m_fd, static_cast<off_t>(size));
+    while (result != 0 && errno == EINTR);
+    return result == 0;
+}
+
+}  // namespace platform

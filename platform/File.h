@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace platform
+{
+
+// A random-access file addressed by 64-bit offsets. Reads and writes name their offset, so
+// several users of one object never disturb a shared pointer.
+class CFile
+{
+public:
+    enum class Mode
+    {
+        // Read and write; created, or truncated when it exists. Other processes may read it.
+        CreateReadWrite,
+        // Read only; must exist. Other processes may go on writing it (a file being followed).
+        OpenReadShared,
+    };
+
+    CFile() = default;
+    CFile(const CFile&) = delete;
+    CFile& operator=(const CFile&) = delete;
+    ~CFile();
+
+    bool Open(const std::string& path, Mode mode);
+    // Closes the handle; false when the system reports an error on closing.
+    bool Close();
+    bool IsOpen() const { return m_fd >= 0; }
+
+    // Bytes read at the offset (fewer at the end of the file); -1 on error.
+    std::int64_t ReadAt(std::int64_t offset, void* buffer, std::size_t size) const;
+    // True when every byte was written.
+    bool WriteAt(std::int64_t offset, const void* data, std::size_t size);
+    // Current size of the file, -1 on error. Follows a file that another process extends.
+    std::int64_t Size() const;
+    bool Truncate(std::int64_t size);
+
+private:
+    int m_fd = -1;
+};
+
+}  // namespace platform

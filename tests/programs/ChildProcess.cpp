@@ -1,0 +1,140 @@
+#include "ChildProcess.h"
+
+#include <csignal>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace programtests
+{
+
+std::string ProgramPath(const std::string& name) { return std::string(INERTIAL_BIN_DIR) + "/" + name; }
+
+CChildProcess::~CChildProcess()
+{
+    if (m_pid > 0)
+        Wait(std::chrono::milliseconds(0));
+    CloseInput();
+    if (m_outReader.joinable())
+        m_outReader.join();
+    if (m_errReader.joinable())
+        m_errReader.join();
+}
+
+bool CChildProcess::Start(const std::vector<std::string>& argv)
+{
+    int in[2], out[2], err[2];
+    if (pipe(in) != 0 || pipe(out) != 0 || pipe(err) != 0)
+        return false;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    posix_spawn_file_actions_adddup2(&actions, err[1], 2);
+    for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]})
+        posix_spawn_file_actions_addclose(&actions, fd);
+    std::vector<char*> args;
+    for (const std::string& a : argv)
+        args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    const int rc = posix_spawn(&m_pid, args[0], &actions, nullptr, args.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(in[0]);
+    close(out[1]);
+    close(err[1]);
+    m_in = in[1];
+    if (rc != 0)
+    {
+        m_pid = -1;
+        close(out[0]);
+        close(err[0]);
+        return false;
+    }
+    const int outFd = out[0], errFd = err[0];
+    m_outReader = std::thread([this, outFd] { Drain(outFd, m_out); });
+    m_errReader = std::thread([this, errFd] { Drain(errFd, m_err); });
+    return true;
+}
+
+void CChildProcess::Drain(int fd, std::string& into)
+{
+    char buffer[4096];
+    for (;;)
+    {
+        const ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n <= 0)
+            break;
+        std::lock_guard<std::mutex> lock(m_mutex);
+        into.append(buffer, static_cast<std::size_t>(n));
+    }
+    close(fd);
+}
+
+void CChildProcess::Write(const std::string& text)
+{
+    if (m_in >= 0)
+        (void)!write(m_in, text.data(), text.size());
+}
+
+void CChildProcess::CloseInput()
+{
+    if (m_in >= 0)
+        close(m_in);
+    m_in = -1;
+}
+
+bool CChildProcess::WaitForOutput(const std::string& text, std::chrono::milliseconds timeout)
+{
+    const auto limit = std::chrono::steady_clock::now() + timeout;
+    while (std::chrono::steady_clock::now() < limit)
+    {
+        if (Output().find(text) != std::string::npos)
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return false;
+}
+
+int CChildProcess::Wait(std::chrono::milliseconds timeout)
+{
+    if (m_pid <= 0)
+        return -1000;
+    const auto limit = std::chrono::steady_clock::now() + timeout;
+    int status = 0;
+    for (;;)
+    {
+        const pid_t done = waitpid(m_pid, &status, WNOHANG);
+        if (done == m_pid)
+            break;
+        if (std::chrono::steady_clock::now() >= limit)
+        {
+            kill(m_pid, SIGKILL);
+            waitpid(m_pid, &status, 0);
+            m_pid = -1;
+            return -1000;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    m_pid = -1;
+    if (m_outReader.joinable())
+        m_outReader.join();
+    if (m_errReader.joinable())
+        m_errReader.join();
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1000 - WTERMSIG(status);
+}
+
+std::string CChildProcess::Output()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_out;
+}
+
+std::string CChildProcess::Errors()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_err;
+}
+
+}  // namespace programtests

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <chrono>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <sys/types.h>
+
+namespace programtests
+{
+
+// A built program run as a child with its three standard streams on pipes. Its standard
+// input stays open until CloseInput, as under a parent process.
+class CChildProcess
+{
+public:
+    CChildProcess() = default;
+    ~CChildProcess();
+    CChildProcess(const CChildProcess&) = delete;
+    CChildProcess& operator=(const CChildProcess&) = delete;
+
+    // argv[0] is the program path.
+    bool Start(const std::vector<std::string>& argv);
+    void Write(const std::string& text);
+    void CloseInput();
+
+    // Waits until standard output holds `text` (true) or the timeout passes.
+    bool WaitForOutput(const std::string& text, std::chrono::milliseconds timeout = std::chrono::seconds(20));
+    // Waits for the exit; the exit status as the parent sees it (255 for -1), -1000 on
+    // timeout (the child is then killed).
+    int Wait(std::chrono::milliseconds timeout = std::chrono::seconds(30));
+
+    std::string Output();
+    std::string Errors();
+
+private:
+    void Drain(int fd, std::string& into);
+
+    pid_t m_pid = -1;
+    int m_in = -1;
+    std::thread m_outReader;
+    std::thread m_errReader;
+    std::mutex m_mutex;
+    std::string m_out;
+    std::string m_err;
+};
+
+// Path of a built program.
+std::string ProgramPath(const std::string& name);
+
+}  // namespace programtests
