@@ -84,7 +84,7 @@ TEST(ParametersFile, DefaultParametersReadBack) {
 
 // A tree with every sensor kind, channels referenced by sensors, rejection groups and
 // instructions, external data files and every back-pointer.
-std::unique_ptr<CVlmSimulationParameters> FullTree() {
+std::unique_ptr<CVlmSimulationParameters> FullTree(std::size_t eventIdLength = 300) {
     auto p = std::make_unique<CVlmSimulationParameters>();
     p->m_processingMode = 1;
     p->m_heaveAlgorithm = 2;
@@ -162,7 +162,7 @@ std::unique_ptr<CVlmSimulationParameters> FullTree() {
     add(std::make_unique<CVlmSensorDepth>(), nullptr);
     add(std::make_unique<CVlmSensorEMLog>(), nullptr);
     auto* e = static_cast<CVlmSensorEventMarker*>(add(std::make_unique<CVlmSensorEventMarker>(), nullptr));
-    e->m_eventId = std::string(300, 'E');
+    e->m_eventId = std::string(eventIdLength, 'E');
     add(std::make_unique<CVlmSensorLbl>(), nullptr);
     auto* o = static_cast<CVlmSensorOdometer*>(add(std::make_unique<CVlmSensorOdometer>(), nullptr));
     o->m_instruction->m_z = 0.07;
@@ -220,6 +220,34 @@ TEST(ParametersFile, EveryTruncationFailsCleanly) {
         EXPECT_FALSE(LoadSimulationParameters(full.substr(0, n), path, error)) << n;
         EXPECT_NE(error.find("end of file"), std::string::npos) << n << ": " << error;
     }
+}
+
+TEST(ParametersFile, AlteredBytesLoadOrFailCleanly) {
+    // Every byte replaced by a few values: the load fails with a message, or gives a tree
+    // that the rules can check and that can be written again.
+    const std::string path = "/data/mission/params.dat";
+    const std::string full = StoreSimulationParameters(*FullTree(3), path);
+    int loaded = 0;
+    for (std::size_t at = 0; at < full.size(); ++at) {
+        for (unsigned char value : {0x00, 0xFF}) {
+            std::string bytes = full;
+            if (static_cast<unsigned char>(bytes[at]) == value)
+                continue;
+            bytes[at] = static_cast<char>(value);
+            std::string error;
+            auto tree = LoadSimulationParameters(bytes, path, error);
+            if (!tree) {
+                EXPECT_FALSE(error.empty()) << at;
+                continue;
+            }
+            ++loaded;
+            std::vector<Metier_Velmar_Regles::CVlmRuleViolation> violations;
+            for (const auto& rule : tree->m_rules)
+                rule->Check(violations);
+            EXPECT_FALSE(StoreSimulationParameters(*tree, path).empty());
+        }
+    }
+    EXPECT_GT(loaded, 0);
 }
 
 TEST(ParametersFile, FailureKindsAreReported) {
