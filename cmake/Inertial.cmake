@@ -71,6 +71,7 @@ endfunction()
 
 # Adds every sub-folder that has its own CMakeLists.txt (one per program).
 function(inertial_add_program_folders)
+  file(GLOB _program_lists CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt)
   file(GLOB children RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*)
   list(SORT children)
   foreach(child IN LISTS children)
