@@ -1,7 +1,12 @@
 # Build helpers shared by every folder. Sources are found by globbing so that adding a
 # file needs no CMake edit.
 
-set(INERTIAL_TESTDATA_DIR "${CMAKE_SOURCE_DIR}/../shared/testdata" CACHE PATH "Shared test data")
+# The shared test data sits beside the checkout (or two levels up from a linked work tree).
+set(_testdata "${CMAKE_SOURCE_DIR}/../shared/testdata")
+if(NOT EXISTS "${_testdata}" AND EXISTS "${CMAKE_SOURCE_DIR}/../../shared/testdata")
+  set(_testdata "${CMAKE_SOURCE_DIR}/../../shared/testdata")
+endif()
+set(INERTIAL_TESTDATA_DIR "${_testdata}" CACHE PATH "Shared test data")
 
 # inertial_library(<name> [DEPS <targets>...] [PRIVATE_DEPS <targets>...])
 # A static library from every .cpp below the current folder, except tests/, fuzz/ and main.cpp
