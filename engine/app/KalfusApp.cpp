@@ -1,0 +1,86 @@
+#include "engine/app/KalfusApp.h"
+
+#include "common/console/CommandInterpreter.h"
+#include "engine/app/KalfusCommandHandler.h"
+#include "engine/manager/KalfusManager.h"
+#include "engine/manager/KalfusRemoteNotifier.h"
+
+#include <cstdio>
+#include <vector>
+
+namespace Application_Kalfus {
+
+namespace {
+
+void WriteText(std::FILE* stream, const char* text)
+{
+    std::fputs(text, stream);
+    std::fflush(stream);
+}
+
+} // namespace
+
+CKalfusApp::CKalfusApp(int count, const char* const* arguments) : CConsoleApp(count, arguments) {}
+
+bool CKalfusApp::ParseCommandLine()
+{
+    std::vector<std::string> arguments = m_arguments;
+    if (!arguments.empty())
+        arguments.erase(arguments.begin());
+
+    const int remote = FindArgument(arguments, "/remote");
+    if (remote >= 0) {
+        m_remote = true;
+        arguments.erase(arguments.begin() + remote);
+    }
+    const int version = FindArgument(arguments, "/version");
+    if (version >= 0) {
+        arguments.erase(arguments.begin() + version);
+        PrintVersion();
+    }
+    if (arguments.size() == 1) {
+        m_parametersPath = arguments.front();
+        return true;
+    }
+    if (arguments.empty())
+        WriteText(stderr, "Error : parameters file name is missing !\n");
+    else
+        WriteText(stderr, "Error : command line syntax is not valid !\n");
+    return false;
+}
+
+void CKalfusApp::ShowUsage()
+{
+    WriteText(stdout, "Usage : Kalfus [/remote] parameters.dat\n"
+                      "\n"
+                      "  /remote : remote mode must be used when Kalfus is embeded into an external\n"
+                      "            application. Default is interactive mode.\n"
+                      "  /version : display version informations about this application.\n"
+                      "  parameters.dat : file containing the processing parameters.\n");
+}
+
+int CKalfusApp::Run()
+{
+    if (!ParseCommandLine()) {
+        ShowUsage();
+        return -1;
+    }
+    CKalfusRemoteNotifier notifier;
+    CKalfusManager manager(&notifier, m_parametersPath);
+    bool abandon = false;
+    {
+        Application::CCommandInterpreter interpreter(!m_remote);
+        CKalfusCommandHandler handler(interpreter, manager);
+        handler.RegisterCommands();
+        interpreter.Run();
+        abandon = handler.IsQuitRequested();
+    }
+    // "quit" and "exit" abandon a running job; the end of the input does not: a batch run
+    // whose input closes after "start" gets its job done.
+    if (abandon)
+        manager.Stop();
+    manager.WaitForJob();
+    return manager.GetResult();
+}
+
+} // namespace Application_Kalfus

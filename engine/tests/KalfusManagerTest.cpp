@@ -1,0 +1,167 @@
+#include "EngineTestSupport.h"
+
+#include "engine/manager/KalfusManager.h"
+#include "testsupport/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+using Application_Kalfus::CKalfusManager;
+using Application_Kalfus::CKalfusWorkerThread;
+using enginetest::RecordingNotifier;
+using enginetest::ScriptedWorker;
+using Lines = std::vector<std::string>;
+
+struct ManagerFixture : testing::Test {
+    ManagerFixture()
+    {
+        if (::pipe2(fds, O_CLOEXEC) != 0)
+            fds[0] = fds[1] = -1;
+        reader = std::make_unique<platform::WakeableReader>(fds[0]);
+    }
+    ~ManagerFixture() override
+    {
+        manager.reset();
+        reader.reset();
+        ::close(fds[0]);
+        ::close(fds[1]);
+    }
+    // A manager whose worker follows `script` (set up before the manager exists).
+    void Make(const std::string& path, bool waitForStop = false)
+    {
+        manager = std::make_unique<CKalfusManager>(
+            &notifier, path,
+            [this, waitForStop](Communication_Interfaces::IKalfusNotification* n, CKalfusManager* m) {
+                auto w = std::make_unique<ScriptedWorker>(n, m, reader.get());
+                w->SetConfigurationPath("");
+                w->forwardWaitsForStop = waitForStop;
+                worker = w.get();
+                return std::unique_ptr<CKalfusWorkerThread>(std::move(w));
+            });
+    }
+    std::string ValidParameters()
+    {
+        const auto path = (dir / "params.dat").string();
+        EXPECT_TRUE(enginetest::WriteParameters(path, (dir / "in.velin").string(), (dir / "out.velout").string()));
+        return path;
+    }
+
+    testsupport::TempDir dir;
+    RecordingNotifier notifier;
+    int fds[2];
+    std::unique_ptr<platform::WakeableReader> reader;
+    ScriptedWorker* worker = nullptr;
+    std::unique_ptr<CKalfusManager> manager;
+};
+
+TEST_F(ManagerFixture, MissingFileIsReportedAtStartAndReadOnceItExists)
+{
+    const auto path = (dir / "params.dat").string();
+    Make(path);
+    manager->Start();
+    EXPECT_EQ(notifier.Lines(), (Lines{"message 2 1 \"Error while opening parameters file : No such file or directory\""}));
+    EXPECT_FALSE(manager->IsJobRunning());
+    EXPECT_EQ(manager->GetResult(), Application_Kalfus::kJobFailed);
+
+    ValidParameters();
+    manager->Start();
+    manager->WaitForJob();
+    ASSERT_NE(manager->GetParameters(), nullptr);
+    EXPECT_EQ(manager->GetResult(), Application_Kalfus::kJobCompleted);
+    EXPECT_EQ(notifier.Lines().back(), "progress 100.000000");
+}
+
+struct BadFileCase {
+    const char* name;
+    std::string bytes;
+};
+
+class ManagerBadFile : public ManagerFixture, public testing::WithParamInterface<BadFileCase> {};
+
+TEST_P(ManagerBadFile, IsAReadErrorAndKeepsNoParameters)
+{
+    const auto path = (dir / "params.dat").string();
+    std::string bytes = GetParam().bytes;
+    if (bytes == "truncated") {
+        ValidParameters();
+        bytes = testsupport::ReadFileBytes(path);
+        bytes.resize(bytes.size() / 2);
+    }
+    ASSERT_TRUE(testsupport::WriteFileBytes(path, bytes));
+    Make(path);
+    manager->Start();
+    const Lines lines = notifier.Lines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].rfind("message 2 2 \"Error while reading parameters file : ", 0), 0u) << lines[0];
+    EXPECT_EQ(manager->GetParameters(), nullptr);
+    EXPECT_FALSE(manager->IsJobRunning());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ManagerBadFile,
+                         testing::Values(BadFileCase{"Empty", ""}, BadFileCase{"Garbage", "not a parameters file"},
+                                         BadFileCase{"Truncated", "truncated"},
+                                         BadFileCase{"OtherClass", std::string("\xff\xff\x01\x00\x08\x00CLeverArm", 12)}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Neither may hang the command loop: a pipe without writer would block a plain open.
+TEST_F(ManagerFixture, FolderOrPipeIsAnOpenError)
+{
+    const auto fifo = dir / "params.fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& path : {dir.path().string(), fifo.string()}) {
+        Make(path);
+        manager->Start();
+        const Lines lines = notifier.Lines();
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0], "message 2 1 \"Error while opening parameters file : not a regular file\"");
+        manager.reset();
+        notifier.Clear();
+    }
+}
+
+TEST_F(ManagerFixture, SecondStartWhileRunningIsRefusedOnce)
+{
+    Make(ValidParameters(), true);
+    manager->Start();
+    ASSERT_TRUE(worker->forwardRunning.Wait(std::chrono::seconds(20)));
+    const std::size_t before = notifier.Lines().size();
+    manager->Pause();
+    manager->Resume();
+    manager->Start();
+    Lines lines = notifier.Lines();
+    ASSERT_EQ(lines.size(), before + 1);
+    EXPECT_EQ(lines.back(), "message 2 0 \"Simulation is already running\"");
+
+    manager->Stop();
+    manager->WaitForJob();
+    EXPECT_EQ(manager->GetResult(), Application_Kalfus::kJobAborted);
+    lines = notifier.Lines();
+    EXPECT_EQ(lines.back(), "progress 100.000000");
+    EXPECT_EQ(lines[lines.size() - 2], "message 0 0 \"Simulation aborted (01:02:05)\"");
+}
+
+TEST_F(ManagerFixture, StopWithoutJobSaysNothing)
+{
+    Make(ValidParameters());
+    manager->Stop();
+    manager->Pause();
+    manager->Resume();
+    EXPECT_TRUE(notifier.Lines().empty());
+    EXPECT_EQ(manager->GetResult(), 0);
+}
+
+TEST_F(ManagerFixture, DestroyingTheManagerStopsAndJoinsARunningJob)
+{
+    Make(ValidParameters(), true);
+    manager->Start();
+    ASSERT_TRUE(worker->forwardRunning.Wait(std::chrono::seconds(20)));
+    manager.reset();
+    EXPECT_EQ(notifier.Lines().back(), "progress 100.000000");
+}
+
+} // namespace

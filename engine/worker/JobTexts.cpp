@@ -1,0 +1,56 @@
+#include "engine/worker/JobTexts.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include <locale.h>
+#include <time.h>
+
+namespace Application_Kalfus {
+
+std::string FormatElapsedTime(double seconds)
+{
+    long long total = 0;
+    if (std::isfinite(seconds) && seconds > 0.0)
+        total = seconds >= 9.0e15 ? 9000000000000000LL : std::llround(seconds);
+    const long long days = total / 86400;
+    const int inDay = static_cast<int>(total % 86400);
+    const int hours = inDay / 3600;
+    const int minutes = inDay / 60 % 60;
+    const int secs = inDay % 60;
+    char buffer[64];
+    if (days > 0)
+        std::snprintf(buffer, sizeof buffer, "%lld %02d:%02d:%02d", days, hours, minutes, secs);
+    else
+        std::snprintf(buffer, sizeof buffer, "%02d:%02d:%02d", hours, minutes, secs);
+    return buffer;
+}
+
+std::string FormatLocalDateTime(std::time_t when)
+{
+    std::tm local{};
+    if (::localtime_r(&when, &local) == nullptr)
+        return {};
+    char buffer[256];
+    std::size_t size = 0;
+    locale_t user = ::newlocale(LC_TIME_MASK, "", static_cast<locale_t>(0));
+    if (user != static_cast<locale_t>(0)) {
+        size = ::strftime_l(buffer, sizeof buffer, "%x %X", &local, user);
+        ::freelocale(user);
+    } else {
+        size = std::strftime(buffer, sizeof buffer, "%x %X", &local);
+    }
+    return std::string(buffer, size);
+}
+
+std::string IntermediateFileName(const std::string& outputPath, const std::string& suffix)
+{
+    const std::size_t slash = outputPath.find_last_of("/\\");
+    const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+    std::size_t dot = outputPath.rfind('.');
+    if (dot == std::string::npos || dot < nameStart)
+        dot = outputPath.size();
+    return outputPath.substr(0, dot) + suffix + outputPath.substr(dot);
+}
+
+} // namespace Application_Kalfus

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <ctime>
+#include <string>
+
+namespace Application_Kalfus {
+
+// Elapsed wall-clock time of a job, rounded to the nearest second: "hh:mm:ss", and from one
+// day on "d hh:mm:ss". A negative time (the clock was set back) counts as 0.
+std::string FormatElapsedTime(double seconds);
+
+// Local date and time in the user's notation (the LC_TIME of the environment, read without
+// changing the process's locale).
+std::string FormatLocalDateTime(std::time_t when);
+
+// The intermediate file beside an output file: "/jobs/result.velout" with "_FW" gives
+// "/jobs/result_FW.velout"; a name without a dot gets the suffix at its end.
+std::string IntermediateFileName(const std::string& outputPath, const std::string& suffix);
+
+} // namespace Application_Kalfus

@@ -1,0 +1,193 @@
+#include "engine/worker/KalfusWorkerThread.h"
+
+#include "engine/worker/JobTexts.h"
+#include "model/parameters/SimulationParameters.h"
+#include "platform/ModulePath.h"
+#include "platform/StandardInput.h"
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <limits>
+#include <system_error>
+
+namespace Application_Kalfus {
+
+using Communication_Interfaces::kLevelError;
+using Communication_Interfaces::kLevelInformation;
+using Communication_Interfaces::kLevelWarning;
+
+CKalfusWorkerThread::CKalfusWorkerThread(Communication_Interfaces::IKalfusNotification* notifier,
+                                         CKalfusManager* manager, platform::WakeableReader* input)
+    : m_notifier(notifier), m_manager(manager), m_configurationPath(platform::ConfigFilePath()),
+      m_input(input != nullptr ? input : &platform::StandardInput())
+{
+}
+
+CKalfusWorkerThread::~CKalfusWorkerThread()
+{
+    // Our Stop is not reachable from the base destructor.
+    Terminate();
+}
+
+bool CKalfusWorkerThread::Start()
+{
+    if (IsRunning())
+        return false;
+    m_ended.Reset();
+    if (CThread::Start())
+        return true;
+    m_ended.Set();
+    return false;
+}
+
+bool CKalfusWorkerThread::InitInstance()
+{
+    m_configuration = std::make_unique<Application_Kalfus_Configuration::CKlfCnfConfigFile>();
+    // A missing or malformed file leaves every default in place.
+    if (!m_configurationPath.empty())
+        m_configuration->Load(m_configurationPath);
+    return true;
+}
+
+bool CKalfusWorkerThread::Stop()
+{
+    m_stopEvent.Set();
+    platform::YieldThread();
+    return CThread::Stop();
+}
+
+void CKalfusWorkerThread::WaitForEnd()
+{
+    while (IsRunning())
+        m_ended.Wait(std::chrono::milliseconds(50));
+    CThread::Stop(); // joins the ended thread
+}
+
+bool CKalfusWorkerThread::IsStopRequested()
+{
+    if (!m_stopSeen && m_stopEvent.Wait(std::chrono::milliseconds(0)))
+        m_stopSeen = true;
+    return m_stopSeen;
+}
+
+void CKalfusWorkerThread::SendMessage(int level, const std::string& text)
+{
+    m_notifier->OnMessage(level, 0, text);
+}
+
+void CKalfusWorkerThread::SendProgress(float value)
+{
+    m_notifier->OnProgress(value);
+}
+
+bool CKalfusWorkerThread::IsTwoPass() const
+{
+    return m_parameters != nullptr && m_parameters->m_processingMode == 1;
+}
+
+int CKalfusWorkerThread::Run()
+{
+    // A stop aimed at a job that ended meanwhile must not stop this one.
+    m_stopEvent.Wait(std::chrono::milliseconds(0));
+    m_stopSeen = false;
+    m_started = false;
+    m_imuRate = 100;
+    const std::time_t startTime = Now();
+
+    if (m_configuration == nullptr)
+        m_configuration = std::make_unique<Application_Kalfus_Configuration::CKlfCnfConfigFile>();
+    const auto* general = m_configuration->m_general;
+    m_maxConsecutivMissed = general->m_maxConsecutivMissed->GetLong();
+    const std::int32_t flushSeconds = general->m_fileFlushInterval->GetLong();
+    m_flushIntervalMs = flushSeconds > 0 ? static_cast<std::int64_t>(flushSeconds) * 1000 : 0;
+
+    const bool twoPass = IsTwoPass();
+    bool succeeded = false;
+    if (m_parameters != nullptr)
+        succeeded = RunStages(twoPass);
+
+    DeleteWriters();
+    if (twoPass && general->m_removeIntermediateFile->GetBool())
+        RemoveIntermediateFiles();
+
+    if (m_started) {
+        const std::string elapsed = FormatElapsedTime(std::difftime(Now(), startTime));
+        if (succeeded && !m_stopSeen)
+            SendMessage(kLevelInformation, "Simulation completed in " + elapsed);
+        else
+            SendMessage(kLevelInformation, "Simulation aborted (" + elapsed + ")");
+    }
+    ReleaseJobObjects();
+    m_configuration.reset();
+    SendProgress(100.0f);
+
+    const int result = m_stopSeen ? kJobAborted : (succeeded ? kJobCompleted : kJobFailed);
+    m_ended.Set();
+    m_input->Wake();
+    return result;
+}
+
+bool CKalfusWorkerThread::RunStages(bool twoPass)
+{
+    BuildJobObjects();
+    if (!OpenInputFiles())
+        return false;
+
+    int rate = 0;
+    if (!DetectImuRate(rate)) {
+        if (rate != 0)
+            SendMessage(kLevelError,
+                        "Simulation can't start : bad imu data frequency (" + std::to_string(rate) + " Hz)");
+        else
+            SendMessage(kLevelError, "Simulation can't start : can not detect imu data frequency");
+        return false;
+    }
+    m_imuRate = rate;
+    if (rate < 50)
+        SendMessage(kLevelWarning, "Low imu data frequency (" + std::to_string(rate) +
+                                       " Hz). The result of the processing will be degraded");
+
+    SendMessage(kLevelInformation, "Starting simulation (" + std::to_string(rate) + " Hz) at " +
+                                       FormatLocalDateTime(Now()) + "...");
+    SendProgress(0.0f);
+    m_started = true;
+    SendMessage(kLevelInformation, "Algorithm version: " + GetAlgorithmVersion());
+
+    if (twoPass)
+        SendMessage(kLevelInformation, "...starting forward stage...");
+    if (!SetUpForwardPass() || IsStopRequested() || !RunForwardPass())
+        return false;
+    if (!twoPass)
+        return true;
+
+    if (IsStopRequested() || !SetUpBackwardPass() || IsStopRequested())
+        return false;
+    SendMessage(kLevelInformation, "...starting backward stage...");
+    if (!RunBackwardPass() || IsStopRequested())
+        return false;
+    SendMessage(kLevelInformation, "...starting merging stage...");
+    return RunMergePass();
+}
+
+void CKalfusWorkerThread::RemoveIntermediateFiles()
+{
+    if (m_parameters == nullptr || m_parameters->m_outputDataFile == nullptr)
+        return;
+    const std::string& output = m_parameters->m_outputDataFile->m_path;
+    if (output.empty())
+        return;
+    for (const char* suffix : {"_FW", "_BW"}) {
+        std::error_code ec;
+        const std::filesystem::path path(IntermediateFileName(output, suffix));
+        if (std::filesystem::is_regular_file(path, ec))
+            std::filesystem::remove(path, ec);
+    }
+}
+
+std::time_t CKalfusWorkerThread::Now() const
+{
+    return std::time(nullptr);
+}
+
+} // namespace Application_Kalfus

@@ -1,0 +1,120 @@
+#pragma once
+
+#include "common/console/Thread.h"
+#include "engine/configuration/KlfCnfConfigFile.h"
+#include "engine/interfaces/IKalfusNotification.h"
+#include "platform/Event.h"
+
+#include <cstdint>
+#include <ctime>
+#include <memory>
+#include <string>
+
+namespace platform {
+class WakeableReader;
+}
+
+namespace Metier_Velmar {
+class CVlmSimulationParameters;
+}
+
+namespace Application_Kalfus {
+
+class CKalfusManager;
+
+// How a job ended; the worker thread's exit code and the program's exit code.
+enum E_jobResult {
+    kJobCompleted = 0, // every stage succeeded
+    kJobFailed = 1,    // a stage failed, or the job could not start
+    kJobAborted = 2,   // a stop request was seen
+};
+
+// Runs one processing job on its own thread: reads the engine configuration, prepares the
+// job, checks the IMU rate, runs the forward pass and in two-pass mode the backward pass and
+// the merge, reports through the notifier, and at the end sends progress 100 and ends the
+// standard input so that the command loop returns.
+//
+// The stages are virtual so that a test can replace them.
+class CKalfusWorkerThread : public Outils::CThread {
+public:
+    // `input` is the reader that the end of a job wakes (the process's standard input).
+    CKalfusWorkerThread(Communication_Interfaces::IKalfusNotification* notifier, CKalfusManager* manager,
+                        platform::WakeableReader* input = nullptr);
+    ~CKalfusWorkerThread() override;
+
+    // Set before each Start; not owned.
+    void SetParameters(const Metier_Velmar::CVlmSimulationParameters* parameters) { m_parameters = parameters; }
+    // The configuration file read at the start of each job; by default the file beside the
+    // executable, none when empty.
+    void SetConfigurationPath(const std::string& path) { m_configurationPath = path; }
+
+    // Starts a job (see CThread::Start).
+    bool Start() override;
+    bool InitInstance() override;
+    int Run() override;
+    // Signals the stop event, yields once, then answers as CThread::Stop.
+    bool Stop() override;
+
+    // Blocks until a running job has ended, without asking it to stop. Main thread only.
+    void WaitForEnd();
+
+    // For the stages, on the worker thread: true once a stop request has been seen (the event
+    // is consumed, the answer stays true until the next job).
+    bool IsStopRequested();
+    void SendMessage(int level, const std::string& text);
+    void SendProgress(float value);
+
+    Communication_Interfaces::IKalfusNotification* GetNotifier() const { return m_notifier; }
+    CKalfusManager* GetManager() const { return m_manager; }
+    const Metier_Velmar::CVlmSimulationParameters* GetParameters() const { return m_parameters; }
+    Application_Kalfus_Configuration::CKlfCnfConfigFile* GetConfiguration() const { return m_configuration.get(); }
+    int GetImuRate() const { return m_imuRate; }
+    int GetMaxConsecutivMissed() const { return m_maxConsecutivMissed; }
+    std::int64_t GetFlushIntervalMs() const { return m_flushIntervalMs; }
+    bool IsTwoPass() const;
+
+protected:
+    // Builds the sensor processors and the period managers.
+    virtual void BuildJobObjects();
+    // Opens the input packet files and binds the processors; reports its own failures.
+    virtual bool OpenInputFiles();
+    // The IMU rate of the input data file: true when accepted; `rate` stays 0 when none could
+    // be measured.
+    virtual bool DetectImuRate(int& rate);
+    // Version text of the estimation core's algorithm.
+    virtual std::string GetAlgorithmVersion();
+    // Configures the estimation core and opens the result writers for a pass; the passes.
+    // Each reports its own failures.
+    virtual bool SetUpForwardPass();
+    virtual bool RunForwardPass();
+    virtual bool SetUpBackwardPass();
+    virtual bool RunBackwardPass();
+    virtual bool RunMergePass();
+    // Deletes the result writers, closing their files.
+    virtual void DeleteWriters();
+    // Deletes the processors and closes the input files.
+    virtual void ReleaseJobObjects();
+    // The wall clock (seconds); a test may replace it.
+    virtual std::time_t Now() const;
+
+private:
+    bool RunStages(bool twoPass);
+    void RemoveIntermediateFiles();
+
+    Communication_Interfaces::IKalfusNotification* m_notifier;
+    platform::Event m_stopEvent; // auto-reset
+    CKalfusManager* m_manager;
+    const Metier_Velmar::CVlmSimulationParameters* m_parameters = nullptr;
+    std::unique_ptr<Application_Kalfus_Configuration::CKlfCnfConfigFile> m_configuration;
+    std::string m_configurationPath;
+    platform::WakeableReader* m_input;
+    platform::Event m_ended{true, true}; // manual reset; clear while a job runs
+
+    int m_imuRate = 100;
+    int m_maxConsecutivMissed = 10;
+    std::int64_t m_flushIntervalMs = 10000;
+    bool m_stopSeen = false;
+    bool m_started = false;
+};
+
+} // namespace Application_Kalfus
