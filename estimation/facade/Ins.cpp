@@ -5,6 +5,10 @@
 #include "estimation/deadreckoning/EstimeDvl.h"
 #include "estimation/engine/InsCentrale.h"
 #include "estimation/filter/FiltreIns.h"
+#include "estimation/geodesy/EcartLocal.h"
+#include "estimation/geodesy/Utm.h"
+#include "estimation/kalman/TestRejet.h"
+#include "estimation/numeric/Vecteur.h"
 #include "estimation/heave/Pilonnement.h"
 #include "estimation/kalman/KalmanUd.h"
 #include "estimation/numeric/Temps.h"
@@ -49,7 +53,16 @@ void clamp(double& ecart_type, double facteur, double valeur)
     ecart_type = std::min(ecart_type, facteur * valeur);
 }
 
-double& initial(uint32_t groupe, int membre) { return filtre_ecart_type(moteur()->filtre, groupe, membre); }
+// Initial standard deviation of a member of a state group (a spare slot for a group or
+// member that does not exist).
+double& initial(uint32_t groupe, int membre)
+{
+    static double hors_groupe;
+    const int b = groupe_numero(groupe);
+    if (b < 0 || membre < 0 || membre >= groupe_nb_membres(b))
+        return hors_groupe = 0.0;
+    return moteur()->filtre->ecart_type[b][membre];
+}
 
 void preparer_attitude(ins_centrale* c)
 {
@@ -447,9 +460,12 @@ void ins_get_etat_integrateur(double* latitude, double* longitude, double* altit
 
 // --- outputs ---
 
-double ins_get_latitude_point(int i) { return sortie()[SORTIE_LATITUDE_POINT + (i & 3)]; }
-double ins_get_longitude_point(int i) { return sortie()[SORTIE_LONGITUDE_POINT + (i & 3)]; }
-double ins_get_altitude_point(int i) { return sortie()[SORTIE_ALTITUDE_POINT + (i & 3)]; }
+// An index outside 0-3 reads point 0 rather than beyond the record.
+int point(int i) { return (i >= 0 && i <= 3) ? i : 0; }
+
+double ins_get_latitude_point(int i) { return sortie()[SORTIE_LATITUDE_POINT + point(i)]; }
+double ins_get_longitude_point(int i) { return sortie()[SORTIE_LONGITUDE_POINT + point(i)]; }
+double ins_get_altitude_point(int i) { return sortie()[SORTIE_ALTITUDE_POINT + point(i)]; }
 
 void ins_get_mouvement_point(int i, double* cavalement, double* embardee, double* pilonnement)
 {
@@ -860,6 +876,163 @@ void ins_get_convergence_statique(int* propagation, int* observation, int* linea
         *linearisation = c->convergence_linearisation;
         *bruit_position = c->convergence_bruit_position;
     }
+}
+
+double ins_get_temps_lbl(int b)
+{
+    auto* c = moteur();
+    return (c && b >= 0 && b <= 3) ? temps_get_secondes(c->capteurs->lbl[b]->date_mesure) : 0.0;
+}
+
+double ins_get_temps_vitesse_aux(int i)
+{
+    auto* c = moteur();
+    return (c && i >= 0 && i <= 1) ? temps_get_secondes(c->capteurs->vitesse_aux[i]->date_mesure)
+                                   : 0.0;
+}
+
+double ins_get_temps_loch_em()
+{
+    return moteur() ? temps_get_secondes(moteur()->capteurs->loch_em[0]->date_mesure) : 0.0;
+}
+
+void ins_get_canal_usbl(int i, double* nord, double* est, double* altitude)
+{
+    auto* c = moteur();
+    if (!c || i < 0 || i > 2)
+        return;
+    *nord = c->capteurs->usbl_position[i]->latitude_corrigee * METRES_PAR_RADIAN;
+    *est = c->capteurs->usbl_position[i]->longitude_corrigee * METRES_PAR_RADIAN;
+    *altitude = c->capteurs->usbl_altitude[i]->altitude_corrigee;
+}
+
+void ins_get_vitesse_dvl_eau_nav(double* nord, double* ouest, double* haut)
+{
+    if (auto* c = moteur())
+        ecrire3(c->capteurs->dvl_eau->vitesse_corrigee_nav, nord, ouest, haut);
+}
+
+void ins_get_vitesse_dvl_fond_nav(double* nord, double* ouest, double* haut)
+{
+    if (auto* c = moteur())
+        ecrire3(c->capteurs->dvl_fond->vitesse_corrigee_nav, nord, ouest, haut);
+}
+
+void ins_get_vitesse_dvl_fond_corps(double* x, double* y, double* z)
+{
+    if (auto* c = moteur())
+        ecrire3(c->capteurs->dvl_fond->vitesse_corrigee_corps, x, y, z);
+}
+
+void ins_get_corrections_position(double* latitude, double* longitude)
+{
+    if (auto* c = moteur()) {
+        const integrateur_nav* nav = c->integrateur;
+        *latitude = nav->corrections_position_cumulees[0] + nav->corrections[CORRECTION_LATITUDE];
+        *longitude = nav->corrections_position_cumulees[1] + nav->corrections[CORRECTION_LONGITUDE];
+    }
+}
+
+void ins_get_corrections_vitesse(double* est, double* nord, double* haut)
+{
+    if (auto* c = moteur()) {
+        const integrateur_nav* nav = c->integrateur;
+        *est = nav->corrections_vitesse_cumulees[0] + nav->corrections[CORRECTION_VITESSE_EST];
+        *nord = nav->corrections_vitesse_cumulees[1] + nav->corrections[CORRECTION_VITESSE_NORD];
+        *haut = nav->corrections_vitesse_cumulees[2] + nav->corrections[CORRECTION_VITESSE_VERTICALE];
+    }
+}
+
+void ins_get_corrections_attitude(double* a, double* b, double* c3)
+{
+    if (auto* c = moteur()) {
+        const integrateur_nav* nav = c->integrateur;
+        *a = nav->corrections_attitude_cumulees[0] + nav->corrections[CORRECTION_ATTITUDE];
+        *b = nav->corrections_attitude_cumulees[1] + nav->corrections[CORRECTION_ATTITUDE + 1];
+        *c3 = nav->corrections_attitude_cumulees[2] + nav->corrections[CORRECTION_ATTITUDE + 2];
+    }
+}
+
+void ins_get_etat_mer(double* etat, double* z1, double* z2, double* z3)
+{
+    if (auto* c = moteur())
+        *etat = pilonnement_get_type_mer(c->pilonnement);
+    *z1 = *z2 = *z3 = 0.0;
+}
+
+double ins_get_ecart_type_desalignement_dvl_cap()
+{
+    auto* c = moteur();
+    const int i = filtre_indice(GROUPE_DESALIGNEMENT_DVL_CAP, 0);
+    return (c && i >= 0) ? std::sqrt(std::max(Kalman_variance_etat(c->filtre->kalman, i), 0.0)) : 0.0;
+}
+
+void ins_get_sorties_alignement_fin(double* roulis, double* tangage, double* cap)
+{
+    ecrire3(&sortie()[SORTIE_ALIGNEMENT_FIN], roulis, tangage, cap);
+}
+
+void ins_get_ecart_alignement_a(double* x, double* y, double* z, double* w)
+{
+    if (auto* c = moteur()) {
+        const quaternion& q = *c->sortie->q_ecart_alignement_a;
+        *x = q.x;
+        *y = q.y;
+        *z = q.z;
+        *w = q.w;
+    }
+}
+
+void ins_get_ecart_alignement_b(double* x, double* y, double* z, double* w)
+{
+    if (auto* c = moteur()) {
+        const quaternion& q = *c->sortie->q_ecart_alignement_b;
+        *x = q.x;
+        *y = q.y;
+        *z = q.z;
+        *w = q.w;
+    }
+}
+
+void ins_get_calibration_estime(double* angle, double* rapport, double* facteur)
+{
+    ins_centrale* c = moteur();
+    if (!c)
+        return;
+    const estime_dvl* e = c->estime;
+    const integrateur_nav* nav = c->integrateur;
+    const double irm = e->inv_rayon_meridien, irt = e->inv_rayon_transverse;
+    // Both displacements from the start point: the dead-reckoned one and the integrated one.
+    const double lat1 = e->latitude_depart + e->deplacement_total.x * irm;
+    const double lon1 = e->longitude_depart - e->deplacement_total.y * irt / e->cos_latitude;
+    const double lat2 = e->latitude_depart + nav->deplacement_enu.y * irm;
+    const double lon2 = e->longitude_depart + nav->deplacement_enu.x * irt / e->cos_latitude;
+    geo_ecart_relatif(e->latitude_depart, e->longitude_depart, lat1, lon1, lat2, lon2, angle,
+                      rapport);
+    const double k = c->capteurs->dvl_fond->facteur_echelle;
+    *facteur = (1 + k) * (1 + *rapport) - 1;
+}
+
+void ins_set_position_utm(double est, double nord, double altitude, int zone, int hemisphere)
+{
+    ins_centrale* c = moteur();
+    if (!c)
+        return;
+    double latitude = 0, longitude = 0;
+    // Band letters from N up are the northern hemisphere.
+    utm_to_geo(c->ellipsoide, nord, est, hemisphere ? 'N' : 'M', zone, &latitude, &longitude);
+    ins_set_position(latitude, longitude, altitude);
+}
+
+void ins_get_position_reference_utm(double* est, double* nord, double* altitude, char* lettre,
+                                    int* zone)
+{
+    ins_centrale* c = moteur();
+    if (!c)
+        return;
+    utm_from_geo(c->ellipsoide, c->capteurs->reference_latitude, c->capteurs->reference_longitude,
+                 nord, est, lettre, zone);
+    *altitude = c->capteurs->reference_altitude;
 }
 
 void ins_set_timer_aide(double secondes)

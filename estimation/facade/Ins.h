@@ -155,6 +155,25 @@ double ins_get_amplitude_courant();
 int ins_get_periode_recomposition();
 void ins_get_convergence_statique(int* propagation, int* observation, int* linearisation,
                                   double* bruit_position);
+double ins_get_temps_lbl(int b);
+double ins_get_temps_vitesse_aux(int i);
+double ins_get_temps_loch_em();
+void ins_get_canal_usbl(int i, double* nord, double* est, double* altitude);
+void ins_get_vitesse_dvl_eau_nav(double* nord, double* ouest, double* haut);
+void ins_get_vitesse_dvl_fond_nav(double* nord, double* ouest, double* haut);
+void ins_get_vitesse_dvl_fond_corps(double* x, double* y, double* z);
+void ins_get_corrections_position(double* latitude, double* longitude);
+void ins_get_corrections_vitesse(double* est, double* nord, double* haut);
+void ins_get_corrections_attitude(double* a, double* b, double* c);
+void ins_get_etat_mer(double* etat, double* z1, double* z2, double* z3);
+double ins_get_ecart_type_desalignement_dvl_cap();
+void ins_get_sorties_alignement_fin(double* roulis, double* tangage, double* cap);
+void ins_get_ecart_alignement_a(double* x, double* y, double* z, double* w);
+void ins_get_ecart_alignement_b(double* x, double* y, double* z, double* w);
+void ins_get_calibration_estime(double* angle, double* rapport, double* facteur);
+void ins_set_position_utm(double est, double nord, double altitude, int zone, int hemisphere);
+void ins_get_position_reference_utm(double* est, double* nord, double* altitude, char* lettre,
+                                    int* zone);
 void ins_set_timer_aide(double secondes);
 void ins_set_alignement_rapide(int actif);
 double ins_get_zero();

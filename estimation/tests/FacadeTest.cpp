@@ -205,6 +205,8 @@ TEST_F(FacadeTest, OutputPointsAreTheMainPointMovedByTheRotatedLeverArms)
                     1e-13) << i;
         EXPECT_NEAR(ins_get_altitude_point(i), nav->altitude_sortie + nwu.z, 1e-9) << i;
     }
+    for (int hors : {-1, 4, 7})
+        EXPECT_EQ(ins_get_latitude_point(hors), ins_get_latitude_point(0)) << hors;
     double retard = 0;
     ins_get_retard_pilonnement_differe(&retard);
     EXPECT_EQ(retard, 100000000.0);
@@ -222,22 +224,27 @@ TEST_F(FacadeTest, StaticConvergenceSettingsTakeTheirDefaults)
     EXPECT_EQ(b, 10.0);
 }
 
+double initial(const filtre_ins* f, uint32_t groupe, int membre)
+{
+    return f->ecart_type[groupe_numero(groupe)][membre];
+}
+
 TEST_F(FacadeTest, ClampsNeverRaiseAStandardDeviation)
 {
     filtre_ins* f = c()->filtre;
     ins_set_ecart_type_position_initial(1e-5, 1e-5, 2.0);
     ins_clamp_ecart_type_position(10, 1, 1, 1);
-    EXPECT_EQ(filtre_ecart_type(f, GROUPE_VERTICAL, 0), 2.0);
-    EXPECT_NEAR(filtre_ecart_type(f, GROUPE_POSITION, 0), 10 * 1.616046e-7, 1e-20);
+    EXPECT_EQ(initial(f, GROUPE_VERTICAL, 0), 2.0);
+    EXPECT_NEAR(initial(f, GROUPE_POSITION, 0), 10 * 1.616046e-7, 1e-20);
     ins_set_ecart_type_position_initial(1e-5, 1e-5, 50.0);
     ins_clamp_ecart_type_position(10, 1, 1, 1);
-    EXPECT_EQ(filtre_ecart_type(f, GROUPE_VERTICAL, 0), 10.0);
+    EXPECT_EQ(initial(f, GROUPE_VERTICAL, 0), 10.0);
 
     ins_set_ecart_type_attitude_initial(0.1, 0.1, 0.1);
     ins_clamp_ecart_type_attitude(10, 0.1, 1.0, 100.0); // heading, roll, pitch in degrees
-    EXPECT_NEAR(filtre_ecart_type(f, GROUPE_ATTITUDE, 2), 10 * 0.1 * kDeg, 1e-15);
-    EXPECT_EQ(filtre_ecart_type(f, GROUPE_ATTITUDE, 0), 0.1);
-    EXPECT_EQ(filtre_ecart_type(f, GROUPE_ATTITUDE, 1), 0.1);
+    EXPECT_NEAR(initial(f, GROUPE_ATTITUDE, 2), 10 * 0.1 * kDeg, 1e-15);
+    EXPECT_EQ(initial(f, GROUPE_ATTITUDE, 0), 0.1);
+    EXPECT_EQ(initial(f, GROUPE_ATTITUDE, 1), 0.1);
 }
 
 TEST_F(FacadeTest, BackwardSeedsSetTheIntegrator)
@@ -253,6 +260,23 @@ TEST_F(FacadeTest, BackwardSeedsSetTheIntegrator)
     EXPECT_EQ(sens_temps(), -1);
     ins_set_sens_temps(1);
     EXPECT_EQ(sens_temps(), 1);
+}
+
+TEST_F(FacadeTest, UtmReferencePositionRoundTrip)
+{
+    ins_set_position(kLat, kLon, 4.0);
+    double est, nord, alt;
+    char lettre = 0;
+    int zone = 0;
+    ins_get_position_reference_utm(&est, &nord, &alt, &lettre, &zone);
+    EXPECT_EQ(zone, 31);
+    ins_set_position(0, 0, 0);
+    ins_set_position_utm(est, nord, alt, zone, 1);
+    double la, lo, al;
+    ins_get_position_reference(&la, &lo, &al);
+    EXPECT_NEAR(la, kLat, 1e-9);
+    EXPECT_NEAR(lo, kLon, 1e-9);
+    EXPECT_EQ(al, 4.0);
 }
 
 // --- aiding-sensor interface ---
