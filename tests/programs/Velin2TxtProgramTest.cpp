@@ -142,8 +142,9 @@ TEST(Velin2TxtProgram, StopEndsTheJobEarlyAndKeepsWhatWasWritten)
     EXPECT_TRUE(r.out.ends_with("progress 100.000000\n")) << r.out;
     const std::string text = testsupport::ReadFileBytes(dir / "out.txt");
     EXPECT_LT(CountLines(text), static_cast<std::size_t>(packets));
-    if (!text.empty())
+    if (!text.empty()) {
         EXPECT_EQ(text.back(), '\n');
+    }
 }
 
 TEST(Velin2TxtProgram, QuitDuringTheJobReportsAnIncompleteOutput)
