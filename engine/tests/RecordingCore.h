@@ -73,7 +73,8 @@ private:
         if (n.find("_set_mode_rejet") == std::string::npos)
             return;
         if constexpr (sizeof...(A) == 1) {
-            m_modes[{n, -1}] = static_cast<int>(a...);
+            const int v[] = {static_cast<int>(a)...};
+            m_modes[{n, -1}] = v[0];
         } else if constexpr (sizeof...(A) == 2) {
             const int v[] = {static_cast<int>(a)...};
             m_modes[{n, v[0]}] = v[1];
