@@ -7,6 +7,8 @@
 #include "model/files/DataFile.h"
 #include "model/parameters/SimulationParameters.h"
 
+#include <cstdint>
+
 namespace Application_Kalfus {
 
 using Outils_Temps::CDateTimeSpan;
@@ -31,8 +33,13 @@ CDateTimeSpan CKlfInputFiles::RoundToImuGrid(const CDateTimeSpan& date, int imuR
     // 128-bit intermediates: a damaged date cannot overflow the product.
     const __int128 half = kTicks / (2 * static_cast<std::int64_t>(imuRate));
     const __int128 n = (static_cast<__int128>(date.GetTicks()) + half) * imuRate / kTicks;
+    const __int128 ticks = n * kTicks / imuRate;
     CDateTimeSpan rounded = date;
-    rounded.SetTicks(static_cast<std::int64_t>(n * kTicks / imuRate));
+    if (ticks > INT64_MAX || ticks < INT64_MIN) {
+        rounded.SetStatus(CDateTimeSpan::kInvalid);
+        return rounded;
+    }
+    rounded.SetTicks(static_cast<std::int64_t>(ticks));
     return rounded;
 }
 

@@ -43,6 +43,7 @@ public:
     static Outils_Temps::CDateTimeSpan RoundToImuGrid(const Outils_Temps::CDateTimeSpan& date, int imuRate);
 
     Persistance_Kvf_Velin::CKvfVelinFileV3* GetMainFile() const { return m_main; }
+    std::size_t GetFileCount() const { return m_files.size(); }
     Persistance_Kvf::CKvfChannel* GetImuChannel() const;
     Persistance_Kvf::CKvfChannel* GetNavigationChannel() const;
 
