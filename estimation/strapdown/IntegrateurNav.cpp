@@ -100,6 +100,12 @@ void maj_vitesse(integrateur_nav* n, const quaternion* dv)
     quaternion f{};
     quaternion_rotate(1, &n->q_attitude, dv, &f);
     f.w = 0;
+    // The navigation frame turns by (earth + transport rate) dt within the sample: take the
+    // increment to the middle of the sample. The attitude used is the one at the earlier end of
+    // the sample in both time directions, so the sign does not depend on the time sign.
+    quaternion rotation_in = n->rotation_terre;
+    vecteur_pur_ajoute(rotation_in, n->rotation_transport);
+    vecteur_pur_ajoute(f, vecteur_pur_produit(rotation_in, f), -0.5 * dt);
     n->rotation_coriolis = n->rotation_terre;
     vecteur_pur_ajoute(n->rotation_coriolis, n->rotation_terre);
     vecteur_pur_ajoute(n->rotation_coriolis, n->rotation_transport);

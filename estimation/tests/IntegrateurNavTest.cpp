@@ -41,21 +41,17 @@ double DeriveLibre(std::shared_ptr<ManoeuvreTrajectory> trajectoire, double freq
     return pire;
 }
 
-// Stationary: the velocity update rotates the increment with the attitude at the start of the
-// sample and leaves out the rotation of the navigation frame within it, a horizontal term of
-// (earth rate x specific force) dt / 2, about 2.5e-6 m/s^2 at 100 Hz. Apart from it the
-// solution is exact, so the drift is first order in the sample period: it halves at 200 Hz.
-TEST_F(IntegrateurNavTest, FreeInertialStationaryDriftIsFirstOrderInThePeriod)
+// Stationary with ideal increments and an exact start: what is left is numerical, so the
+// position stays within centimetres over ten minutes at either rate.
+TEST_F(IntegrateurNavTest, FreeInertialStationaryDriftStaysWithinCentimetres)
 {
     auto fixe = std::make_shared<ManoeuvreTrajectory>(2 * kDeg, -1 * kDeg, 30 * kDeg, 0.0);
-    double attitude100 = 1, attitude200 = 1;
-    const double d100 = DeriveLibre(fixe, 100, &attitude100);
-    contexte_reset();
-    const double d200 = DeriveLibre(fixe, 200, &attitude200);
-    EXPECT_LT(d100, 0.5);
-    EXPECT_NEAR(d100 / d200, 2.0, 0.1);
-    EXPECT_LT(attitude100, 1e-6);
-    EXPECT_LT(attitude200, 1e-6);
+    for (int frequence : {100, 200}) {
+        contexte_reset();
+        double attitude = 1;
+        EXPECT_LT(DeriveLibre(fixe, frequence, &attitude), 0.05) << frequence;
+        EXPECT_LT(attitude, 1e-6) << frequence;
+    }
 }
 
 TEST_F(IntegrateurNavTest, FreeInertialTurnAtThreeDegreesPerSecond)

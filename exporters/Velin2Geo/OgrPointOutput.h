@@ -1,0 +1,59 @@
+#pragma once
+
+#include "importers/framework/converter/ConverterInterfaces.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+class GDALDataset;
+class OGRLayer;
+class OGRFeature;
+
+namespace Application_Velin2Geo
+{
+
+// One point of the layer and its attributes; an empty optional is a null attribute.
+struct SGeoPoint
+{
+    std::int64_t id = 0;
+    std::string dateTime;
+    std::optional<double> stdDevX, stdDevY, stdDevZ, covXY;
+    double longitude = 0.0;  // degrees; above 180 it is brought to -180..180
+    double latitude = 0.0;
+    double altitude = 0.0;  // metres
+};
+
+// "yyyy-mm-ddThh:mm:s.sssZ": seconds with three decimals and no leading zero, '.' whatever
+// the locale.
+std::string FormatGeoDateTime(int year, int month, int day, int hour, int minute, double seconds);
+
+// Points GDAL at the program's own folder for its data files when that folder holds them;
+// otherwise GDAL keeps the system's data.
+void SetGdalDataFolder();
+
+// The output data source: a layer "Points" of 3D points in EPSG:4326 (longitude, latitude
+// order) with the attributes "Id", "DateTime", "StdDevX", "StdDevY", "StdDevZ", "CovXY".
+class COgrPointOutput
+{
+public:
+    COgrPointOutput();
+    ~COgrPointOutput();
+    COgrPointOutput(const COgrPointOutput&) = delete;
+    COgrPointOutput& operator=(const COgrPointOutput&) = delete;
+
+    // Creates the data source with the driver named `format`; false after reporting why.
+    bool Create(const std::string& format, const std::string& path,
+                Communication_Interfaces::IConverterNotification& notifier);
+    // False when the driver refused the feature.
+    bool Write(const SGeoPoint& point);
+    // Writes and closes the data source; false when that failed.
+    bool Close();
+
+private:
+    GDALDataset* m_dataset = nullptr;
+    OGRLayer* m_layer = nullptr;
+    OGRFeature* m_feature = nullptr;
+};
+
+}  // namespace Application_Velin2Geo

@@ -1,0 +1,247 @@
+#include "exporters/Velin2Geo/Velin2GeoExport.h"
+
+#include "common/kvf/velin/VelinPackets.h"
+#include "exporters/Velin2Geo/OgrPointOutput.h"
+#include "exporters/Velin2Kml/tests/KmlTestSupport.h"
+#include "testsupport/TempDir.h"
+#include "testsupport/process/RunProgram.h"
+#include "testsupport/velin/VelinFixture.h"
+
+#include <gdal_priv.h>
+#include <ogrsf_frmts.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+using namespace Application_Velin2Geo;
+using namespace Persistance_Kvf_Velin;
+using Application::EJobResult;
+using velintest::SPacket;
+
+namespace
+{
+constexpr std::int64_t kSecond = 10'000'000;
+
+SPacket Gps(E_velinChannel channel, double seconds, double latitude, double longitude, float altitude)
+{
+    return {channel, static_cast<std::int64_t>(seconds * kSecond), [=](Persistance_Kvf::CKvfPacket& p) {
+                using G = CKvfVelinGpsPacketV2;
+                p.SetUCharValue(G::E_horizontalRejection, 1);
+                p.SetDoubleValue(G::E_latitude, latitude);
+                p.SetDoubleValue(G::E_longitude, longitude);
+                p.SetFloatValue(G::E_altitude, altitude);
+                p.SetFloatValue(G::E_stdDevNorth, 0.5f);
+                p.SetFloatValue(G::E_stdDevEast, 0.25f);
+                p.SetFloatValue(G::E_stdDevAltitude, 2.0f);
+                p.SetFloatValue(G::E_covarianceXY, 0.125f);
+            }};
+}
+
+SPacket Usbl(double seconds, double latitude, double longitude)
+{
+    return {E_velinUsbl1, static_cast<std::int64_t>(seconds * kSecond), [=](Persistance_Kvf::CKvfPacket& p) {
+                using U = CKvfVelinUsblPacketV1;
+                p.SetUCharValue(U::E_horizontalRejection, 1);
+                p.SetDoubleValue(U::E_latitude, latitude);
+                p.SetDoubleValue(U::E_longitude, longitude);
+                p.SetFloatValue(U::E_stdDevNorth, 1.5f);
+                p.SetFloatValue(U::E_stdDevEast, 1.25f);
+                p.SetFloatValue(U::E_stdDevAltitude, 9.0f);
+            }};
+}
+
+SPacket Nav(double seconds, double latitude, double longitude)
+{
+    return {E_velinTavixNav, static_cast<std::int64_t>(seconds * kSecond), [=](Persistance_Kvf::CKvfPacket& p) {
+                p.SetDoubleValue(CKvfVelinTavixNavPacketV2::E_latitude, latitude);
+                p.SetDoubleValue(CKvfVelinTavixNavPacketV2::E_longitude, longitude);
+            }};
+}
+
+// One feature as read back through GDAL.
+struct SFeature
+{
+    long long fid = 0;
+    int id = 0;
+    std::string dateTime;
+    bool stdDevXNull = true, stdDevZNull = true, covNull = true;
+    double stdDevX = 0.0, stdDevY = 0.0;
+    double x = 0.0, y = 0.0, z = 0.0;
+};
+
+struct SLayer
+{
+    bool opened = false;
+    std::string name;
+    std::string srsName;
+    std::vector<SFeature> features;
+};
+
+SLayer ReadLayer(const std::string& path)
+{
+    SLayer layer;
+    GDALAllRegister();
+    GDALDataset* dataset = static_cast<GDALDataset*>(GDALOpenEx(path.c_str(), GDAL_OF_VECTOR, nullptr, nullptr, nullptr));
+    if (!dataset)
+        return layer;
+    layer.opened = true;
+    OGRLayer* l = dataset->GetLayer(0);
+    layer.name = l->GetName();
+    if (const OGRSpatialReference* srs = l->GetSpatialRef())
+        layer.srsName = srs->GetName() ? srs->GetName() : "";
+    l->ResetReading();
+    while (OGRFeature* f = l->GetNextFeature())
+    {
+        SFeature out;
+        out.fid = f->GetFID();
+        auto field = [f](const char* name) { return f->GetFieldIndex(name); };
+        out.id = f->GetFieldAsInteger(field("Id"));
+        out.dateTime = f->GetFieldAsString(field("DateTime"));
+        out.stdDevXNull = !f->IsFieldSetAndNotNull(field("StdDevX"));
+        out.stdDevZNull = !f->IsFieldSetAndNotNull(field("StdDevZ"));
+        out.covNull = !f->IsFieldSetAndNotNull(field("CovXY"));
+        out.stdDevX = f->GetFieldAsDouble(field("StdDevX"));
+        out.stdDevY = f->GetFieldAsDouble(field("StdDevY"));
+        if (const OGRPoint* p = dynamic_cast<const OGRPoint*>(f->GetGeometryRef()))
+        {
+            out.x = p->getX();
+            out.y = p->getY();
+            out.z = p->getZ();
+        }
+        layer.features.push_back(out);
+        OGRFeature::DestroyFeature(f);
+    }
+    GDALClose(dataset);
+    return layer;
+}
+
+class Velin2GeoExportTest : public ::testing::Test
+{
+protected:
+    EJobResult Export(const std::vector<SPacket>& packets, SVelin2GeoSettings settings, const std::string& outputName)
+    {
+        settings.inputPath = (m_dir / "mission.velin").string();
+        settings.outputPath = (m_dir / outputName).string();
+        EXPECT_TRUE(velintest::WriteVelinFile(settings.inputPath, packets));
+        m_recorder = kmltest::CRecorder();
+        return CVelin2GeoExport(settings, m_recorder, {}).Run();
+    }
+
+    testsupport::TempDir m_dir;
+    kmltest::CRecorder m_recorder;
+};
+
+SVelin2GeoSettings Settings(const std::string& format, const std::string& channel)
+{
+    SVelin2GeoSettings settings;
+    settings.format = format;
+    settings.channel = channel;
+    return settings;
+}
+}  // namespace
+
+TEST_F(Velin2GeoExportTest, EveryDriverShowsTheLayerInLongitudeLatitudeOrder)
+{
+    struct SCase
+    {
+        const char* format;
+        const char* file;
+        const char* layer;  // a single shapefile's layer is named after its file
+    };
+    const SCase cases[] = {{"KML", "out.kml", "Points"},
+                           {"GML", "out.gml", "Points"},
+                           {"GPKG", "out.gpkg", "Points"},
+                           {"ESRI Shapefile", "out.shp", "out"}};
+    for (const SCase& c : cases)
+    {
+        SVelin2GeoSettings settings = Settings(c.format, "GPS_2");
+        settings.utcOrigin.SetDateTime(2009, 5, 12, 10, 0, 0);
+        ASSERT_EQ(Export({Gps(E_velinGps2, 3600.5, 48.5, 200.5, 7.5f), Gps(E_velinGps2, 3603.0, -33.25, 151.0, 1.0f)},
+                         settings, c.file),
+                  EJobResult::completed)
+            << c.format;
+        EXPECT_TRUE(m_recorder.messages.empty()) << c.format;
+        const std::string path = (m_dir / c.file).string();
+        const SLayer layer = ReadLayer(path);
+        ASSERT_TRUE(layer.opened) << c.format;
+        EXPECT_EQ(layer.name, c.layer) << c.format;
+        ASSERT_EQ(layer.features.size(), 2u) << c.format;
+        const SFeature& f = layer.features[0];
+        EXPECT_DOUBLE_EQ(f.x, -159.5) << c.format;
+        EXPECT_DOUBLE_EQ(f.y, 48.5) << c.format;
+        EXPECT_DOUBLE_EQ(f.z, 7.5) << c.format;
+        EXPECT_EQ(f.id, 0) << c.format;
+        EXPECT_EQ(layer.features[1].id, 1) << c.format;
+        EXPECT_EQ(f.dateTime, "2009-05-12T11:00:0.500Z") << c.format;
+        EXPECT_DOUBLE_EQ(f.stdDevX, 0.25) << c.format;
+        EXPECT_DOUBLE_EQ(f.stdDevY, 0.5) << c.format;
+
+        if (testsupport::HasProgram("ogrinfo"))
+        {
+            const auto info = testsupport::RunProgram({"ogrinfo", "-al", "-so", path});
+            EXPECT_EQ(info.exitCode, 0) << c.format;
+            for (const char* text : {c.layer, "Feature Count: 2", "WGS 84", "Id: Integer", "DateTime: String",
+                                     "StdDevX: Real", "StdDevY: Real", "StdDevZ: Real", "CovXY: Real"})
+                EXPECT_NE(info.output.find(text), std::string::npos) << c.format << ": " << text << "\n" << info.output;
+        }
+    }
+}
+
+TEST_F(Velin2GeoExportTest, ChannelsWithoutAValueLeaveItNull)
+{
+    ASSERT_EQ(Export({Nav(1, 10, 20), Nav(2, 0, 0), Nav(3, 11, 21)}, Settings("GPKG", "TAVIX_NAV"), "nav.gpkg"),
+              EJobResult::completed);
+    // Without a UTC packet and "/utc" the date text is empty.
+    SLayer layer = ReadLayer((m_dir / "nav.gpkg").string());
+    ASSERT_EQ(layer.features.size(), 2u);  // the status packet at 0, 0 is no position
+    EXPECT_TRUE(layer.features[0].stdDevXNull);
+    EXPECT_TRUE(layer.features[0].covNull);
+    EXPECT_EQ(layer.features[0].dateTime, "");
+    EXPECT_EQ(layer.features[1].id, 2);
+
+    ASSERT_EQ(Export({Usbl(1, 10, 20)}, Settings("GPKG", "usbl_1"), "usbl.gpkg"), EJobResult::completed);
+    layer = ReadLayer((m_dir / "usbl.gpkg").string());
+    ASSERT_EQ(layer.features.size(), 1u);
+    EXPECT_FALSE(layer.features[0].stdDevXNull);
+    EXPECT_TRUE(layer.features[0].stdDevZNull);
+}
+
+TEST_F(Velin2GeoExportTest, FailuresAreReportedAndCreateNothing)
+{
+    struct SCase
+    {
+        const char* name;
+        SVelin2GeoSettings settings;
+        const char* message;
+    };
+    const SCase cases[] = {
+        {"unknown driver", Settings("NoSuchDriver", "GPS_1"), "2 Can't load output driver"},
+        {"raster driver", Settings("GTiff", "GPS_1"), "2 Can't load output driver"},
+        {"unknown channel", Settings("KML", "GPS_9"), "2 Unhandled channel"},
+    };
+    for (const SCase& c : cases)
+    {
+        EXPECT_EQ(Export({Gps(E_velinGps1, 1, 1, 2, 0)}, c.settings, "x.out"), EJobResult::failed) << c.name;
+        ASSERT_FALSE(m_recorder.messages.empty()) << c.name;
+        EXPECT_EQ(m_recorder.messages.back(), c.message) << c.name;
+        EXPECT_FALSE(std::filesystem::exists(m_dir / "x.out")) << c.name;
+    }
+}
+
+TEST_F(Velin2GeoExportTest, StaleShapefilePartsAreReplaced)
+{
+    for (const char* part : {"track.shp", "track.shx", "track.dbf", "track.prj"})
+        ASSERT_TRUE(testsupport::WriteFileBytes(m_dir / part, "stale"));
+    ASSERT_EQ(Export({Gps(E_velinGps1, 1, 1, 2, 0)}, Settings("ESRI Shapefile", "GPS_1"), "track.SHP"),
+              EJobResult::completed);
+    EXPECT_TRUE(m_recorder.messages.empty());
+    const SLayer layer = ReadLayer((m_dir / "track.shp").string());
+    EXPECT_EQ(layer.features.size(), 1u);
+}
+
+TEST(GeoDateTime, SecondsHaveNoLeadingZero)
+{
+    EXPECT_EQ(FormatGeoDateTime(2009, 5, 12, 10, 22, 3.5), "2009-05-12T10:22:3.500Z");
+    EXPECT_EQ(FormatGeoDateTime(2010, 12, 1, 0, 0, 59.25), "2010-12-01T00:00:59.250Z");
+}

@@ -1,0 +1,18 @@
+#include "exporters/Velin2Kml/Velin2KmlWorkerThread.h"
+
+#include "exporters/Velin2Kml/Velin2KmlExport.h"
+#include "platform/ModulePath.h"
+
+namespace Application_Velin2Kml
+{
+
+Application::EJobResult CVelin2KmlWorkerThread::RunJob()
+{
+    // A missing or unreadable file leaves every value at its default.
+    Application_Velin2Kml_Configuration::CVelin2KmlCnfConfigFile configuration;
+    configuration.Load(platform::ConfigFilePath());
+    CVelin2KmlExport job(m_settings, configuration, m_notifier, [this] { return IsStopRequested(); });
+    return job.Run();
+}
+
+}  // namespace Application_Velin2Kml

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace testsupport
+{
+
+struct SProgramResult
+{
+    int exitCode = -1;   // -1 when it could not start or did not exit normally
+    std::string output;  // standard output and standard error together
+};
+
+// Runs a program from an argument vector (argv[0] is looked up in PATH), standard input
+// empty, and waits for it.
+SProgramResult RunProgram(const std::vector<std::string>& argv);
+
+// True when the program can be found in PATH.
+bool HasProgram(const std::string& name);
+
+}  // namespace testsupport
