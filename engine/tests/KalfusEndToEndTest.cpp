@@ -2,11 +2,13 @@
 // (Kalfus params.dat <<< start), and reads back the output file.
 
 #include "EngineTestSupport.h"
+#include "SensorFixtures.h"
 
 #include "common/kvf/velin/VelinPackets.h"
 #include "common/kvf/velout/KvfVeloutFileV2.h"
 #include "engine/writers/KalfusRecord.h"
 #include "model/parameters/ParametersFile.h"
+#include "model/sensors/Sensors.h"
 #include "testsupport/TempDir.h"
 #include "testsupport/velin/VelinFixture.h"
 
@@ -68,9 +70,9 @@ void AddNavigation(std::vector<velintest::SPacket>& packets, int seconds)
 }
 
 // `seconds` of a level, still 100 Hz IMU from date 0, frame counters from `firstCounter`.
-bool WriteImuFile(const std::filesystem::path& path, int seconds, int firstCounter = 0)
+bool WriteImuFile(const std::filesystem::path& path, int seconds, int firstCounter = 0,
+                  std::vector<velintest::SPacket> packets = {})
 {
-    std::vector<velintest::SPacket> packets;
     for (int i = 0; i <= seconds * 100; ++i) {
         packets.push_back({Persistance_Kvf_Velin::E_velinImu, i * (kSecond / 100),
                            [i, firstCounter](Persistance_Kvf::CKvfPacket& p) {
@@ -106,9 +108,12 @@ std::vector<std::int64_t> OutputDates(const std::string& path)
 }
 
 struct EndToEnd : testing::Test {
-    std::string Parameters(const std::string& output)
+    std::string Parameters(const std::string& output, bool synchronizedGps = false)
     {
         auto parameters = enginetest::MakeParameters((dir / "in.velin").string(), output);
+        if (synchronizedGps)
+            enginetest::AddSensor<Metier_Velmar::CVlmSensorGps>(*parameters, "GPS1", Persistance_Kvf_Velin::E_velinGps1)
+                ->m_synchronizedOutput = true;
         parameters->m_simulationBegin = Outils_Temps::CDateTimeSpan(0);
         parameters->m_simulationEnd = Outils_Temps::CDateTimeSpan(5 * kSecond);
         const auto path = (dir / "params.dat").string();
@@ -128,6 +133,45 @@ TEST_F(EndToEnd, SinglePassWritesOneRecordPerOutputInterval)
     EXPECT_NE(out.find("Simulation completed"), std::string::npos) << out;
     const std::vector<std::int64_t> expected{0, kSecond, 2 * kSecond, 3 * kSecond, 4 * kSecond, 5 * kSecond};
     EXPECT_EQ(OutputDates(output), expected);
+}
+
+TEST_F(EndToEnd, SynchronizedSensorAddsRecordsAtItsDates)
+{
+    std::vector<velintest::SPacket> gps;
+    for (const std::int64_t date : {kSecond / 2, 5 * kSecond / 2})
+        gps.push_back({Persistance_Kvf_Velin::E_velinGps1, date, [](Persistance_Kvf::CKvfPacket& p) {
+                           using Persistance_Kvf_Velin::CKvfVelinGpsPacketV2;
+                           p.SetDoubleValue(CKvfVelinGpsPacketV2::E_latitude, 48.3);
+                           p.SetDoubleValue(CKvfVelinGpsPacketV2::E_longitude, -4.5);
+                       }});
+    ASSERT_TRUE(WriteImuFile(dir / "in.velin", 8, 0, gps));
+    const auto output = (dir / "out.velout").string();
+    std::string out;
+    EXPECT_EQ(RunKalfus(dir.path(), Parameters(output, true), out), 0) << out;
+    EXPECT_NE(out.find("Simulation completed"), std::string::npos) << out;
+    const std::vector<std::int64_t> expected{0,           kSecond / 2,     kSecond,     2 * kSecond,
+                                             5 * kSecond / 2, 3 * kSecond, 4 * kSecond, 5 * kSecond};
+    EXPECT_EQ(OutputDates(output), expected);
+}
+
+TEST_F(EndToEnd, ShortImuGapIsFilledAndReported)
+{
+    std::vector<velintest::SPacket> packets;
+    for (int i = 0; i <= 600; ++i) {
+        if (i == 101 || i == 102)
+            continue; // two frames lost
+        packets.push_back({Persistance_Kvf_Velin::E_velinImu, i * (kSecond / 100), [i](Persistance_Kvf::CKvfPacket& p) {
+                               p.SetUShortValue(CKvfVelinImuPacketV2::E_frameCounter, static_cast<std::uint16_t>(i));
+                               p.SetUCharValue(CKvfVelinImuPacketV2::E_dataType, 0);
+                           }});
+    }
+    AddNavigation(packets, 6);
+    ASSERT_TRUE(velintest::WriteVelinFile(dir / "in.velin", packets));
+    const auto output = (dir / "out.velout").string();
+    std::string out;
+    EXPECT_EQ(RunKalfus(dir.path(), Parameters(output), out), 0) << out;
+    EXPECT_NE(out.find("\"2 Imu frames are missing (simulation time = 1.010s)\""), std::string::npos) << out;
+    EXPECT_EQ(OutputDates(output).size(), 6u);
 }
 
 TEST_F(EndToEnd, GapLongerThanTheLimitFailsTheJob)
