@@ -20,6 +20,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -108,9 +109,12 @@ std::vector<std::int64_t> OutputDates(const std::string& path)
 }
 
 struct EndToEnd : testing::Test {
-    std::string Parameters(const std::string& output, bool synchronizedGps = false)
+    std::string Parameters(const std::string& output, bool synchronizedGps = false,
+                           const std::function<void(Metier_Velmar::CVlmSimulationParameters&)>& change = {})
     {
         auto parameters = enginetest::MakeParameters((dir / "in.velin").string(), output);
+        if (change)
+            change(*parameters);
         if (synchronizedGps)
             enginetest::AddSensor<Metier_Velmar::CVlmSensorGps>(*parameters, "GPS1", Persistance_Kvf_Velin::E_velinGps1)
                 ->m_synchronizedOutput = true;
@@ -172,6 +176,31 @@ TEST_F(EndToEnd, ShortImuGapIsFilledAndReported)
     EXPECT_EQ(RunKalfus(dir.path(), Parameters(output), out), 0) << out;
     EXPECT_NE(out.find("\"2 Imu frames are missing (simulation time = 1.010s)\""), std::string::npos) << out;
     EXPECT_EQ(OutputDates(output).size(), 6u);
+}
+
+TEST_F(EndToEnd, DelayedHeaveIsCollectedAtTheEnd)
+{
+    ASSERT_TRUE(WriteImuFile(dir / "in.velin", 8));
+    const auto output = (dir / "out.velout").string();
+    std::string out;
+    const auto parameters =
+        Parameters(output, false, [](Metier_Velmar::CVlmSimulationParameters& p) { p.m_heaveAlgorithm = 2; });
+    EXPECT_EQ(RunKalfus(dir.path(), parameters, out), 0) << out;
+    EXPECT_NE(out.find("\"...collecting heave data...\""), std::string::npos) << out;
+    EXPECT_NE(out.find("Simulation completed"), std::string::npos) << out;
+    EXPECT_EQ(OutputDates(output).size(), 6u);
+}
+
+TEST_F(EndToEnd, TwoPassJobIsRefusedWithoutOutput)
+{
+    ASSERT_TRUE(WriteImuFile(dir / "in.velin", 8));
+    const auto output = (dir / "out.velout").string();
+    std::string out;
+    const auto parameters =
+        Parameters(output, false, [](Metier_Velmar::CVlmSimulationParameters& p) { p.m_processingMode = 1; });
+    EXPECT_EQ(RunKalfus(dir.path(), parameters, out), 1) << out;
+    EXPECT_EQ(out.find("Simulation completed"), std::string::npos) << out;
+    EXPECT_FALSE(std::filesystem::exists(output));
 }
 
 TEST_F(EndToEnd, GapLongerThanTheLimitFailsTheJob)

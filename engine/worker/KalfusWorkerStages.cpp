@@ -5,6 +5,7 @@
 #include "common/kvf/velin/VelinPackets.h"
 #include "engine/core/KlfCore.h"
 #include "engine/input/KlfInputFiles.h"
+#include "engine/logs/KalfusLogs.h"
 #include "engine/setup/KlfJobSetup.h"
 #include "engine/writers/KalfusStdWriter.h"
 #include "estimation/facade/Ins.h"
@@ -23,6 +24,7 @@ struct S_klfJob {
     std::unique_ptr<CKlfJobSetup> setup;
     std::unique_ptr<CKlfInputFiles> files;
     std::unique_ptr<CKalfusStdWriter> writer;
+    CKalfusIntermediateHeaveLogger heave; // delayed heave of a single-pass run
     int insZuptMode = 0;
     int insAltitudeMode = 0;
     std::unique_ptr<Persistance_Kvf_Velin::CKvfVelinTavixNavPacketV2> navigation;
@@ -123,7 +125,7 @@ bool CKalfusWorkerThread::SetUpForwardPass()
     if (m_job == nullptr || m_job->setup == nullptr)
         return false;
     if (IsTwoPass()) {
-        SendMessage(kLevelError, "Failed top open output file (FW)");
+        SendMessage(kLevelError, "Two-pass processing is not available in this version");
         return false;
     }
     const auto* parameters = GetParameters();
@@ -183,6 +185,7 @@ bool CKalfusWorkerThread::RunForwardPass()
     bool aheadValid = true;
     bool inGap = false;
     bool ok = true;
+    const bool delayedHeave = parameters.m_heaveAlgorithm == 2;
 
     for (;;) {
         if (IsStopRequested())
@@ -239,6 +242,19 @@ bool CKalfusWorkerThread::RunForwardPass()
         }
         ReadInsModesForward(current);
         ProcessImuSample(current, packet);
+        if (delayedHeave) {
+            double heave[4] = {0.0, 0.0, 0.0, 0.0};
+            for (int i = 0; i < 4; ++i)
+                ins_get_pilonnement_differe_point(i, &heave[i]);
+            double delay = 0.0; // microseconds
+            ins_get_retard_pilonnement_differe(&delay);
+            const CDateTimeSpan dated(current.GetTicks() - static_cast<std::int64_t>(10.0 * delay));
+            if (!job.heave.Push(dated, heave[0], heave[1], heave[2], heave[3])) {
+                SendMessage(kLevelError, "Error while collecting heave data.");
+                ok = false;
+                break;
+            }
+        }
 
         double interval = parameters.m_defaultOutputRate;
         if (const auto* rule = job.setup->GetOutputRatePeriods().Find(outputDate))
@@ -274,6 +290,13 @@ bool CKalfusWorkerThread::RunForwardPass()
         }
     }
 
+    if (ok && delayedHeave) {
+        SendMessage(Communication_Interfaces::kLevelInformation, "...collecting heave data...");
+        if (!job.writer->ApplyDelayedHeave(job.heave, GetNotifier())) {
+            SendMessage(kLevelError, "Error while collecting heave data.");
+            ok = false;
+        }
+    }
     job.navigation.reset();
     requests.clear();
     const bool closed = job.writer->Close();
