@@ -1,53 +1,117 @@
-// The job's stages. Until the processing itself is linked in, a job checks its main input
-// file and then refuses to start: it never reports a run it did not make.
+// The job's stages: set-up, input files, IMU rate, and the forward pass of a single-pass job.
 
 #include "engine/worker/KalfusWorkerThread.h"
 
+#include "common/kvf/velin/VelinPackets.h"
+#include "engine/core/KlfCore.h"
+#include "engine/input/KlfInputFiles.h"
+#include "engine/logs/KalfusLogs.h"
+#include "engine/setup/KlfJobSetup.h"
+#include "engine/writers/KalfusStdWriter.h"
 #include "estimation/facade/Ins.h"
+#include "model/imu/ImuDataFrequency.h"
 #include "model/parameters/SimulationParameters.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <vector>
 
 namespace Application_Kalfus {
 
+struct S_klfJob {
+    CKlfFacadeCore core;
+    std::unique_ptr<CKlfJobSetup> setup;
+    std::unique_ptr<CKlfInputFiles> files;
+    std::unique_ptr<CKalfusStdWriter> writer;
+    CKalfusIntermediateHeaveLogger heave; // delayed heave of a single-pass run
+    int insZuptMode = 0;
+    int insAltitudeMode = 0;
+    std::unique_ptr<Persistance_Kvf_Velin::CKvfVelinTavixNavPacketV2> navigation;
+    bool navigationJustRead = false;
+};
+
 namespace {
 
-bool CanReadRegularFile(const std::string& path)
+using Communication_Interfaces::kLevelError;
+using Outils_Temps::CDateTimeSpan;
+using Persistance_Kvf_Velin::CKvfVelinImuPacketV2;
+using Persistance_Kvf_Velin::CKvfVelinTavixNavPacketV2;
+
+constexpr std::int64_t kTicksPerSecond = 10000000;
+constexpr double kArcsecondToRadians = 4.848136811095361e-9;
+
+// "%.3f" of the date in seconds, independent of the C locale.
+std::string Seconds(const CDateTimeSpan& date)
 {
-    if (path.empty())
-        return false;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
-        return false;
-    struct stat info {};
-    const bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
-    ::close(fd);
-    return regular;
+    const std::int64_t ticks = date.GetTicks();
+    const bool negative = ticks < 0;
+    const std::int64_t magnitude = negative ? -ticks : ticks;
+    std::int64_t millis = (magnitude + 5000) / 10000;
+    std::string text = std::to_string(millis / 1000) + ".";
+    const std::string fraction = std::to_string(millis % 1000);
+    text += std::string(3 - fraction.size(), '0') + fraction;
+    return negative ? "-" + text : text;
+}
+
+std::string AtTime(const std::string& text, const CDateTimeSpan& date)
+{
+    return text + " (simulation time = " + Seconds(date) + "s)";
+}
+
+std::uint16_t FrameCounter(const CKvfVelinImuPacketV2& packet)
+{
+    std::uint16_t counter = 0;
+    packet.GetUShortValue(CKvfVelinImuPacketV2::E_frameCounter, counter);
+    return counter;
+}
+
+std::uint32_t StatusWord(const CKvfVelinTavixNavPacketV2& packet, int field)
+{
+    std::uint32_t word = 0;
+    packet.GetULongValue(field, word);
+    return word;
 }
 
 } // namespace
 
 void CKalfusWorkerThread::BuildJobObjects()
 {
+    m_job = std::make_shared<S_klfJob>();
+    const auto* parameters = GetParameters();
+    if (parameters == nullptr || GetConfiguration() == nullptr)
+        return;
+    m_job->setup = std::make_unique<CKlfJobSetup>(*parameters, *GetConfiguration(), m_job->core);
+    m_job->setup->CreateSensors();
+    m_job->setup->LoadZuptPeriods();
+    m_job->setup->LoadOutputRatePeriods();
+    m_job->setup->LoadAltitudeModePeriods();
 }
 
 bool CKalfusWorkerThread::OpenInputFiles()
 {
     const auto* parameters = GetParameters();
-    if (parameters == nullptr || parameters->m_inputDataFile == nullptr ||
-        !CanReadRegularFile(parameters->m_inputDataFile->m_path)) {
-        SendMessage(Communication_Interfaces::kLevelError, "Failed to open main input data file");
+    if (parameters == nullptr || m_job == nullptr || m_job->setup == nullptr) {
+        SendMessage(kLevelError, "Failed to open main input data file");
         return false;
     }
-    return true;
+    std::string reason;
+    if (!CKlfJobSetup::CheckParameters(*parameters, reason)) {
+        SendMessage(kLevelError, reason);
+        return false;
+    }
+    m_job->files = std::make_unique<CKlfInputFiles>(
+        [this](int level, const std::string& text) { SendMessage(level, text); });
+    return m_job->files->Open(*parameters, m_job->setup->GetSensors());
 }
 
 bool CKalfusWorkerThread::DetectImuRate(int& rate)
 {
     rate = 0;
-    return false;
+    const auto* parameters = GetParameters();
+    if (parameters == nullptr || parameters->m_inputDataFile == nullptr)
+        return false;
+    return Metier_Velmar::GetImuDataFrequency(parameters->m_inputDataFile->m_path, rate);
 }
 
 std::string CKalfusWorkerThread::GetAlgorithmVersion()
@@ -58,12 +122,286 @@ std::string CKalfusWorkerThread::GetAlgorithmVersion()
 
 bool CKalfusWorkerThread::SetUpForwardPass()
 {
-    return false;
+    if (m_job == nullptr || m_job->setup == nullptr)
+        return false;
+    if (IsTwoPass()) {
+        SendMessage(kLevelError, "Two-pass processing is not available in this version");
+        return false;
+    }
+    const auto* parameters = GetParameters();
+    return m_job->setup->InitForward(GetImuRate(), [this, parameters]() {
+        const auto* general = GetConfiguration()->m_general;
+        const Metier_Positioning::CMisalignment* misalignment =
+            parameters->m_insConfiguration != nullptr ? parameters->m_insConfiguration->m_userMisalignment.get()
+                                                      : nullptr;
+        m_job->writer = std::make_unique<CKalfusStdWriter>(parameters->m_timeOriginKnown,
+                                                           general->m_outputBias->GetBool(), misalignment,
+                                                           parameters->m_timeOrigin, GetFlushIntervalMs());
+        m_job->writer->SetHeaveOutput(m_job->setup->HasHeaveOutput());
+        if (parameters->m_outputDataFile == nullptr || !m_job->writer->Open(parameters->m_outputDataFile->m_path)) {
+            SendMessage(kLevelError, "Failed top open output file");
+            m_job->writer.reset();
+            return false;
+        }
+        return true;
+    });
 }
 
 bool CKalfusWorkerThread::RunForwardPass()
 {
-    return false;
+    if (m_job == nullptr || m_job->setup == nullptr || m_job->files == nullptr || m_job->writer == nullptr)
+        return false;
+    S_klfJob& job = *m_job;
+    const auto& parameters = *GetParameters();
+    auto& sensors = job.setup->GetSensors();
+    const int rate = GetImuRate();
+    const std::int64_t period = kTicksPerSecond / rate;
+
+    ins_set_sens_temps(1);
+    ins_set_imu_deja_calibree(0);
+    std::int64_t lastProgress = KalfusTickCount();
+
+    CDateTimeSpan start = parameters.m_simulationBegin;
+    if (!job.files->SynchronizeForward(start, rate, sensors)) {
+        SendMessage(kLevelError, "Failed to synchronize data on simulation start date (forward)");
+        return false;
+    }
+    job.navigation.reset();
+
+    auto* imu = job.files->GetImuChannel();
+    CKvfVelinImuPacketV2 ahead;
+    CKvfVelinImuPacketV2 packet;
+    if (imu == nullptr || !imu->ReadNext(ahead))
+        return false;
+
+    std::vector<Metier_Kalfus::S_outputRequest> pushed;
+    COutputRequestList requests;
+    std::uint16_t expected = FrameCounter(ahead);
+    CDateTimeSpan current = ahead.GetDate();
+    CDateTimeSpan previous(0, CDateTimeSpan::kInvalid);
+    CDateTimeSpan outputDate = CKlfInputFiles::RoundToImuGrid(current, rate);
+    const std::int64_t begin = parameters.m_simulationBegin.GetTicks();
+    const std::int64_t span = parameters.m_simulationEnd.GetTicks() - begin;
+    bool aheadValid = true;
+    bool inGap = false;
+    bool ok = true;
+    const bool delayedHeave = parameters.m_heaveAlgorithm == 2;
+
+    for (;;) {
+        if (IsStopRequested())
+            break;
+        bool last = false;
+        if (aheadValid && FrameCounter(ahead) == expected) {
+            packet = ahead;
+            current = packet.GetDate();
+            inGap = false;
+            aheadValid = imu->ReadNext(ahead);
+            last = !aheadValid;
+        } else if (!aheadValid) {
+            ok = false;
+            break;
+        } else {
+            current = CDateTimeSpan(previous.GetTicks() + period);
+            if (!inGap) {
+                const int counter = FrameCounter(ahead);
+                const int before = (expected + 5999) % 6000;
+                int missed = counter - before - 1;
+                if (before >= counter)
+                    missed = 5999 - ((before - counter) % 6000);
+                SendMessage(Communication_Interfaces::kLevelInformation,
+                            AtTime(std::to_string(missed) +
+                                       (missed < 2 ? " Imu frame is missing" : " Imu frames are missing"),
+                                   current));
+                if (missed > GetMaxConsecutivMissed()) {
+                    SendMessage(kLevelError, "More than " + std::to_string(GetMaxConsecutivMissed()) +
+                                                 " consecutives Imu frames are missing, simulation can't continue");
+                    ok = false;
+                    break;
+                }
+                inGap = true;
+            }
+        }
+
+        pushed.clear();
+        for (auto& sensor : sensors) {
+            if (!sensor->PushForward(previous, current, pushed)) {
+                SendMessage(kLevelError, "Failed to merge sensor data");
+                ok = false;
+                break;
+            }
+        }
+        if (!ok)
+            break;
+        for (const auto& request : pushed)
+            requests.push_back({request.date, request.name, request.tag, request.data});
+
+        if (!requests.empty() && previous.IsValid() && !job.writer->PushCurrent(previous)) {
+            SendMessage(kLevelError, "Failed to push current result");
+            ok = false;
+            break;
+        }
+        ReadInsModesForward(current);
+        ProcessImuSample(current, packet);
+        if (delayedHeave) {
+            double heave[4] = {0.0, 0.0, 0.0, 0.0};
+            for (int i = 0; i < 4; ++i)
+                ins_get_pilonnement_differe_point(i, &heave[i]);
+            double delay = 0.0; // microseconds
+            ins_get_retard_pilonnement_differe(&delay);
+            const CDateTimeSpan dated(current.GetTicks() - static_cast<std::int64_t>(10.0 * delay));
+            if (!job.heave.Push(dated, heave[0], heave[1], heave[2], heave[3])) {
+                SendMessage(kLevelError, "Error while collecting heave data.");
+                ok = false;
+                break;
+            }
+        }
+
+        double interval = parameters.m_defaultOutputRate;
+        if (const auto* rule = job.setup->GetOutputRatePeriods().Find(outputDate))
+            interval = rule->m_rate;
+        const auto intervalTicks = static_cast<std::int64_t>(interval * kTicksPerSecond);
+        job.writer->AccumulateStatus();
+        const bool output = intervalTicks > 0 && outputDate.GetTicks() % intervalTicks == 0;
+        if (output || !requests.empty()) {
+            std::stable_sort(requests.begin(), requests.end(),
+                             [](const S_outputRequest& a, const S_outputRequest& b) {
+                                 return a.date.GetTicks() < b.date.GetTicks();
+                             });
+            if (!job.writer->WriteResults(current, requests, output)) {
+                SendMessage(kLevelError, "Failed to write results");
+                ok = false;
+                break;
+            }
+            requests.clear();
+        }
+
+        if (last || current.GetTicks() + period > parameters.m_simulationEnd.GetTicks())
+            break;
+        expected = expected == 5999 ? 0 : static_cast<std::uint16_t>(expected + 1);
+        previous = current;
+        outputDate = CDateTimeSpan(outputDate.GetTicks() + period);
+
+        const std::int64_t now = KalfusTickCount();
+        if (now - lastProgress > 500 || now < lastProgress) {
+            lastProgress = now;
+            if (span > 0)
+                SendProgress(static_cast<float>(static_cast<double>(current.GetTicks() - begin) * 100.0 /
+                                                static_cast<double>(span)));
+        }
+    }
+
+    if (ok && delayedHeave) {
+        SendMessage(Communication_Interfaces::kLevelInformation, "...collecting heave data...");
+        if (!job.writer->ApplyDelayedHeave(job.heave, GetNotifier())) {
+            SendMessage(kLevelError, "Error while collecting heave data.");
+            ok = false;
+        }
+    }
+    job.navigation.reset();
+    requests.clear();
+    const bool closed = job.writer->Close();
+    job.writer.reset();
+    if (ok && !closed) {
+        SendMessage(kLevelError, "Failed to write results");
+        return false;
+    }
+    return ok;
+}
+
+bool CKalfusWorkerThread::ReadInsModesForward(const CDateTimeSpan& date)
+{
+    S_klfJob& job = *m_job;
+    auto* channel = job.files->GetNavigationChannel();
+    if (channel == nullptr)
+        return true;
+    if (job.navigation == nullptr) {
+        job.navigation = std::make_unique<CKvfVelinTavixNavPacketV2>();
+        if (!channel->ReadNext(*job.navigation)) {
+            job.navigation.reset();
+            return true;
+        }
+        job.navigationJustRead = true;
+    }
+    if (!job.navigationJustRead && job.navigation->GetDate().GetTicks() > date.GetTicks())
+        return true;
+    job.navigationJustRead = false;
+    const std::uint32_t status2 = StatusWord(*job.navigation, CKvfVelinTavixNavPacketV2::E_algorithmStatus2);
+    const bool zupt = (status2 >> 16) & 1U;
+    const bool zuptValid = (status2 >> 18) & 1U;
+    job.insZuptMode = zupt ? (zuptValid ? 5 : 3) : 0;
+    const std::uint32_t status1 = StatusWord(*job.navigation, CKvfVelinTavixNavPacketV2::E_algorithmStatus1);
+    if ((status1 >> 6) & 1U)
+        job.insAltitudeMode = 0;
+    else if ((status1 >> 4) & 1U)
+        job.insAltitudeMode = 1;
+    else if ((status1 >> 5) & 1U)
+        job.insAltitudeMode = 2;
+    else if ((status1 >> 7) & 1U)
+        job.insAltitudeMode = 3;
+    CKvfVelinTavixNavPacketV2 next;
+    if (channel->ReadNext(next)) {
+        *job.navigation = next;
+        job.navigationJustRead = true;
+    }
+    return true;
+}
+
+bool CKalfusWorkerThread::ProcessImuSample(const CDateTimeSpan& date, const CKvfVelinImuPacketV2& packet)
+{
+    S_klfJob& job = *m_job;
+    const auto& parameters = *GetParameters();
+    std::uint8_t dataType = 0;
+    packet.GetUCharValue(CKvfVelinImuPacketV2::E_dataType, dataType);
+    ins_set_imu_deja_calibree(dataType != 0 ? 1 : 0);
+
+    int zupt = job.insZuptMode;
+    if (const auto* period = job.setup->GetZuptPeriods().Find(date); period != nullptr && period->m_mode > 0)
+        zupt = period->m_mode - 1;
+    int current = 0;
+    ins_get_mode_zupt(&current);
+    if (zupt != current)
+        ins_set_mode_zupt(zupt);
+
+    int altitude = job.insAltitudeMode;
+    if (parameters.IsLandOrAirborneIns()) {
+        if (job.setup->GetForceAltitudeModeGps()) {
+            altitude = 1;
+        } else if (altitude != 1 && !job.setup->GetAltitudeWarning()) {
+            SendMessage(Communication_Interfaces::kLevelWarning,
+                        AtTime("Current altitude mode is not set to GPS", date));
+            job.setup->SetAltitudeWarning(true);
+        }
+    } else if (const auto* period = job.setup->GetAltitudeModePeriods().Find(date);
+               period != nullptr && period->m_mode > 0) {
+        altitude = period->m_mode - 1;
+    }
+    if (altitude != ins_get_mode_altitude())
+        ins_set_mode_altitude(altitude);
+
+    const std::uint32_t before = ins_get_statut_1();
+    ins_set_type_donnees_imu(dataType == 1 ? 1 : 2, GetImuRate());
+    std::int32_t fog[3] = {0, 0, 0};
+    std::int32_t acc[3] = {0, 0, 0};
+    for (int i = 0; i < 3; ++i) {
+        packet.GetLongValue(CKvfVelinImuPacketV2::E_fog1 + i, fog[i]);
+        packet.GetLongValue(CKvfVelinImuPacketV2::E_acc1 + i, acc[i]);
+    }
+    ins_step_imu(fog[0] * kArcsecondToRadians, fog[1] * kArcsecondToRadians, fog[2] * kArcsecondToRadians,
+                 acc[0] / 1e7, acc[1] / 1e7, acc[2] / 1e7);
+    ins_compute_sorties();
+    const std::uint32_t after = ins_get_statut_1();
+    static const struct {
+        int bit;
+        const char* text;
+    } kSaturations[] = {{28, "Altitude saturation"},
+                        {29, "Speed saturation"},
+                        {30, "Acc or rotation speed dynamic exceeded"}};
+    for (const auto& saturation : kSaturations) {
+        const std::uint32_t mask = 1U << saturation.bit;
+        if ((after & mask) != 0 && (before & mask) == 0)
+            SendMessage(Communication_Interfaces::kLevelInformation, AtTime(saturation.text, date));
+    }
+    return true;
 }
 
 bool CKalfusWorkerThread::SetUpBackwardPass()
@@ -83,10 +421,19 @@ bool CKalfusWorkerThread::RunMergePass()
 
 void CKalfusWorkerThread::DeleteWriters()
 {
+    if (m_job != nullptr && m_job->writer != nullptr) {
+        m_job->writer->Close();
+        m_job->writer.reset();
+    }
 }
 
 void CKalfusWorkerThread::ReleaseJobObjects()
 {
+    if (m_job == nullptr)
+        return;
+    if (m_job->files != nullptr)
+        m_job->files->Close();
+    m_job.reset();
 }
 
 } // namespace Application_Kalfus

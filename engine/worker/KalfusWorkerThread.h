@@ -3,6 +3,7 @@
 #include "common/console/Thread.h"
 #include "engine/configuration/KlfCnfConfigFile.h"
 #include "engine/interfaces/IKalfusNotification.h"
+#include "common/time/DateTimeSpan.h"
 #include "platform/Event.h"
 
 #include <cstdint>
@@ -14,6 +15,10 @@ namespace platform {
 class WakeableReader;
 }
 
+namespace Persistance_Kvf_Velin {
+class CKvfVelinImuPacketV2;
+}
+
 namespace Metier_Velmar {
 class CVlmSimulationParameters;
 }
@@ -21,6 +26,7 @@ class CVlmSimulationParameters;
 namespace Application_Kalfus {
 
 class CKalfusManager;
+struct S_klfJob; // a job's objects: set-up, input files, writer
 
 // How a job ended; the worker thread's exit code and the program's exit code.
 enum E_jobResult {
@@ -94,6 +100,10 @@ protected:
     virtual void DeleteWriters();
     // Deletes the processors and closes the input files.
     virtual void ReleaseJobObjects();
+    // Per-sample steps of a pass.
+    bool ReadInsModesForward(const Outils_Temps::CDateTimeSpan& date);
+    bool ProcessImuSample(const Outils_Temps::CDateTimeSpan& date,
+                          const Persistance_Kvf_Velin::CKvfVelinImuPacketV2& packet);
     // The wall clock (seconds); a test may replace it.
     virtual std::time_t Now() const;
 
@@ -115,6 +125,7 @@ private:
     std::int64_t m_flushIntervalMs = 10000;
     bool m_stopSeen = false;
     bool m_started = false;
+    std::shared_ptr<S_klfJob> m_job;
 };
 
 } // namespace Application_Kalfus

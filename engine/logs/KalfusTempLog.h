@@ -1,0 +1,41 @@
+#pragma once
+
+#include "platform/File.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace Application_Kalfus {
+
+// A binary file of fixed-size records in a private temporary file ("LST" prefix, unique name
+// created exclusively). Opened at the first write, deleted at destruction.
+class CKalfusTempLog {
+public:
+    CKalfusTempLog() = default;
+    CKalfusTempLog(const CKalfusTempLog&) = delete;
+    CKalfusTempLog& operator=(const CKalfusTempLog&) = delete;
+    virtual ~CKalfusTempLog();
+
+    bool IsOpen() const { return m_file.IsOpen(); }
+    const std::string& GetPath() const { return m_path; }
+    // Bytes written so far.
+    std::int64_t GetSize() const { return m_size; }
+
+protected:
+    // Creates the temporary file when it is not open yet.
+    bool EnsureOpen();
+    // Appends bytes at the end; false on any write error.
+    bool Append(const void* data, std::size_t size);
+    // Reads exactly `size` bytes at `offset`; false on a short read or an error.
+    bool ReadExact(std::int64_t offset, void* data, std::size_t size) const;
+    // Closes the file (it is still deleted at destruction).
+    void CloseFile();
+
+private:
+    platform::CFile m_file;
+    std::string m_path;
+    std::int64_t m_size = 0;
+};
+
+} // namespace Application_Kalfus

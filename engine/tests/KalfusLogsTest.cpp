@@ -1,0 +1,97 @@
+#include "engine/logs/KalfusLogs.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+using namespace Application_Kalfus;
+using Outils_Temps::CDateTimeSpan;
+
+TEST(KalfusIntermediateDateLogger, PopsLastFirstThenEnds)
+{
+    CKalfusIntermediateDateLogger log;
+    CDateTimeSpan date;
+    EXPECT_FALSE(log.PopLast(date)); // nothing pushed
+    for (std::int64_t t : {10, 20, -5, 40})
+        ASSERT_TRUE(log.Push(CDateTimeSpan(t)));
+    for (std::int64_t t : {40, -5, 20, 10}) {
+        ASSERT_TRUE(log.PopLast(date));
+        EXPECT_EQ(date.GetTicks(), t);
+        EXPECT_TRUE(date.IsValid());
+    }
+    EXPECT_FALSE(log.PopLast(date));
+    EXPECT_FALSE(log.IsOpen());
+}
+
+TEST(KalfusOutputDateLogger, RoundTripsRecordsAndCutsNames)
+{
+    CKalfusOutputDateLogger log;
+    S_outputRequest a{CDateTimeSpan(123456789), "GPS", 0x1FF, 42};
+    S_outputRequest b{CDateTimeSpan(-7), "ABCDEFGHIJKLMNOPQRST", 0, 0xFFFFFFFFu};
+    S_outputRequest c{CDateTimeSpan(9), "", 0, 0};
+    ASSERT_TRUE(log.Push(a));
+    ASSERT_TRUE(log.Push(b));
+    ASSERT_TRUE(log.Push(c));
+    EXPECT_EQ(log.GetSize(), 3 * 29);
+
+    S_outputRequest r;
+    ASSERT_TRUE(log.Read(r));
+    EXPECT_EQ(r.date.GetTicks(), 123456789);
+    EXPECT_EQ(r.name, "GPS");
+    EXPECT_EQ(r.tag, 0xFF);
+    EXPECT_EQ(r.data, 42u);
+    EXPECT_FALSE(log.Push(a)); // reading has started
+
+    ASSERT_TRUE(log.Read(r));
+    EXPECT_EQ(r.name, "ABCDEFGHIJKLMNO");
+    EXPECT_EQ(r.data, 0xFFFFFFFFu);
+    ASSERT_TRUE(log.Read(r));
+    EXPECT_EQ(r.name, "");
+    EXPECT_EQ(r.date.GetTicks(), 9);
+    EXPECT_FALSE(log.Read(r));
+    EXPECT_FALSE(log.Read(r));
+}
+
+TEST(KalfusOutputDateLogger, ReadWithoutPushIsFalse)
+{
+    CKalfusOutputDateLogger log;
+    S_outputRequest r;
+    EXPECT_FALSE(log.Read(r));
+}
+
+TEST(KalfusIntermediateHeaveLogger, InterleavedPushAndReadKeepOrder)
+{
+    CKalfusIntermediateHeaveLogger log;
+    CDateTimeSpan d;
+    double h[4];
+    ASSERT_TRUE(log.Push(CDateTimeSpan(1), 0.1, 0.2, 0.3, 0.4));
+    ASSERT_TRUE(log.Read(d, h[0], h[1], h[2], h[3]));
+    EXPECT_EQ(d.GetTicks(), 1);
+    EXPECT_DOUBLE_EQ(h[3], 0.4);
+    ASSERT_TRUE(log.Push(CDateTimeSpan(2), 1, 2, 3, 4));
+    ASSERT_TRUE(log.Push(CDateTimeSpan(3), 5, 6, 7, 8));
+    ASSERT_TRUE(log.Read(d, h[0], h[1], h[2], h[3]));
+    EXPECT_EQ(d.GetTicks(), 2);
+    EXPECT_DOUBLE_EQ(h[0], 1);
+    ASSERT_TRUE(log.Read(d, h[0], h[1], h[2], h[3]));
+    EXPECT_EQ(d.GetTicks(), 3);
+    EXPECT_DOUBLE_EQ(h[2], 7);
+    EXPECT_FALSE(log.Read(d, h[0], h[1], h[2], h[3]));
+}
+
+TEST(KalfusTempLog, FileIsPrivateAndRemovedAtDestruction)
+{
+    std::string path;
+    {
+        CKalfusIntermediateDateLogger log;
+        ASSERT_TRUE(log.Push(CDateTimeSpan(1)));
+        path = log.GetPath();
+        ASSERT_TRUE(std::filesystem::exists(path));
+        EXPECT_EQ(std::filesystem::path(path).filename().string().rfind("LST", 0), 0u);
+        const auto perms = std::filesystem::status(path).permissions();
+        EXPECT_EQ(perms & (std::filesystem::perms::group_all | std::filesystem::perms::others_all),
+                  std::filesystem::perms::none);
+    }
+    EXPECT_FALSE(std::filesystem::exists(path));
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "common/kvf/velout/KvfVeloutFileV2.h"
+#include "common/time/DateTimeSpan.h"
+#include "engine/writers/OutputRequest.h"
+
+#include <cstdint>
+#include <ctime>
+#include <string>
+
+namespace Communication_Interfaces {
+class IKalfusNotification;
+}
+
+namespace Application_Kalfus {
+
+class CKalfusIntermediateHeaveLogger;
+
+// Result writer of a pass. Every operation returns false when a packet could not be written:
+// the worker then ends the job as failed.
+class CKalfusWriter {
+public:
+    CKalfusWriter() = default;
+    CKalfusWriter(const CKalfusWriter&) = delete;
+    CKalfusWriter& operator=(const CKalfusWriter&) = delete;
+    virtual ~CKalfusWriter() = default;
+
+    virtual void AccumulateStatus() = 0;
+    virtual bool PushCurrent(const Outils_Temps::CDateTimeSpan& date);
+    virtual bool WriteResults(const Outils_Temps::CDateTimeSpan& date, COutputRequestList& requests, bool writeCurrent);
+    virtual bool ApplyDelayedHeave(CKalfusIntermediateHeaveLogger& log,
+                                   Communication_Interfaces::IKalfusNotification* notification);
+    // Writes what is pending and closes the file; false when a write or the close failed.
+    virtual bool Close() { return true; }
+
+    void SetHeaveOutput(bool heave) { m_heaveOutput = heave; }
+    bool GetHeaveOutput() const { return m_heaveOutput; }
+
+protected:
+    bool m_heaveOutput = false;
+};
+
+// Milliseconds of a monotonic clock.
+std::int64_t KalfusTickCount();
+
+// Creates an output file at `path` and writes its header (producer "Kalfus", the program's
+// version, the file name, the local creation time) with its four channels.
+bool OpenKalfusOutputFile(Persistance_Kvf_Velout::CKvfVeloutFileV2& file, const std::string& path,
+                          std::time_t now);
+
+// Timed flush: flushes when the interval (ms, 0 = never) has passed since `lastFlush`.
+bool TimedFlush(Persistance_Kvf::CKvfFile& file, std::int64_t intervalMs, std::int64_t& lastFlush);
+
+// Rewrites the heave fields of every standard packet of `file` from the delayed-heave log.
+// False only when a rewrite or a flush failed.
+bool ApplyDelayedHeaveToFile(Persistance_Kvf_Velout::CKvfVeloutFileV2& file, CKalfusIntermediateHeaveLogger& log,
+                             Communication_Interfaces::IKalfusNotification* notification, std::int64_t flushIntervalMs);
+
+} // namespace Application_Kalfus
