@@ -33,4 +33,8 @@ if [ -d "$data/nmea" ]; then
   cp "$data"/nmea/* "$out/nmea/" 2>/dev/null || true
   chmod u+w "$out"/nmea/* 2>/dev/null || true
 fi
+if [ -x "${1:-build-fuzz}/fuzz/seed_kvf" ]; then
+  mkdir -p "$out/kvf"
+  ASAN_OPTIONS=detect_leaks=0 "${1:-build-fuzz}/fuzz/seed_kvf" "$out/kvf" || echo "seed_kvf failed" >&2
+fi
 echo "seed corpora in $out"
