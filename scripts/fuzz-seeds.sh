@@ -28,6 +28,10 @@ seed platform_record dated 'PLATFORM ORIENTATION TO MARVO INS EXTERNAL DATA\r\n2
 seed platform_record relative '12.5\t120.5\t-1.25\t3.5\n'
 seed ins_web_config export 'Settings\n--------\nany\nV1\nV2\nV3\nV4\nGPSLVA=[0.1,0.2,0.3]\nA=B=C\nDVLCAL=[0.5,-1.0,2.0,99.5]\n'
 seed parameters_file empty ''
+seed value_adaptors number '-12.5e3'
+seed value_adaptors coordinate "45°30'15.5\"N"
+seed value_adaptors date '2026/12/14 10:59:59.125'
+seed value_adaptors span '1 02:03:04.5'
 if [ -d "$data/nmea" ]; then
   mkdir -p "$out/nmea"
   cp "$data"/nmea/* "$out/nmea/" 2>/dev/null || true
