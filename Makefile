@@ -1,10 +1,13 @@
 # Top-level entry points: see README.md.
 BUILD      ?= build
 BUILD_SAN  ?= build-san
+BUILD_FUZZ ?= build-fuzz
+SECONDS    ?= 3600
+FUZZ_JOBS  ?= 4
 JOBS       ?= $(shell nproc)
 GENERATOR  := -G Ninja
 
-.PHONY: all deps configure build test test-sanitize run bench clean
+.PHONY: all deps configure build test test-sanitize run bench fuzz fuzz-build fuzz-long clean
 
 all: build
 
@@ -36,5 +39,20 @@ run: build
 bench: build
 	@bash scripts/run-bench.sh $(BUILD)
 
+$(BUILD_FUZZ)/build.ninja:
+	cmake -S . -B $(BUILD_FUZZ) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
+	  -DCMAKE_CXX_COMPILER=clang++ -DINERTIAL_FUZZ=ON -DINERTIAL_TESTS=OFF -DINERTIAL_BENCH=OFF
+
+fuzz-build: deps $(BUILD_FUZZ)/build.ninja
+	cmake --build $(BUILD_FUZZ) -j $(FUZZ_JOBS)
+
+# Short run of every fuzz target (CI).
+fuzz: fuzz-build
+	@bash scripts/run-fuzz.sh $(BUILD_FUZZ) 5 $(FUZZ_JOBS)
+
+# Long run by hand: make fuzz-long SECONDS=3600
+fuzz-long: fuzz-build
+	@bash scripts/run-fuzz.sh $(BUILD_FUZZ) $(SECONDS) $(FUZZ_JOBS)
+
 clean:
-	rm -rf $(BUILD) $(BUILD_SAN)
+	rm -rf $(BUILD) $(BUILD_SAN) $(BUILD_FUZZ)

@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Builds the fuzz seed corpora into <build>/corpus/<target>/ from small built-in samples and
+# the shared third-party test files (../shared/testdata, or $INERTIAL_TESTDATA).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+out="${1:-build-fuzz}/corpus"
+data="${INERTIAL_TESTDATA:-../shared/testdata}"
+[ -d "$data" ] || data=/work/shared/testdata
+
+seed() { # target name text
+  mkdir -p "$out/$1"
+  printf '%b' "$3" > "$out/$1/$2"
+}
+
+seed word_splitter plain 'run "a b" c\n'
+seed word_splitter quoted 'open "C:\\\\dir\\\\x y.velin" -f "" "unterminated'
+seed line_assembler lines '\x03first\r\nsecond\nthird\rpartial'
+seed ini basic '[General]\nName = "value"  ; comment\n[Other]\nKey=1\n'
+seed ini odd '[General\nName\n=\n[]\n'
+seed xml_config basic '<?xml version="1.0"?>\n<configuration><engine rate="20"><name>true</name></engine></configuration>\n'
+seed xml_config bad '<configuration><engine rate="x1e999"><name>-2147483649</name>'
+seed nmea gga '$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47\n$GPZDA,201530.00,04,07,2002,00,00*60\n$GPGST,172814.0,0.006,0.023,0.020,273.6,0.023,0.020,0.031*6A\n'
+seed decoded_tavix lines 'IMU___:16\t1.0\t2.0\t+INF\t1.#QNAN0\n IMU2__:16\t1\nFOGACC:0x1F|2:3\n'
+seed vexa utc '$PTSAG,#00001,123456.789,14,12,2026,7,4530.000,N,00130.500,E,A,100.5,1*00\n$PTSAG,#00002,235959.999,31,12,2026,0,0000.000,S,18000.000,W,F,0.0,2\n'
+seed gnss_export comma 'Program:     GrafNav Version 8.10\n2011/03/04,10:00:00.25,1,9,9,9,9,9,9,9,9,9,9,9,9,9,9,9,9,9,9,9,9,9,9,9\n'
+seed gnss_export tab 'GRAFNAV TO MARVO INS POST-PROCESSED GPS DATA\n2011/03/04\t10:00:00\t-45.5\t2.25\t100.0\t0.1\t0.2\t0.3\t0.04\t2\t-30.5\tx\ty\n'
+seed platform_record dated 'PLATFORM ORIENTATION TO MARVO INS EXTERNAL DATA\r\n2024/02/29\t10:00:00.25\t120.5\t-1.25\t3.5\r\n'
+seed platform_record relative '12.5\t120.5\t-1.25\t3.5\n'
+seed ins_web_config export 'Settings\n--------\nany\nV1\nV2\nV3\nV4\nGPSLVA=[0.1,0.2,0.3]\nA=B=C\nDVLCAL=[0.5,-1.0,2.0,99.5]\n'
+seed parameters_file empty ''
+seed value_adaptors number '-12.5e3'
+seed value_adaptors coordinate "45°30'15.5\"N"
+seed value_adaptors date '2026/12/14 10:59:59.125'
+seed value_adaptors span '1 02:03:04.5'
+if [ -d "$data/nmea" ]; then
+  mkdir -p "$out/nmea"
+  cp "$data"/nmea/* "$out/nmea/" 2>/dev/null || true
+  chmod u+w "$out"/nmea/* 2>/dev/null || true
+fi
+if [ -x "${1:-build-fuzz}/fuzz/seed_kvf" ]; then
+  mkdir -p "$out/kvf"
+  ASAN_OPTIONS=detect_leaks=0 "${1:-build-fuzz}/fuzz/seed_kvf" "$out/kvf" || echo "seed_kvf failed" >&2
+fi
+echo "seed corpora in $out"
