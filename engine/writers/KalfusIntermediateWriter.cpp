@@ -47,6 +47,8 @@ void CKalfusIntermediateWriter::ComputeRecord(CKalfusStdRecord& record, const Ou
     ComputeCoreRecord(record, date, m_heaveOutput, m_status, m_originKnown, m_origin);
 }
 
+// Not connected to the core's snapshot export yet: every epoch fails rather than writing an
+// empty snapshot. Two-pass jobs are refused before any intermediate writer is built.
 bool CKalfusIntermediateWriter::ExportSnapshot(S_kalfusSnapshot&)
 {
     return false;
