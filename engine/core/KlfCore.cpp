@@ -1,6 +1,7 @@
 #include "engine/core/KlfCore.h"
 
 #include "estimation/facade/Ins.h"
+#include "estimation/merge/Fusion.h"
 #include "estimation/quaternion/Quaternion.h"
 
 namespace Application_Kalfus {
@@ -98,9 +99,11 @@ void CKlfFacadeCore::ins_init_vide() { ::ins_init_vide(0.0); }
 void CKlfFacadeCore::ins_init_pretraitement_imu(double periode) { ::ins_init_pretraitement_imu(periode); }
 void CKlfFacadeCore::filtre_set_bruits_gyro(double b, double q, double c) { ::ins_set_bruits_gyro(b, q, c); }
 void CKlfFacadeCore::filtre_set_bruits_accelero(double b, double q, double c) { ::ins_set_bruits_accelero(b, q, c); }
-// The merge object is not part of this core build yet.
-void CKlfFacadeCore::fusion_create() {}
-void CKlfFacadeCore::fusion_init_points(int, const double*, const double*, const double*) {}
+void CKlfFacadeCore::fusion_create() { ::fusion_create(); }
+void CKlfFacadeCore::fusion_init_points(int ellipsoide, const double* x, const double* y, const double* z)
+{
+    ::fusion_init_points(ellipsoide, 0.0, 0.0, 0.0, x, y, z);
+}
 
 int CKlfFacadeCore::dvl_fond_get_mode_rejet() { return ::dvl_fond_get_mode_rejet(); }
 int CKlfFacadeCore::dvl_eau_get_mode_rejet() { return ::dvl_eau_get_mode_rejet(); }

@@ -43,7 +43,7 @@ E_mergeResult RunMergeLoop(CKalfusMergeReader& reader, CKalfusOutputDateLogger& 
             ok = writer.PushCurrent(date);
         }
         if (!ok)
-            return kMergeFailed;
+            return kMergeWriteFailed;
         const std::int64_t now = KalfusTickCount();
         if (steps.progress && (now < lastProgress || now - lastProgress > 500)) {
             lastProgress = now;

@@ -17,7 +17,8 @@ enum E_mergeResult {
     kMergeDone,
     kMergeStopped,
     kMergeMismatch, // "Timestamping issue between forward and backward data"
-    kMergeFailed,   // a record could not be read, fused or written
+    kMergeFailed,   // a record could not be read or fused
+    kMergeWriteFailed, // the writer could not write a merged record
 };
 
 struct S_mergeSteps {

@@ -191,16 +191,29 @@ TEST_F(EndToEnd, DelayedHeaveIsCollectedAtTheEnd)
     EXPECT_EQ(OutputDates(output).size(), 6u);
 }
 
-TEST_F(EndToEnd, TwoPassJobIsRefusedWithoutOutput)
+TEST_F(EndToEnd, TwoPassJobMergesAtTheOutputDatesAndRemovesItsIntermediateFiles)
 {
-    ASSERT_TRUE(WriteImuFile(dir / "in.velin", 8));
+    std::vector<velintest::SPacket> gps;
+    for (const std::int64_t date : {kSecond / 2, 5 * kSecond / 2})
+        gps.push_back({Persistance_Kvf_Velin::E_velinGps1, date, [](Persistance_Kvf::CKvfPacket& p) {
+                           using Persistance_Kvf_Velin::CKvfVelinGpsPacketV2;
+                           p.SetDoubleValue(CKvfVelinGpsPacketV2::E_latitude, 48.3);
+                           p.SetDoubleValue(CKvfVelinGpsPacketV2::E_longitude, -4.5);
+                       }});
+    ASSERT_TRUE(WriteImuFile(dir / "in.velin", 8, 0, gps));
     const auto output = (dir / "out.velout").string();
     std::string out;
     const auto parameters =
-        Parameters(output, false, [](Metier_Velmar::CVlmSimulationParameters& p) { p.m_processingMode = 1; });
-    EXPECT_EQ(RunKalfus(dir.path(), parameters, out), 1) << out;
-    EXPECT_EQ(out.find("Simulation completed"), std::string::npos) << out;
-    EXPECT_FALSE(std::filesystem::exists(output));
+        Parameters(output, true, [](Metier_Velmar::CVlmSimulationParameters& p) { p.m_processingMode = 1; });
+    EXPECT_EQ(RunKalfus(dir.path(), parameters, out), 0) << out;
+    for (const char* stage : {"\"...starting forward stage...\"", "\"...starting backward stage...\"",
+                              "\"...starting merging stage...\"", "Simulation completed"})
+        EXPECT_NE(out.find(stage), std::string::npos) << stage << "\n" << out;
+    const std::vector<std::int64_t> expected{0,           kSecond / 2,     kSecond,     2 * kSecond,
+                                             5 * kSecond / 2, 3 * kSecond, 4 * kSecond, 5 * kSecond};
+    EXPECT_EQ(OutputDates(output), expected);
+    EXPECT_FALSE(std::filesystem::exists(dir / "out_FW.velout"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "out_BW.velout"));
 }
 
 TEST_F(EndToEnd, GapLongerThanTheLimitFailsTheJob)

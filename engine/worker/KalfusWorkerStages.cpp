@@ -1,13 +1,11 @@
-// The job's stages: set-up, input files, IMU rate, and the forward pass of a single-pass job.
+// The job's stages: set-up, input files, IMU rate, the forward pass and the per-sample steps.
 
 #include "engine/worker/KalfusWorkerThread.h"
 
-#include "common/kvf/velin/VelinPackets.h"
-#include "engine/core/KlfCore.h"
-#include "engine/input/KlfInputFiles.h"
-#include "engine/logs/KalfusLogs.h"
-#include "engine/setup/KlfJobSetup.h"
+#include "engine/worker/KalfusJob.h"
+#include "engine/writers/KalfusIntermediateWriter.h"
 #include "engine/writers/KalfusStdWriter.h"
+#include "engine/worker/JobTexts.h"
 #include "estimation/facade/Ins.h"
 #include "model/imu/ImuDataFrequency.h"
 #include "model/parameters/SimulationParameters.h"
@@ -19,18 +17,6 @@
 
 namespace Application_Kalfus {
 
-struct S_klfJob {
-    CKlfFacadeCore core;
-    std::unique_ptr<CKlfJobSetup> setup;
-    std::unique_ptr<CKlfInputFiles> files;
-    std::unique_ptr<CKalfusStdWriter> writer;
-    CKalfusIntermediateHeaveLogger heave; // delayed heave of a single-pass run
-    int insZuptMode = 0;
-    int insAltitudeMode = 0;
-    std::unique_ptr<Persistance_Kvf_Velin::CKvfVelinTavixNavPacketV2> navigation;
-    bool navigationJustRead = false;
-};
-
 namespace {
 
 using Communication_Interfaces::kLevelError;
@@ -38,7 +24,6 @@ using Outils_Temps::CDateTimeSpan;
 using Persistance_Kvf_Velin::CKvfVelinImuPacketV2;
 using Persistance_Kvf_Velin::CKvfVelinTavixNavPacketV2;
 
-constexpr std::int64_t kTicksPerSecond = 10000000;
 constexpr double kArcsecondToRadians = 4.848136811095361e-9;
 
 // "%.3f" of the date in seconds, independent of the C locale.
@@ -46,24 +31,12 @@ std::string Seconds(const CDateTimeSpan& date)
 {
     const std::int64_t ticks = date.GetTicks();
     const bool negative = ticks < 0;
-    const std::int64_t magnitude = negative ? -ticks : ticks;
-    std::int64_t millis = (magnitude + 5000) / 10000;
+    const std::uint64_t magnitude = negative ? 0 - static_cast<std::uint64_t>(ticks) : static_cast<std::uint64_t>(ticks);
+    const std::uint64_t millis = (magnitude + 5000) / 10000;
     std::string text = std::to_string(millis / 1000) + ".";
     const std::string fraction = std::to_string(millis % 1000);
     text += std::string(3 - fraction.size(), '0') + fraction;
     return negative ? "-" + text : text;
-}
-
-std::string AtTime(const std::string& text, const CDateTimeSpan& date)
-{
-    return text + " (simulation time = " + Seconds(date) + "s)";
-}
-
-std::uint16_t FrameCounter(const CKvfVelinImuPacketV2& packet)
-{
-    std::uint16_t counter = 0;
-    packet.GetUShortValue(CKvfVelinImuPacketV2::E_frameCounter, counter);
-    return counter;
 }
 
 std::uint32_t StatusWord(const CKvfVelinTavixNavPacketV2& packet, int field)
@@ -73,7 +46,30 @@ std::uint32_t StatusWord(const CKvfVelinTavixNavPacketV2& packet, int field)
     return word;
 }
 
+bool EarlierRequest(const S_outputRequest& a, const S_outputRequest& b)
+{
+    return a.date.GetTicks() < b.date.GetTicks();
+}
+
 } // namespace
+
+std::string AtSimulationTime(const std::string& text, const CDateTimeSpan& date)
+{
+    return text + " (simulation time = " + Seconds(date) + "s)";
+}
+
+std::string MissingFramesText(int missing, const CDateTimeSpan& date)
+{
+    return AtSimulationTime(std::to_string(missing) + (missing < 2 ? " Imu frame is missing" : " Imu frames are missing"),
+                            date);
+}
+
+std::uint16_t FrameCounter(const CKvfVelinImuPacketV2& packet)
+{
+    std::uint16_t counter = 0;
+    packet.GetUShortValue(CKvfVelinImuPacketV2::E_frameCounter, counter);
+    return counter;
+}
 
 void CKalfusWorkerThread::BuildJobObjects()
 {
@@ -124,27 +120,59 @@ bool CKalfusWorkerThread::SetUpForwardPass()
 {
     if (m_job == nullptr || m_job->setup == nullptr)
         return false;
-    if (IsTwoPass()) {
-        SendMessage(kLevelError, "Two-pass processing is not available in this version");
-        return false;
-    }
     const auto* parameters = GetParameters();
     return m_job->setup->InitForward(GetImuRate(), [this, parameters]() {
-        const auto* general = GetConfiguration()->m_general;
-        const Metier_Positioning::CMisalignment* misalignment =
-            parameters->m_insConfiguration != nullptr ? parameters->m_insConfiguration->m_userMisalignment.get()
-                                                      : nullptr;
-        m_job->writer = std::make_unique<CKalfusStdWriter>(parameters->m_timeOriginKnown,
-                                                           general->m_outputBias->GetBool(), misalignment,
-                                                           parameters->m_timeOrigin, GetFlushIntervalMs());
-        m_job->writer->SetHeaveOutput(m_job->setup->HasHeaveOutput());
-        if (parameters->m_outputDataFile == nullptr || !m_job->writer->Open(parameters->m_outputDataFile->m_path)) {
-            SendMessage(kLevelError, "Failed top open output file");
-            m_job->writer.reset();
+        S_klfJob& job = *m_job;
+        const bool heaveOutput = job.setup->HasHeaveOutput();
+        const std::string output = parameters->m_outputDataFile != nullptr ? parameters->m_outputDataFile->m_path : "";
+        if (!IsTwoPass()) {
+            const auto* general = GetConfiguration()->m_general;
+            const Metier_Positioning::CMisalignment* misalignment =
+                parameters->m_insConfiguration != nullptr ? parameters->m_insConfiguration->m_userMisalignment.get()
+                                                          : nullptr;
+            auto writer = std::make_unique<CKalfusStdWriter>(parameters->m_timeOriginKnown,
+                                                             general->m_outputBias->GetBool(), misalignment,
+                                                             parameters->m_timeOrigin, GetFlushIntervalMs());
+            writer->SetHeaveOutput(heaveOutput);
+            if (output.empty() || !writer->Open(output)) {
+                SendMessage(kLevelError, "Failed top open output file");
+                return false;
+            }
+            job.writer = std::move(writer);
+            return true;
+        }
+        auto forward = std::make_unique<CKalfusIntermediateWriter>(0, parameters->m_timeOriginKnown,
+                                                                   parameters->m_timeOrigin);
+        auto backward = std::make_unique<CKalfusIntermediateWriter>(1, parameters->m_timeOriginKnown,
+                                                                    parameters->m_timeOrigin);
+        forward->SetHeaveOutput(heaveOutput);
+        if (output.empty() || !forward->Open(IntermediateFileName(output, "_FW"))) {
+            SendMessage(kLevelError, "Failed top open output file (FW)");
             return false;
         }
+        if (!backward->Open(IntermediateFileName(output, "_BW"))) {
+            SendMessage(kLevelError, "Failed top open output file (BW)");
+            return false;
+        }
+        job.writer = std::move(forward);
+        job.backwardWriter = std::move(backward);
         return true;
     });
+}
+
+bool CKalfusWorkerThread::PushSensorsForward(const CDateTimeSpan& previous, const CDateTimeSpan& current,
+                                             COutputRequestList& requests)
+{
+    std::vector<Metier_Kalfus::S_outputRequest> pushed;
+    for (auto& sensor : m_job->setup->GetSensors()) {
+        if (!sensor->PushForward(previous, current, pushed)) {
+            SendMessage(kLevelError, "Failed to merge sensor data");
+            return false;
+        }
+    }
+    for (const auto& request : pushed)
+        requests.push_back({request.date, request.name, request.tag, request.data});
+    return true;
 }
 
 bool CKalfusWorkerThread::RunForwardPass()
@@ -156,6 +184,7 @@ bool CKalfusWorkerThread::RunForwardPass()
     auto& sensors = job.setup->GetSensors();
     const int rate = GetImuRate();
     const std::int64_t period = kTicksPerSecond / rate;
+    const bool twoPass = IsTwoPass();
 
     ins_set_sens_temps(1);
     ins_set_imu_deja_calibree(0);
@@ -174,12 +203,12 @@ bool CKalfusWorkerThread::RunForwardPass()
     if (imu == nullptr || !imu->ReadNext(ahead))
         return false;
 
-    std::vector<Metier_Kalfus::S_outputRequest> pushed;
     COutputRequestList requests;
     std::uint16_t expected = FrameCounter(ahead);
     CDateTimeSpan current = ahead.GetDate();
     CDateTimeSpan previous(0, CDateTimeSpan::kInvalid);
     CDateTimeSpan outputDate = CKlfInputFiles::RoundToImuGrid(current, rate);
+    job.startDate = current;
     const std::int64_t begin = parameters.m_simulationBegin.GetTicks();
     const std::int64_t span = parameters.m_simulationEnd.GetTicks() - begin;
     bool aheadValid = true;
@@ -195,6 +224,7 @@ bool CKalfusWorkerThread::RunForwardPass()
             packet = ahead;
             current = packet.GetDate();
             inGap = false;
+            // The end of the IMU data is found by reading one packet ahead.
             aheadValid = imu->ReadNext(ahead);
             last = !aheadValid;
         } else if (!aheadValid) {
@@ -208,10 +238,7 @@ bool CKalfusWorkerThread::RunForwardPass()
                 int missed = counter - before - 1;
                 if (before >= counter)
                     missed = 5999 - ((before - counter) % 6000);
-                SendMessage(Communication_Interfaces::kLevelInformation,
-                            AtTime(std::to_string(missed) +
-                                       (missed < 2 ? " Imu frame is missing" : " Imu frames are missing"),
-                                   current));
+                SendMessage(Communication_Interfaces::kLevelInformation, MissingFramesText(missed, current));
                 if (missed > GetMaxConsecutivMissed()) {
                     SendMessage(kLevelError, "More than " + std::to_string(GetMaxConsecutivMissed()) +
                                                  " consecutives Imu frames are missing, simulation can't continue");
@@ -222,25 +249,23 @@ bool CKalfusWorkerThread::RunForwardPass()
             }
         }
 
-        pushed.clear();
-        for (auto& sensor : sensors) {
-            if (!sensor->PushForward(previous, current, pushed)) {
-                SendMessage(kLevelError, "Failed to merge sensor data");
+        if (!PushSensorsForward(previous, current, requests)) {
+            ok = false;
+            break;
+        }
+        if (!requests.empty() && previous.IsValid()) {
+            if (!job.writer->PushCurrent(previous)) {
+                SendMessage(kLevelError, "Failed to push current result");
+                ok = false;
+                break;
+            }
+            if (twoPass && !job.dates.Push(previous)) {
+                SendMessage(kLevelError, "Failed to push intermediate simulation date");
                 ok = false;
                 break;
             }
         }
-        if (!ok)
-            break;
-        for (const auto& request : pushed)
-            requests.push_back({request.date, request.name, request.tag, request.data});
-
-        if (!requests.empty() && previous.IsValid() && !job.writer->PushCurrent(previous)) {
-            SendMessage(kLevelError, "Failed to push current result");
-            ok = false;
-            break;
-        }
-        ReadInsModesForward(current);
+        ReadInsModes(current, false);
         ProcessImuSample(current, packet);
         if (delayedHeave) {
             double heave[4] = {0.0, 0.0, 0.0, 0.0};
@@ -263,12 +288,14 @@ bool CKalfusWorkerThread::RunForwardPass()
         job.writer->AccumulateStatus();
         const bool output = intervalTicks > 0 && outputDate.GetTicks() % intervalTicks == 0;
         if (output || !requests.empty()) {
-            std::stable_sort(requests.begin(), requests.end(),
-                             [](const S_outputRequest& a, const S_outputRequest& b) {
-                                 return a.date.GetTicks() < b.date.GetTicks();
-                             });
+            if (requests.size() > 1)
+                std::stable_sort(requests.begin(), requests.end(), EarlierRequest);
             if (!job.writer->WriteResults(current, requests, output)) {
                 SendMessage(kLevelError, "Failed to write results");
+                ok = false;
+                break;
+            }
+            if (twoPass && !LogOutputDates(current, requests, output)) {
                 ok = false;
                 break;
             }
@@ -289,8 +316,10 @@ bool CKalfusWorkerThread::RunForwardPass()
                                                 static_cast<double>(span)));
         }
     }
+    job.lastFrameCounter = expected;
+    job.endDate = current;
 
-    if (ok && delayedHeave) {
+    if (ok && !twoPass && delayedHeave) {
         SendMessage(Communication_Interfaces::kLevelInformation, "...collecting heave data...");
         if (!job.writer->ApplyDelayedHeave(job.heave, GetNotifier())) {
             SendMessage(kLevelError, "Error while collecting heave data.");
@@ -298,7 +327,6 @@ bool CKalfusWorkerThread::RunForwardPass()
         }
     }
     job.navigation.reset();
-    requests.clear();
     const bool closed = job.writer->Close();
     job.writer.reset();
     if (ok && !closed) {
@@ -308,21 +336,49 @@ bool CKalfusWorkerThread::RunForwardPass()
     return ok;
 }
 
-bool CKalfusWorkerThread::ReadInsModesForward(const CDateTimeSpan& date)
+bool CKalfusWorkerThread::LogOutputDates(const CDateTimeSpan& current, const COutputRequestList& requests,
+                                         bool output)
+{
+    S_klfJob& job = *m_job;
+    if (!job.dates.Push(current)) {
+        SendMessage(kLevelError, "Failed to push intermediate simulation date");
+        return false;
+    }
+    bool atCurrent = false;
+    for (const auto& request : requests) {
+        atCurrent = atCurrent || request.date == current;
+        if (!job.outputs.Push(request)) {
+            SendMessage(kLevelError, "Failed to push output simulation date");
+            return false;
+        }
+    }
+    if (output && !atCurrent && !job.outputs.Push({current, std::string(), 0, 0})) {
+        SendMessage(kLevelError, "Failed to push output simulation date");
+        return false;
+    }
+    return true;
+}
+
+bool CKalfusWorkerThread::ReadInsModes(const CDateTimeSpan& date, bool backward)
 {
     S_klfJob& job = *m_job;
     auto* channel = job.files->GetNavigationChannel();
     if (channel == nullptr)
         return true;
+    auto read = [channel, backward](CKvfVelinTavixNavPacketV2& record) {
+        return backward ? channel->ReadPrevious(record) : channel->ReadNext(record);
+    };
     if (job.navigation == nullptr) {
         job.navigation = std::make_unique<CKvfVelinTavixNavPacketV2>();
-        if (!channel->ReadNext(*job.navigation)) {
+        if (!read(*job.navigation)) {
             job.navigation.reset();
             return true;
         }
         job.navigationJustRead = true;
     }
-    if (!job.navigationJustRead && job.navigation->GetDate().GetTicks() > date.GetTicks())
+    const std::int64_t recordTicks = job.navigation->GetDate().GetTicks();
+    const bool notDue = backward ? recordTicks < date.GetTicks() : recordTicks > date.GetTicks();
+    if (!job.navigationJustRead && notDue)
         return true;
     job.navigationJustRead = false;
     const std::uint32_t status2 = StatusWord(*job.navigation, CKvfVelinTavixNavPacketV2::E_algorithmStatus2);
@@ -339,7 +395,7 @@ bool CKalfusWorkerThread::ReadInsModesForward(const CDateTimeSpan& date)
     else if ((status1 >> 7) & 1U)
         job.insAltitudeMode = 3;
     CKvfVelinTavixNavPacketV2 next;
-    if (channel->ReadNext(next)) {
+    if (read(next)) {
         *job.navigation = next;
         job.navigationJustRead = true;
     }
@@ -368,7 +424,7 @@ bool CKalfusWorkerThread::ProcessImuSample(const CDateTimeSpan& date, const CKvf
             altitude = 1;
         } else if (altitude != 1 && !job.setup->GetAltitudeWarning()) {
             SendMessage(Communication_Interfaces::kLevelWarning,
-                        AtTime("Current altitude mode is not set to GPS", date));
+                        AtSimulationTime("Current altitude mode is not set to GPS", date));
             job.setup->SetAltitudeWarning(true);
         }
     } else if (const auto* period = job.setup->GetAltitudeModePeriods().Find(date);
@@ -399,32 +455,21 @@ bool CKalfusWorkerThread::ProcessImuSample(const CDateTimeSpan& date, const CKvf
     for (const auto& saturation : kSaturations) {
         const std::uint32_t mask = 1U << saturation.bit;
         if ((after & mask) != 0 && (before & mask) == 0)
-            SendMessage(Communication_Interfaces::kLevelInformation, AtTime(saturation.text, date));
+            SendMessage(Communication_Interfaces::kLevelInformation, AtSimulationTime(saturation.text, date));
     }
     return true;
 }
 
-bool CKalfusWorkerThread::SetUpBackwardPass()
-{
-    return false;
-}
-
-bool CKalfusWorkerThread::RunBackwardPass()
-{
-    return false;
-}
-
-bool CKalfusWorkerThread::RunMergePass()
-{
-    return false;
-}
-
 void CKalfusWorkerThread::DeleteWriters()
 {
-    if (m_job != nullptr && m_job->writer != nullptr) {
+    if (m_job == nullptr)
+        return;
+    if (m_job->writer != nullptr)
         m_job->writer->Close();
-        m_job->writer.reset();
-    }
+    if (m_job->backwardWriter != nullptr)
+        m_job->backwardWriter->Close();
+    m_job->writer.reset();
+    m_job->backwardWriter.reset();
 }
 
 void CKalfusWorkerThread::ReleaseJobObjects()

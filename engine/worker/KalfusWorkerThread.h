@@ -4,6 +4,7 @@
 #include "engine/configuration/KlfCnfConfigFile.h"
 #include "engine/interfaces/IKalfusNotification.h"
 #include "common/time/DateTimeSpan.h"
+#include "engine/writers/OutputRequest.h"
 #include "platform/Event.h"
 
 #include <cstdint>
@@ -101,7 +102,13 @@ protected:
     // Deletes the processors and closes the input files.
     virtual void ReleaseJobObjects();
     // Per-sample steps of a pass.
-    bool ReadInsModesForward(const Outils_Temps::CDateTimeSpan& date);
+    bool PushSensorsForward(const Outils_Temps::CDateTimeSpan& previous, const Outils_Temps::CDateTimeSpan& current,
+                            COutputRequestList& requests);
+    bool PushSensorsBackward(const Outils_Temps::CDateTimeSpan& current, COutputRequestList& requests);
+    // Takes the INS ZUPT and altitude modes from the INS navigation record due at the date.
+    bool ReadInsModes(const Outils_Temps::CDateTimeSpan& date, bool backward);
+    // Two-pass forward pass: logs an epoch written at `current` and the output requests.
+    bool LogOutputDates(const Outils_Temps::CDateTimeSpan& current, const COutputRequestList& requests, bool output);
     bool ProcessImuSample(const Outils_Temps::CDateTimeSpan& date,
                           const Persistance_Kvf_Velin::CKvfVelinImuPacketV2& packet);
     // The wall clock (seconds); a test may replace it.

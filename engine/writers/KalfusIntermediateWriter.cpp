@@ -1,7 +1,9 @@
 #include "engine/writers/KalfusIntermediateWriter.h"
 
 #include "engine/writers/KalfusStdWriter.h"
+#include "engine/merge/KalfusSnapshot.h"
 #include "estimation/facade/Ins.h"
+#include "estimation/merge/Fusion.h"
 
 #include <ctime>
 
@@ -47,11 +49,19 @@ void CKalfusIntermediateWriter::ComputeRecord(CKalfusStdRecord& record, const Ou
     ComputeCoreRecord(record, date, m_heaveOutput, m_status, m_originKnown, m_origin);
 }
 
-// Not connected to the core's snapshot export yet: every epoch fails rather than writing an
-// empty snapshot. Two-pass jobs are refused before any intermediate writer is built.
-bool CKalfusIntermediateWriter::ExportSnapshot(S_kalfusSnapshot&)
+bool CKalfusIntermediateWriter::ExportSnapshot(S_kalfusSnapshot& snapshot)
 {
-    return false;
+    instantane_etat* buffer = m_direction == 0 ? fusion_get_instantane_avant() : fusion_get_instantane_arriere();
+    if (buffer == nullptr)
+        return false; // the merge module was not created
+    ins_export_instantane(buffer);
+    const instantane_kalman& k = buffer->kalman;
+    if (k.n != k.m || k.n > k.capacite || k.n != fusion_get_nb_etats())
+        return false;
+    SnapshotToExtended(buffer->nav, snapshot.navigation);
+    snapshot.states.assign(k.etat, k.etat + k.n);
+    snapshot.lowerTriangle.assign(k.covariance, k.covariance + static_cast<std::size_t>(k.m) * (k.m + 1) / 2);
+    return true;
 }
 
 bool CKalfusIntermediateWriter::PushCurrent(const Outils_Temps::CDateTimeSpan& date)
