@@ -2,6 +2,7 @@
 // (Kalfus params.dat <<< start), and reads back the output file.
 
 #include "EngineTestSupport.h"
+#include "EndToEndFiles.h"
 #include "SensorFixtures.h"
 
 #include "common/kvf/velin/VelinPackets.h"
@@ -30,7 +31,7 @@ extern char** environ;
 namespace {
 
 using Persistance_Kvf_Velin::CKvfVelinImuPacketV2;
-constexpr std::int64_t kSecond = 10000000;
+using namespace enginetest::files;
 
 // Runs Kalfus on `parameters` with "start" on its standard input; the exit code, the
 // standard output in `out`.
@@ -60,52 +61,6 @@ int RunKalfus(const std::filesystem::path& dir, const std::string& parameters, s
     text << std::ifstream(output).rdbuf();
     out = text.str();
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1000;
-}
-
-// One INS navigation record per second over `seconds`, no mode bits.
-void AddNavigation(std::vector<velintest::SPacket>& packets, int seconds)
-{
-    for (int s = 0; s <= seconds; ++s)
-        packets.push_back({Persistance_Kvf_Velin::E_velinTavixNav, s * kSecond,
-                           [](Persistance_Kvf::CKvfPacket&) {}});
-}
-
-// `seconds` of a level, still 100 Hz IMU from date 0, frame counters from `firstCounter`.
-bool WriteImuFile(const std::filesystem::path& path, int seconds, int firstCounter = 0,
-                  std::vector<velintest::SPacket> packets = {})
-{
-    for (int i = 0; i <= seconds * 100; ++i) {
-        packets.push_back({Persistance_Kvf_Velin::E_velinImu, i * (kSecond / 100),
-                           [i, firstCounter](Persistance_Kvf::CKvfPacket& p) {
-                               p.SetUShortValue(CKvfVelinImuPacketV2::E_frameCounter,
-                                                static_cast<std::uint16_t>((firstCounter + i) % 6000));
-                               p.SetUCharValue(CKvfVelinImuPacketV2::E_dataType, 0);
-                               for (int f = 0; f < 3; ++f) {
-                                   p.SetLongValue(CKvfVelinImuPacketV2::E_fog1 + f, 0);
-                                   p.SetLongValue(CKvfVelinImuPacketV2::E_acc1 + f, f == 2 ? 980665 : 0);
-                               }
-                           }});
-    }
-    AddNavigation(packets, seconds);
-    return velintest::WriteVelinFile(path, packets);
-}
-
-std::vector<std::int64_t> OutputDates(const std::string& path)
-{
-    std::vector<std::int64_t> dates;
-    Persistance_Kvf_Velout::CKvfVeloutFileV2 file;
-    if (!file.Open(path, false))
-        return dates;
-    Persistance_Kvf::S_kvfFileHeader header;
-    bool unsupported = false;
-    if (!file.ReadHeader(header, unsupported))
-        return dates;
-    Application_Kalfus::CKalfusStdRecord record;
-    auto* channel = file.GetStandardChannel();
-    channel->Rewind();
-    while (channel->ReadNext(record))
-        dates.push_back(record.GetDate().GetTicks());
-    return dates;
 }
 
 struct EndToEnd : testing::Test {

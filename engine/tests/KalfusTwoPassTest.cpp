@@ -1,0 +1,153 @@
+// Two-pass jobs run by the real worker stages and estimation core on small generated files.
+
+#include "EndToEndFiles.h"
+#include "EngineTestSupport.h"
+#include "SensorFixtures.h"
+
+#include "model/sensors/Sensors.h"
+#include "testsupport/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+
+namespace {
+
+using namespace enginetest::files;
+using Lines = std::vector<std::string>;
+
+class FixedClockWorker : public Application_Kalfus::CKalfusWorkerThread {
+public:
+    using CKalfusWorkerThread::CKalfusWorkerThread;
+
+protected:
+    std::time_t Now() const override { return 1000; }
+};
+
+struct TwoPassRun : testing::Test {
+    testsupport::TempDir dir;
+    enginetest::RecordingNotifier notifier;
+    int fds[2] = {-1, -1};
+    std::unique_ptr<platform::WakeableReader> reader;
+    std::unique_ptr<Metier_Velmar::CVlmSimulationParameters> parameters;
+
+    void SetUp() override
+    {
+        ASSERT_EQ(::pipe2(fds, O_CLOEXEC), 0);
+        reader = std::make_unique<platform::WakeableReader>(fds[0]);
+        parameters = enginetest::MakeParameters((dir / "in.velin").string(), Output(), 1);
+        parameters->m_simulationBegin = Outils_Temps::CDateTimeSpan(0);
+        parameters->m_simulationEnd = Outils_Temps::CDateTimeSpan(5 * kSecond);
+    }
+    void TearDown() override
+    {
+        reader.reset();
+        ::close(fds[0]);
+        ::close(fds[1]);
+    }
+    std::string Output() const { return (dir / "out.velout").string(); }
+    std::string Intermediate(const char* suffix) const { return (dir / ("out" + std::string(suffix) + ".velout")).string(); }
+
+    // Runs the job with the given configuration text; the protocol lines without the progress
+    // lines between 0 and 100, which depend on the machine's speed.
+    int Run(const std::string& configuration, Lines& lines)
+    {
+        FixedClockWorker worker(&notifier, nullptr, reader.get());
+        const auto path = dir / "Kalfus.conf.xml";
+        EXPECT_TRUE(testsupport::WriteFileBytes(path, configuration));
+        worker.SetConfigurationPath(path.string());
+        worker.SetParameters(parameters.get());
+        EXPECT_TRUE(worker.Start());
+        worker.WaitForEnd();
+        lines.clear();
+        for (const auto& line : notifier.Lines())
+            if (line.rfind("progress ", 0) != 0 || line == "progress 0.000000" || line == "progress 100.000000")
+                lines.push_back(line);
+        return worker.GetExitCode();
+    }
+};
+
+constexpr const char* kKeepIntermediates =
+    "<configuration><general><removeIntermediateFile>no</removeIntermediateFile></general></configuration>";
+
+TEST_F(TwoPassRun, ProtocolIntermediateFilesAndMergedDates)
+{
+    // Two frames lost after 1 s; GPS records with synchronized output at 0.5 s and 2.5 s.
+    std::vector<velintest::SPacket> packets;
+    for (int i = 0; i <= 800; ++i) {
+        if (i == 101 || i == 102)
+            continue;
+        packets.push_back({Persistance_Kvf_Velin::E_velinImu, i * (kSecond / 100), [i](Persistance_Kvf::CKvfPacket& p) {
+                               p.SetUShortValue(CKvfVelinImuPacketV2::E_frameCounter, static_cast<std::uint16_t>(i));
+                               p.SetLongValue(CKvfVelinImuPacketV2::E_acc3, 980665);
+                           }});
+    }
+    for (const std::int64_t date : {kSecond / 2, 5 * kSecond / 2})
+        packets.push_back({Persistance_Kvf_Velin::E_velinGps1, date, [](Persistance_Kvf::CKvfPacket& p) {
+                               using Persistance_Kvf_Velin::CKvfVelinGpsPacketV2;
+                               p.SetDoubleValue(CKvfVelinGpsPacketV2::E_latitude, 48.3);
+                               p.SetDoubleValue(CKvfVelinGpsPacketV2::E_longitude, -4.5);
+                           }});
+    AddNavigation(packets, 8);
+    ASSERT_TRUE(velintest::WriteVelinFile(dir / "in.velin", packets));
+    enginetest::AddSensor<Metier_Velmar::CVlmSensorGps>(*parameters, "GPS1", Persistance_Kvf_Velin::E_velinGps1)
+        ->m_synchronizedOutput = true;
+
+    Lines lines;
+    EXPECT_EQ(Run(kKeepIntermediates, lines), Application_Kalfus::kJobCompleted);
+    const Lines expected{"message 0 0 \"Starting simulation (100 Hz) at <date>...\"",
+                         "progress 0.000000",
+                         "message 0 0 \"Algorithm version: 149\"",
+                         "message 0 0 \"...starting forward stage...\"",
+                         "message 0 0 \"2 Imu frames are missing (simulation time = 1.010s)\"",
+                         "message 0 0 \"...starting backward stage...\"",
+                         "message 0 0 \"2 Imu frames are missing (simulation time = 1.020s)\"",
+                         "message 0 0 \"...starting merging stage...\"",
+                         "message 0 0 \"Simulation completed in 00:00:00\"",
+                         "progress 100.000000"};
+    EXPECT_EQ(lines, expected);
+
+    // Both passes wrote their epochs at the same dates, in opposite orders.
+    const auto forward = OutputDates(Intermediate("_FW"), true);
+    auto backward = OutputDates(Intermediate("_BW"), true);
+    std::reverse(backward.begin(), backward.end());
+    EXPECT_EQ(forward, backward);
+    EXPECT_EQ(OutputDates(Intermediate("_FW")), forward);
+    const std::vector<std::int64_t> merged{0,           kSecond / 2,     kSecond,     2 * kSecond,
+                                           5 * kSecond / 2, 3 * kSecond, 4 * kSecond, 5 * kSecond};
+    EXPECT_EQ(OutputDates(Output()), merged);
+    for (const auto date : merged)
+        EXPECT_TRUE(std::binary_search(forward.begin(), forward.end(), date)) << date;
+}
+
+TEST_F(TwoPassRun, DelayedHeaveIsAppliedToTheMergedOutput)
+{
+    ASSERT_TRUE(WriteImuFile(dir / "in.velin", 8));
+    parameters->m_heaveAlgorithm = 2;
+    Lines lines;
+    EXPECT_EQ(Run("<configuration/>", lines), Application_Kalfus::kJobCompleted);
+    const auto merging = std::find(lines.begin(), lines.end(), "message 0 0 \"...starting merging stage...\"");
+    ASSERT_NE(merging, lines.end());
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "message 0 0 \"...collecting heave data...\""), 1);
+    EXPECT_NE(std::find(merging, lines.end(), "message 0 0 \"...collecting heave data...\""), lines.end());
+    EXPECT_EQ(OutputDates(Output()).size(), 6u);
+    EXPECT_FALSE(std::filesystem::exists(Intermediate("_FW")));
+    EXPECT_FALSE(std::filesystem::exists(Intermediate("_BW")));
+}
+
+TEST_F(TwoPassRun, UnwritableIntermediateFileAbortsTheJob)
+{
+    ASSERT_TRUE(WriteImuFile(dir / "in.velin", 8));
+    parameters->m_outputDataFile->m_path = (dir / "missing" / "out.velout").string();
+    Lines lines;
+    EXPECT_EQ(Run("<configuration/>", lines), Application_Kalfus::kJobFailed);
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "message 2 0 \"Failed top open output file (FW)\""), lines.end());
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "message 0 0 \"Simulation aborted (00:00:00)\""), lines.end());
+    EXPECT_EQ(std::find(lines.begin(), lines.end(), "message 0 0 \"...starting backward stage...\""), lines.end());
+}
+
+} // namespace
