@@ -138,8 +138,14 @@ S_klfEndState CKlfFacadeCore::GetEndState()
     s.sdRoll *= kDegrees;
     s.sdPitch *= kDegrees;
     s.sdHeading *= kDegrees;
+    // The core gives the bias deviations in its state units (rad/s, m/s2); the backward set-up
+    // clamps with deg/h and micro-g, like the biases themselves.
     ::ins_get_ecart_type_biais_gyro(&s.sdGyroBias[0], &s.sdGyroBias[1], &s.sdGyroBias[2]);
     ::ins_get_ecart_type_biais_accelero(&s.sdAccBias[0], &s.sdAccBias[1], &s.sdAccBias[2]);
+    for (int i = 0; i < 3; ++i) {
+        s.sdGyroBias[i] *= kDegPerHour;
+        s.sdAccBias[i] *= kMicroG;
+    }
     return s;
 }
 
