@@ -37,7 +37,6 @@ constexpr int SECONDES_ALIGNEMENT = 300;
 constexpr int SECONDES_ALIGNEMENT_RAPIDE = 35;
 constexpr int SECONDES_SANS_AIDE = 36000;
 constexpr int SECONDES_SANS_AIDE_TYPE_6 = 315360000;
-constexpr double OMEGA_TERRE = 7.292115e-5;
 constexpr double VARIANCE_INCLINAISON_ALIGNEMENT_FIN = 0.05 * 0.05;
 constexpr double VARIANCE_VITESSE_ALIGNEMENT_FIN = 1.0;
 
@@ -431,7 +430,7 @@ void ins_centrale_init_alignement_fin(ins_centrale* c, double latitude, double l
                                       double altitude)
 {
     const quaternion identite{0, 0, 0, 1};
-    const double w = OMEGA_TERRE * c->integrateur->cos_latitude;
+    const double w = TERRE_VITESSE_ROTATION * c->integrateur->cos_latitude;
     alignement_fin_init(c->alignement_fin, &identite, 0, 0, latitude, longitude, altitude, w * w,
                         VARIANCE_INCLINAISON_ALIGNEMENT_FIN, VARIANCE_VITESSE_ALIGNEMENT_FIN);
 }

@@ -6,6 +6,7 @@
 #include "estimation/deadreckoning/EstimeDvl.h"
 #include "estimation/engine/InsCentrale.h"
 #include "estimation/filter/FiltreIns.h"
+#include "estimation/geodesy/Ellipsoide.h"
 #include "estimation/heave/Pilonnement.h"
 #include "estimation/kalman/KalmanUd.h"
 #include "estimation/numeric/Constantes.h"
@@ -182,7 +183,7 @@ void sortie_nav_compute(sortie_nav* s, ins_centrale* c)
     v[101] = a->tangage;
     v[102] = a->cap;
     ecart_attitude(s->q_attitude, &a->q_sortie, s->q_ecart_alignement_a);
-    const double attendu = 7.292115e-5 * a->cos_latitude;
+    const double attendu = TERRE_VITESSE_ROTATION * a->cos_latitude;
     const quaternion& w = a->rotation_terre_alignement;
     s->q_ecart_alignement_a->w =
         attendu != 0.0 ? (w.x * w.x + w.y * w.y) / (attendu * attendu) : 0.0;

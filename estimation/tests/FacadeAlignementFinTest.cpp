@@ -25,7 +25,14 @@ protected:
     void SetUp() override
     {
         EstimationTest::SetUp();
+        relancer(1, 2);
+    }
+    // A new engine of that INS type and algorithm code, with a 2 s coarse alignment.
+    void relancer(int type_centrale, int algorithme)
+    {
         Reglages r;
+        r.type_centrale = type_centrale;
+        r.algorithme = algorithme;
         r.duree_alignement = 2;
         ASSERT_TRUE(preparer(r, kLat, kLon, kAlt));
     }
@@ -271,10 +278,7 @@ TEST_F(FacadeAlignementFinTest, LblAndBottomTrackAccessorsReadTheirChannel)
 
 TEST_F(FacadeAlignementFinTest, HeaveStateIsTheSpecificForceAtTheCentreOfGravity)
 {
-    Reglages r;
-    r.duree_alignement = 2;
-    r.algorithme = 1;
-    ASSERT_TRUE(preparer(r, kLat, kLon, kAlt));
+    relancer(1, 1);
     immobile(5);
     double v[5];
     ins_get_etat_pilonnement(v);
@@ -287,10 +291,7 @@ TEST_F(FacadeAlignementFinTest, HeaveStateIsTheSpecificForceAtTheCentreOfGravity
 
 TEST_F(FacadeAlignementFinTest, OdometerAccessorOnALandType)
 {
-    Reglages r;
-    r.type_centrale = 13;
-    r.duree_alignement = 2;
-    ASSERT_TRUE(preparer(r, kLat, kLon, kAlt));
+    relancer(13, 2);
     dvl_set_facteur_echelle(0.01);
     immobile(300);
     dvl_fond_push_vitesse(0.5, 0, 0, 0.0); // the first reading only seeds the accumulator
