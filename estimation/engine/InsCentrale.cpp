@@ -1,5 +1,6 @@
 #include "estimation/engine/InsCentrale.h"
 
+#include "estimation/alignment/AlignementFin.h"
 #include "estimation/alignment/AlignementGrossier.h"
 #include "estimation/core/Contexte.h"
 #include "estimation/deadreckoning/EstimeDvl.h"
@@ -36,6 +37,8 @@ constexpr int SECONDES_ALIGNEMENT = 300;
 constexpr int SECONDES_ALIGNEMENT_RAPIDE = 35;
 constexpr int SECONDES_SANS_AIDE = 36000;
 constexpr int SECONDES_SANS_AIDE_TYPE_6 = 315360000;
+constexpr double VARIANCE_INCLINAISON_ALIGNEMENT_FIN = 0.05 * 0.05;
+constexpr double VARIANCE_VITESSE_ALIGNEMENT_FIN = 1.0;
 
 bool type_terrestre_odometre(int32_t type) { return type == 13 || type == 15; }
 
@@ -53,6 +56,41 @@ void attitude_depuis_grossier(integrateur_nav* nav)
     nav->q_attitude_corrigee = nav->q_attitude_grossier;
     nav->q_attitude_residu = quaternion{};
     remplir_historique(nav->historique_attitude, nav->q_attitude_corrigee);
+}
+
+// The five initial standard deviations the fast re-initialisation swaps: attitude (three),
+// then the two horizontal velocities.
+double* ecart_type_reinitialise(filtre_ins* f, int k)
+{
+    return k < 3 ? &f->ecart_type[groupe_numero(GROUPE_ATTITUDE)][k]
+                 : &f->ecart_type[groupe_numero(GROUPE_VITESSE)][k - 3];
+}
+
+// End of the fine alignment: the filter restarts tight on attitude and velocity, the
+// integrator restarts at the alignment's position and attitude.
+void fin_alignement_fin(ins_centrale* c)
+{
+    alignement_fin* a = c->alignement_fin;
+    filtre_ins* f = c->filtre;
+    integrateur_nav* nav = c->integrateur;
+    a->fin_demandee = 0;
+    double sauves[5];
+    for (int k = 0; k < 5; ++k) {
+        sauves[k] = *ecart_type_reinitialise(f, k);
+        *ecart_type_reinitialise(f, k) = f->ecart_type_reinit[k];
+    }
+    filtre_reset(f);
+    c->compteur_corrections = 0;
+    for (int k = 0; k < 5; ++k)
+        *ecart_type_reinitialise(f, k) = sauves[k];
+    integrateur_reset(nav);
+    integrateur_set_position(nav, a->latitude, a->longitude, a->altitude, c->ellipsoide, 1);
+    nav->q_attitude_grossier = a->q_sortie;
+    attitude_depuis_grossier(nav);
+    if (type_terrestre_odometre(type_centrale_courant)) {
+        c->capteurs->dvl_fond->odometre_demarre = 0;
+        zupt_reset(c->zupt);
+    }
 }
 
 void creer_temps(ins_centrale* c)
@@ -175,6 +213,7 @@ ins_centrale* ins_centrale_create(int frequence, double dt_residu)
     c->dt_residu = dt_residu;
     c->ellipsoide = ellipsoide_create(ELLIPSOIDE_WGS84);
     c->alignement_grossier = alignement_grossier_create(frequence);
+    c->alignement_fin = alignement_fin_create(frequence);
     c->integrateur = integrateur_create(dt, c->ellipsoide);
     c->capteurs = ensemble_capteurs_create();
     c->filtre = filtre_create(dt);
@@ -203,6 +242,7 @@ void ins_centrale_reset(ins_centrale* c, double latitude, double longitude, doub
     integrateur_reset(c->integrateur);
     ensemble_capteurs_reset(c->capteurs);
     alignement_grossier_reset(c->alignement_grossier);
+    alignement_fin_reset(c->alignement_fin);
     filtre_reset(c->filtre);
     estime_dvl_reset(c->estime);
     points_sortie_reset(c->points);
@@ -242,8 +282,10 @@ void ins_centrale_update_statuts(ins_centrale* c)
     ensemble_capteurs* e = c->capteurs;
     integrateur_nav* nav = c->integrateur;
 
-    // No fine-alignment filter runs: its two bits stay clear.
-    s2 &= ~(STATUT2_ALIGNEMENT_FIN_ACTIF | STATUT2_ALIGNEMENT_FIN_FIN_DEMANDEE);
+    s2 = c->alignement_fin->active ? (s2 | STATUT2_ALIGNEMENT_FIN_ACTIF)
+                                   : (s2 & ~STATUT2_ALIGNEMENT_FIN_ACTIF);
+    s2 = c->alignement_fin->fin_demandee ? (s2 | STATUT2_ALIGNEMENT_FIN_FIN_DEMANDEE)
+                                         : (s2 & ~STATUT2_ALIGNEMENT_FIN_FIN_DEMANDEE);
 
     s1 = estime_dvl_est_actif(c->estime) ? (s1 | STATUT1_ESTIME) : (s1 & ~STATUT1_ESTIME);
     s2 &= ~STATUT2_RESERVE;
@@ -384,6 +426,15 @@ void ins_centrale_dispatch_differes(ensemble_capteurs* capteurs, double dt)
     ensemble_capteurs_rejouer(capteurs, dt, c->temps_courant, nav, rejeu);
 }
 
+void ins_centrale_init_alignement_fin(ins_centrale* c, double latitude, double longitude,
+                                      double altitude)
+{
+    const quaternion identite{0, 0, 0, 1};
+    const double w = TERRE_VITESSE_ROTATION * c->integrateur->cos_latitude;
+    alignement_fin_init(c->alignement_fin, &identite, 0, 0, latitude, longitude, altitude, w * w,
+                        VARIANCE_INCLINAISON_ALIGNEMENT_FIN, VARIANCE_VITESSE_ALIGNEMENT_FIN);
+}
+
 void ins_centrale_active_estime(ins_centrale* c)
 {
     integrateur_nav* nav = c->integrateur;
@@ -464,6 +515,9 @@ void ins_centrale_step(ins_centrale* c, double dtx, double dty, double dtz, doub
     c->q_dtheta = dth;
     c->q_dv = dv;
 
+    if (c->alignement_fin->fin_demandee)
+        fin_alignement_fin(c);
+
     // Aiding gap: ZUPT mode 1 while no position or velocity sensor has reported for too long.
     const temps* derniers[] = {e->gps_position[0]->date_mesure, e->gps_position[1]->date_mesure,
                                e->dvl_fond->date_mesure,        e->loch_em[0]->date_mesure,
@@ -504,6 +558,9 @@ void ins_centrale_step(ins_centrale* c, double dtx, double dty, double dtz, doub
             attitude_depuis_grossier(nav);
         }
     }
+
+    if (c->alignement_fin->active)
+        alignement_fin_step(c->alignement_fin, &c->q_dv, &c->q_dtheta);
 
     integrateur_compense_increments(nav, &c->q_dv, &c->q_dtheta);
 

@@ -11,6 +11,7 @@ struct ellipsoide;
 struct integrateur_nav;
 struct ensemble_capteurs;
 struct alignement_grossier;
+struct alignement_fin;
 struct filtre_ins;
 struct estime_dvl;
 struct zupt;
@@ -47,6 +48,7 @@ struct ins_centrale {
     integrateur_nav* integrateur;
     ensemble_capteurs* capteurs;
     struct alignement_grossier* alignement_grossier;
+    struct alignement_fin* alignement_fin;
     filtre_ins* filtre;
     estime_dvl* estime;
     struct zupt* zupt;
@@ -62,8 +64,6 @@ struct ins_centrale {
     double biais_systeme_accelero[3];
     double biais_systeme_gyro[3];
     double seuil_lissage_usbl, lambda_lissage_usbl;
-    int32_t convergence_propagation, convergence_observation, convergence_linearisation;
-    double convergence_bruit_position;
     double dt;
     double dt_residu;
 };
@@ -84,6 +84,10 @@ void ins_centrale_set_altitude_stabilisee(ins_centrale* c);
 void ins_centrale_set_altitude_hydro(ins_centrale* c);
 void ins_centrale_reinit_verticale(ins_centrale* c);
 void ins_centrale_dispatch_differes(ensemble_capteurs* capteurs, double dt);
+// Starts the fine alignment at a position (identity attitude, zero velocity, the facade's
+// initial variances) without switching it on.
+void ins_centrale_init_alignement_fin(ins_centrale* c, double latitude, double longitude,
+                                      double altitude);
 void ins_centrale_active_estime(ins_centrale* c);
 void ins_centrale_desactive_estime(ins_centrale* c);
 void ins_centrale_set_fenetre_estime(ins_centrale* c, int n);

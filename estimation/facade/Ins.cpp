@@ -1,5 +1,6 @@
 #include "estimation/facade/Ins.h"
 
+#include "estimation/alignment/AlignementFin.h"
 #include "estimation/alignment/AlignementGrossier.h"
 #include "estimation/core/Contexte.h"
 #include "estimation/deadreckoning/EstimeDvl.h"
@@ -62,6 +63,19 @@ double& initial(uint32_t groupe, int membre)
     if (b < 0 || membre < 0 || membre >= groupe_nb_membres(b))
         return hors_groupe = 0.0;
     return moteur()->filtre->ecart_type[b][membre];
+}
+
+// Starts the fine alignment at the output position. Before the first output computation
+// the record holds no position yet, so the integrator's is taken.
+void demarrer_alignement_fin(ins_centrale* c)
+{
+    const sortie_nav* s = c->sortie;
+    const integrateur_nav* nav = c->integrateur;
+    if (s->rempli)
+        ins_centrale_init_alignement_fin(c, s->v[SORTIE_LATITUDE], s->v[SORTIE_LONGITUDE],
+                                         s->v[SORTIE_ALTITUDE]);
+    else
+        ins_centrale_init_alignement_fin(c, nav->latitude, nav->longitude, nav->altitude);
 }
 
 void preparer_attitude(ins_centrale* c)
@@ -190,10 +204,12 @@ void ins_init_convergence_statique(int propagation, int observation, int lineari
     ins_centrale* c = moteur();
     if (!c)
         return;
-    c->convergence_propagation = propagation > 0 ? propagation : 100;
-    c->convergence_observation = observation > 0 ? observation : 100;
-    c->convergence_linearisation = linearisation > 0 ? linearisation : 100;
-    c->convergence_bruit_position = bruit_position < 0.00001 ? 10.0 : bruit_position;
+    alignement_fin* a = c->alignement_fin;
+    a->periode_propagation = propagation > 0 ? propagation : 100;
+    a->periode_observation = observation > 0 ? observation : 100;
+    a->periode_correction = linearisation > 0 ? linearisation : 100;
+    a->ecart_type_position = bruit_position < 0.00001 ? 10.0 : bruit_position;
+    demarrer_alignement_fin(c);
 }
 
 void ins_set_duree_alignement(double secondes)
@@ -308,6 +324,54 @@ void ins_set_altitude_gps() { ins_set_mode_altitude(MODE_ALTITUDE_SUR_GPS); }
 void ins_set_altitude_profondeur() { ins_set_mode_altitude(MODE_ALTITUDE_SUR_PROFONDEUR); }
 void ins_set_altitude_stabilisee() { ins_set_mode_altitude(MODE_ALTITUDE_STABILISE); }
 void ins_set_altitude_hydro() { ins_set_mode_altitude(MODE_ALTITUDE_SUR_HYDRO); }
+
+// --- alignment control ---
+
+void ins_start_alignement_fin()
+{
+    if (auto* c = moteur()) {
+        c->alignement_fin->active = 1;
+        demarrer_alignement_fin(c);
+    }
+}
+
+void ins_start_alignement_fin_position(double latitude, double longitude, double altitude)
+{
+    if (auto* c = moteur()) {
+        c->alignement_fin->active = 1;
+        ins_centrale_init_alignement_fin(c, latitude, longitude, altitude);
+    }
+}
+
+void ins_stop_alignement_fin()
+{
+    if (auto* c = moteur())
+        c->alignement_fin->active = 0;
+}
+
+void ins_basculer_alignement_fin()
+{
+    ins_centrale* c = moteur();
+    if (!c)
+        return;
+    if (c->alignement_fin->active)
+        c->alignement_fin->active = 0;
+    else
+        ins_start_alignement_fin();
+}
+
+void ins_terminer_alignement_fin()
+{
+    ins_centrale* c = moteur();
+    if (c && c->alignement_fin->active)
+        c->alignement_fin->fin_demandee = 1;
+}
+
+int ins_get_alignement_fin_actif()
+{
+    ins_centrale* c = moteur();
+    return c ? c->alignement_fin->active : 0;
+}
 
 // --- filter control ---
 
@@ -871,10 +935,11 @@ void ins_get_convergence_statique(int* propagation, int* observation, int* linea
                                   double* bruit_position)
 {
     if (auto* c = moteur()) {
-        *propagation = c->convergence_propagation;
-        *observation = c->convergence_observation;
-        *linearisation = c->convergence_linearisation;
-        *bruit_position = c->convergence_bruit_position;
+        const alignement_fin* a = c->alignement_fin;
+        *propagation = a->periode_propagation;
+        *observation = a->periode_observation;
+        *linearisation = a->periode_correction;
+        *bruit_position = a->ecart_type_position;
     }
 }
 
@@ -904,6 +969,45 @@ void ins_get_canal_usbl(int i, double* nord, double* est, double* altitude)
     *nord = c->capteurs->usbl_position[i]->latitude_corrigee * METRES_PAR_RADIAN;
     *est = c->capteurs->usbl_position[i]->longitude_corrigee * METRES_PAR_RADIAN;
     *altitude = c->capteurs->usbl_altitude[i]->altitude_corrigee;
+}
+
+void ins_get_canal_lbl(int i, double valeurs[5])
+{
+    auto* c = moteur();
+    if (!c || i < 0 || i > 3) {
+        std::fill(valeurs, valeurs + 5, 0.0);
+        return;
+    }
+    const canal_lbl* l = c->capteurs->lbl[i];
+    valeurs[0] = l->innovation;
+    valeurs[1] = l->delta_nord;
+    valeurs[2] = l->delta_est;
+    valeurs[3] = l->delta_haut;
+    valeurs[4] = l->distance_calculee;
+}
+
+void ins_get_odometre(double* lecture, double* cumul, double* ecart, double* distance_integree)
+{
+    auto* c = moteur();
+    if (!c)
+        return;
+    const canal_vitesse* v = c->capteurs->dvl_fond;
+    *lecture = v->vitesse_mesuree[0];
+    *cumul = v->vitesse_corrigee_corps[0];
+    *ecart = *lecture - *cumul;
+    *distance_integree = c->integrateur->integrales_capteur_vitesse[9];
+}
+
+void ins_get_canal_dvl_fond(double* x, double* y, double* z)
+{
+    if (auto* c = moteur())
+        ecrire3(c->capteurs->dvl_fond->innovation, x, y, z);
+}
+
+void ins_get_etat_pilonnement(double valeurs[5])
+{
+    if (auto* c = moteur())
+        pilonnement_get_acceleration(c->pilonnement, valeurs);
 }
 
 void ins_get_vitesse_dvl_eau_nav(double* nord, double* ouest, double* haut)

@@ -52,6 +52,16 @@ void ins_set_altitude_profondeur();
 void ins_set_altitude_stabilisee();
 void ins_set_altitude_hydro();
 
+// --- alignment control ---
+// The fine alignment (static convergence) runs beside the navigation while started; ending
+// it hands its attitude and position to the integrator at the next step.
+void ins_start_alignement_fin();
+void ins_start_alignement_fin_position(double latitude, double longitude, double altitude);
+void ins_stop_alignement_fin();
+void ins_basculer_alignement_fin();
+void ins_terminer_alignement_fin();
+int ins_get_alignement_fin_actif();
+
 // --- filter control ---
 void ins_relancer_kalman();
 void ins_arreter_kalman();
@@ -159,6 +169,17 @@ double ins_get_temps_lbl(int b);
 double ins_get_temps_vitesse_aux(int i);
 double ins_get_temps_loch_em();
 void ins_get_canal_usbl(int i, double* nord, double* est, double* altitude);
+// LBL beacon i (0-3): range innovation, north, east, up of the vehicle-to-beacon difference
+// (m) and the computed range (m); zeros for another index.
+void ins_get_canal_lbl(int i, double valeurs[5]);
+// Odometer of the land types (bottom-track channel): last reading, distance accumulator,
+// reading minus accumulator, and the integrator's predicted along-track distance since the
+// last odometer measurement (m).
+void ins_get_odometre(double* lecture, double* cumul, double* ecart, double* distance_integree);
+// Bottom-track innovation in sensor axes (m/s).
+void ins_get_canal_dvl_fond(double* x, double* y, double* z);
+// Heave filter: 0, 0, then the specific force at the centre of gravity, navigation frame.
+void ins_get_etat_pilonnement(double valeurs[5]);
 void ins_get_vitesse_dvl_eau_nav(double* nord, double* ouest, double* haut);
 void ins_get_vitesse_dvl_fond_nav(double* nord, double* ouest, double* haut);
 void ins_get_vitesse_dvl_fond_corps(double* x, double* y, double* z);

@@ -1,10 +1,12 @@
 #include "estimation/outputs/SortieNav.h"
 
+#include "estimation/alignment/AlignementFin.h"
 #include "estimation/alignment/AlignementGrossier.h"
 #include "estimation/core/Contexte.h"
 #include "estimation/deadreckoning/EstimeDvl.h"
 #include "estimation/engine/InsCentrale.h"
 #include "estimation/filter/FiltreIns.h"
+#include "estimation/geodesy/Ellipsoide.h"
 #include "estimation/heave/Pilonnement.h"
 #include "estimation/kalman/KalmanUd.h"
 #include "estimation/numeric/Constantes.h"
@@ -43,6 +45,20 @@ void heave(double* v, const pilonnement* p, int i, int mvt, int ligne, int vmvt,
     v[vligne] = pilonnement_get_derivee_ligne(p, i);
 }
 
+// conj(q_attitude) x q, with a non-negative w.
+void ecart_attitude(const quaternion* q_attitude, const quaternion* q, quaternion* ecart)
+{
+    quaternion conjugue{};
+    quaternion_conjugate(q_attitude, &conjugue);
+    quaternion_multiply(&conjugue, q, ecart, 1.0, 0.0);
+    if (ecart->w < 0) {
+        ecart->x = -ecart->x;
+        ecart->y = -ecart->y;
+        ecart->z = -ecart->z;
+        ecart->w = -ecart->w;
+    }
+}
+
 } // namespace
 
 sortie_nav* sortie_nav_create(double /*dt*/, double dt_residu)
@@ -78,6 +94,7 @@ void sortie_nav_reset(sortie_nav* s)
     s->statut_1 = STATUT1_ALIGNEMENT;
     s->statut_2 = 0;
     s->statut_3 = 0;
+    s->rempli = 0;
 }
 
 void sortie_nav_compute(sortie_nav* s, ins_centrale* c)
@@ -158,10 +175,20 @@ void sortie_nav_compute(sortie_nav* s, ins_centrale* c)
     *s->q_vitesse = nav->vitesse_enu_corrigee;
     s->q_vitesse->w = 0.0;
 
-    // No fine alignment runs beside the navigation: its outputs stay zero.
-    v[100] = v[101] = v[102] = 0.0;
-    quaternion_clear(s->q_ecart_alignement_a);
-    quaternion_clear(s->q_ecart_alignement_b);
+    // Fine alignment, and how far the output attitude is from it. The w of the first
+    // difference is the estimated horizontal earth rate over the expected one (0 until the
+    // alignment has been started: no division by its zero cosine).
+    const alignement_fin* a = c->alignement_fin;
+    v[100] = a->roulis;
+    v[101] = a->tangage;
+    v[102] = a->cap;
+    ecart_attitude(s->q_attitude, &a->q_sortie, s->q_ecart_alignement_a);
+    const double attendu = TERRE_VITESSE_ROTATION * a->cos_latitude;
+    const quaternion& w = a->rotation_terre_alignement;
+    s->q_ecart_alignement_a->w =
+        attendu != 0.0 ? (w.x * w.x + w.y * w.y) / (attendu * attendu) : 0.0;
+    ecart_attitude(s->q_attitude, &a->q_analytique, s->q_ecart_alignement_b);
+    s->q_ecart_alignement_b->w = a->latitude_estimee;
 
     *s->q_rotation_corps = nav->rotation_corps;
     s->q_rotation_corps->w = 0.0;
@@ -204,6 +231,8 @@ void sortie_nav_compute(sortie_nav* s, ins_centrale* c)
         v[176] = (force.y - haut_corps.y) * g;
         v[177] = (force.z - haut_corps.z) * g;
     }
+
+    s->rempli = 1;
 
     if (c->statut_1 & STATUT1_CAP_NON_CONVERGE) {
         v[172] += v[155] * dt;

@@ -88,6 +88,7 @@ struct sortie_nav {
     quaternion* q_attitude_copie;
     quaternion* q_rotation_corps;
     quaternion* q_dv_nav;
+    int32_t rempli; // filled by sortie_nav_compute since the last reset
 };
 
 sortie_nav* sortie_nav_create(double dt, double dt_residu);
