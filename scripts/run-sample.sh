@@ -30,10 +30,11 @@ rm -f "$output"
 echo "== Processing it with Kalfus ($mode-pass)"
 # Kalfus speaks a line protocol: "progress <percent>" and "message <level> <code> <text>".
 show_progress() {
-  local line shown=0
+  local line shown=0 ended=0
   while IFS= read -r line; do
     case "$line" in
       progress\ *)
+        [ "$ended" -eq 1 ] && continue
         local percent=${line#progress }
         printf '\r  %3s %%' "${percent%%.*}"
         shown=1
@@ -47,6 +48,7 @@ show_progress() {
         rest=${rest#* }
         rest=${rest#\"}
         rest=${rest%\"}
+        case "$rest" in "Simulation completed"*|"Simulation aborted"*) ended=1 ;; esac
         case "$level" in
           0) echo "  $rest" ;;
           1) echo "  warning: $rest" ;;
