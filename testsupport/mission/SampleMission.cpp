@@ -41,12 +41,10 @@ const Vec3 kHousingArm{0.056565, -0.067365, 0.057775};
 constexpr int kHousing = 2;
 
 // Sensor noise (1 sigma) and what the packets announce.
-constexpr double kGpsNoiseHorizontal = 0.3, kGpsNoiseVertical = 0.6;
-constexpr double kGpsSigmaHorizontal = 0.5, kGpsSigmaVertical = 1.0;
 constexpr double kDvlNoise = 0.005, kDvlSigma = 0.01;
 constexpr double kDepthNoise = 0.02, kDepthSigma = 0.05;
-// Status word 1 of the INS navigation records: altitude from depth.
-constexpr std::uint32_t kAltitudeFromDepth = 1u << 5;
+// Status word 1 of the INS navigation records: altitude from depth, or from GPS without it.
+constexpr std::uint32_t kAltitudeFromGps = 1u << 4, kAltitudeFromDepth = 1u << 5;
 
 bool SetNumber(Persistance_Kvf::CKvfPacket& p, int i, double v)
 {
@@ -93,13 +91,14 @@ sim::ImuErrors MakeErrors(const MissionOptions& o)
     return e;
 }
 
-// Aiding of `rate` Hz is due at IMU sample k when a multiple of its period falls in the sample.
+// Aiding of `rate` Hz is due at IMU sample k (from 1) when a multiple of its period falls in
+// the sample.
 bool Due(std::int64_t k, int imuRate, double rate)
 {
     if (rate <= 0)
         return false;
     const auto slot = [&](std::int64_t n) { return static_cast<std::int64_t>(std::floor(n * rate / imuRate + 1e-9)); };
-    return k == 0 || slot(k) != slot(k - 1);
+    return slot(k) != slot(k - 1);
 }
 
 // The input packet file, written packet by packet as the simulation runs.
@@ -118,7 +117,6 @@ public:
             error = "cannot write the header of " + path.string();
             return false;
         }
-        m_path = path.string();
         return true;
     }
     bool Append(E_velinChannel slot, const Persistance_Kvf::CKvfPacket& packet)
@@ -130,7 +128,6 @@ public:
 
 private:
     CKvfVelinFileV3 m_file;
-    std::string m_path;
 };
 
 // Integer increments of the IMU: the counts of each sample carry the rounding of the
@@ -207,9 +204,12 @@ bool WriteParameters(const MissionOptions& o, MissionResult& r)
     ins.m_insType->m_saturation = 2; // sea
     ins.m_insType->m_algorithm = 1;
 
-    AddSensor<Metier_Velmar::CVlmSensorGps>(p, E_velinGps1, {"Horizontal", "Vertical"}, kGpsArm);
-    AddSensor<Metier_Velmar::CVlmSensorDvl>(p, E_velinDvlBottomTrack, {"Bottom speed", "Water speed"}, kDvlArm);
-    AddSensor<Metier_Velmar::CVlmSensorDepth>(p, E_velinDepth, {"Depth"}, kDepthArm);
+    if (o.gpsRate > 0)
+        AddSensor<Metier_Velmar::CVlmSensorGps>(p, E_velinGps1, {"Horizontal", "Vertical"}, kGpsArm);
+    if (o.dvlRate > 0)
+        AddSensor<Metier_Velmar::CVlmSensorDvl>(p, E_velinDvlBottomTrack, {"Bottom speed", "Water speed"}, kDvlArm);
+    if (o.depthRate > 0)
+        AddSensor<Metier_Velmar::CVlmSensorDepth>(p, E_velinDepth, {"Depth"}, kDepthArm);
 
     return Metier_Velmar::WriteParametersFile(p, r.parameters.string(), r.error);
 }
@@ -236,6 +236,9 @@ bool WriteSampleMission(const std::filesystem::path& folder, const MissionOption
         return Fail(r, "duration must be between 10 s and 48 h");
     if (!(o.outputRate > 0) || !(o.alignment >= 0) || !(o.outageLength >= 0))
         return Fail(r, "output rate must be positive, alignment and outage not negative");
+    if (!(o.gpsRate >= 0 && o.dvlRate >= 0 && o.depthRate >= 0) || o.gpsRate > o.rate || o.dvlRate > o.rate ||
+        o.depthRate > o.rate || !(o.gpsNoise >= 0 && o.gpsVerticalNoise >= 0))
+        return Fail(r, "sensor rates must be between 0 and the IMU rate, noises not negative");
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     if (ec)
@@ -295,7 +298,8 @@ bool WriteSampleMission(const std::filesystem::path& folder, const MissionOption
     auto writeNavigation = [&](const sim::TruthState& s, std::int64_t ticks) {
         nav.Clear();
         nav.SetDateValue(CKvfVelinTavixNavPacketV2::E_date, CDateTimeSpan(ticks));
-        nav.SetULongValue(CKvfVelinTavixNavPacketV2::E_algorithmStatus1, kAltitudeFromDepth);
+        nav.SetULongValue(CKvfVelinTavixNavPacketV2::E_algorithmStatus1,
+                          o.depthRate > 0 ? kAltitudeFromDepth : kAltitudeFromGps);
         nav.SetDoubleValue(CKvfVelinTavixNavPacketV2::E_latitude, s.latitude / kDeg);
         nav.SetDoubleValue(CKvfVelinTavixNavPacketV2::E_longitude, s.longitude / kDeg);
         SetNumber(nav, CKvfVelinTavixNavPacketV2::E_altitude, s.altitude);
@@ -330,18 +334,18 @@ bool WriteSampleMission(const std::filesystem::path& folder, const MissionOption
         if (ok && Due(k + 1, o.rate, o.gpsRate) && !truth.InOutage(t)) {
             double lat, lon, alt;
             aiding.pointPosition(s, kGpsArm, lat, lon, alt);
-            lat += kGpsNoiseHorizontal * normal(rng) * invRm;
-            lon += kGpsNoiseHorizontal * normal(rng) * invRn / std::cos(lat);
-            alt += kGpsNoiseVertical * normal(rng);
+            lat += o.gpsNoise * normal(rng) * invRm;
+            lon += o.gpsNoise * normal(rng) * invRn / std::cos(lat);
+            alt += o.gpsVerticalNoise * normal(rng);
             gps.Clear();
             gps.SetDateValue(CKvfVelinGpsPacketV2::E_date, CDateTimeSpan(ticks));
             gps.SetUCharValue(CKvfVelinGpsPacketV2::E_gpsMode, 2); // differential
             gps.SetDoubleValue(CKvfVelinGpsPacketV2::E_latitude, lat / kDeg);
             gps.SetDoubleValue(CKvfVelinGpsPacketV2::E_longitude, lon / kDeg);
             SetNumber(gps, CKvfVelinGpsPacketV2::E_altitude, alt);
-            SetNumber(gps, CKvfVelinGpsPacketV2::E_stdDevNorth, kGpsSigmaHorizontal);
-            SetNumber(gps, CKvfVelinGpsPacketV2::E_stdDevEast, kGpsSigmaHorizontal);
-            SetNumber(gps, CKvfVelinGpsPacketV2::E_stdDevAltitude, kGpsSigmaVertical);
+            SetNumber(gps, CKvfVelinGpsPacketV2::E_stdDevNorth, o.gpsStdDev);
+            SetNumber(gps, CKvfVelinGpsPacketV2::E_stdDevEast, o.gpsStdDev);
+            SetNumber(gps, CKvfVelinGpsPacketV2::E_stdDevAltitude, o.gpsVerticalStdDev);
             ok = writer.Append(E_velinGps1, gps);
             ++r.gpsFixes;
         }

@@ -19,7 +19,9 @@ struct MissionOptions {
     double alignment = 300;    // s alongside, the engine's alignment duration
     double speed = 2.5;        // m/s under way
     double outageLength = 90;  // s of GPS outage, placed in the second half of the transit; 0: none
-    double gpsRate = 1, dvlRate = 5, depthRate = 1; // Hz
+    double gpsRate = 1, dvlRate = 5, depthRate = 1; // Hz; a sensor at 0 Hz is left out
+    double gpsNoise = 0.3, gpsVerticalNoise = 0.6;   // m, 1 sigma
+    double gpsStdDev = 0.5, gpsVerticalStdDev = 1.0; // m, what the fixes announce
     double outputRate = 1;     // s between output records
     std::uint64_t seed = 1;
     std::string inputName = "mission.velin";
