@@ -61,8 +61,6 @@ int Make(const std::vector<std::string>& args)
             return Usage("unknown option " + a);
         }
     }
-    if (options.duration < options.alignment + 60)
-        options.outageLength = 0; // no transit long enough for an outage
     MissionResult result;
     if (!WriteSampleMission(args[0], options, result)) {
         std::fprintf(stderr, "SampleMission: %s\n", result.error.c_str());
