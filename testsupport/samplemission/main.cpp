@@ -14,6 +14,7 @@ using namespace testsupport::mission;
 
 constexpr const char* kUsage =
     "Usage: SampleMission make <folder> [--duration S] [--rate HZ] [--single-pass] [--tactical]\n"
+    "                          [--no-dvl] [--no-depth] [--no-outage]\n"
     "       SampleMission summary <output.velout> [truth file]\n"
     "  make     simulates a marine mission (alignment alongside, survey lines, one GPS outage) and writes\n"
     "           its input packet file, parameters file (two-pass unless --single-pass) and truth file\n"
@@ -49,6 +50,12 @@ int Make(const std::vector<std::string>& args)
         const std::string& a = args[i];
         if (a == "--single-pass") {
             options.twoPass = false;
+        } else if (a == "--no-dvl") {
+            options.dvlRate = 0;
+        } else if (a == "--no-depth") {
+            options.depthRate = 0;
+        } else if (a == "--no-outage") {
+            options.outageLength = 0;
         } else if (a == "--tactical") {
             options.tactical = true;
         } else if (a == "--duration" && i + 1 < args.size()) {
