@@ -158,17 +158,18 @@ TEST(SampleMission, TruthFileIsReadUnderADecimalCommaLocaleAndRefusesDamage)
 }
 
 // The engine program processes a short mission single-pass: one record per second, on
-// the truth within the GPS noise.
+// the truth within the GPS noise alongside and under way, and within a metre in the outage.
 TEST(SampleMission, EngineProcessesAShortMissionSinglePass)
 {
     testsupport::TempDir dir;
     MissionOptions options;
-    options.duration = 120;
+    options.duration = 480; // 300 s alignment, then 180 s under way
     options.rate = 100;
     options.twoPass = false;
-    options.outageLength = 0;
+    options.outageLength = 60;
     MissionResult result;
     ASSERT_TRUE(WriteSampleMission(dir.path(), options, result)) << result.error;
+    ASSERT_DOUBLE_EQ(result.truth.outageBegin, 360.0);
     std::ofstream(dir / "start.txt") << "start\n";
     const auto run = testsupport::RunProgram({std::string(INERTIAL_BIN_DIR) + "/Kalfus", "/remote",
                                               result.parameters.string()},
@@ -179,12 +180,16 @@ TEST(SampleMission, EngineProcessesAShortMissionSinglePass)
     OutputSummary summary;
     std::string error;
     ASSERT_TRUE(SummarizeOutput(result.output, &result.truth, summary, error)) << error;
-    EXPECT_EQ(summary.records, 120u);
+    EXPECT_EQ(summary.records, 480u);
     EXPECT_DOUBLE_EQ(summary.firstTime, 1.0);
-    EXPECT_DOUBLE_EQ(summary.lastTime, 120.0);
-    EXPECT_EQ(summary.alignment.count, 120u);
+    EXPECT_DOUBLE_EQ(summary.lastTime, 480.0);
+    EXPECT_EQ(summary.alignment.count, 299u);
+    EXPECT_EQ(summary.withGps.count, 121u);
+    EXPECT_EQ(summary.outage.count, 60u);
     EXPECT_LT(summary.alignment.horizontalRms, 3.0) << FormatSummary(summary);
-    EXPECT_LT(summary.alignment.verticalRms, 1.0) << FormatSummary(summary);
+    EXPECT_LT(summary.withGps.horizontalRms, 1.0) << FormatSummary(summary);
+    EXPECT_LT(summary.outage.horizontalMax, 1.0) << FormatSummary(summary);
+    EXPECT_LT(summary.withGps.verticalRms, 0.5) << FormatSummary(summary);
 }
 
 } // namespace
