@@ -25,7 +25,9 @@ void Event::Reset()
 bool Event::Wait(std::chrono::milliseconds timeout)
 {
     std::unique_lock lock(m_mutex);
-    if (!m_condition.wait_for(lock, timeout, [this] { return m_set; }))
+    // A poll (zero timeout) must not enter the condition's timed wait: that is a system call
+    // each time, and the engine polls its stop event at every IMU sample.
+    if (timeout.count() <= 0 ? !m_set : !m_condition.wait_for(lock, timeout, [this] { return m_set; }))
         return false;
     if (!m_manualReset)
         m_set = false;

@@ -13,7 +13,7 @@ extern char** environ;
 namespace testsupport
 {
 
-SProgramResult RunProgram(const std::vector<std::string>& argv)
+SProgramResult RunProgram(const std::vector<std::string>& argv, const std::string& input)
 {
     SProgramResult result;
     if (argv.empty())
@@ -23,7 +23,7 @@ SProgramResult RunProgram(const std::vector<std::string>& argv)
         return result;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 0, input.c_str(), O_RDONLY, 0);
     posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
     posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 2);
     posix_spawn_file_actions_addclose(&actions, pipeFds[0]);

@@ -13,8 +13,8 @@ struct SProgramResult
 };
 
 // Runs a program from an argument vector (argv[0] is looked up in PATH), standard input
-// empty, and waits for it.
-SProgramResult RunProgram(const std::vector<std::string>& argv);
+// read from `input` (empty by default), and waits for it.
+SProgramResult RunProgram(const std::vector<std::string>& argv, const std::string& input = "/dev/null");
 
 // True when the program can be found in PATH.
 bool HasProgram(const std::string& name);

@@ -1,0 +1,121 @@
+// Test tool: writes the simulated sample mission and summarises output packet files.
+
+#include "testsupport/mission/OutputSummary.h"
+#include "testsupport/mission/SampleMission.h"
+
+#include <charconv>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace testsupport::mission;
+
+constexpr const char* kUsage =
+    "Usage: SampleMission make <folder> [--duration S] [--rate HZ] [--single-pass] [--tactical]\n"
+    "                          [--no-dvl] [--no-depth] [--no-outage]\n"
+    "       SampleMission summary <output.velout> [truth file]\n"
+    "  make     simulates a marine mission (alignment alongside, survey lines, one GPS outage) and writes\n"
+    "           its input packet file, parameters file (two-pass unless --single-pass) and truth file\n"
+    "  summary  prints the records, time span, positions and largest standard deviations of an output\n"
+    "           file and, with the truth file, the position errors with GPS and in the GPS outage\n";
+
+int Usage(const std::string& why)
+{
+    if (!why.empty())
+        std::fprintf(stderr, "SampleMission: %s\n", why.c_str());
+    std::fputs(kUsage, stderr);
+    return 2;
+}
+
+bool ParseDouble(const std::string& text, double& value)
+{
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return ec == std::errc() && end == text.data() + text.size();
+}
+
+bool ParseInt(const std::string& text, int& value)
+{
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return ec == std::errc() && end == text.data() + text.size();
+}
+
+int Make(const std::vector<std::string>& args)
+{
+    if (args.empty())
+        return Usage("make needs a folder");
+    MissionOptions options;
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "--single-pass") {
+            options.twoPass = false;
+        } else if (a == "--no-dvl") {
+            options.dvlRate = 0;
+        } else if (a == "--no-depth") {
+            options.depthRate = 0;
+        } else if (a == "--no-outage") {
+            options.outageLength = 0;
+        } else if (a == "--tactical") {
+            options.tactical = true;
+        } else if (a == "--duration" && i + 1 < args.size()) {
+            if (!ParseDouble(args[++i], options.duration))
+                return Usage("--duration needs a number of seconds");
+        } else if (a == "--rate" && i + 1 < args.size()) {
+            if (!ParseInt(args[++i], options.rate))
+                return Usage("--rate needs a whole number of Hz");
+        } else {
+            return Usage("unknown option " + a);
+        }
+    }
+    MissionResult result;
+    if (!WriteSampleMission(args[0], options, result)) {
+        std::fprintf(stderr, "SampleMission: %s\n", result.error.c_str());
+        return 1;
+    }
+    std::printf("input: %s\nparameters: %s\noutput: %s\ntruth: %s\n", result.input.c_str(), result.parameters.c_str(),
+                result.output.c_str(), result.truthFile.c_str());
+    std::printf("IMU samples: %lld at %d Hz, GPS fixes: %lld, DVL: %lld, depth: %lld\n",
+                static_cast<long long>(result.imuSamples), options.rate, static_cast<long long>(result.gpsFixes),
+                static_cast<long long>(result.dvlSamples), static_cast<long long>(result.depthSamples));
+    if (result.truth.outageEnd > result.truth.outageBegin)
+        std::printf("GPS outage: %s s to %s s\n", FormatFixed(result.truth.outageBegin, 0).c_str(),
+                    FormatFixed(result.truth.outageEnd, 0).c_str());
+    std::printf("processing: %s\n", options.twoPass ? "two-pass" : "single-pass");
+    return 0;
+}
+
+int Summary(const std::vector<std::string>& args)
+{
+    if (args.empty() || args.size() > 2)
+        return Usage("summary needs an output file and optionally a truth file");
+    Truth truth;
+    std::string error;
+    if (args.size() == 2 && !ReadTruthFile(args[1], truth, error)) {
+        std::fprintf(stderr, "SampleMission: %s\n", error.c_str());
+        return 1;
+    }
+    OutputSummary summary;
+    if (!SummarizeOutput(args[0], args.size() == 2 ? &truth : nullptr, summary, error)) {
+        std::fprintf(stderr, "SampleMission: %s\n", error.c_str());
+        return 1;
+    }
+    std::fputs(FormatSummary(summary).c_str(), stdout);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.empty())
+        return Usage("");
+    const std::string command = args.front();
+    args.erase(args.begin());
+    if (command == "make")
+        return Make(args);
+    if (command == "summary")
+        return Summary(args);
+    return Usage("unknown command " + command);
+}
