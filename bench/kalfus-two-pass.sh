@@ -44,7 +44,7 @@ print(run.returncode, "%.3f" % wall, "%.3f" % (usage.ru_utime + usage.ru_stime),
 PY
 }
 
-# Makes the mission of $1 seconds and measures Kalfus on it; 3 when two-pass is refused.
+# Makes the mission of $1 seconds and measures Kalfus on it.
 run_one() {
   local d=$1 folder="$work/mission-$1"
   local flags=(--duration "$d" --rate "$rate")
@@ -54,7 +54,6 @@ run_one() {
   samples=$(sed -n 's/^IMU samples: \([0-9]*\).*/\1/p' "$folder.make.txt")
   read -r code wall cpu peak < <(measure "$bin/Kalfus" "$folder/mission.dat" "$folder.kalfus.txt")
   if [ "$code" -ne 0 ] || ! grep -q "Simulation completed" "$folder.kalfus.txt"; then
-    grep -q "Two-pass processing is not available" "$folder.kalfus.txt" && return 3
     echo "Kalfus failed on the ${d} s mission (exit code $code):" >&2
     grep '^message' "$folder.kalfus.txt" | tail -5 >&2
     exit 1
@@ -66,11 +65,5 @@ run_one() {
 echo "Kalfus end to end, ${rate} Hz IMU with GPS, depth and DVL (mission generation not timed)"
 printf '%-10s %-8s %12s %9s %9s %14s %14s %10s\n' mission mode "IMU samples" "wall s" "CPU s" "samples/s" "samples/CPU s" "peak MiB"
 for d in $((duration / 2)) "$duration"; do
-  status=0
-  run_one "$d" || status=$?
-  if [ "$status" -eq 3 ]; then
-    echo "This Kalfus refuses two-pass jobs: measuring single-pass instead."
-    mode=single
-    run_one "$d"
-  fi
+  run_one "$d"
 done
