@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "estimation/filter/ConfigurationFiltre.h"
+#include "estimation/history/BrasLevier.h"
 #include "estimation/filter/FiltreIns.h"
 #include "estimation/filter/NoyauAcces.h"
 #include "estimation/sensors/Canaux.h"
@@ -62,6 +63,20 @@ int filtre_construit_position(filtre_ins *f, const navigation_observee &nav, con
         }
         m.h(0, idx(lat), nav.vitesse_enu[1] * nav.inv_rayon_meridien);
         m.h(1, idx(lat), nav.vitesse_enu[0] * nav.inv_rayon_transverse);
+    }
+    // The lever arm turns with the attitude: an attitude error moves the corrected position by
+    // the error's rotation of the arm (north, west, up components a), attitude states north,
+    // east, down.
+    const int att = idx(GROUPE_ATTITUDE);
+    if (att >= 0 && c->bdl != nullptr) {
+        double L[3];
+        bras_levier_get(c->bdl, &L[0], &L[1], &L[2]);
+        double a[3];
+        for (int i = 0; i < 3; ++i) a[i] = nav.R[i][0] * L[0] + nav.R[i][1] * L[1] + nav.R[i][2] * L[2];
+        m.h(0, att + 1, -a[2] * nav.inv_rayon_meridien);
+        m.h(0, att + 2, a[1] * nav.inv_rayon_meridien);
+        m.h(1, att, a[2] * nav.inv_rayon_transverse);
+        m.h(1, att + 2, a[0] * nav.inv_rayon_transverse);
     }
     vecteur_set(m.z, 0, c->innovation_latitude);
     vecteur_set(m.z, 1, c->innovation_longitude * nav.cos_latitude);

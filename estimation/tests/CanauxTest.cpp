@@ -300,6 +300,13 @@ TEST_F(CanauxTest, PositionRowsMatchNumericalDerivatives) {
     comparer_colonne(f, 2, filtre_indice(GROUPE_LATENCE_GPS1), [&](double e, double *out) {
         innovation(tr, L, d - e, out);
     }, "latency", 1e-3, 1e-6);
+    // An attitude error of the INS turns the lever arm it removes from the antenna position.
+    for (int j = 0; j < 3; ++j)
+        comparer_colonne(f, 2, filtre_indice(GROUPE_ATTITUDE, j), [&](double e, double *out) {
+            Trajet t = tr;
+            t.q = attitude_erronee(tr.q, j == 0 ? e : 0.0, j == 1 ? e : 0.0, j == 2 ? e : 0.0);
+            innovation(t, L, d, out);
+        }, "attitude", 1e-4, 1e-10);
 }
 
 TEST_F(CanauxTest, OnlyGpsOneAndTwoHaveLeverArmAndLatencyStates) {

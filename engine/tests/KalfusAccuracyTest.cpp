@@ -1,0 +1,108 @@
+// Simulated marine missions processed by the real worker stages and estimation core, compared
+// with their truth: the merged solution against the forward one, and the accuracy reached.
+
+#include "EngineTestSupport.h"
+
+#include "model/parameters/ParametersFile.h"
+#include "testsupport/TempDir.h"
+#include "testsupport/mission/OutputSummary.h"
+#include "testsupport/mission/SampleMission.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+using testsupport::mission::MissionOptions;
+using testsupport::mission::MissionResult;
+using testsupport::mission::OutputSummary;
+
+// Writes the mission into `folder`, runs the job in this process and summarises its output.
+OutputSummary Process(const std::filesystem::path& folder, const MissionOptions& options)
+{
+    OutputSummary summary;
+    MissionResult mission;
+    EXPECT_TRUE(testsupport::mission::WriteSampleMission(folder, options, mission)) << mission.error;
+    std::string error;
+    const auto parameters = Metier_Velmar::ReadParametersFile(mission.parameters.string(), error);
+    if (parameters == nullptr) {
+        ADD_FAILURE() << error;
+        return summary;
+    }
+
+    enginetest::RecordingNotifier notifier;
+    int fds[2] = {-1, -1};
+    EXPECT_EQ(::pipe2(fds, O_CLOEXEC), 0);
+    {
+        platform::WakeableReader input(fds[0]);
+        Application_Kalfus::CKalfusWorkerThread worker(&notifier, nullptr, &input);
+        worker.SetConfigurationPath("");
+        worker.SetParameters(parameters.get());
+        EXPECT_TRUE(worker.Start());
+        worker.WaitForEnd();
+        EXPECT_EQ(worker.GetExitCode(), Application_Kalfus::kJobCompleted);
+    }
+    ::close(fds[0]);
+    ::close(fds[1]);
+    EXPECT_TRUE(testsupport::mission::SummarizeOutput(mission.output, &mission.truth, summary, error)) << error;
+    EXPECT_TRUE(summary.compared);
+    return summary;
+}
+
+// The engine aligns for its configured 300 s, alongside; then 6 minutes under way with a
+// 2-minute GPS outage.
+MissionOptions ShortMission()
+{
+    MissionOptions options;
+    options.duration = 660;
+    options.alignment = 300;
+    options.rate = 100;
+    options.outageLength = 120;
+    return options;
+}
+
+TEST(KalfusAccuracy, MergedSolutionBeatsTheForwardPass)
+{
+    // A tactical-grade IMU without DVL drifts in the outage: the backward pass, seeded after it,
+    // closes the gap from the other side.
+    testsupport::TempDir dir;
+    MissionOptions options = ShortMission();
+    options.tactical = true;
+    options.dvlRate = 0;
+    options.twoPass = false;
+    const OutputSummary forward = Process(dir / "forward", options);
+    options.twoPass = true;
+    const OutputSummary merged = Process(dir / "merged", options);
+
+    ASSERT_EQ(merged.records, forward.records);
+    ASSERT_GT(merged.outage.count, 100u);
+    EXPECT_LT(merged.outage.horizontalMax, forward.outage.horizontalMax);
+    EXPECT_LT(merged.outage.horizontalRms, 0.5 * forward.outage.horizontalRms);
+    EXPECT_LT(merged.withGps.horizontalRms, forward.withGps.horizontalRms);
+    EXPECT_LT(merged.withGps.horizontalRms, 0.3);
+    EXPECT_LT(merged.outage.verticalMax, 0.2);
+    // The merged deviations cannot exceed what either pass alone reports.
+    EXPECT_LE(merged.maxStdDevNorth, forward.maxStdDevNorth);
+    EXPECT_LE(merged.maxStdDevEast, forward.maxStdDevEast);
+}
+
+TEST(KalfusAccuracy, TacticalGradeWithCentimetreGpsStaysAtTheCentimetreLevel)
+{
+    testsupport::TempDir dir;
+    MissionOptions options = ShortMission();
+    options.tactical = true;
+    options.gpsNoise = 0.02;
+    options.gpsVerticalNoise = 0.03;
+    options.gpsStdDev = 0.02;
+    options.gpsVerticalStdDev = 0.03;
+    const OutputSummary merged = Process(dir / "merged", options);
+    ASSERT_GT(merged.withGps.count, 100u);
+    EXPECT_LT(merged.withGps.horizontalRms, 0.02);
+    EXPECT_LT(merged.withGps.horizontalMax, 0.06);
+    EXPECT_LT(merged.withGps.verticalRms, 0.02);
+    EXPECT_LT(merged.outage.horizontalMax, 0.15);
+}
+
+} // namespace
