@@ -109,11 +109,20 @@ void quaternion_rotate(int direction, const quaternion* q, const quaternion* v, 
 {
     const double n2 = q->x * q->x + q->y * q->y + q->z * q->z + q->w * q->w;
     const double s = n2 == 0.0 ? 1.0 : 1.0 / n2;
+    // q v q* (or q* v q) without the two quaternion products: with u the vector part of q,
+    // the vector part is (w^2 - |u|^2) v + 2 (u.v) u + 2 w (u x v), the scalar part w_v |q|^2.
+    const double ux = direction ? q->x : -q->x;
+    const double uy = direction ? q->y : -q->y;
+    const double uz = direction ? q->z : -q->z;
+    const double w = q->w;
+    const double a = w * w - (ux * ux + uy * uy + uz * uz);
+    const double b = 2.0 * (ux * v->x + uy * v->y + uz * v->z);
+    const double c = 2.0 * w;
     quaternion r;
-    if (direction)
-        r = produit(*q, produit(*v, conjugue(*q)));
-    else
-        r = produit(produit(conjugue(*q), *v), *q);
+    r.x = a * v->x + b * ux + c * (uy * v->z - uz * v->y);
+    r.y = a * v->y + b * uy + c * (uz * v->x - ux * v->z);
+    r.z = a * v->z + b * uz + c * (ux * v->y - uy * v->x);
+    r.w = v->w * n2;
     *out = fois(r, s);
 }
 
