@@ -50,13 +50,12 @@ bool CKalfusWorkerThread::RunBackwardPass()
         return false;
     S_klfJob& job = *m_job;
     CKalfusWriter& writer = *job.backwardWriter;
-    const auto& parameters = *GetParameters();
     const int rate = GetImuRate();
     const std::int64_t period = kTicksPerSecond / rate;
 
     ins_set_sens_temps(-1);
     ins_set_imu_deja_calibree(0);
-    std::int64_t lastProgress = KalfusTickCount();
+    CProgressCadence progress;
 
     CDateTimeSpan end = job.endDate;
     if (!job.files->SynchronizeBackward(end, rate, job.setup->GetSensors())) {
@@ -75,8 +74,6 @@ bool CKalfusWorkerThread::RunBackwardPass()
         return false;
     std::uint16_t expected = job.lastFrameCounter;
     CDateTimeSpan current = job.endDate;
-    const std::int64_t begin = parameters.m_simulationBegin.GetTicks();
-    const std::int64_t span = parameters.m_simulationEnd.GetTicks() - begin;
     COutputRequestList requests;
     bool inGap = false;
     bool ok = true;
@@ -133,13 +130,8 @@ bool CKalfusWorkerThread::RunBackwardPass()
             break;
         }
 
-        const std::int64_t now = KalfusTickCount();
-        if (now - lastProgress > 500 || now < lastProgress) {
-            lastProgress = now;
-            if (span > 0)
-                SendProgress(static_cast<float>(static_cast<double>(current.GetTicks() - begin) * 100.0 /
-                                                static_cast<double>(span)));
-        }
+        if (progress.Due())
+            SendDateProgress(current);
     }
 
     job.navigation.reset();
@@ -176,16 +168,10 @@ bool CKalfusWorkerThread::RunMergePass()
         return false;
     }
 
-    const std::int64_t begin = parameters.m_simulationBegin.GetTicks();
-    const std::int64_t span = parameters.m_simulationEnd.GetTicks() - begin;
     S_mergeSteps steps;
     steps.fuse = FuseMergePair;
     steps.stopRequested = [this]() { return IsStopRequested(); };
-    steps.progress = [this, begin, span](const CDateTimeSpan& date) {
-        if (span > 0)
-            SendProgress(static_cast<float>(static_cast<double>(date.GetTicks() - begin) * 100.0 /
-                                            static_cast<double>(span)));
-    };
+    steps.progress = [this](const CDateTimeSpan& date) { SendDateProgress(date); };
     bool ok = true;
     switch (RunMergeLoop(reader, job.outputs, writer, steps)) {
     case kMergeDone:

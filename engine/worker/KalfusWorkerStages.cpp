@@ -188,7 +188,7 @@ bool CKalfusWorkerThread::RunForwardPass()
 
     ins_set_sens_temps(1);
     ins_set_imu_deja_calibree(0);
-    std::int64_t lastProgress = KalfusTickCount();
+    CProgressCadence progress;
 
     CDateTimeSpan start = parameters.m_simulationBegin;
     if (!job.files->SynchronizeForward(start, rate, sensors)) {
@@ -209,8 +209,6 @@ bool CKalfusWorkerThread::RunForwardPass()
     CDateTimeSpan previous(0, CDateTimeSpan::kInvalid);
     CDateTimeSpan outputDate = CKlfInputFiles::RoundToImuGrid(current, rate);
     job.startDate = current;
-    const std::int64_t begin = parameters.m_simulationBegin.GetTicks();
-    const std::int64_t span = parameters.m_simulationEnd.GetTicks() - begin;
     bool aheadValid = true;
     bool inGap = false;
     bool ok = true;
@@ -308,13 +306,8 @@ bool CKalfusWorkerThread::RunForwardPass()
         previous = current;
         outputDate = CDateTimeSpan(outputDate.GetTicks() + period);
 
-        const std::int64_t now = KalfusTickCount();
-        if (now - lastProgress > 500 || now < lastProgress) {
-            lastProgress = now;
-            if (span > 0)
-                SendProgress(static_cast<float>(static_cast<double>(current.GetTicks() - begin) * 100.0 /
-                                                static_cast<double>(span)));
-        }
+        if (progress.Due())
+            SendDateProgress(current);
     }
     job.lastFrameCounter = expected;
     job.endDate = current;
@@ -334,6 +327,15 @@ bool CKalfusWorkerThread::RunForwardPass()
         return false;
     }
     return ok;
+}
+
+void CKalfusWorkerThread::SendDateProgress(const CDateTimeSpan& date)
+{
+    const auto& parameters = *GetParameters();
+    const std::int64_t begin = parameters.m_simulationBegin.GetTicks();
+    const std::int64_t span = parameters.m_simulationEnd.GetTicks() - begin;
+    if (span > 0)
+        SendProgress(static_cast<float>(static_cast<double>(date.GetTicks() - begin) * 100.0 / static_cast<double>(span)));
 }
 
 bool CKalfusWorkerThread::LogOutputDates(const CDateTimeSpan& current, const COutputRequestList& requests,

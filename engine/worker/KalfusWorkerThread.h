@@ -109,6 +109,8 @@ protected:
     bool ReadInsModes(const Outils_Temps::CDateTimeSpan& date, bool backward);
     // Two-pass forward pass: logs an epoch written at `current` and the output requests.
     bool LogOutputDates(const Outils_Temps::CDateTimeSpan& current, const COutputRequestList& requests, bool output);
+    // Progress of a pass at the date, between the simulation's begin and end dates.
+    void SendDateProgress(const Outils_Temps::CDateTimeSpan& date);
     bool ProcessImuSample(const Outils_Temps::CDateTimeSpan& date,
                           const Persistance_Kvf_Velin::CKvfVelinImuPacketV2& packet);
     // The wall clock (seconds); a test may replace it.
