@@ -29,12 +29,12 @@ void FillMergedRecord(CKalfusStdRecord& r)
     if (m == nullptr)
         return;
     r.SetDateValue(Std::E_date, Outils_Temps::CDateTimeSpan(fusion_get_date(m)));
-    const int lat[4] = {Std::E_latitude0, Std::E_latitude1, Std::E_latitude2, Std::E_latitude3};
-    const int lon[4] = {Std::E_longitude0, Std::E_longitude1, Std::E_longitude2, Std::E_longitude3};
-    const int alt[4] = {Std::E_altitude0, Std::E_altitude1, Std::E_altitude2, Std::E_altitude3};
-    const int heave[4] = {Std::E_heave0, Std::E_heave1, Std::E_heave2, Std::E_heave3};
-    const int surge[4] = {Std::E_surge0, Std::E_surge1, Std::E_surge2, Std::E_surge3};
-    const int sway[4] = {Std::E_sway0, Std::E_sway1, Std::E_sway2, Std::E_sway3};
+    const auto& lat = S_pointFields::kLatitude;
+    const auto& lon = S_pointFields::kLongitude;
+    const auto& alt = S_pointFields::kAltitude;
+    const auto& heave = S_pointFields::kHeave;
+    const auto& surge = S_pointFields::kSurge;
+    const auto& sway = S_pointFields::kSway;
     for (int i = 0; i < 4; ++i) {
         r.SetDoubleValue(lat[i], fusion_get_latitude_point(i));
         r.SetDoubleValue(lon[i], fusion_get_longitude_point(i));

@@ -41,8 +41,7 @@ void CKalfusMergeWriter::ComputeRecord(CKalfusStdRecord& record, const Outils_Te
         m_source(record);
     record.SetDateValue(Std::E_date, date);
     SetSensor(record, std::string(), 0);
-    const int lon[4] = {Std::E_longitude0, Std::E_longitude1, Std::E_longitude2, Std::E_longitude3};
-    for (int i : lon) {
+    for (int i : S_pointFields::kLongitude) {
         double v = 0;
         record.GetDoubleValue(i, v);
         while (v > 180.0)
@@ -50,7 +49,7 @@ void CKalfusMergeWriter::ComputeRecord(CKalfusStdRecord& record, const Outils_Te
         record.SetDoubleValue(i, v);
     }
     if (!m_heaveOutput)
-        for (int i : {Std::E_heave0, Std::E_heave1, Std::E_heave2, Std::E_heave3})
+        for (int i : S_pointFields::kHeave)
             record.SetFloatValue(i, 0.0f);
     FillUtc(record, m_originKnown, m_origin, date);
     if (m_r0)

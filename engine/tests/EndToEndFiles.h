@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,17 @@ inline void AddNavigation(std::vector<velintest::SPacket>& packets, int seconds)
     for (int s = 0; s <= seconds; ++s)
         packets.push_back({Persistance_Kvf_Velin::E_velinTavixNav, s * kSecond,
                            [](Persistance_Kvf::CKvfPacket&) {}});
+}
+
+// GPS 1 fixes at 48.3 N, 4.5 W at the given dates.
+inline void AddGpsFixes(std::vector<velintest::SPacket>& packets, std::initializer_list<std::int64_t> dates)
+{
+    for (const std::int64_t date : dates)
+        packets.push_back({Persistance_Kvf_Velin::E_velinGps1, date, [](Persistance_Kvf::CKvfPacket& p) {
+                               using Persistance_Kvf_Velin::CKvfVelinGpsPacketV2;
+                               p.SetDoubleValue(CKvfVelinGpsPacketV2::E_latitude, 48.3);
+                               p.SetDoubleValue(CKvfVelinGpsPacketV2::E_longitude, -4.5);
+                           }});
 }
 
 // `seconds` of a level, still 100 Hz IMU from date 0, frame counters from `firstCounter`.

@@ -97,12 +97,7 @@ TEST_F(EndToEnd, SinglePassWritesOneRecordPerOutputInterval)
 TEST_F(EndToEnd, SynchronizedSensorAddsRecordsAtItsDates)
 {
     std::vector<velintest::SPacket> gps;
-    for (const std::int64_t date : {kSecond / 2, 5 * kSecond / 2})
-        gps.push_back({Persistance_Kvf_Velin::E_velinGps1, date, [](Persistance_Kvf::CKvfPacket& p) {
-                           using Persistance_Kvf_Velin::CKvfVelinGpsPacketV2;
-                           p.SetDoubleValue(CKvfVelinGpsPacketV2::E_latitude, 48.3);
-                           p.SetDoubleValue(CKvfVelinGpsPacketV2::E_longitude, -4.5);
-                       }});
+    AddGpsFixes(gps, {kSecond / 2, 5 * kSecond / 2});
     ASSERT_TRUE(WriteImuFile(dir / "in.velin", 8, 0, gps));
     const auto output = (dir / "out.velout").string();
     std::string out;
@@ -149,12 +144,7 @@ TEST_F(EndToEnd, DelayedHeaveIsCollectedAtTheEnd)
 TEST_F(EndToEnd, TwoPassJobMergesAtTheOutputDatesAndRemovesItsIntermediateFiles)
 {
     std::vector<velintest::SPacket> gps;
-    for (const std::int64_t date : {kSecond / 2, 5 * kSecond / 2})
-        gps.push_back({Persistance_Kvf_Velin::E_velinGps1, date, [](Persistance_Kvf::CKvfPacket& p) {
-                           using Persistance_Kvf_Velin::CKvfVelinGpsPacketV2;
-                           p.SetDoubleValue(CKvfVelinGpsPacketV2::E_latitude, 48.3);
-                           p.SetDoubleValue(CKvfVelinGpsPacketV2::E_longitude, -4.5);
-                       }});
+    AddGpsFixes(gps, {kSecond / 2, 5 * kSecond / 2});
     ASSERT_TRUE(WriteImuFile(dir / "in.velin", 8, 0, gps));
     const auto output = (dir / "out.velout").string();
     std::string out;

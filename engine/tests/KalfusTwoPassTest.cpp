@@ -86,12 +86,7 @@ TEST_F(TwoPassRun, ProtocolIntermediateFilesAndMergedDates)
                                p.SetLongValue(CKvfVelinImuPacketV2::E_acc3, 980665);
                            }});
     }
-    for (const std::int64_t date : {kSecond / 2, 5 * kSecond / 2})
-        packets.push_back({Persistance_Kvf_Velin::E_velinGps1, date, [](Persistance_Kvf::CKvfPacket& p) {
-                               using Persistance_Kvf_Velin::CKvfVelinGpsPacketV2;
-                               p.SetDoubleValue(CKvfVelinGpsPacketV2::E_latitude, 48.3);
-                               p.SetDoubleValue(CKvfVelinGpsPacketV2::E_longitude, -4.5);
-                           }});
+    AddGpsFixes(packets, {kSecond / 2, 5 * kSecond / 2});
     AddNavigation(packets, 8);
     ASSERT_TRUE(velintest::WriteVelinFile(dir / "in.velin", packets));
     enginetest::AddSensor<Metier_Velmar::CVlmSensorGps>(*parameters, "GPS1", Persistance_Kvf_Velin::E_velinGps1)

@@ -52,7 +52,6 @@ const int kLinearFloats[] = {Std::E_altitude0, Std::E_altitude1, Std::E_altitude
                              Std::E_surge1,    Std::E_sway1,     Std::E_heave2,    Std::E_surge2,
                              Std::E_sway2,     Std::E_heave3,    Std::E_surge3,    Std::E_sway3};
 
-const int kLongitudes[] = {Std::E_longitude0, Std::E_longitude1, Std::E_longitude2, Std::E_longitude3};
 
 double Factor(const Outils_Temps::CDateTimeSpan& t, const Outils_Temps::CDateTimeSpan& tp,
               const Outils_Temps::CDateTimeSpan& tc)
@@ -195,7 +194,7 @@ void InterpolateRecord(const CKalfusStdRecord& p, const CKalfusStdRecord& c, con
         const double a = GetF(p, i);
         out.SetFloatValue(i, static_cast<float>(a + f * (GetF(c, i) - a)));
     }
-    for (int i : kLongitudes)
+    for (int i : S_pointFields::kLongitude)
         out.SetDoubleValue(i, InterpolateAngle(GetD(p, i), GetD(c, i), f, 180.0));
     out.SetDoubleValue(Std::E_heading, InterpolateAngle(GetD(p, Std::E_heading), GetD(c, Std::E_heading), f, 360.0));
     out.SetDoubleValue(Std::E_roll, InterpolateAngle(GetD(p, Std::E_roll), GetD(c, Std::E_roll), f, 180.0));

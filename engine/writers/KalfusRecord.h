@@ -52,6 +52,22 @@ void InterpolateRecord(const CKalfusStdRecord& p, const CKalfusStdRecord& c, con
 void InterpolateBias(const CKalfusBiasRecord& p, const CKalfusBiasRecord& c, const Outils_Temps::CDateTimeSpan& t,
                      CKalfusBiasRecord& out);
 
+// Fields of the four output points in a standard record.
+struct S_pointFields {
+    static constexpr int kLatitude[4] = {CKalfusStdRecord::E_latitude0, CKalfusStdRecord::E_latitude1,
+                                         CKalfusStdRecord::E_latitude2, CKalfusStdRecord::E_latitude3};
+    static constexpr int kLongitude[4] = {CKalfusStdRecord::E_longitude0, CKalfusStdRecord::E_longitude1,
+                                          CKalfusStdRecord::E_longitude2, CKalfusStdRecord::E_longitude3};
+    static constexpr int kAltitude[4] = {CKalfusStdRecord::E_altitude0, CKalfusStdRecord::E_altitude1,
+                                         CKalfusStdRecord::E_altitude2, CKalfusStdRecord::E_altitude3};
+    static constexpr int kHeave[4] = {CKalfusStdRecord::E_heave0, CKalfusStdRecord::E_heave1,
+                                      CKalfusStdRecord::E_heave2, CKalfusStdRecord::E_heave3};
+    static constexpr int kSurge[4] = {CKalfusStdRecord::E_surge0, CKalfusStdRecord::E_surge1,
+                                      CKalfusStdRecord::E_surge2, CKalfusStdRecord::E_surge3};
+    static constexpr int kSway[4] = {CKalfusStdRecord::E_sway0, CKalfusStdRecord::E_sway1, CKalfusStdRecord::E_sway2,
+                                     CKalfusStdRecord::E_sway3};
+};
+
 // Sensor field: the name cut to 11 characters, zero-terminated.
 void SetSensor(CKalfusStdRecord& record, const std::string& name, std::uint32_t data);
 
