@@ -2,7 +2,7 @@
 #include "common/console/VersionInfo.h"
 #include "common/types/Misalignment.h"
 #include "common/types/Position.h"
-#include "fuzz/ArchiveNode.h"
+#include "common/tests/archive/TestNode.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -18,7 +18,7 @@ namespace {
 
 // Every stored class of the library, so that their registrations are linked in.
 const Persistance::CRuntimeClass* const kClasses[] = {
-    RUNTIME_CLASS(archivefuzz::CTestNode),        RUNTIME_CLASS(Metier_Positioning::CLeverArm),
+    RUNTIME_CLASS(archivetest::CTestNode),        RUNTIME_CLASS(Metier_Positioning::CLeverArm),
     RUNTIME_CLASS(Metier_Positioning::CPosition), RUNTIME_CLASS(Metier_Positioning::CMisalignment),
     RUNTIME_CLASS(Application::CVersionInfo),
 };

@@ -2,14 +2,14 @@
 // trees, and the hand-built streams of the archive tests (references taken later, 8-bit
 // strings, refused classes).
 #include "common/tests/archive/ByteWriter.h"
+#include "common/tests/archive/TestNode.h"
 #include "common/types/Misalignment.h"
 #include "common/types/Position.h"
-#include "fuzz/ArchiveNode.h"
 
 #include <fstream>
 #include <string>
 
-using archivefuzz::CTestNode;
+using archivetest::CTestNode;
 using archivetest::Bytes;
 using Persistance::CArchive;
 

@@ -2,6 +2,7 @@
 // so that writes fail as they do with ENOSPC): the job ends with an error and a non-zero exit,
 // never with "Process complete".
 #include "ChildProcess.h"
+#include "NmeaText.h"
 
 #include "testsupport/TempDir.h"
 #include "testsupport/velout/VeloutFixture.h"
@@ -14,6 +15,7 @@
 
 using programtests::CChildProcess;
 using programtests::ProgramPath;
+using programtests::Sentence;
 
 namespace
 {
@@ -34,16 +36,6 @@ SResult Run(const std::string& program, const std::string& input, const std::str
     result.exitCode = child.Wait();
     result.out = child.Output() + child.Errors();
     return result;
-}
-
-std::string Sentence(const std::string& body)
-{
-    unsigned sum = 0;
-    for (char c : body)
-        sum ^= static_cast<unsigned char>(c);
-    char tail[8];
-    std::snprintf(tail, sizeof tail, "*%02X\r\n", sum);
-    return "$" + body + tail;
 }
 
 // Runs the conversion once with room, then under limits that cut it in the header, in the

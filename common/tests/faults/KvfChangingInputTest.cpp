@@ -36,6 +36,12 @@ std::string MakeFile(const std::filesystem::path& path) {
     return testsupport::ReadFileBytes(path);
 }
 
+bool OpenForReading(CKvfVelinFileV3& file, const std::filesystem::path& path) {
+    S_kvfFileHeader header;
+    bool unsupported = false;
+    return file.Open(path.string(), false) && file.ReadHeader(header, unsupported);
+}
+
 // Dates read forward from the cursor until the channel says no more (bounded).
 std::vector<std::int64_t> ReadOn(CKvfChannel& channel) {
     std::vector<std::int64_t> dates;
@@ -69,10 +75,7 @@ TEST(KvfChangingInputTest, CutShorterThenGrownAgainWhileRead) {
     ASSERT_EQ(static_cast<std::int64_t>(full.size()), ImuOffset(kImu));
 
     CKvfVelinFileV3 file;
-    S_kvfFileHeader header;
-    bool unsupported = false;
-    ASSERT_TRUE(file.Open(path.string(), false));
-    ASSERT_TRUE(file.ReadHeader(header, unsupported));
+    ASSERT_TRUE(OpenForReading(file, path));
     CKvfChannel& imu = *file.GetChannel(E_velinImu);
     std::uint8_t buffer[40];
     std::uint32_t read = 0;
@@ -112,10 +115,7 @@ TEST(KvfChangingInputTest, FileEmptiedWhileReadEndsEveryWalk) {
     const auto path = dir / "emptied.velin";
     MakeFile(path);
     CKvfVelinFileV3 file;
-    S_kvfFileHeader header;
-    bool unsupported = false;
-    ASSERT_TRUE(file.Open(path.string(), false));
-    ASSERT_TRUE(file.ReadHeader(header, unsupported));
+    ASSERT_TRUE(OpenForReading(file, path));
     CKvfChannel& imu = *file.GetChannel(E_velinImu);
     ASSERT_EQ(ReadOn(imu).size(), std::size_t{kImu});
     std::filesystem::resize_file(path, 0);

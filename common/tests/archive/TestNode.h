@@ -1,7 +1,8 @@
 #pragma once
 
-// The archive tests' node class (same name and layout, so their byte fixtures load): a tree
-// with back-pointers and an optional owned object, as the project model builds them.
+// The archive tests' node class, also used by the archive fuzz target and its seed writer so
+// that the tests' byte fixtures load there. Its class record is defined here: include this
+// header from one source file per program.
 
 #include "common/archive/Archive.h"
 #include "common/types/LeverArm.h"
@@ -11,15 +12,16 @@
 #include <string>
 #include <vector>
 
-namespace archivefuzz {
+namespace archivetest {
 
+// A small owner tree with back-pointers, as the project model builds them.
 class CTestNode : public Metier::CObjetMetier {
     DECLARE_SERIAL_CLASS(CTestNode)
 public:
     std::string m_name;
     CTestNode* m_parent = nullptr;
     std::vector<std::unique_ptr<CTestNode>> m_children;
-    std::unique_ptr<Metier_Positioning::CLeverArm> m_arm;
+    std::unique_ptr<Metier_Positioning::CLeverArm> m_arm; // optional owned object
 
     CTestNode* Add(const std::string& name) {
         m_children.push_back(std::make_unique<CTestNode>());
@@ -56,4 +58,4 @@ public:
 
 IMPLEMENT_SERIAL_CLASS(CTestNode, Metier::CObjetMetier, 1)
 
-} // namespace archivefuzz
+} // namespace archivetest
