@@ -1,3 +1,4 @@
+// "$PTSAG" sentences, line by line in memory (the file scans are in fuzz_vexa_file).
 #include "fuzz/FuzzInput.h"
 #include "importers/Vexa2Velin/reader/VexaFile.h"
 
@@ -10,21 +11,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     {
         std::string copy(line);
         SVexaUtcRecord utc;
-        parser.ParseUtc(copy, utc);
+        if (parser.ParseUtc(copy, utc))
+        {
+            Persistance_Kvf_Velin::CKvfVelinUtcPacketV2 packet;
+            parser.FillUtcPacket(utc, packet);
+        }
         SVexaUsblRecord usbl;
-        parser.ParseUsbl(copy, usbl);
-    }
-    // The whole-file scans as well.
-    fuzz::CTempInput input(data, size);
-    if (!input.IsValid())
-        return 0;
-    CVexaFile file;
-    std::string error;
-    if (file.Open(input.Path(), error))
-    {
-        file.MeasureLength();
-        if (file.FindFirstSentence())
-            file.CollectBeacons();
+        if (parser.ParseUsbl(copy, usbl))
+        {
+            Persistance_Kvf_Velin::CKvfVelinUsblPacketV1 packet;
+            parser.FillUsblPacket(usbl, packet);
+        }
     }
     return 0;
 }

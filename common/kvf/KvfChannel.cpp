@@ -234,18 +234,17 @@ bool CKvfChannel::SeekLast()
     // Another program may have appended or patched since the cached bytes were read.
     m_file->InvalidateCache();
     S_kvfPacketHead head;
-    if (m_lastSeen.IsSet())
-    {
-        if (!m_file->ReadHeadAt(m_lastSeen, head) || !head.HasMark() || head.totalLength < kPacketOverhead)
-            return false;
-        if (head.forwardOffset == 0 && head.channelId == m_id)
-        {
-            m_cursor = m_lastSeen;
-            m_file->SetPointer(m_cursor);
-            return true;
-        }
-    }
     const std::int64_t end = m_file->GetEndPosition();
+    // The last packet seen is still the last unless a newer one was linked to it since. When
+    // it is no longer whole (the file was cut shorter or rewritten), search from the end.
+    if (m_lastSeen.IsSet() && m_file->ReadHeadAt(m_lastSeen, head) && head.HasMark() &&
+        head.totalLength >= kPacketOverhead && m_lastSeen + static_cast<std::int64_t>(head.totalLength) <= end &&
+        head.forwardOffset == 0 && head.channelId == m_id)
+    {
+        m_cursor = m_lastSeen;
+        m_file->SetPointer(m_cursor);
+        return true;
+    }
     if (end == 0)
         return false;
     std::int64_t last = 0;

@@ -15,8 +15,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <csignal>
 #include <fcntl.h>
-#include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -34,32 +36,58 @@ using Persistance_Kvf_Velin::CKvfVelinImuPacketV2;
 using namespace enginetest::files;
 
 // Runs Kalfus on `parameters` with "start" on its standard input; the exit code, the
-// standard output in `out`.
-int RunKalfus(const std::filesystem::path& dir, const std::string& parameters, std::string& out)
+// standard output in `out`. A fileSizeLimit (bytes, 0 for none) makes the output meet a full
+// disk: writes past it fail with EFBIG (SIGXFSZ ignored), as they would with ENOSPC.
+int RunKalfus(const std::filesystem::path& dir, const std::string& parameters, std::string& out,
+              std::uint64_t fileSizeLimit = 0)
 {
     const std::string program = std::string(INERTIAL_BIN_DIR) + "/Kalfus";
     const auto input = (dir / "stdin.txt").string();
-    const auto output = (dir / "stdout.txt").string();
     std::ofstream(input) << "start\n";
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, input.c_str(), O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     std::vector<std::string> storage{program, "/remote", parameters};
     std::vector<char*> argv;
     for (auto& a : storage)
         argv.push_back(a.data());
     argv.push_back(nullptr);
-    pid_t pid = -1;
-    const int spawned = ::posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0)
+    // Standard output on a pipe: a file would fall under the size limit too.
+    int pipeFds[2];
+    if (::pipe(pipeFds) != 0)
         return -1000;
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const int in = ::open(input.c_str(), O_RDONLY);
+        if (in < 0 || ::dup2(in, 0) < 0 || ::dup2(pipeFds[1], 1) < 0)
+            ::_exit(127);
+        ::close(in);
+        ::close(pipeFds[0]);
+        ::close(pipeFds[1]);
+        if (fileSizeLimit != 0) {
+            const rlimit limit{static_cast<rlim_t>(fileSizeLimit), static_cast<rlim_t>(fileSizeLimit)};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+            struct sigaction ignore {};
+            ignore.sa_handler = SIG_IGN;
+            ::sigaction(SIGXFSZ, &ignore, nullptr);
+        }
+        ::execve(program.c_str(), argv.data(), environ);
+        ::_exit(127);
+    }
+    ::close(pipeFds[1]);
+    if (pid < 0) {
+        ::close(pipeFds[0]);
+        return -1000;
+    }
+    out.clear();
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(pipeFds[0], buffer, sizeof buffer)) != 0;) {
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            break;
+        out.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(pipeFds[0]);
     int status = 0;
     ::waitpid(pid, &status, 0);
-    std::ostringstream text;
-    text << std::ifstream(output).rdbuf();
-    out = text.str();
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1000;
 }
 
@@ -187,6 +215,34 @@ TEST_F(EndToEnd, UnwritableOutputFolderFailsTheJob)
     EXPECT_EQ(RunKalfus(dir.path(), Parameters((dir / "missing/out.velout").string()), out), 1) << out;
     EXPECT_NE(out.find("Failed top open output file"), std::string::npos) << out;
     EXPECT_EQ(out.find("Simulation completed"), std::string::npos) << out;
+}
+
+// The output meets a full disk in its header block, in its packets or at its last byte: the
+// job fails with an error, never "Simulation completed".
+TEST_F(EndToEnd, FullDiskFailsTheJob)
+{
+    ASSERT_TRUE(WriteImuFile(dir / "in.velin", 8));
+    const auto output = (dir / "out.velout").string();
+    const auto parameters = Parameters(output);
+    std::string out;
+    ASSERT_EQ(RunKalfus(dir.path(), parameters, out), 0) << out;
+    const auto size = std::filesystem::file_size(output);
+    std::int64_t first = 0; // the header block's size
+    {
+        Persistance_Kvf_Velout::CKvfVeloutFileV2 file;
+        Persistance_Kvf::S_kvfFileHeader header;
+        bool unsupported = false;
+        ASSERT_TRUE(file.Open(output, false) && file.ReadHeader(header, unsupported));
+        first = file.GetFirstPacketPosition().GetOffset();
+    }
+    ASSERT_GT(static_cast<std::int64_t>(size), first + 100);
+    const auto middle = static_cast<std::uint64_t>(first) + (size - static_cast<std::uint64_t>(first)) / 2;
+    for (const std::uint64_t limit : {std::uint64_t{100}, middle, std::uint64_t{size - 1}}) {
+        std::filesystem::remove(output);
+        EXPECT_NE(RunKalfus(dir.path(), parameters, out, limit), 0) << "limit " << limit << "\n" << out;
+        EXPECT_EQ(out.find("Simulation completed"), std::string::npos) << "limit " << limit << "\n" << out;
+        EXPECT_NE(out.find("message 2 "), std::string::npos) << "limit " << limit << "\n" << out;
+    }
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "importers/textlog/TextLineReader.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <system_error>
@@ -13,6 +14,7 @@ namespace Importers_Text
 namespace
 {
 constexpr std::size_t kBlock = 1 << 20;
+constexpr std::int64_t kSmallestBlock = 4096;
 }
 
 CTextLineReader::~CTextLineReader()
@@ -49,7 +51,9 @@ bool CTextLineReader::Open(const std::string& path, std::string& error)
         return false;
     }
     m_length = static_cast<std::int64_t>(info.st_size);
-    m_buffer.resize(kBlock);
+    // No larger than the file: a small file does not pay for clearing a whole block.
+    m_buffer.resize(static_cast<std::size_t>(
+        std::clamp<std::int64_t>(m_length + 1, kSmallestBlock, static_cast<std::int64_t>(kBlock))));
     m_position = 0;
     m_begin = m_end = 0;
     m_eof = m_failed = false;

@@ -1,7 +1,9 @@
 #include "ChildProcess.h"
 
+#include <cerrno>
 #include <csignal>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -39,7 +41,32 @@ bool CChildProcess::Start(const std::vector<std::string>& argv)
     for (const std::string& a : argv)
         args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
-    const int rc = posix_spawn(&m_pid, args[0], &actions, nullptr, args.data(), environ);
+    int rc = 0;
+    if (m_fileSizeLimit == 0)
+    {
+        rc = posix_spawn(&m_pid, args[0], &actions, nullptr, args.data(), environ);
+    }
+    else
+    {
+        // Resource limits are set between fork and exec (only async-signal-safe calls there).
+        m_pid = fork();
+        if (m_pid == 0)
+        {
+            dup2(in[0], 0);
+            dup2(out[1], 1);
+            dup2(err[1], 2);
+            for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]})
+                close(fd);
+            const rlimit limit{static_cast<rlim_t>(m_fileSizeLimit), static_cast<rlim_t>(m_fileSizeLimit)};
+            setrlimit(RLIMIT_FSIZE, &limit);
+            struct sigaction ignore{};
+            ignore.sa_handler = SIG_IGN;
+            sigaction(SIGXFSZ, &ignore, nullptr);
+            execve(args[0], args.data(), environ);
+            _exit(127);
+        }
+        rc = m_pid < 0 ? errno : 0;
+    }
     posix_spawn_file_actions_destroy(&actions);
     close(in[0]);
     close(out[1]);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -23,6 +24,9 @@ public:
 
     // argv[0] is the program path.
     bool Start(const std::vector<std::string>& argv);
+    // Before Start: the child may not write files past `bytes` (a full disk). Its writes then
+    // fail with EFBIG instead of raising SIGXFSZ, as they would fail with ENOSPC.
+    void SetFileSizeLimit(std::uint64_t bytes) { m_fileSizeLimit = bytes; }
     void Write(const std::string& text);
     void CloseInput();
 
@@ -39,6 +43,7 @@ private:
     void Drain(int fd, std::string& into);
 
     pid_t m_pid = -1;
+    std::uint64_t m_fileSizeLimit = 0;
     int m_in = -1;
     std::thread m_outReader;
     std::thread m_errReader;

@@ -1,5 +1,6 @@
 // The text-log importers as processes: command lines, exit codes and standard streams.
 #include "ChildProcess.h"
+#include "NmeaText.h"
 
 #include "testsupport/TempDir.h"
 
@@ -11,6 +12,7 @@
 
 using programtests::CChildProcess;
 using programtests::ProgramPath;
+using programtests::Sentence;
 
 namespace
 {
@@ -45,16 +47,6 @@ SResult RunProgram(const std::string& program, const std::vector<std::string>& a
     result.out = child.Output();
     result.err = child.Errors();
     return result;
-}
-
-std::string Sentence(const std::string& body)
-{
-    unsigned sum = 0;
-    for (char c : body)
-        sum ^= static_cast<unsigned char>(c);
-    char tail[8];
-    std::snprintf(tail, sizeof tail, "*%02X\n", sum);
-    return "$" + body + tail;
 }
 
 void Write(const std::filesystem::path& path, const std::string& text)

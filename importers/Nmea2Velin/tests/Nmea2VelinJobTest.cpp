@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <sstream>
 
@@ -249,4 +250,57 @@ TEST(Nmea2VelinJobTest, GarbageLinesNeverCrash)
     SRun run;
     run.settings.verifyChecksum = false;
     EXPECT_EQ(run.Convert(text), Application::EJobResult::completed);
+}
+
+// Another program cuts the input shorter, or appends to it, while the job reads it (the stop
+// check runs once a line). The job ends by itself: a cut is an error, never "Process
+// complete", and what was converted before it is kept whole; appended lines are converted.
+TEST(Nmea2VelinJobTest, InputCutOrGrownWhileRead)
+{
+    // Larger than the reader's block, so that the change happens to bytes not read yet.
+    auto pairs = [](int from, int to) {
+        std::string text;
+        for (int s = from; s < to; ++s)
+        {
+            char time[16];
+            std::snprintf(time, sizeof time, "%02d%02d%02d", s / 3600, s / 60 % 60, s % 60);
+            text += Gga(time) + Gst(time);
+        }
+        return text;
+    };
+    constexpr int kPairs = 27000;
+    const std::string text = pairs(0, kPairs);
+    ASSERT_GT(text.size(), std::size_t{2} << 20);
+    const std::size_t pairLength = text.size() / kPairs;
+    const std::size_t cutAt = text.size() * 2 / 3 + 7; // past the reader's first 1 MiB block
+
+    SRun cut;
+    int lines = 0;
+    const auto cutResult = cut.Convert(text, [&] {
+        if (++lines == 1000)
+            std::filesystem::resize_file(cut.settings.inputPath, cutAt);
+        return false;
+    });
+    EXPECT_EQ(cutResult, Application::EJobResult::failed);
+    EXPECT_TRUE(cut.notifier.HasLevel(2)) << cut.notifier.Dump();
+    for (const SMessage& m : cut.notifier.messages)
+        EXPECT_EQ(m.text.find("Process complete"), std::string::npos) << m.text;
+    // Every pair before the cut, none after it.
+    const auto kept = cut.Gps();
+    EXPECT_EQ(kept.size(), cutAt / pairLength);
+    for (std::size_t i = 0; i < kept.size(); ++i)
+        ASSERT_EQ(DateOf(kept[i]), static_cast<std::int64_t>(i) * kSecond) << i;
+
+    SRun grown;
+    lines = 0;
+    const std::string more = pairs(kPairs, kPairs + 100);
+    const auto grownResult = grown.Convert(text, [&] {
+        if (++lines == 1000)
+            std::ofstream(grown.settings.inputPath, std::ios::binary | std::ios::app) << more;
+        return false;
+    });
+    EXPECT_EQ(grownResult, Application::EJobResult::completed) << grown.notifier.Dump();
+    EXPECT_EQ(grown.Gps().size(), std::size_t{kPairs + 100});
+    for (float percent : grown.notifier.progress)
+        EXPECT_LE(percent, 100.0f);
 }

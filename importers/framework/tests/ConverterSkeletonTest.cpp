@@ -339,4 +339,5 @@ TEST(ImporterFramework, ProcessCompleteTextAndPercentage)
     EXPECT_EQ(ProcessCompleteText(4294967295u, 3), "Process complete. 4294967295 records accepted, 3 records rejected.");
     EXPECT_FLOAT_EQ(InputPercentage(25, 200), 12.5f);
     EXPECT_FLOAT_EQ(InputPercentage(0, 0), 0.0f);
+    EXPECT_FLOAT_EQ(InputPercentage(250, 200), 100.0f);
 }
