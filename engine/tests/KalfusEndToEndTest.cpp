@@ -223,25 +223,29 @@ TEST_F(EndToEnd, FullDiskFailsTheJob)
 {
     ASSERT_TRUE(WriteImuFile(dir / "in.velin", 8));
     const auto output = (dir / "out.velout").string();
-    const auto parameters = Parameters(output);
-    std::string out;
-    ASSERT_EQ(RunKalfus(dir.path(), parameters, out), 0) << out;
-    const auto size = std::filesystem::file_size(output);
-    std::int64_t first = 0; // the header block's size
-    {
-        Persistance_Kvf_Velout::CKvfVeloutFileV2 file;
-        Persistance_Kvf::S_kvfFileHeader header;
-        bool unsupported = false;
-        ASSERT_TRUE(file.Open(output, false) && file.ReadHeader(header, unsupported));
-        first = file.GetFirstPacketPosition().GetOffset();
-    }
-    ASSERT_GT(static_cast<std::int64_t>(size), first + 100);
-    const auto middle = static_cast<std::uint64_t>(first) + (size - static_cast<std::uint64_t>(first)) / 2;
-    for (const std::uint64_t limit : {std::uint64_t{100}, middle, std::uint64_t{size - 1}}) {
-        std::filesystem::remove(output);
-        EXPECT_NE(RunKalfus(dir.path(), parameters, out, limit), 0) << "limit " << limit << "\n" << out;
-        EXPECT_EQ(out.find("Simulation completed"), std::string::npos) << "limit " << limit << "\n" << out;
-        EXPECT_NE(out.find("message 2 "), std::string::npos) << "limit " << limit << "\n" << out;
+    for (const int mode : {0, 1}) {
+        const auto parameters =
+            Parameters(output, false, [mode](Metier_Velmar::CVlmSimulationParameters& p) { p.m_processingMode = mode; });
+        std::string out;
+        ASSERT_EQ(RunKalfus(dir.path(), parameters, out), 0) << out;
+        const auto size = std::filesystem::file_size(output);
+        std::int64_t first = 0; // the header block's size
+        {
+            Persistance_Kvf_Velout::CKvfVeloutFileV2 file;
+            Persistance_Kvf::S_kvfFileHeader header;
+            bool unsupported = false;
+            ASSERT_TRUE(file.Open(output, false) && file.ReadHeader(header, unsupported));
+            first = file.GetFirstPacketPosition().GetOffset();
+        }
+        ASSERT_GT(static_cast<std::int64_t>(size), first + 100);
+        // Two-pass: the intermediate files, larger than the output, meet the limit first.
+        const auto middle = static_cast<std::uint64_t>(first) + (size - static_cast<std::uint64_t>(first)) / 2;
+        for (const std::uint64_t limit : {std::uint64_t{100}, middle, std::uint64_t{size - 1}}) {
+            std::filesystem::remove(output);
+            EXPECT_NE(RunKalfus(dir.path(), parameters, out, limit), 0) << "mode " << mode << " limit " << limit << "\n" << out;
+            EXPECT_EQ(out.find("Simulation completed"), std::string::npos) << "limit " << limit << "\n" << out;
+            EXPECT_NE(out.find("message 2 "), std::string::npos) << "limit " << limit << "\n" << out;
+        }
     }
 }
 
