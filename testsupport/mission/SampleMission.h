@@ -16,7 +16,8 @@ struct MissionOptions {
     int rate = 200;            // IMU rate, Hz: 20, 25, 50, 100 or 200
     bool twoPass = true;       // processing mode 1; false: single pass (mode 0)
     bool tactical = false;     // tactical-grade IMU instead of a navigation-grade one
-    double alignment = 300;    // s alongside, the engine's alignment duration
+    double alignment = 300;    // s alongside; the engine aligns for its configuration's alignmentDuration
+                               // (300 s by default), so keep the two equal
     double speed = 2.5;        // m/s under way
     double outageLength = 90;  // s of GPS outage, placed in the second half of the transit; 0: none
     double gpsRate = 1, dvlRate = 5, depthRate = 1; // Hz; a sensor at 0 Hz is left out
