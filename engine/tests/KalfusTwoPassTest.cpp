@@ -6,6 +6,7 @@
 
 #include "model/sensors/Sensors.h"
 #include "testsupport/TempDir.h"
+#include "testsupport/mission/SampleMission.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +14,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 namespace {
 
@@ -143,6 +146,41 @@ TEST_F(TwoPassRun, UnwritableIntermediateFileAbortsTheJob)
     EXPECT_NE(std::find(lines.begin(), lines.end(), "message 2 0 \"Failed top open output file (FW)\""), lines.end());
     EXPECT_NE(std::find(lines.begin(), lines.end(), "message 0 0 \"Simulation aborted (00:00:00)\""), lines.end());
     EXPECT_EQ(std::find(lines.begin(), lines.end(), "message 0 0 \"...starting backward stage...\""), lines.end());
+}
+
+TEST_F(TwoPassRun, StopDuringTheBackwardPassAbortsWithoutMerging)
+{
+    testsupport::mission::MissionOptions options;
+    options.duration = 600;
+    testsupport::mission::MissionResult mission;
+    ASSERT_TRUE(testsupport::mission::WriteSampleMission(dir.path() / "mission", options, mission)) << mission.error;
+    std::string error;
+    const auto loaded = Metier_Velmar::ReadParametersFile(mission.parameters.string(), error);
+    ASSERT_NE(loaded, nullptr) << error;
+
+    FixedClockWorker worker(&notifier, nullptr, reader.get());
+    worker.SetConfigurationPath("");
+    worker.SetParameters(loaded.get());
+    ASSERT_TRUE(worker.Start());
+    const std::string backward = "message 0 0 \"...starting backward stage...\"";
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    for (;;) {
+        const auto lines = notifier.Lines();
+        if (std::find(lines.begin(), lines.end(), backward) != lines.end() || !worker.IsRunning() ||
+            std::chrono::steady_clock::now() > deadline)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    worker.Stop();
+    worker.WaitForEnd();
+    EXPECT_EQ(worker.GetExitCode(), Application_Kalfus::kJobAborted);
+    const auto lines = notifier.Lines();
+    EXPECT_NE(std::find(lines.begin(), lines.end(), backward), lines.end());
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "message 0 0 \"Simulation aborted (00:00:00)\""), lines.end());
+    EXPECT_EQ(std::find(lines.begin(), lines.end(), "message 0 0 \"...starting merging stage...\""), lines.end());
+    EXPECT_EQ(lines.back(), "progress 100.000000");
+    EXPECT_FALSE(std::filesystem::exists(mission.output));
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "mission" / "mission_FW.velout"));
 }
 
 } // namespace
