@@ -13,7 +13,7 @@ E_mergeResult RunMergeLoop(CKalfusMergeReader& reader, CKalfusOutputDateLogger& 
     auto pair = std::make_unique<S_mergePair>();
     S_outputRequest request;
     bool haveRequest = outputLog.Read(request);
-    std::int64_t lastProgress = KalfusTickCount();
+    CProgressCadence cadence;
     COutputRequestList list;
     while (haveRequest) {
         if (steps.stopRequested && steps.stopRequested())
@@ -44,11 +44,8 @@ E_mergeResult RunMergeLoop(CKalfusMergeReader& reader, CKalfusOutputDateLogger& 
         }
         if (!ok)
             return kMergeWriteFailed;
-        const std::int64_t now = KalfusTickCount();
-        if (steps.progress && (now < lastProgress || now - lastProgress > 500)) {
-            lastProgress = now;
+        if (steps.progress && cadence.Due())
             steps.progress(date);
-        }
     }
     return kMergeDone;
 }

@@ -36,22 +36,6 @@ struct S_klfJob {
     Outils_Temps::CDateTimeSpan endDate;
 };
 
-// True at most once every 500 ms (and when the millisecond tick wraps): the progress cadence.
-class CProgressCadence {
-public:
-    bool Due()
-    {
-        const std::int64_t now = KalfusTickCount();
-        if (now - m_last <= 500 && now >= m_last)
-            return false;
-        m_last = now;
-        return true;
-    }
-
-private:
-    std::int64_t m_last = KalfusTickCount();
-};
-
 // Texts and helpers shared by the passes.
 constexpr std::int64_t kTicksPerSecond = 10000000;
 

@@ -81,8 +81,8 @@ bool ApplyDelayedHeaveToFile(Persistance_Kvf_Velout::CKvfVeloutFileV2& file, CKa
     const std::int64_t first = file.GetFirstPacketPosition().GetOffset();
     if (notification != nullptr)
         notification->OnProgress(0.0f);
-    std::int64_t lastReport = KalfusTickCount();
-    std::int64_t lastFlush = lastReport;
+    CProgressCadence cadence;
+    std::int64_t lastFlush = KalfusTickCount();
     if (channel == nullptr || !channel->Rewind())
         return true;
 
@@ -134,9 +134,7 @@ bool ApplyDelayedHeaveToFile(Persistance_Kvf_Velout::CKvfVeloutFileV2& file, CKa
             ok = false;
             break;
         }
-        const std::int64_t now = KalfusTickCount();
-        if (notification != nullptr && (now < lastReport || now - lastReport > 500)) {
-            lastReport = now;
+        if (notification != nullptr && cadence.Due()) {
             const std::int64_t position = channel->GetCursor().GetOffset();
             notification->OnProgress(end == first ? 0.0f
                                                   : static_cast<float>((position - first) * 100.0 /

@@ -43,6 +43,22 @@ protected:
 // Milliseconds of a monotonic clock.
 std::int64_t KalfusTickCount();
 
+// True at most once every 500 ms (and when the millisecond tick wraps): the progress cadence.
+class CProgressCadence {
+public:
+    bool Due()
+    {
+        const std::int64_t now = KalfusTickCount();
+        if (now - m_last <= 500 && now >= m_last)
+            return false;
+        m_last = now;
+        return true;
+    }
+
+private:
+    std::int64_t m_last = KalfusTickCount();
+};
+
 // Creates an output file at `path` and writes its header (producer "Kalfus", the program's
 // version, the file name, the local creation time) with its four channels.
 bool OpenKalfusOutputFile(Persistance_Kvf_Velout::CKvfVeloutFileV2& file, const std::string& path,
