@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cstdint>
 
 namespace {
 
@@ -49,6 +50,28 @@ INSTANTIATE_TEST_SUITE_P(Cases, IntermediateName,
                                          NameCase{"/jobs/a.b.velout", "/jobs/a.b_FW.velout"},
                                          NameCase{"C:\\jobs\\result.velout", "C:\\jobs\\result_FW.velout"},
                                          NameCase{"result.", "result_FW."}));
+
+struct SimulationTimeCase {
+    std::int64_t ticks;
+    int missing;
+    const char* text;
+};
+
+class MissingFrames : public testing::TestWithParam<SimulationTimeCase> {};
+
+TEST_P(MissingFrames, GivesTheDateInSecondsWithThreeDecimals)
+{
+    EXPECT_EQ(MissingFramesText(GetParam().missing, Outils_Temps::CDateTimeSpan(GetParam().ticks)), GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MissingFrames,
+    testing::Values(SimulationTimeCase{10100000, 1, "1 Imu frame is missing (simulation time = 1.010s)"},
+                    SimulationTimeCase{10100000, 2, "2 Imu frames are missing (simulation time = 1.010s)"},
+                    SimulationTimeCase{4999, 5999, "5999 Imu frames are missing (simulation time = 0.000s)"},
+                    SimulationTimeCase{9995000, 3, "3 Imu frames are missing (simulation time = 1.000s)"},
+                    SimulationTimeCase{-25000000, 1, "1 Imu frame is missing (simulation time = -2.500s)"},
+                    SimulationTimeCase{INT64_MIN, 1, "1 Imu frame is missing (simulation time = -922337203685.478s)"}));
 
 TEST(KalfusNotifier, Lines)
 {

@@ -1,6 +1,7 @@
 #include "engine/worker/JobTexts.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 
 #include <locale.h>
@@ -51,6 +52,34 @@ std::string IntermediateFileName(const std::string& outputPath, const std::strin
     if (dot == std::string::npos || dot < nameStart)
         dot = outputPath.size();
     return outputPath.substr(0, dot) + suffix + outputPath.substr(dot);
+}
+
+namespace {
+
+// "%.3f" of the date in seconds, independent of the C locale.
+std::string Seconds(const Outils_Temps::CDateTimeSpan& date)
+{
+    const std::int64_t ticks = date.GetTicks();
+    const bool negative = ticks < 0;
+    const std::uint64_t magnitude = negative ? 0 - static_cast<std::uint64_t>(ticks) : static_cast<std::uint64_t>(ticks);
+    const std::uint64_t millis = (magnitude + 5000) / 10000;
+    std::string text = std::to_string(millis / 1000) + ".";
+    const std::string fraction = std::to_string(millis % 1000);
+    text += std::string(3 - fraction.size(), '0') + fraction;
+    return negative ? "-" + text : text;
+}
+
+} // namespace
+
+std::string AtSimulationTime(const std::string& text, const Outils_Temps::CDateTimeSpan& date)
+{
+    return text + " (simulation time = " + Seconds(date) + "s)";
+}
+
+std::string MissingFramesText(int missing, const Outils_Temps::CDateTimeSpan& date)
+{
+    return AtSimulationTime(std::to_string(missing) + (missing < 2 ? " Imu frame is missing" : " Imu frames are missing"),
+                            date);
 }
 
 } // namespace Application_Kalfus

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/time/DateTimeSpan.h"
+
 #include <ctime>
 #include <string>
 
@@ -16,5 +18,11 @@ std::string FormatLocalDateTime(std::time_t when);
 // The intermediate file beside an output file: "/jobs/result.velout" with "_FW" gives
 // "/jobs/result_FW.velout"; a name without a dot gets the suffix at its end.
 std::string IntermediateFileName(const std::string& outputPath, const std::string& suffix);
+
+// "<text> (simulation time = 12.345s)": the date in seconds with three decimals, whatever the
+// C locale.
+std::string AtSimulationTime(const std::string& text, const Outils_Temps::CDateTimeSpan& date);
+// "%d Imu frame is missing" (fewer than 2) or "%d Imu frames are missing", at the date.
+std::string MissingFramesText(int missing, const Outils_Temps::CDateTimeSpan& date);
 
 } // namespace Application_Kalfus

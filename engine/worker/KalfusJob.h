@@ -36,13 +36,9 @@ struct S_klfJob {
     Outils_Temps::CDateTimeSpan endDate;
 };
 
-// Texts and helpers shared by the passes.
+// Shared by the passes.
 constexpr std::int64_t kTicksPerSecond = 10000000;
 
-// "<text> (simulation time = %.3fs)", independent of the C locale.
-std::string AtSimulationTime(const std::string& text, const Outils_Temps::CDateTimeSpan& date);
-// "%d Imu frame is missing" / "%d Imu frames are missing" at the date.
-std::string MissingFramesText(int missing, const Outils_Temps::CDateTimeSpan& date);
 std::uint16_t FrameCounter(const Persistance_Kvf_Velin::CKvfVelinImuPacketV2& packet);
 
 } // namespace Application_Kalfus

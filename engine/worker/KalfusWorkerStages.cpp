@@ -11,7 +11,6 @@
 #include "model/parameters/SimulationParameters.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <memory>
 #include <vector>
 
@@ -26,19 +25,6 @@ using Persistance_Kvf_Velin::CKvfVelinTavixNavPacketV2;
 
 constexpr double kArcsecondToRadians = 4.848136811095361e-9;
 
-// "%.3f" of the date in seconds, independent of the C locale.
-std::string Seconds(const CDateTimeSpan& date)
-{
-    const std::int64_t ticks = date.GetTicks();
-    const bool negative = ticks < 0;
-    const std::uint64_t magnitude = negative ? 0 - static_cast<std::uint64_t>(ticks) : static_cast<std::uint64_t>(ticks);
-    const std::uint64_t millis = (magnitude + 5000) / 10000;
-    std::string text = std::to_string(millis / 1000) + ".";
-    const std::string fraction = std::to_string(millis % 1000);
-    text += std::string(3 - fraction.size(), '0') + fraction;
-    return negative ? "-" + text : text;
-}
-
 std::uint32_t StatusWord(const CKvfVelinTavixNavPacketV2& packet, int field)
 {
     std::uint32_t word = 0;
@@ -52,17 +38,6 @@ bool EarlierRequest(const S_outputRequest& a, const S_outputRequest& b)
 }
 
 } // namespace
-
-std::string AtSimulationTime(const std::string& text, const CDateTimeSpan& date)
-{
-    return text + " (simulation time = " + Seconds(date) + "s)";
-}
-
-std::string MissingFramesText(int missing, const CDateTimeSpan& date)
-{
-    return AtSimulationTime(std::to_string(missing) + (missing < 2 ? " Imu frame is missing" : " Imu frames are missing"),
-                            date);
-}
 
 std::uint16_t FrameCounter(const CKvfVelinImuPacketV2& packet)
 {
