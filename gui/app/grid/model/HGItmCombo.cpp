@@ -1,0 +1,44 @@
+#include "gui/app/grid/model/HGItmCombo.h"
+
+#include "gui/app/grid/model/HGItmComboCtrl.h"
+#include "gui/app/grid/model/HierarchicalGrid.h"
+
+namespace Outils_Controles_HierarchicalGrid {
+
+CHGItmCombo::CHGItmCombo(CHGItmComboCtrl* list, std::string label, int index)
+    : CHGItmStatic(std::move(label)), m_list(list)
+{
+    SetCurSel(index);
+}
+
+CHGItmCombo::~CHGItmCombo()
+{
+    if (m_list && m_list->GetAttachedItem() == this)
+        m_list->Detach();
+}
+
+void CHGItmCombo::SetCurSel(int index)
+{
+    if (m_list && (index < -1 || index >= m_list->GetCount()))
+        index = m_list->GetCount() - 1;
+    m_value = (m_list && index >= 0) ? m_list->GetText(index) : std::string();
+    m_index = index;
+}
+
+bool CHGItmCombo::StartEdit()
+{
+    CHierarchicalGrid* grid = GetGrid();
+    CGridRect item;
+    if (!grid || !m_list || m_locked || !grid->GetItemRect(this, item) || !IsEditable())
+        return false;
+    if (m_list->GetAttachedItem() && m_list->GetAttachedItem() != this)
+        return false;
+    m_list->Attach(this);
+    if (!grid->OpenChoiceList(*this, *m_list, item)) {
+        m_list->Detach();
+        return false;
+    }
+    return true;
+}
+
+} // namespace Outils_Controles_HierarchicalGrid
