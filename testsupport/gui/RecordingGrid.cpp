@@ -34,15 +34,6 @@ bool RecordingGrid::OpenChoiceList(CHGItmCombo& row, CHGItmComboCtrl&, const CGr
     return true;
 }
 
-bool RecordingGrid::ChooseColor(GridColor& color)
-{
-    ++colorDialogs;
-    colorShown = color;
-    if (colorConfirmed)
-        color = colorChosen;
-    return colorConfirmed;
-}
-
 void RecordingPainter::FillRect(const CGridRect& rect, GridColor color)
 {
     calls.push_back({'F', rect, color, {}, false, 0});

@@ -8,9 +8,9 @@
 
 namespace testsupport {
 
-// A grid without a window that records what it would ask of one: repaints, scroll bars,
-// editors and colour dialogs. Editors "open" by remembering their row; the colour dialog
-// answers with a colour the test chose.
+// A grid without a window that records what it would ask of one: repaints, scroll bars and
+// editors. Editors "open" by remembering their row. Dialogs go through the UiServices the
+// test sets (a FakeUiServices).
 class RecordingGrid : public Outils_Controles_HierarchicalGrid::CHierarchicalGrid {
 public:
     using CGridRect = Outils_Controles_HierarchicalGrid::CGridRect;
@@ -27,7 +27,6 @@ public:
     bool OpenChoiceList(Outils_Controles_HierarchicalGrid::CHGItmCombo& row,
                         Outils_Controles_HierarchicalGrid::CHGItmComboCtrl& list,
                         const CGridRect& item) override;
-    bool ChooseColor(GridColor& color) override;
 
     int invalidations = 0;
     std::vector<CGridRect> invalidatedRects;
@@ -38,11 +37,6 @@ public:
     CGridRect editedRect;
     int editorsOpened = 0;
     int listsOpened = 0;
-    // Colour dialog: how often it opened, with which colour, and its answer.
-    int colorDialogs = 0;
-    GridColor colorShown = 0;
-    bool colorConfirmed = false;
-    GridColor colorChosen = 0;
 };
 
 // Records the drawing calls of a paint.

@@ -1,6 +1,7 @@
 #include "gui/app/grid/model/HierarchicalGrid.h"
 
 #include "gui/app/grid/model/GridPainter.h"
+#include "gui/app/grid/model/HGColorDialog.h"
 #include "gui/app/grid/model/HGItemGuard.h"
 #include "gui/app/grid/model/HGItmComboCtrl.h"
 
@@ -298,6 +299,18 @@ void CHierarchicalGrid::OnItemChanged(CHGItem* item)
 bool CHierarchicalGrid::OnItemButton(std::string& text, CHGItem* item)
 {
     return m_itemButton ? m_itemButton(text, item) : false;
+}
+
+bool CHierarchicalGrid::ChooseColor(GridColor& color)
+{
+    if (!m_services)
+        return false;
+    CHGColorDialogArguments arguments;
+    arguments.color = color;
+    if (!m_services->RunDialog(kColorDialogId, arguments))
+        return false;
+    color = arguments.color & 0xFFFFFFu;
+    return true;
 }
 
 void CHierarchicalGrid::SetClientSize(int width, int height)

@@ -18,6 +18,14 @@ class CHGItmComboCtrl;
 class CHGItmEdit;
 class IGridPainter;
 
+} // namespace Outils_Controles_HierarchicalGrid
+
+namespace Outils_Application {
+class UiServices;
+}
+
+namespace Outils_Controles_HierarchicalGrid {
+
 // The property grid without its window: the row tree, selection, the first displayed row,
 // page and scroll-bar arithmetic, column line, choice lists, owner callbacks, and what
 // mouse, wheel and keys do. The window (or a test) gives it the client size and row height,
@@ -68,6 +76,10 @@ public:
     void SetItemChangingCallback(ItemChangingCallback callback) { m_itemChanging = std::move(callback); }
     void SetItemChangedCallback(ItemChangedCallback callback) { m_itemChanged = std::move(callback); }
     void SetItemButtonCallback(ItemButtonCallback callback) { m_itemButton = std::move(callback); }
+    // Message boxes and dialogs of the grid and its rows (colour dialog, row messages);
+    // without them rows refuse silently and the colour dialog never opens.
+    void SetUiServices(Outils_Application::UiServices* services) { m_services = services; }
+    Outils_Application::UiServices* GetUiServices() const { return m_services; }
 
     // Links row under parent (a row or TVI_ROOT) at after (TVI_FIRST, TVI_LAST or a child of
     // parent) and takes it over; refusals as CHGItem::InsertItem. The scroll bar follows.
@@ -155,8 +167,9 @@ public:
     virtual bool CreateChoiceListWindow(CHGItmComboCtrl&) { return true; }
     virtual bool OpenTextEditor(CHGItmEdit&, const CGridRect& item) { return false; }
     virtual bool OpenChoiceList(CHGItmCombo&, CHGItmComboCtrl&, const CGridRect& item) { return false; }
-    // A colour dialog over color (0x00BBGGRR); true and the choice on OK.
-    virtual bool ChooseColor(GridColor& color) { return false; }
+    // A colour dialog over color (0x00BBGGRR); true and the choice on OK. The base runs
+    // kColorDialogId through the UiServices.
+    virtual bool ChooseColor(GridColor& color);
 
     // Called by the rows and guards themselves.
     void RowsInserted(CHGItem* row);
@@ -189,6 +202,7 @@ private:
     ItemChangingCallback m_itemChanging;
     ItemChangedCallback m_itemChanged;
     ItemButtonCallback m_itemButton;
+    Outils_Application::UiServices* m_services = nullptr;
     bool m_dragging = false;
     int m_dragStartColumn = 0;
     ScrollBarState m_scrollBar;

@@ -4,6 +4,8 @@
 #include "gui/app/grid/model/HGItmEdit.h"
 #include "gui/app/grid/model/HGItmSection.h"
 #include "gui/app/grid/model/HGTextEditSession.h"
+#include "gui/app/grid/model/HGColorDialog.h"
+#include "testsupport/gui/FakeUiServices.h"
 #include "testsupport/gui/RecordingGrid.h"
 
 #include <gtest/gtest.h>
@@ -267,19 +269,39 @@ TEST(GridEditTest, ColourRowNeverAsksAndKeepsItsAlpha)
     grid.SetItemChangingCallback([&](CHGItem*, bool, std::string&) { return ++asked, true; });
     grid.SetItemChangedCallback([&](CHGItem*) { ++told; });
 
-    grid.colorConfirmed = false;
+    EXPECT_TRUE(row->StartEdit()); // no services: no dialog, nothing changes
+    EXPECT_EQ(told, 0);
+
+    testsupport::FakeUiServices services;
+    grid.SetUiServices(&services);
+    GridColor shown = 0;
+    bool confirm = false;
+    services.dialogHandler = [&](int id, Outils_Application::DialogArguments& arguments) {
+        auto& colour = dynamic_cast<CHGColorDialogArguments&>(arguments);
+        EXPECT_EQ(id, kColorDialogId);
+        shown = colour.color;
+        colour.color = 0xFFABCDEF; // a stray top byte is dropped
+        return confirm;
+    };
     EXPECT_TRUE(row->StartEdit());
-    EXPECT_EQ(grid.colorShown, 0x123456u);
+    EXPECT_EQ(shown, 0x123456u);
     EXPECT_EQ(row->GetColorText(), "40123456");
     EXPECT_EQ(told, 0);
 
-    grid.colorConfirmed = true;
-    grid.colorChosen = 0x00ABCDEF;
+    confirm = true;
     const int repaints = grid.invalidations;
     EXPECT_TRUE(row->StartEdit());
     EXPECT_EQ(row->GetColorText(), "40abcdef");
     EXPECT_GT(grid.invalidations, repaints);
     EXPECT_EQ(told, 1);
     EXPECT_EQ(asked, 0);
-    EXPECT_EQ(grid.colorDialogs, 2);
+    EXPECT_EQ(services.dialogs.size(), 2u);
+
+    // A dialog during which the grid is rebuilt: the row is not touched afterwards.
+    services.dialogHandler = [&](int, Outils_Application::DialogArguments&) {
+        grid.DeleteAllItems();
+        return true;
+    };
+    EXPECT_TRUE(row->StartEdit());
+    EXPECT_EQ(told, 1);
 }
