@@ -1,4 +1,5 @@
 #include "gui/app/grid/HGChoiceListBox.h"
+#include "gui/app/grid/HGColorDialogRunner.h"
 #include "gui/app/grid/HGItmEditCtrl.h"
 #include "gui/app/grid/HierarchicalGridControl.h"
 #include "gui/app/grid/model/HGColorDialog.h"
@@ -11,6 +12,8 @@
 #include "testsupport/gui/qt/QtTestMain.h"
 
 #include <QAbstractItemView>
+#include <QColorDialog>
+#include <QTimer>
 #include <QApplication>
 #include <QLineEdit>
 #include <QScrollBar>
@@ -479,4 +482,21 @@ TEST_F(GridWidgetTest, Screenshots)
     ASSERT_TRUE(mode->StartEdit());
     testsupport::SaveScreenshot(*grid, "grid-choice-list");
     QTest::keyClick(ListBox(), Qt::Key_Escape);
+}
+
+TEST(GridColorDialogTest, StartsOnTheRowsColourAndGivesBackTheChoice)
+{
+    for (bool confirm : {true, false}) {
+        QTimer::singleShot(0, [confirm] {
+            auto* dialog = qobject_cast<QColorDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            EXPECT_EQ(dialog->currentColor(), QColor(0x12, 0x34, 0x56));
+            dialog->setCurrentColor(QColor(0xAB, 0xCD, 0xEF));
+            confirm ? dialog->accept() : dialog->reject();
+        });
+        CHGColorDialogArguments arguments;
+        arguments.color = GridRgb(0x12, 0x34, 0x56);
+        EXPECT_EQ(RunColorDialog(nullptr, arguments), confirm);
+        EXPECT_EQ(arguments.color, confirm ? GridRgb(0xAB, 0xCD, 0xEF) : GridRgb(0x12, 0x34, 0x56));
+    }
 }
