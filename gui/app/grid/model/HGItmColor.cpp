@@ -3,6 +3,7 @@
 #include "gui/app/grid/model/GridPainter.h"
 #include "gui/app/grid/model/HGItemGuard.h"
 #include "gui/app/grid/model/HierarchicalGrid.h"
+#include "gui/core/StringTable.h"
 
 #include <cstdio>
 
@@ -24,6 +25,8 @@ int HexDigit(char c)
 } // namespace
 
 CHGItmColor::CHGItmColor(std::string label) : CHGItmStatic(std::move(label)) {}
+
+CHGItmColor::CHGItmColor(int labelId) : CHGItmColor(Outils_Application::LoadString(labelId)) {}
 
 void CHGItmColor::SetColorText(const std::string& text)
 {

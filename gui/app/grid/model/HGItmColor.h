@@ -12,6 +12,8 @@ public:
     static constexpr GridColor kGrey = 0x808080;
 
     explicit CHGItmColor(std::string label);
+    // The label from the string table.
+    explicit CHGItmColor(int labelId);
 
     void Draw(IGridPainter& painter, const CGridRect& item) const override;
     // Asks the grid for a colour; on OK takes it (alpha kept), repaints and tells

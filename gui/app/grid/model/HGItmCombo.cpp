@@ -2,6 +2,7 @@
 
 #include "gui/app/grid/model/HGItmComboCtrl.h"
 #include "gui/app/grid/model/HierarchicalGrid.h"
+#include "gui/core/StringTable.h"
 
 namespace Outils_Controles_HierarchicalGrid {
 
@@ -9,6 +10,11 @@ CHGItmCombo::CHGItmCombo(CHGItmComboCtrl* list, std::string label, int index)
     : CHGItmStatic(std::move(label)), m_list(list)
 {
     SetCurSel(index);
+}
+
+CHGItmCombo::CHGItmCombo(CHGItmComboCtrl* list, int labelId, int index)
+    : CHGItmCombo(list, Outils_Application::LoadString(labelId), index)
+{
 }
 
 CHGItmCombo::~CHGItmCombo()

@@ -10,6 +10,8 @@ class CHGItmComboCtrl;
 class CHGItmCombo : public CHGItmStatic {
 public:
     CHGItmCombo(CHGItmComboCtrl* list, std::string label, int index);
+    // The label from the string table.
+    CHGItmCombo(CHGItmComboCtrl* list, int labelId, int index);
     ~CHGItmCombo() override;
 
     // Opens the list over the value: only on the displayed page, when not locked, editable,

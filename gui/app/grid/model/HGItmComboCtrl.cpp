@@ -2,6 +2,7 @@
 
 #include "gui/app/grid/model/HGItemGuard.h"
 #include "gui/app/grid/model/HGItmCombo.h"
+#include "gui/core/StringTable.h"
 
 namespace Outils_Controles_HierarchicalGrid {
 
@@ -17,6 +18,11 @@ int CHGItmComboCtrl::AddString(const std::string& text)
     m_entries.push_back(text);
     ++m_revision;
     return static_cast<int>(m_entries.size()) - 1;
+}
+
+int CHGItmComboCtrl::AddString(int textId)
+{
+    return AddString(Outils_Application::LoadString(textId));
 }
 
 std::string CHGItmComboCtrl::GetText(int index) const

@@ -19,6 +19,8 @@ public:
 
     // Appends an entry; returns its index.
     int AddString(const std::string& text);
+    // Appends the string-table text of textId.
+    int AddString(int textId);
     int GetCount() const { return static_cast<int>(m_entries.size()); }
     // The entry's text; empty outside the list.
     std::string GetText(int index) const;

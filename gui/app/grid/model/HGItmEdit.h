@@ -9,6 +9,9 @@ class CHGItmEdit : public CHGItmStatic {
 public:
     CHGItmEdit(std::string label, std::string value = {}, bool hasBrowseButton = false,
                bool readOnly = false);
+    // The label from the string table.
+    explicit CHGItmEdit(int labelId, std::string value = {}, bool hasBrowseButton = false,
+                        bool readOnly = false);
 
     // Opens the editor over the value when the row is on the displayed page and editable.
     bool StartEdit() override;

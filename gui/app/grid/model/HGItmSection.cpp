@@ -2,6 +2,7 @@
 
 #include "gui/app/grid/model/GridPainter.h"
 #include "gui/app/grid/model/HierarchicalGrid.h"
+#include "gui/core/StringTable.h"
 
 namespace Outils_Controles_HierarchicalGrid {
 
@@ -9,6 +10,8 @@ CHGItmSection::CHGItmSection(std::string caption) : m_caption(std::move(caption)
 {
     m_bold = true;
 }
+
+CHGItmSection::CHGItmSection(int captionId) : CHGItmSection(Outils_Application::LoadString(captionId)) {}
 
 void CHGItmSection::Draw(IGridPainter& painter, const CGridRect& item) const
 {

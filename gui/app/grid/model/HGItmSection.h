@@ -10,6 +10,8 @@ namespace Outils_Controles_HierarchicalGrid {
 class CHGItmSection : public CHGItem {
 public:
     explicit CHGItmSection(std::string caption);
+    // The caption from the string table.
+    explicit CHGItmSection(int captionId);
 
     void Draw(IGridPainter& painter, const CGridRect& item) const override;
 

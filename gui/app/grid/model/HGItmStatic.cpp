@@ -2,11 +2,17 @@
 
 #include "gui/app/grid/model/GridPainter.h"
 #include "gui/app/grid/model/HierarchicalGrid.h"
+#include "gui/core/StringTable.h"
 
 namespace Outils_Controles_HierarchicalGrid {
 
 CHGItmStatic::CHGItmStatic(std::string label, std::string value)
     : m_label(std::move(label)), m_value(std::move(value))
+{
+}
+
+CHGItmStatic::CHGItmStatic(int labelId, std::string value)
+    : CHGItmStatic(Outils_Application::LoadString(labelId), std::move(value))
 {
 }
 

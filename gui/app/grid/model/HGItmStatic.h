@@ -10,6 +10,8 @@ namespace Outils_Controles_HierarchicalGrid {
 class CHGItmStatic : public CHGItem {
 public:
     explicit CHGItmStatic(std::string label, std::string value = {});
+    // The label from the string table.
+    explicit CHGItmStatic(int labelId, std::string value = {});
 
     void Draw(IGridPainter& painter, const CGridRect& item) const override;
     bool HasValueColumn() const override;
