@@ -82,6 +82,7 @@ void CHGChoiceListBox::keyPressEvent(QKeyEvent* event)
         return;
     default:
         QComboBox::keyPressEvent(event);
+        event->accept(); // never to the grid under the list
     }
 }
 

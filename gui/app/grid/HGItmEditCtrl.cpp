@@ -83,6 +83,8 @@ void CHGItmEditCtrl::keyPressEvent(QKeyEvent* event)
         return;
     default:
         QLineEdit::keyPressEvent(event);
+        // Keys the editor leaves (a read-only text) never reach the grid under it.
+        event->accept();
     }
 }
 

@@ -74,8 +74,12 @@ void CHierarchicalGridControl::ApplyScrollBar(const ScrollBarState& state)
     const bool nested = m_applyingScrollBar;
     m_applyingScrollBar = true;
     const Qt::ScrollBarPolicy policy = state.visible ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff;
-    if (verticalScrollBarPolicy() != policy)
+    if (verticalScrollBarPolicy() != policy) {
         setVerticalScrollBarPolicy(policy);
+        // The bar changed the viewport's width; a resize met inside another is not always
+        // told again, so look once the events are done.
+        QMetaObject::invokeMethod(this, &CHierarchicalGridControl::SyncClientSize, Qt::QueuedConnection);
+    }
     QScrollBar* bar = verticalScrollBar();
     bar->setRange(0, std::max(state.total - state.page, 0));
     bar->setPageStep(std::max(state.page, 1));
@@ -127,8 +131,15 @@ bool CHierarchicalGridControl::OpenChoiceList(CHGItmCombo& row, CHGItmComboCtrl&
     return true;
 }
 
+void CHierarchicalGridControl::SyncClientSize()
+{
+    if (viewport()->width() != GetClientWidth() || viewport()->height() != GetClientHeight())
+        SetClientSize(viewport()->width(), viewport()->height());
+}
+
 void CHierarchicalGridControl::paintEvent(QPaintEvent*)
 {
+    SyncClientSize();
     QPainter painter(viewport());
     CQtGridPainter gridPainter(painter, m_normalFont, m_boldFont);
     Paint(gridPainter);
@@ -245,12 +256,15 @@ void CHierarchicalGridControl::keyPressEvent(QKeyEvent* event)
     const QString text = event->text();
     const bool command = event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
     if (!command && !text.isEmpty() && text.at(0).isPrint()) {
-        if (StartEditForTyping()) {
+        // A character handed on to an editor comes back only if the editor left it.
+        if (!m_forwardingKey && StartEditForTyping()) {
             QWidget* target = QApplication::focusWidget();
-            if (target && target != this) {
+            if (target && target != this && target != viewport()) {
+                m_forwardingKey = true;
                 QKeyEvent again(event->type(), event->key(), event->modifiers(), event->text(),
                                 event->isAutoRepeat(), event->count());
                 QApplication::sendEvent(target, &again);
+                m_forwardingKey = false;
             }
         }
         return;

@@ -49,7 +49,8 @@ protected:
     void scrollContentsBy(int dx, int dy) override;
 
 private:
-    void ScrollBarMoved(int value);
+    // Takes the viewport's size when it differs from the grid's client size.
+    void SyncClientSize();
     void EndColumnDragAfterLostGrab();
 
     QFont m_normalFont;
@@ -57,6 +58,7 @@ private:
     QPointer<CHGItmEditCtrl> m_editor;
     std::map<const CHGItmComboCtrl*, CHGChoiceListBox*> m_listBoxes;
     bool m_applyingScrollBar = false;
+    bool m_forwardingKey = false;
 };
 
 } // namespace Outils_Controles_HierarchicalGrid

@@ -500,3 +500,26 @@ TEST(GridColorDialogTest, StartsOnTheRowsColourAndGivesBackTheChoice)
         EXPECT_EQ(arguments.color, confirm ? GridRgb(0xAB, 0xCD, 0xEF) : GridRgb(0x12, 0x34, 0x56));
     }
 }
+
+TEST_F(GridWidgetTest, KeysLeftByAReadOnlyEditorOrAListNeverReachTheGrid)
+{
+    path->m_textEditable = false;
+    grid->SelectItem(path);
+    QTest::keyClick(grid, Qt::Key_Q); // opens the read-only editor, which leaves the letter
+    ASSERT_NE(Editor(), nullptr);
+    EXPECT_EQ(Editor()->text(), "/data/file.velin");
+    CHGItmEditCtrl* editor = Editor();
+    QTest::keyClicks(editor, "typed");
+    QTest::keyClick(editor, Qt::Key_PageDown);
+    EXPECT_EQ(Editor(), editor); // no second editor
+    EXPECT_EQ(grid->GetSelectedItem(), path);
+    QTest::keyClick(editor, Qt::Key_Escape);
+
+    grid->SelectItem(mode);
+    ASSERT_TRUE(mode->StartEdit());
+    QTest::keyClick(ListBox(), Qt::Key_F5);
+    QTest::keyClick(ListBox(), Qt::Key_PageDown);
+    EXPECT_EQ(grid->GetSelectedItem(), mode);
+    EXPECT_TRUE(ListBox()->isVisible());
+    QTest::keyClick(ListBox(), Qt::Key_Escape);
+}
