@@ -303,35 +303,38 @@ EResult TestFirstLine(const std::string& path, std::string_view header)
 
 } // namespace
 
-bool DetectDataFileType(int& type, const std::string& path)
+bool DetectDataFileType(E_dataFileType& type, const std::string& path)
 {
-    type = 0;
+    using namespace Outils_Application;
+    type = kDataFileUnrecognised;
     {
         CRegularFile file(path);
         if (file.Get() == nullptr)
             return false;
         if (IsPacketFile(file.Get())) {
-            type = 1;
+            type = kDataFilePacketFile;
             return true;
         }
         if (std::ferror(file.Get()))
             return false;
     }
     struct STest {
-        int type;
+        E_dataFileType type;
         EResult (*run)(const std::string&);
     };
+    // Platform orientation (11) is tried before USBL (10).
     static constexpr STest tests[] = {
-        {2, TestNmea},
-        {3, TestAcousticPositioning},
-        {4, TestGnssExport},
-        {5, TestRawIns},
-        {6, TestPd6},
-        {7, TestDecodedIns},
-        {8, TestEvents},
-        {9, [](const std::string& p) { return TestFirstLine(p, "RANGE TO MARVO INS EXTERNAL DATA"); }},
-        {11, [](const std::string& p) { return TestFirstLine(p, "PLATFORM ORIENTATION TO MARVO INS EXTERNAL DATA"); }},
-        {10, [](const std::string& p) { return TestFirstLine(p, "USBL TO MARVO INS EXTERNAL DATA"); }},
+        {kDataFileNmea, TestNmea},
+        {kDataFileAcousticPositioning, TestAcousticPositioning},
+        {kDataFileGnssExport, TestGnssExport},
+        {kDataFileRawIns, TestRawIns},
+        {kDataFilePd6, TestPd6},
+        {kDataFileDecodedIns, TestDecodedIns},
+        {kDataFileEvents, TestEvents},
+        {kDataFileRange, [](const std::string& p) { return TestFirstLine(p, "RANGE TO MARVO INS EXTERNAL DATA"); }},
+        {kDataFilePlatformOrientation,
+         [](const std::string& p) { return TestFirstLine(p, "PLATFORM ORIENTATION TO MARVO INS EXTERNAL DATA"); }},
+        {kDataFileUsbl, [](const std::string& p) { return TestFirstLine(p, "USBL TO MARVO INS EXTERNAL DATA"); }},
     };
     for (const STest& test : tests) {
         switch (test.run(path)) {

@@ -1,14 +1,26 @@
 #pragma once
 
+#include "gui/core/DataFileTypeDetection.h"
+
 #include <string>
 
 namespace Application_Velmar {
 
-// Tells what a data file is from its first bytes or lines: 0 unrecognised, 1 packet file,
-// 2 NMEA log, 3 acoustic positioning log, 4 GNSS post-processing export, 5 raw INS binary
-// log, 6 PD6 DVL text log, 7 decoded INS text log, 8 event file, 9 range file, 10 USBL file,
-// 11 platform orientation file. `type` is set to 0 first. False, with `type` 0, when the path
-// is not a regular file or cannot be opened, or a read fails; the file is never written.
-bool DetectDataFileType(int& type, const std::string& path);
+using Outils_Application::E_dataFileType;
+
+// Tells what a data file is from its first bytes or lines (the tests run in a fixed order,
+// the first match wins). `type` is set to unrecognised first. False, with `type`
+// unrecognised, when the path is not a regular file or cannot be opened, or a read fails;
+// the file is never written. The callers show message 700 on false.
+bool DetectDataFileType(E_dataFileType& type, const std::string& path);
+
+// The detection behind the windowed program's seam.
+class CDataFileTypeDetection final : public Outils_Application::IDataFileTypeDetection {
+public:
+    bool DetectDataFileType(E_dataFileType& type, const std::string& path) const override
+    {
+        return Application_Velmar::DetectDataFileType(type, path);
+    }
+};
 
 } // namespace Application_Velmar

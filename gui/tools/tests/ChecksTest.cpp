@@ -5,6 +5,8 @@
 #include "gui/tools/ToolMessages.h"
 #include "gui/tools/VelinRenewCommandLine.h"
 
+#include "gui/core/StringTable.h"
+#include "gui/tools/ImporterCommandLine.h"
 #include "testsupport/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -137,6 +139,31 @@ TEST(VelinRenewChecks, DataFileMustExist)
     EXPECT_EQ(CheckVelinRenewStart((dir / "a.velin").string()), kMsgRenewSourceMissing);
     ASSERT_TRUE(testsupport::WriteFileBytes(dir / "a.velin", "x"));
     EXPECT_EQ(CheckVelinRenewStart((dir / "a.velin").string()), 0);
+}
+
+// Every message the checks answer, and every importer's format text, is in the string table.
+TEST(ToolMessages, TextsInTheStringTable)
+{
+    const auto& table = Outils_Application::CStringTable::Instance();
+    for (const int id : {kMsgParametersNotCorrect, kMsgParameterFilePath, kMsgParameterFileWrite, kMsgSimulationFrozen,
+                         kMsgSaveBeforeSimulation, kMsgOverwriteResult, kMsgCannotStartEngine, kStrParametersViolations,
+                         kMsgDetectionFailed, kMsgExportResultMissing, kMsgDecimationValue, kMsgExportLaunchFailed,
+                         kMsgExportFrozen, kMsgExportTargetEmpty, kMsgExportTargetExists, kMsgExportMustStop,
+                         kMsgOpenResultFailed, kMsgExportSourceMissing, kMsgTemplateMustExist, kMsgTemplateMissing,
+                         kMsgSbetResultOnly, kMsgBeaconNumber, kMsgImportLaunchFailed, kMsgImportFrozen,
+                         kMsgImportTargetEmpty, kMsgImportTargetExists, kMsgImportMustStop, kMsgImportSourceMissing,
+                         kMsgSkipValue, kMsgStopAtValue, kMsgDateValue, kMsgInvalidPeriod, kMsgClockCycle,
+                         kMsgRenewLaunchFailed, kMsgRenewFrozen, kMsgRenewSourceMissing, kMsgRenewMustStop}) {
+        std::string text;
+        EXPECT_TRUE(table.Find(id, text)) << id;
+        EXPECT_FALSE(text.empty()) << id;
+    }
+    for (int kind = 0; kind < 10; ++kind)
+        EXPECT_FALSE(table.Get(ImporterFormatTextId(kind)).empty()) << kind;
+    EXPECT_EQ(table.Get(kMsgDetectionFailed), "Error while analyzing data type, check your data file");
+    EXPECT_EQ(table.Get(kMsgRenewLaunchFailed), "Launching of the child process failed");
+    EXPECT_EQ(table.Get(kMsgImportLaunchFailed), "Launching of the child process Failed");
+    EXPECT_TRUE(table.DuplicateIds().empty());
 }
 
 } // namespace

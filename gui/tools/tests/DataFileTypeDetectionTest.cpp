@@ -11,6 +11,7 @@
 namespace {
 
 using Application_Velmar::DetectDataFileType;
+using Outils_Application::E_dataFileType;
 using testsupport::WriteFileBytes;
 
 std::string Lines(const std::vector<std::string>& lines, bool finalLineFeed = true)
@@ -35,7 +36,7 @@ std::string Repeat(const std::string& line, int count)
 struct Case {
     std::string name;
     std::string bytes;
-    int type;
+    int type; // E_dataFileType
 };
 
 TEST(DataFileTypeDetection, KindsAndTheirEdges)
@@ -100,7 +101,7 @@ TEST(DataFileTypeDetection, KindsAndTheirEdges)
     for (const Case& c : cases) {
         const auto path = dir / "file";
         ASSERT_TRUE(WriteFileBytes(path, c.bytes)) << c.name;
-        int type = -1;
+        auto type = static_cast<E_dataFileType>(-1);
         EXPECT_TRUE(DetectDataFileType(type, path.string())) << c.name;
         EXPECT_EQ(type, c.type) << c.name;
     }
@@ -109,18 +110,19 @@ TEST(DataFileTypeDetection, KindsAndTheirEdges)
 TEST(DataFileTypeDetection, OnlyRegularFilesAreRead)
 {
     testsupport::TempDir dir;
-    int type = -1;
-    EXPECT_FALSE(DetectDataFileType(type, (dir / "missing").string()));
-    EXPECT_EQ(type, 0);
-    type = -1;
-    EXPECT_FALSE(DetectDataFileType(type, dir.path().string()));
-    EXPECT_EQ(type, 0);
-    // A FIFO nobody writes would block a reader.
-    const auto fifo = dir / "fifo";
+    const auto fifo = dir / "fifo"; // nobody writes it: a reader would block
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    type = -1;
-    EXPECT_FALSE(DetectDataFileType(type, fifo.string()));
-    EXPECT_EQ(type, 0);
+    const Application_Velmar::CDataFileTypeDetection detection;
+    const Outils_Application::IDataFileTypeDetection& seam = detection;
+    for (const auto& path : {dir / "missing", dir.path(), fifo, std::filesystem::path("/dev/null")}) {
+        auto type = static_cast<E_dataFileType>(-1);
+        EXPECT_FALSE(seam.DetectDataFileType(type, path.string())) << path;
+        EXPECT_EQ(type, Outils_Application::kDataFileUnrecognised) << path;
+    }
+    ASSERT_TRUE(WriteFileBytes(dir / "packets", "KVF"));
+    auto type = Outils_Application::kDataFileUnrecognised;
+    EXPECT_TRUE(seam.DetectDataFileType(type, (dir / "packets").string()));
+    EXPECT_EQ(type, Outils_Application::kDataFilePacketFile);
 }
 
 // Logs of real receivers: GP and GN talkers with GGA, GST and ZDA are NMEA logs.
@@ -129,9 +131,9 @@ TEST(DataFileTypeDetection, SharedNmeaLogs)
     const std::filesystem::path folder = std::filesystem::path(INERTIAL_TESTDATA_DIR) / "nmea";
     for (const char* name : {"gr8013-w.log", "isync.log", "polarx2.log", "quectel-L70.log", "skytraq.log",
                              "skytraq-dgps.log", "ublox-neo-m9n-nmea.log", "ublox-zed-f9p-nmea.log"}) {
-        int type = -1;
+        auto type = static_cast<E_dataFileType>(-1);
         EXPECT_TRUE(DetectDataFileType(type, (folder / name).string())) << name;
-        EXPECT_EQ(type, 2) << name;
+        EXPECT_EQ(type, Outils_Application::kDataFileNmea) << name;
     }
 }
 
