@@ -5,13 +5,8 @@
 namespace Application_Velmar {
 
 CConverterQueue::CConverterQueue(Outils_Application::IUiDispatcher* dispatcher, IConverterQueueTarget* target)
-    : m_dispatcher(dispatcher), m_target(target)
+    : m_target(target), m_poster(dispatcher)
 {
-}
-
-CConverterQueue::~CConverterQueue()
-{
-    *m_alive = false;
 }
 
 void CConverterQueue::OnProgress(float percent)
@@ -20,7 +15,7 @@ void CConverterQueue::OnProgress(float percent)
         std::lock_guard lock(m_dataMutex);
         m_latestProgress = percent;
     }
-    if (m_dispatcher == nullptr || m_target == nullptr)
+    if (!m_poster.CanPost() || m_target == nullptr)
         return;
     {
         std::lock_guard lock(m_flagMutex);
@@ -28,10 +23,7 @@ void CConverterQueue::OnProgress(float percent)
             return;
         m_progressPosted = true;
     }
-    m_dispatcher->Post([this, alive = m_alive]() {
-        if (*alive)
-            ProgressPosted();
-    });
+    m_poster.Post([this]() { ProgressPosted(); });
     platform::YieldThread();
 }
 
@@ -41,7 +33,7 @@ void CConverterQueue::OnMessage(int level, const char* text)
         std::lock_guard lock(m_dataMutex);
         m_messages.push_back({level, text != nullptr ? text : ""});
     }
-    if (m_dispatcher == nullptr || m_target == nullptr)
+    if (!m_poster.CanPost() || m_target == nullptr)
         return;
     {
         std::lock_guard lock(m_flagMutex);
@@ -49,10 +41,7 @@ void CConverterQueue::OnMessage(int level, const char* text)
             return;
         m_messagesPosted = true;
     }
-    m_dispatcher->Post([this, alive = m_alive]() {
-        if (*alive)
-            MessagesPosted();
-    });
+    m_poster.Post([this]() { MessagesPosted(); });
     platform::YieldThread();
 }
 

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "gui/core/UiDispatcher.h"
+#include "gui/tools/GuardedPoster.h"
 #include "gui/tools/VelinRenewInterfaces.h"
 #include "importers/framework/converter/ConverterInterfaces.h"
 
 #include <deque>
-#include <memory>
 #include <mutex>
 #include <string>
 
@@ -37,7 +37,6 @@ class CConverterQueue : public Communication_Interfaces::IConverterNotification,
 public:
     // Without a dispatcher or a target nothing is posted.
     CConverterQueue(Outils_Application::IUiDispatcher* dispatcher, IConverterQueueTarget* target);
-    ~CConverterQueue() override;
     CConverterQueue(const CConverterQueue&) = delete;
     CConverterQueue& operator=(const CConverterQueue&) = delete;
 
@@ -52,9 +51,8 @@ private:
     void ProgressPosted();
     void MessagesPosted();
 
-    Outils_Application::IUiDispatcher* m_dispatcher;
     IConverterQueueTarget* m_target;
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true); // read on the user-interface thread
+    CGuardedPoster m_poster;
     // First lock: the latest progress and the queue.
     mutable std::mutex m_dataMutex;
     float m_latestProgress = 0.0f;

@@ -3,13 +3,8 @@
 namespace Application_Velmar {
 
 CKalfusReceiver::CKalfusReceiver(Outils_Application::IUiDispatcher* dispatcher, IKalfusReceiverTarget* target)
-    : m_dispatcher(dispatcher), m_target(target)
+    : m_target(target), m_poster(dispatcher)
 {
-}
-
-CKalfusReceiver::~CKalfusReceiver()
-{
-    *m_alive = false;
 }
 
 void CKalfusReceiver::OnProgress(float percent)
@@ -51,12 +46,8 @@ float CKalfusReceiver::GetLatestProgress() const
 
 void CKalfusReceiver::Post(void (IKalfusReceiverTarget::*handler)())
 {
-    if (m_dispatcher == nullptr || m_target == nullptr)
-        return;
-    m_dispatcher->Post([alive = m_alive, target = m_target, handler]() {
-        if (*alive)
-            (target->*handler)();
-    });
+    if (m_target != nullptr)
+        m_poster.Post([target = m_target, handler]() { (target->*handler)(); });
 }
 
 } // namespace Application_Velmar

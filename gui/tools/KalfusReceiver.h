@@ -2,9 +2,9 @@
 
 #include "engine/interfaces/IKalfusNotification.h"
 #include "gui/core/UiDispatcher.h"
+#include "gui/tools/GuardedPoster.h"
 
 #include <deque>
-#include <memory>
 #include <mutex>
 #include <string>
 
@@ -28,7 +28,6 @@ class CKalfusReceiver : public Communication_Interfaces::IKalfusNotification {
 public:
     // Without a dispatcher or a target nothing is posted.
     CKalfusReceiver(Outils_Application::IUiDispatcher* dispatcher, IKalfusReceiverTarget* target);
-    ~CKalfusReceiver() override;
     CKalfusReceiver(const CKalfusReceiver&) = delete;
     CKalfusReceiver& operator=(const CKalfusReceiver&) = delete;
 
@@ -47,9 +46,8 @@ private:
     };
     void Post(void (IKalfusReceiverTarget::*handler)());
 
-    Outils_Application::IUiDispatcher* m_dispatcher;
     IKalfusReceiverTarget* m_target;
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true); // read on the user-interface thread
+    CGuardedPoster m_poster;
     mutable std::mutex m_mutex;
     float m_latestProgress = 0.0f;
     std::deque<SMessage> m_messages;

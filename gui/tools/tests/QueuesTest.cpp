@@ -1,8 +1,7 @@
 // The sinks between a child's receiver thread and the user-interface thread.
 
-#include "gui/tools/ConverterQueue.h"
-#include "gui/tools/KalfusReceiver.h"
-#include "gui/tools/OutputLine.h"
+#include "RecordingTargets.h"
+
 #include "testsupport/gui/ManualDispatcher.h"
 
 #include <gtest/gtest.h>
@@ -12,21 +11,8 @@
 namespace {
 
 using namespace Application_Velmar;
-
-struct FrameTarget : IKalfusReceiverTarget {
-    CKalfusReceiver* receiver = nullptr;
-    std::vector<float> progress;
-    std::vector<std::string> output;
-    void OnKalfusProgressPosted() override { progress.push_back(receiver->GetLatestProgress()); }
-    void OnKalfusMessagePosted() override
-    {
-        int level = 0;
-        int code = 0;
-        std::string text;
-        if (receiver->PopMessage(level, code, text))
-            output.push_back(FormatOutputLine(level, text) + " #" + std::to_string(code));
-    }
-};
+using faketest::DialogTarget;
+using faketest::FrameTarget;
 
 TEST(KalfusReceiver, OnePostPerNotificationOnTheUserInterfaceThread)
 {
@@ -75,16 +61,6 @@ TEST(KalfusReceiver, NoTargetNoPostAndLatePostsAfterDestructionDoNothing)
     EXPECT_EQ(dispatcher.Pump(), 1u);
     EXPECT_TRUE(target.output.empty());
 }
-
-struct DialogTarget : IConverterQueueTarget {
-    std::vector<float> progress;
-    std::vector<std::string> output;
-    void OnProgressPosted(float percent) override { progress.push_back(percent); }
-    void OnMessagePosted(const SConverterMessage& message) override
-    {
-        output.push_back(FormatOutputLine(message.level, message.text));
-    }
-};
 
 // A burst keeps one progress post and one messages post pending, and loses nothing.
 TEST(ConverterQueue, BurstsCollapseIntoOnePendingPostOfEachKind)

@@ -2,6 +2,7 @@
 // the builders make, as the windowed program runs them.
 
 #include "FakeChildSupport.h"
+#include "RecordingTargets.h"
 
 #include "gui/tools/ConverterProcesses.h"
 #include "gui/tools/ConverterQueue.h"
@@ -23,40 +24,10 @@
 namespace {
 
 using namespace Application_Velmar;
+using faketest::DialogTarget;
+using faketest::FrameTarget;
+using faketest::Joined;
 using faketest::WaitFor;
-
-struct FrameTarget : IKalfusReceiverTarget {
-    CKalfusReceiver* receiver = nullptr;
-    std::vector<float> progress;
-    std::vector<std::string> output;
-    void OnKalfusProgressPosted() override { progress.push_back(receiver->GetLatestProgress()); }
-    void OnKalfusMessagePosted() override
-    {
-        int level = 0;
-        int code = 0;
-        std::string text;
-        if (receiver->PopMessage(level, code, text))
-            output.push_back(FormatOutputLine(level, text) + " #" + std::to_string(code));
-    }
-};
-
-struct DialogTarget : IConverterQueueTarget {
-    std::vector<float> progress;
-    std::vector<std::string> output;
-    void OnProgressPosted(float percent) override { progress.push_back(percent); }
-    void OnMessagePosted(const SConverterMessage& message) override
-    {
-        output.push_back(FormatOutputLine(message.level, message.text));
-    }
-};
-
-std::string Joined(const std::vector<std::string>& lines)
-{
-    std::string text;
-    for (const std::string& line : lines)
-        text += line + "\n";
-    return text;
-}
 
 template <class Process>
 void ExpectCleanExit(Process& process, const std::string& context)

@@ -1,6 +1,7 @@
 // Children started on pipes, with the fake child program following a script.
 
 #include "FakeChildSupport.h"
+#include "RecordingTargets.h"
 
 #include "gui/tools/ConverterProcesses.h"
 #include "gui/tools/ConverterQueue.h"
@@ -20,20 +21,11 @@
 namespace {
 
 using namespace Application_Velmar;
+using faketest::DialogTarget;
 using faketest::FakeChild;
 using faketest::ReadLines;
 using faketest::UseScript;
 using faketest::WaitFor;
-
-struct DialogTarget : IConverterQueueTarget {
-    std::vector<float> progress;
-    std::vector<std::string> messages;
-    void OnProgressPosted(float percent) override { progress.push_back(percent); }
-    void OnMessagePosted(const SConverterMessage& message) override
-    {
-        messages.push_back(std::to_string(message.level) + " " + message.text);
-    }
-};
 
 // Counts the sink's calls on the receiver thread.
 struct CountingSink : ISimpleImporterNotification {
@@ -74,9 +66,9 @@ TEST_F(RemoteProcess, ProgressAndMessagesReachTheSinkAndTheArgumentsArriveWhole)
                                              (dir / "target  with blanks.velin").string());
     ASSERT_TRUE(importer.StartRemote(argv)) << importer.GetStartError();
     EXPECT_TRUE(importer.HoldsChild());
-    ASSERT_TRUE(dispatcher.PumpUntil([&] { return target.messages.size() == 1 && !target.progress.empty() &&
+    ASSERT_TRUE(dispatcher.PumpUntil([&] { return target.output.size() == 1 && !target.progress.empty() &&
                                                   target.progress.back() == 75.5f; }));
-    EXPECT_EQ(target.messages, (std::vector<std::string>{"0 half way"}));
+    EXPECT_EQ(target.output, (std::vector<std::string>{"INFO : half way"}));
     ASSERT_TRUE(WaitEnd(importer));
     EXPECT_EQ(ReadLines(dir / "argv"), argv);
     platform::SChildExit exit;
