@@ -65,8 +65,10 @@ TEST(RealPrograms, KalfusProcessesASampleMission)
     ASSERT_FALSE(target.progress.empty());
     EXPECT_EQ(target.progress.back(), 100.0f);
     ASSERT_FALSE(target.output.empty());
-    EXPECT_NE(Joined(target.output).find("INFO : "), std::string::npos) << Joined(target.output);
-    EXPECT_NE(Joined(target.output).find("Simulation completed"), std::string::npos) << Joined(target.output);
+    const std::string output = Joined(target.output);
+    EXPECT_NE(output.find("WARNING : Low imu data frequency (20 Hz)"), std::string::npos) << output;
+    EXPECT_NE(output.find("INFO : Algorithm version: "), std::string::npos) << output;
+    EXPECT_NE(output.find("INFO : Simulation completed in "), std::string::npos) << output;
     engine.Close();
 
     testsupport::mission::OutputSummary summary;

@@ -56,7 +56,8 @@ struct RemoteProcess : testing::Test {
 TEST_F(RemoteProcess, ProgressAndMessagesReachTheSinkAndTheArgumentsArriveWhole)
 {
     UseScript(dir / "script", {"argv " + (dir / "argv").string(), "out progress 50",
-                               "raw message info \"half way\"\\r\\n", "out progress 75.5", "exit 0"});
+                               "raw message info \"half way\"\\r\\nmessage warning a\\0b\\n", "out progress 75.5",
+                               "raw progress 99", "exit 0"});
     CProcessSimpleImporter importer;
     importer.SetSink(&queue);
     SImporterOptions options;
@@ -66,10 +67,14 @@ TEST_F(RemoteProcess, ProgressAndMessagesReachTheSinkAndTheArgumentsArriveWhole)
                                              (dir / "target  with blanks.velin").string());
     ASSERT_TRUE(importer.StartRemote(argv)) << importer.GetStartError();
     EXPECT_TRUE(importer.HoldsChild());
-    ASSERT_TRUE(dispatcher.PumpUntil([&] { return target.output.size() == 1 && !target.progress.empty() &&
+    ASSERT_TRUE(dispatcher.PumpUntil([&] { return target.output.size() == 2 && !target.progress.empty() &&
                                                   target.progress.back() == 75.5f; }));
-    EXPECT_EQ(target.output, (std::vector<std::string>{"INFO : half way"}));
+    // The converters' sink takes a C string: a NUL ends the text, not the chunk.
+    EXPECT_EQ(target.output, (std::vector<std::string>{"INFO : half way", "WARNING : a"}));
     ASSERT_TRUE(WaitEnd(importer));
+    // The last line, without its line feed, is never dispatched.
+    dispatcher.Pump();
+    EXPECT_EQ(target.progress.back(), 75.5f);
     EXPECT_EQ(ReadLines(dir / "argv"), argv);
     platform::SChildExit exit;
     ASSERT_TRUE(importer.GetExit(exit));
