@@ -7,13 +7,13 @@
 #include "SensorFixtures.h"
 #include "RealJob.h"
 
+#include "common/kvf/ByteOrder.h"
 #include "model/periods/Period.h"
 #include "model/sensors/Sensors.h"
 #include "testsupport/TempDir.h"
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -221,17 +221,16 @@ bool BreakPacketTrail(const fs::path& path, Persistance_Kvf_Velin::E_velinChanne
         position = file.GetFirstPacketPosition().GetOffset();
         channel = file.GetChannel(slot)->GetId();
     }
-    std::string bytes = testsupport::ReadFileBytes(path);
-    auto u16 = [&bytes](std::size_t at) { return static_cast<std::uint16_t>(static_cast<std::uint8_t>(bytes[at]) | static_cast<std::uint8_t>(bytes[at + 1]) << 8); };
-    auto u32 = [&](std::size_t at) { return static_cast<std::uint32_t>(u16(at)) | static_cast<std::uint32_t>(u16(at + 2)) << 16; };
-    auto i64 = [&](std::size_t at) { return static_cast<std::int64_t>(u32(at) | static_cast<std::uint64_t>(u32(at + 4)) << 32); };
+    namespace LE = Persistance_Kvf::LittleEndian;
+    std::string text = testsupport::ReadFileBytes(path);
+    std::vector<std::uint8_t> bytes(text.begin(), text.end());
     for (auto at = static_cast<std::size_t>(position); at + Persistance_Kvf::kPacketOverhead <= bytes.size();) {
-        const std::uint32_t total = u32(at + 4);
-        if (total < Persistance_Kvf::kPacketOverhead)
+        const std::uint32_t total = LE::GetU32(&bytes[at + 4]);
+        if (total < Persistance_Kvf::kPacketOverhead || at + total > bytes.size())
             return false;
-        if (u16(at + 2) == channel && i64(at + Persistance_Kvf::S_kvfPacketHead::kSize) == ticks) {
-            std::memcpy(&bytes[at + total - Persistance_Kvf::S_kvfPacketTrail::kSize], "XX", 2);
-            return testsupport::WriteFileBytes(path, bytes);
+        if (LE::GetU16(&bytes[at + 2]) == channel && LE::GetI64(&bytes[at + Persistance_Kvf::S_kvfPacketHead::kSize]) == ticks) {
+            bytes[at + total - Persistance_Kvf::S_kvfPacketTrail::kSize] = 'X'; // the trail's mark
+            return testsupport::WriteFileBytes(path, std::string(bytes.begin(), bytes.end()));
         }
         at += total;
     }
