@@ -3,6 +3,9 @@
 #include "model/parameters/SimulationParameters.h"
 #include "model/rules/Rules.h"
 
+#include <cstdint>
+#include <vector>
+
 namespace Application_Kalfus {
 
 using namespace Metier_Velmar;
@@ -18,9 +21,12 @@ bool CheckInsTypeCodes(const CVlmSimulationParameters& parameters, std::string& 
         const char* name;
         std::int32_t code;
         std::int32_t last;
-    } codes[] = {{"equipment", type.m_equipment, 16},        {"housing", type.m_housing, 6},
-                 {"gyro class", type.m_gyroClass, 3},        {"accelerometer class", type.m_accelerometerClass, 4},
-                 {"saturation", type.m_saturation, 3},       {"algorithm", type.m_algorithm, 3}};
+    } codes[] = {{"equipment", type.m_equipment, 16},
+                 {"housing", type.m_housing, 6},
+                 {"gyro class", type.m_gyroClass, 3},
+                 {"accelerometer class", type.m_accelerometerClass, 4},
+                 {"saturation", type.m_saturation, 3},
+                 {"algorithm", type.m_algorithm, 3}};
     for (const auto& c : codes) {
         if (c.code < 1 || c.code > c.last) {
             message = std::string("Unknown ") + c.name + " code in the INS type: " + std::to_string(c.code);

@@ -46,19 +46,7 @@ bool WriteMission(const std::filesystem::path& path, int seconds, const std::map
                   const std::function<void(int sample, Persistance_Kvf::CKvfPacket&)>& imu = {}, int firstCounter = 0)
 {
     std::vector<velintest::SPacket> packets;
-    for (int i = 0; i <= seconds * 100; ++i) {
-        packets.push_back({Persistance_Kvf_Velin::E_velinImu, i * kSample, [i, imu, firstCounter](Persistance_Kvf::CKvfPacket& p) {
-                               p.SetUShortValue(CKvfVelinImuPacketV2::E_frameCounter,
-                                                static_cast<std::uint16_t>((firstCounter + i) % 6000));
-                               p.SetUCharValue(CKvfVelinImuPacketV2::E_dataType, 0);
-                               for (int f = 0; f < 3; ++f) {
-                                   p.SetLongValue(CKvfVelinImuPacketV2::E_fog1 + f, 0);
-                                   p.SetLongValue(CKvfVelinImuPacketV2::E_acc1 + f, f == 2 ? 980665 : 0);
-                               }
-                               if (imu)
-                                   imu(i, p);
-                           }});
-    }
+    AddImuPackets(packets, seconds, firstCounter, imu);
     for (int s = 0; s <= seconds; ++s) {
         const auto it = status.find(s);
         const NavStatus words = it != status.end() ? it->second : NavStatus{};

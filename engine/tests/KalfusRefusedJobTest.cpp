@@ -54,6 +54,15 @@ std::vector<std::string> Changes(const Snapshot& before, const Snapshot& after)
     return changed;
 }
 
+// A job on "in.velin" of `seconds` in `dir`, written to "out.velout".
+std::unique_ptr<CVlmSimulationParameters> MakeJob(const fs::path& dir, int seconds, int mode)
+{
+    auto parameters = enginetest::MakeParameters((dir / "in.velin").string(), (dir / "out.velout").string(), mode);
+    parameters->m_simulationBegin = Outils_Temps::CDateTimeSpan(0);
+    parameters->m_simulationEnd = Outils_Temps::CDateTimeSpan(seconds * kSecond);
+    return parameters;
+}
+
 struct RefusedCase {
     const char* name;
     int mode; // 0 one pass, 1 two passes
@@ -70,10 +79,7 @@ TEST_P(KalfusRefusedJob, FailsBeforeTheStartAndTouchesNoFile)
     testsupport::TempDir dir;
     ASSERT_TRUE(WriteImuFile(dir / "in.velin", 2));
     fs::copy_file(dir / "in.velin", dir / "ext.velin");
-    auto parameters = enginetest::MakeParameters((dir / "in.velin").string(), (dir / "out.velout").string(),
-                                                 GetParam().mode);
-    parameters->m_simulationBegin = Outils_Temps::CDateTimeSpan(0);
-    parameters->m_simulationEnd = Outils_Temps::CDateTimeSpan(2 * kSecond);
+    auto parameters = MakeJob(dir.path(), 2, GetParam().mode);
     GetParam().spoil(*parameters, dir.path());
     const auto before = TakeSnapshot(dir.path());
 
@@ -190,10 +196,7 @@ TEST(KalfusRefusedCore, RefusedInsTypeAbortsTheJobBeforeTheWriters)
     for (const int mode : {0, 1}) {
         testsupport::TempDir dir;
         ASSERT_TRUE(WriteImuFile(dir / "in.velin", 2));
-        auto parameters =
-            enginetest::MakeParameters((dir / "in.velin").string(), (dir / "out.velout").string(), mode);
-        parameters->m_simulationBegin = Outils_Temps::CDateTimeSpan(0);
-        parameters->m_simulationEnd = Outils_Temps::CDateTimeSpan(2 * kSecond);
+        auto parameters = MakeJob(dir.path(), 2, mode);
         parameters->m_insConfiguration->m_insType->m_algorithm = 3;
         const auto run = enginetest::RunRealJob(*parameters, dir.path(), "");
         EXPECT_EQ(run.exitCode, Application_Kalfus::kJobFailed) << mode;
@@ -245,10 +248,7 @@ TEST(KalfusDamagedInput, BrokenImuPacketFailsTheForwardPass)
         testsupport::TempDir dir;
         ASSERT_TRUE(WriteImuFile(dir / "in.velin", 4));
         ASSERT_TRUE(BreakPacketTrail(dir / "in.velin", Persistance_Kvf_Velin::E_velinImu, 2 * kSecond));
-        auto parameters =
-            enginetest::MakeParameters((dir / "in.velin").string(), (dir / "out.velout").string(), mode);
-        parameters->m_simulationBegin = Outils_Temps::CDateTimeSpan(0);
-        parameters->m_simulationEnd = Outils_Temps::CDateTimeSpan(4 * kSecond);
+        auto parameters = MakeJob(dir.path(), 4, mode);
         const auto run = enginetest::RunRealJob(*parameters, dir.path(), "");
         EXPECT_EQ(run.exitCode, Application_Kalfus::kJobFailed) << mode;
         EXPECT_TRUE(run.Has("message 0 0 \"Simulation aborted (00:00:00)\"")) << mode;

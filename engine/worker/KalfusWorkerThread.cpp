@@ -117,8 +117,8 @@ int CKalfusWorkerThread::Run()
         succeeded = RunStages(twoPass);
 
     DeleteWriters();
-    // A job refused before its start has not checked its output names: files that bear them
-    // are not its own.
+    // Only a job that started owns its intermediate names: one refused before (its output a
+    // folder, say) must not remove files that merely bear them.
     if (m_started && twoPass && general->m_removeIntermediateFile->GetBool())
         RemoveIntermediateFiles();
 
