@@ -41,8 +41,13 @@ void CHGChoiceListBox::Open(const CHGItmCombo& row, const QRect& geometry, const
 
 void CHGChoiceListBox::EndEdit(bool cancel, bool giveFocus)
 {
-    if (m_ending || !m_list.GetAttachedItem())
+    if (m_ending)
         return;
+    if (!m_list.GetAttachedItem()) {
+        // Its row went while the list was open.
+        hide();
+        return;
+    }
     m_ending = true;
     const bool hadFocus = hasFocus();
     if (isVisible())

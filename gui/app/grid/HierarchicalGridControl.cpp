@@ -4,6 +4,7 @@
 #include "gui/app/grid/HGItmEditCtrl.h"
 #include "gui/app/grid/QtGridPainter.h"
 #include "gui/app/grid/model/HGItmCombo.h"
+#include "gui/app/grid/model/HGItemGuard.h"
 #include "gui/app/grid/model/HGItmComboCtrl.h"
 #include "gui/app/grid/model/HGItmEdit.h"
 
@@ -104,8 +105,13 @@ bool CHierarchicalGridControl::CreateChoiceListWindow(CHGItmComboCtrl& list)
 
 bool CHierarchicalGridControl::OpenTextEditor(CHGItmEdit& row, const CGridRect& item)
 {
-    if (m_editor)
+    if (m_editor) {
+        // Ending the other edit tells the owner, who may rebuild the rows.
+        const CHGItemGuard guard(&row);
         m_editor->EndEdit(true);
+        if (!guard.Get())
+            return false;
+    }
     const int column = GetLabelColumnWidth();
     auto* editor = new CHGItmEditCtrl(*this, row, viewport());
     m_editor = editor;
@@ -125,9 +131,20 @@ bool CHierarchicalGridControl::OpenChoiceList(CHGItmCombo& row, CHGItmComboCtrl&
     const auto it = m_listBoxes.find(&list);
     if (it == m_listBoxes.end())
         return false;
+    // Edits that end as the list takes the focus tell their owner, who may rebuild the rows.
+    const CHGItemGuard guard(&row);
+    if (m_editor)
+        m_editor->EndEdit(true);
+    if (!guard.Get())
+        return false;
     const int left = GetLabelColumnWidth() + 1;
     it->second->Open(row, QRect(left, item.top, std::max(item.right - left, 1), std::max(item.Height(), 1)),
                      row.m_bold ? m_boldFont : m_normalFont);
+    if (!guard.Get()) {
+        it->second->hide();
+        setFocus(Qt::OtherFocusReason);
+        return false;
+    }
     return true;
 }
 

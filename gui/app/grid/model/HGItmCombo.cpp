@@ -1,5 +1,6 @@
 #include "gui/app/grid/model/HGItmCombo.h"
 
+#include "gui/app/grid/model/HGItemGuard.h"
 #include "gui/app/grid/model/HGItmComboCtrl.h"
 #include "gui/app/grid/model/HierarchicalGrid.h"
 #include "gui/core/StringTable.h"
@@ -39,9 +40,13 @@ bool CHGItmCombo::StartEdit()
         return false;
     if (m_list->GetAttachedItem() && m_list->GetAttachedItem() != this)
         return false;
-    m_list->Attach(this);
-    if (!grid->OpenChoiceList(*this, *m_list, item)) {
-        m_list->Detach();
+    CHGItmComboCtrl* list = m_list;
+    list->Attach(this);
+    // Opening may end other edits, whose owner may delete this row.
+    const CHGItemGuard guard(this);
+    if (!grid->OpenChoiceList(*this, *list, item)) {
+        if (guard.Get())
+            list->Detach();
         return false;
     }
     return true;

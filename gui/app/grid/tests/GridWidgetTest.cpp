@@ -523,3 +523,43 @@ TEST_F(GridWidgetTest, KeysLeftByAReadOnlyEditorOrAListNeverReachTheGrid)
     EXPECT_TRUE(ListBox()->isVisible());
     QTest::keyClick(ListBox(), Qt::Key_Escape);
 }
+
+TEST_F(GridWidgetTest, AnEditEndedByOpeningAnotherMayRebuildTheRows)
+{
+    // The owner rebuilds the grid even when an edit is dropped.
+    onChanging = [this](CHGItem*) {
+        grid->DeleteAllItems();
+        Build();
+    };
+    grid->SelectItem(name);
+    ASSERT_TRUE(name->StartEdit());
+    CHGItmEdit* oldPath = path;
+    EXPECT_FALSE(oldPath->StartEdit()); // the row went with the first edit
+    Settle();
+    EXPECT_EQ(Editor(), nullptr);
+
+    ASSERT_TRUE(name->StartEdit());
+    EXPECT_FALSE(mode->StartEdit()); // opening the list ends the text edit: rows rebuilt
+    Settle();
+    EXPECT_FALSE(ListBox()->isVisible());
+    EXPECT_EQ(ListBox()->GetList().GetAttachedItem(), nullptr);
+
+    // An open list whose commit, as another list takes the focus, rebuilds the rows.
+    grid->SetItemChangingCallback([this](CHGItem*, bool, std::string&) {
+        grid->DeleteAllItems();
+        Build();
+        return true;
+    });
+    CHGItmComboCtrl* other = grid->CreateChoiceList("other");
+    other->AddString("A");
+    auto* second = new CHGItmCombo(other, "Second list", 0);
+    CHGItem::InsertItem(section, second, TVI_LAST);
+    ASSERT_TRUE(mode->StartEdit());
+    ListBox()->setFocus();
+    const bool opened = second->StartEdit(); // the first list commits as it loses the focus
+    EXPECT_FALSE(opened);
+    Settle();
+    EXPECT_FALSE(grid->GetChoiceListBox("other")->isVisible());
+    EXPECT_EQ(grid->GetChoiceListBox("other")->GetList().GetAttachedItem(), nullptr);
+    EXPECT_FALSE(ListBox()->isVisible());
+}
