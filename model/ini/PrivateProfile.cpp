@@ -38,14 +38,18 @@ bool SameName(std::string_view a, std::string_view b) {
 
 } // namespace
 
-std::string GetPrivateProfileString(const std::string& iniPath, const std::string& section, const std::string& key,
-                                    const std::string& defaultValue) {
+namespace {
+
+// Calls `visit` with each key and value of `[section]` (values trimmed, unquoted and cut as
+// the private-profile reader does) until it answers true. False when the file cannot be read.
+template <class Visit>
+bool ScanSection(const std::string& iniPath, const std::string& section, Visit visit) {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(iniPath, ec) || std::filesystem::file_size(iniPath, ec) > kMaxIniSize || ec)
-        return defaultValue;
+        return false;
     std::ifstream in(iniPath, std::ios::binary);
     if (!in)
-        return defaultValue;
+        return false;
 
     bool inSection = false;
     std::string line;
@@ -61,14 +65,57 @@ std::string GetPrivateProfileString(const std::string& iniPath, const std::strin
         if (!inSection)
             continue;
         const std::size_t equal = text.find('=');
-        if (equal == std::string_view::npos || !SameName(Trim(text.substr(0, equal)), key))
+        if (equal == std::string_view::npos || Trim(text.substr(0, equal)).empty())
             continue;
         std::string_view value = Trim(text.substr(equal + 1));
         if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
             value = value.substr(1, value.size() - 2);
-        return std::string(value.substr(0, kBufferChars - 1));
+        if (visit(Trim(text.substr(0, equal)), value.substr(0, kBufferChars - 1)))
+            return true;
     }
-    return defaultValue;
+    return true;
+}
+
+} // namespace
+
+std::string GetPrivateProfileString(const std::string& iniPath, const std::string& section, const std::string& key,
+                                    const std::string& defaultValue) {
+    std::string found = defaultValue;
+    ScanSection(iniPath, section, [&](std::string_view name, std::string_view value) {
+        if (!SameName(name, key))
+            return false;
+        found.assign(value);
+        return true;
+    });
+    return found;
+}
+
+int GetPrivateProfileInt(const std::string& iniPath, const std::string& section, const std::string& key,
+                         int defaultValue) {
+    const std::string text = GetPrivateProfileString(iniPath, section, key, "");
+    if (text.empty())
+        return defaultValue;
+    std::size_t pos = 0;
+    bool negative = false;
+    if (text[pos] == '-' || text[pos] == '+')
+        negative = text[pos++] == '-';
+    long long value = 0;
+    for (; pos < text.size() && text[pos] >= '0' && text[pos] <= '9'; ++pos) {
+        value = value * 10 + (text[pos] - '0');
+        if (value > 2147483648LL)
+            value = 2147483648LL;
+    }
+    if (negative)
+        value = -value;
+    if (value > 2147483647LL)
+        value = 2147483647LL;
+    return static_cast<int>(value);
+}
+
+bool PrivateProfileSectionHasKeys(const std::string& iniPath, const std::string& section) {
+    bool any = false;
+    ScanSection(iniPath, section, [&](std::string_view, std::string_view) { return any = true; });
+    return any;
 }
 
 } // namespace Metier_Velmar

@@ -42,6 +42,36 @@ bool WriteVeloutFixture(const std::string& path, const std::vector<KvfFixturePac
     return WriteFixture<Persistance_Kvf_Velout::CKvfVeloutFileV2>(path, packets);
 }
 
+Persistance_Kvf::S_kvfChannelEntry VelinChannelEntry(int velinSlot, std::uint16_t channelId) {
+    using Persistance_Kvf_Velin::CKvfVelinFileV3;
+    const auto slot = static_cast<Persistance_Kvf_Velin::E_velinChannel>(velinSlot);
+    Persistance_Kvf::S_kvfChannelEntry entry;
+    entry.channelId = channelId;
+    Persistance_Kvf::CopyFixedText(entry.name, sizeof entry.name, CKvfVelinFileV3::ChannelName(slot), false);
+    Persistance_Kvf::CopyFixedText(entry.description, sizeof entry.description,
+                                   CKvfVelinFileV3::ChannelDescription(slot), false);
+    entry.packetType = CKvfVelinFileV3::ChannelPacketType(slot);
+    return entry;
+}
+
+bool WriteVelinTableFixture(const std::string& path, const std::vector<Persistance_Kvf::S_kvfChannelEntry>& channels,
+                            const std::vector<KvfFixturePacket>& packets) {
+    using Persistance_Kvf_Velin::CKvfVelinFileV3;
+    Persistance_Kvf::S_kvfFileHeader header = MakeKvfHeader();
+    header.channelCount = static_cast<std::uint16_t>(channels.size());
+    header.definitionCount = 13;
+    const std::vector<std::uint8_t>& definitions = CKvfVelinFileV3::DefinitionsBlock();
+    Persistance_Kvf::CKvfFile file;
+    if (!file.Open(path, true)
+        || !file.WriteHeader(header, channels.data(), definitions.data(), definitions.size()))
+        return false;
+    for (const KvfFixturePacket& packet : packets)
+        if (!file.AppendPacket(packet.channelId, packet.payload.data(),
+                               static_cast<std::uint32_t>(packet.payload.size())))
+            return false;
+    return file.Close();
+}
+
 std::vector<std::uint8_t> MakeDatedPayload(std::uint32_t size, std::int64_t ticks, std::uint8_t seed) {
     std::vector<std::uint8_t> payload(size, 0);
     for (std::uint32_t i = 0; i < size; ++i)

@@ -3,6 +3,9 @@
 #include "adaptors/text/Utf8.h"
 #include "model/parameters/SimulationParameters.h"
 
+#include <charconv>
+#include <cmath>
+
 namespace Metier_Velmar {
 
 using Outils_Temps::CDateTime;
@@ -78,31 +81,67 @@ bool ParseUnixTime(const std::string& text, char16_t decimalSeparator, CDateTime
     std::size_t p = 0;
     while (p < s.size() && IsBlank(s[p]))
         ++p;
+    std::string ascii; // the number with '.' as its point, for the exponent form
     bool negative = false;
-    if (p < s.size() && (s[p] == U'-' || s[p] == U'+'))
-        negative = s[p++] == U'-';
+    if (p < s.size() && (s[p] == U'-' || s[p] == U'+')) {
+        negative = s[p] == U'-';
+        ascii += negative ? "-" : "";
+        ++p;
+    }
     std::uint64_t seconds = 0;
     std::size_t digits = 0;
+    bool tooLarge = false;
     for (; p < s.size() && IsDigit(s[p]); ++p, ++digits) {
+        ascii += static_cast<char>(s[p]);
         seconds = seconds * 10 + static_cast<std::uint64_t>(s[p] - U'0');
-        if (seconds > kMaxSeconds)
-            return false;
+        tooLarge = tooLarge || seconds > kMaxSeconds;
+        if (tooLarge)
+            seconds = kMaxSeconds + 1;
     }
     std::uint64_t fraction = 0;
     if (p < s.size() && (s[p] == U'.' || s[p] == static_cast<char32_t>(decimalSeparator))) {
+        ascii += '.';
         ++p;
         std::uint64_t scale = kTicksPerSecond / 10;
         for (; p < s.size() && IsDigit(s[p]); ++p, ++digits) {
+            ascii += static_cast<char>(s[p]);
             fraction += static_cast<std::uint64_t>(s[p] - U'0') * scale;
             scale /= 10;
         }
+    }
+    bool exponent = false;
+    if (digits > 0 && p < s.size() && (s[p] == U'e' || s[p] == U'E')) {
+        exponent = true;
+        ascii += 'e';
+        ++p;
+        if (p < s.size() && (s[p] == U'-' || s[p] == U'+'))
+            ascii += static_cast<char>(s[p++]);
+        std::size_t exponentDigits = 0;
+        for (; p < s.size() && IsDigit(s[p]); ++p, ++exponentDigits)
+            ascii += static_cast<char>(s[p]);
+        if (exponentDigits == 0)
+            return false;
     }
     while (p < s.size() && IsBlank(s[p]))
         ++p;
     if (digits == 0 || p != s.size())
         return false;
-    const std::int64_t ticks = static_cast<std::int64_t>(seconds * kTicksPerSecond + fraction);
-    const CDateTime result = CDateTime(kUnixEpochTicks) + CDateTimeSpan(negative ? -ticks : ticks);
+
+    std::int64_t ticks = 0;
+    if (exponent) {
+        double value = 0.0;
+        const auto r = std::from_chars(ascii.data(), ascii.data() + ascii.size(), value);
+        if (r.ec != std::errc() || !(std::fabs(value) <= static_cast<double>(kMaxSeconds)))
+            return false;
+        ticks = static_cast<std::int64_t>(std::llround(value * static_cast<double>(kTicksPerSecond)));
+    } else {
+        if (tooLarge)
+            return false;
+        ticks = static_cast<std::int64_t>(seconds * kTicksPerSecond + fraction);
+        if (negative)
+            ticks = -ticks;
+    }
+    const CDateTime result = CDateTime(kUnixEpochTicks) + CDateTimeSpan(ticks);
     if (!result.IsValid())
         return false;
     date = result;

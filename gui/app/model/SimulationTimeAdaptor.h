@@ -55,7 +55,7 @@ private:
     Metier_UserInterface_Text::CDateTimeAdaptor* m_dateAdaptor = nullptr;
 };
 
-// A Unix time ("[-]seconds[.fraction]", the fraction after '.' or `decimalSeparator`, up to
+// A Unix time ("[-]seconds[.fraction][e±n]", the fraction after '.' or `decimalSeparator`, up to
 // seven digits kept, blanks around) as a date; false for any other text or a date out of range.
 bool ParseUnixTime(const std::string& text, char16_t decimalSeparator, Outils_Temps::CDateTime& date);
 
