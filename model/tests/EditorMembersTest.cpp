@@ -331,15 +331,17 @@ TEST(ValidationTest, EveryRuleRunsAndViolationsAreFoundByRuleAndObject)
     parameters.m_defaultOutputRate = 0.0;
     CVlmSensorGps* first = parameters.AddSensorGps();
     CVlmSensorGps* second = parameters.AddSensorGps(); // same channel as the first
+    CVlmSensorGps* third = parameters.AddSensorGps();
     CVlmOutputRate* rate = parameters.AddOutputRate();
     rate->m_end = CDateTimeSpan(1);
     rate->m_rate = -1.0;
     parameters.m_insConfiguration->m_roughMisalignment = 30;
     EXPECT_FALSE(parameters.Validate(violations));
-    EXPECT_EQ(violations.size(), 5u);
+    EXPECT_EQ(violations.size(), 6u);
     EXPECT_NE(FindRuleViolation(violations, RUNTIME_CLASS(CVlmRuleSimulationPeriod), &parameters), nullptr);
     EXPECT_NE(FindRuleViolation(violations, RUNTIME_CLASS(CVlmRuleDefaultOutputRate), &parameters), nullptr);
     EXPECT_NE(FindRuleViolation(violations, RUNTIME_CLASS(CVlmRuleSensorDataFileChannel), second), nullptr);
+    EXPECT_NE(FindRuleViolation(violations, RUNTIME_CLASS(CVlmRuleSensorDataFileChannel), third), nullptr);
     EXPECT_EQ(FindRuleViolation(violations, RUNTIME_CLASS(CVlmRuleSensorDataFileChannel), first), nullptr);
     EXPECT_NE(FindRuleViolation(violations, RUNTIME_CLASS(CVlmRuleOutputRateValue), rate), nullptr);
     EXPECT_EQ(FindRuleViolation(violations, RUNTIME_CLASS(CVlmRuleOutputRatePeriod), rate), nullptr);
