@@ -1,5 +1,7 @@
 #include "model/ini/PrivateProfile.h"
 
+#include "common/types/TextCompare.h"
+
 #include <filesystem>
 #include <fstream>
 #include <string_view>
@@ -21,25 +23,6 @@ std::string_view Trim(std::string_view text) {
     return text;
 }
 
-bool SameName(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z')
-            x = static_cast<char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z')
-            y = static_cast<char>(y - 'A' + 'a');
-        if (x != y)
-            return false;
-    }
-    return true;
-}
-
-} // namespace
-
-namespace {
-
 // Calls `visit` with each key and value of `[section]` (values trimmed, unquoted and cut as
 // the private-profile reader does) until it answers true. False when the file cannot be read.
 template <class Visit>
@@ -59,7 +42,7 @@ bool ScanSection(const std::string& iniPath, const std::string& section, Visit v
             continue;
         if (text.front() == '[') {
             const std::size_t close = text.find(']');
-            inSection = close != std::string_view::npos && SameName(Trim(text.substr(1, close - 1)), section);
+            inSection = close != std::string_view::npos && EqualsIgnoringAsciiCase(Trim(text.substr(1, close - 1)), section);
             continue;
         }
         if (!inSection)
@@ -82,7 +65,7 @@ std::string GetPrivateProfileString(const std::string& iniPath, const std::strin
                                     const std::string& defaultValue) {
     std::string found = defaultValue;
     ScanSection(iniPath, section, [&](std::string_view name, std::string_view value) {
-        if (!SameName(name, key))
+        if (!EqualsIgnoringAsciiCase(name, key))
             return false;
         found.assign(value);
         return true;

@@ -21,16 +21,21 @@ Persistance_Kvf::S_kvfFileHeader MakeKvfHeader(const std::string& producer, cons
 }
 
 namespace {
-template <class File>
-bool WriteFixture(const std::string& path, const std::vector<KvfFixturePacket>& packets) {
-    File file;
-    if (!file.Open(path, true) || !file.Create(MakeKvfHeader()))
-        return false;
+// Appends the packets and closes the file.
+bool AppendAndClose(Persistance_Kvf::CKvfFile& file, const std::vector<KvfFixturePacket>& packets) {
     for (const KvfFixturePacket& packet : packets)
         if (!file.AppendPacket(packet.channelId, packet.payload.data(),
                                static_cast<std::uint32_t>(packet.payload.size())))
             return false;
     return file.Close();
+}
+
+template <class File>
+bool WriteFixture(const std::string& path, const std::vector<KvfFixturePacket>& packets) {
+    File file;
+    if (!file.Open(path, true) || !file.Create(MakeKvfHeader()))
+        return false;
+    return AppendAndClose(file, packets);
 }
 } // namespace
 
@@ -65,11 +70,7 @@ bool WriteVelinTableFixture(const std::string& path, const std::vector<Persistan
     if (!file.Open(path, true)
         || !file.WriteHeader(header, channels.data(), definitions.data(), definitions.size()))
         return false;
-    for (const KvfFixturePacket& packet : packets)
-        if (!file.AppendPacket(packet.channelId, packet.payload.data(),
-                               static_cast<std::uint32_t>(packet.payload.size())))
-            return false;
-    return file.Close();
+    return AppendAndClose(file, packets);
 }
 
 std::vector<std::uint8_t> MakeDatedPayload(std::uint32_t size, std::int64_t ticks, std::uint8_t seed) {

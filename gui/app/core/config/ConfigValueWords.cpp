@@ -1,6 +1,7 @@
 #include "gui/app/core/config/ConfigValueWords.h"
 
 #include "adaptors/config/XmlConfigAdditions.h"
+#include "common/types/TextCompare.h"
 
 #include <string_view>
 
@@ -8,27 +9,10 @@ namespace Application_Velmar_Configuration {
 
 namespace {
 
-bool EqualsIgnoringCase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        char x = a[i];
-        char y = b[i];
-        if (x >= 'A' && x <= 'Z')
-            x = static_cast<char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z')
-            y = static_cast<char>(y - 'A' + 'a');
-        if (x != y)
-            return false;
-    }
-    return true;
-}
-
 int FindWord(std::span<const char* const> words, const std::string& text)
 {
     for (std::size_t code = 0; code < words.size(); ++code) {
-        if (EqualsIgnoringCase(text, words[code]))
+        if (EqualsIgnoringAsciiCase(text, words[code]))
             return static_cast<int>(code);
     }
     return -1;
