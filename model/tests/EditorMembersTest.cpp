@@ -1,5 +1,6 @@
 #include "EditorFixtures.h"
 
+#include "common/archive/Archive.h"
 #include "model/imu/ImuReadings.h"
 #include "model/parameters/SimulationParameters.h"
 #include "model/rules/Rules.h"
@@ -391,4 +392,25 @@ TEST(ImuReadingsTest, MainInputFileReadings)
         EXPECT_FALSE(ReadImuDataType(path, configuration)) << path;
         EXPECT_EQ(configuration.m_imuDataType, 1);
     }
+}
+
+TEST(ImuReadingsTest, ImuFrequencyAndDataTypeAreNeverStored)
+{
+    CVlmSimulationParameters parameters("absent.velin", "out.velout");
+    parameters.m_imuDataFrequency = 100;
+    parameters.m_insConfiguration->m_imuDataType = 2;
+    Persistance::CArchive out;
+    out.WriteObject(&parameters);
+    const std::string withValues = out.GetBuffer();
+    parameters.m_imuDataFrequency = 0;
+    parameters.m_insConfiguration->m_imuDataType = 0;
+    Persistance::CArchive again;
+    again.WriteObject(&parameters);
+    EXPECT_EQ(again.GetBuffer(), withValues);
+
+    Persistance::CArchive in(withValues, "fixture");
+    auto read = in.ReadOwnedObject<CVlmSimulationParameters>();
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->m_imuDataFrequency, 0);
+    EXPECT_EQ(read->m_insConfiguration->m_imuDataType, 0);
 }
