@@ -6,7 +6,8 @@ namespace Application_Velmar {
 
 CItmSimulationTimeEdit::CItmSimulationTimeEdit(const Outils_Temps::CDateTimeSpan& span, int labelId,
                                                const Metier_Velmar::CVlmSimulationParameters* parameters,
-                                               const ISimulationTimeText* adaptor, bool allowEmpty)
+                                               const Metier_Velmar::CVlmSimulationTimeAdaptor* adaptor,
+                                               bool allowEmpty)
     : CHGItmEdit(labelId), m_parameters(parameters), m_adaptor(adaptor), m_allowEmpty(allowEmpty)
 {
     SetValue(span);

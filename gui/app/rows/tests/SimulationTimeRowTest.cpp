@@ -1,3 +1,4 @@
+#include "adaptors/time/DateTimeAdaptor.h"
 #include "adaptors/time/DateTimeSpanAdaptor.h"
 #include "gui/app/grid/model/HGItmSection.h"
 #include "gui/app/grid/model/HGTextEditSession.h"
@@ -10,25 +11,27 @@
 
 using namespace Application_Velmar;
 using namespace Outils_Controles_HierarchicalGrid;
+using Metier_Velmar::CVlmSimulationTimeAdaptor;
 using Outils_Temps::CDateTimeSpan;
 
 namespace {
 
-// Elapsed time only, through a span adaptor.
-class ElapsedTimeText : public ISimulationTimeText {
-public:
-    bool Format(const Metier_Velmar::CVlmSimulationParameters&, std::string& text, const CDateTimeSpan& span) const override
-    {
-        return spans.Format(span, text);
-    }
-    bool Parse(CDateTimeSpan& span, const std::string& text, const Metier_Velmar::CVlmSimulationParameters&) const override
-    {
-        return spans.Parse(text, span);
-    }
-    Metier_UserInterface_Text::CDateTimeSpanAdaptor spans;
-};
-
 constexpr std::int64_t kSecond = CDateTimeSpan::kTicksPerSecond;
+
+struct SimulationTime {
+    SimulationTime() : parameters("absent.velin", "out.velout"), adaptor(&spans, &dates) {}
+    // UTC dates from 14/11/2023 22:13:20.
+    void UseDates()
+    {
+        adaptor.SetMode(CVlmSimulationTimeAdaptor::UtcTime);
+        parameters.m_timeOriginKnown = true;
+        parameters.m_timeOrigin.SetDateTime(2023, 11, 14, 22, 13, 20);
+    }
+    Metier_Velmar::CVlmSimulationParameters parameters;
+    Metier_UserInterface_Text::CDateTimeSpanAdaptor spans;
+    Metier_UserInterface_Text::CDateTimeAdaptor dates;
+    CVlmSimulationTimeAdaptor adaptor;
+};
 
 } // namespace
 
@@ -36,6 +39,7 @@ TEST(SimulationTimeRowTest, EmptyTextIsNoTimeOnlyWhereAllowed)
 {
     struct Case {
         const char* what;
+        bool dates;
         bool allowEmpty;
         const char* typed;
         bool accepted;
@@ -44,16 +48,20 @@ TEST(SimulationTimeRowTest, EmptyTextIsNoTimeOnlyWhereAllowed)
         const char* shown;
     };
     const Case cases[] = {
-        {"empty, allowed", true, "", true, false, 0, ""},
-        {"empty, not allowed", false, "", false, true, 60 * kSecond, "00:01:00.000"},
-        {"a time", true, "1:00:00", true, true, 3600 * kSecond, "01:00:00.000"},
-        {"a time in a unit", false, "90 s", true, true, 90 * kSecond, "00:01:30.000"},
-        {"junk", true, "soon", false, true, 60 * kSecond, "00:01:00.000"},
+        {"empty, allowed", false, true, "", true, false, 0, ""},
+        {"empty, not allowed", false, false, "", false, true, 60 * kSecond, "00:01:00.000"},
+        {"elapsed time", false, true, "1:00:00", true, true, 3600 * kSecond, "01:00:00.000"},
+        {"elapsed time in a unit", false, false, "90 s", true, true, 90 * kSecond, "00:01:30.000"},
+        {"junk", false, true, "soon", false, true, 60 * kSecond, "00:01:00.000"},
+        {"a date", true, false, "14/11/2023 23:13:20", true, true, 3600 * kSecond, "14/11/2023 23:13:20.000"},
+        {"empty among dates, allowed", true, true, "", true, false, 0, ""},
+        {"empty among dates, not allowed", true, false, "", false, true, 60 * kSecond, "14/11/2023 22:14:20.000"},
     };
-    const ElapsedTimeText adaptor;
-    const Metier_Velmar::CVlmSimulationParameters parameters;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        SimulationTime time;
+        if (c.dates)
+            time.UseDates();
         testsupport::RecordingGrid grid;
         testsupport::FakeUiServices services;
         grid.SetUiServices(&services);
@@ -64,7 +72,8 @@ TEST(SimulationTimeRowTest, EmptyTextIsNoTimeOnlyWhereAllowed)
             asked.push_back((cancel ? "cancel:" : "") + text);
             return true;
         });
-        auto* row = new CItmSimulationTimeEdit(CDateTimeSpan(60 * kSecond), 304, &parameters, &adaptor, c.allowEmpty);
+        auto* row = new CItmSimulationTimeEdit(CDateTimeSpan(60 * kSecond), 304, &time.parameters, &time.adaptor,
+                                               c.allowEmpty);
         CHGItem::InsertItem(section, row, TVI_LAST);
         CHGTextEditSession(*row).End(false, c.typed);
         EXPECT_EQ(row->GetValue().IsValid(), c.valid);
@@ -79,13 +88,12 @@ TEST(SimulationTimeRowTest, EmptyTextIsNoTimeOnlyWhereAllowed)
 
 TEST(SimulationTimeRowTest, InvalidSpanShowsEmptyOnlyWhenEmptyIsAllowed)
 {
-    const ElapsedTimeText adaptor;
-    const Metier_Velmar::CVlmSimulationParameters parameters;
+    SimulationTime time;
     const CDateTimeSpan none(0, CDateTimeSpan::kInvalid);
-    CItmSimulationTimeEdit optional(none, 304, &parameters, &adaptor, true);
+    CItmSimulationTimeEdit optional(none, 304, &time.parameters, &time.adaptor, true);
     EXPECT_EQ(optional.GetValueText(), "");
     EXPECT_FALSE(optional.GetValue().IsValid());
-    CItmSimulationTimeEdit required(none, 304, &parameters, &adaptor, false);
+    CItmSimulationTimeEdit required(none, 304, &time.parameters, &time.adaptor, false);
     EXPECT_EQ(required.GetValueText(), "invalid span");
     optional.SetValue(CDateTimeSpan(kSecond));
     EXPECT_EQ(optional.GetValueText(), "00:00:01.000");

@@ -1,3 +1,4 @@
+#include "gui/app/core/AdaptorSet.h"
 #include "gui/app/grid/model/HGItmSection.h"
 #include "gui/app/grid/model/HGTextEditSession.h"
 #include "gui/app/rows/ItmDateTimeSpanEdit.h"
@@ -15,14 +16,15 @@ using Metier_UserInterface_Text::CPhysicalValueAdaptor;
 
 namespace {
 
-// Lengths in metres, shown in the selected unit with three decimals.
+// The application's adaptors with their units, as at start-up.
+struct Adaptors : CVlmAdaptorSet {
+    Adaptors() { RegisterUnits(); }
+};
+
+// Lengths in metres (the altitude adaptor's units), shown in unit with three decimals.
 CPhysicalValueAdaptor LengthAdaptor(const char* unit = "m")
 {
-    CPhysicalValueAdaptor adaptor;
-    adaptor.AddUnit("m", 1, 1, 0, "meter");
-    adaptor.AddUnit("cm", 1, 100, 0, "centimeter");
-    adaptor.AddUnit("km", 1000, 1, 0, "kilometer");
-    adaptor.AddUnit("ft", 30.48, 100, 0, "foot");
+    CPhysicalValueAdaptor adaptor = Adaptors().GetAltitudeAdaptor();
     adaptor.SetUnit(unit);
     return adaptor;
 }
@@ -180,15 +182,10 @@ TEST(ValueRowsTest, RefusingOwnerKeepsTheOldTextWhileTheRowHoldsTheParsedValue)
 
 TEST(ValueRowsTest, VectorSectionsShowTheirComponentsInOrderAndPassChangesOn)
 {
-    Metier_UserInterface_Text::CLeverArmAdaptor leverArmAdaptor;
-    Metier_UserInterface_Text::CMisalignmentAdaptor misalignmentAdaptor;
-    for (std::size_t i = 0; i < 3; ++i) {
-        leverArmAdaptor.Component(i) = LengthAdaptor();
-        misalignmentAdaptor.Component(i).AddUnit("\u00B0", 1, 1, 0, "degree");
-        misalignmentAdaptor.Component(i).SetPrecision(3);
-    }
-    CPhysicalValueAdaptor speed;
-    speed.AddUnit("m/s", 1, 1, 0, "meter per second");
+    Adaptors adaptors;
+    const Metier_UserInterface_Text::CLeverArmAdaptor& leverArmAdaptor = adaptors.GetLeverArmAdaptor();
+    const Metier_UserInterface_Text::CMisalignmentAdaptor& misalignmentAdaptor = adaptors.GetMisalignmentAdaptor();
+    const CPhysicalValueAdaptor& speed = adaptors.GetLinearSpeedAdaptor();
 
     Metier_Positioning::CLeverArm arm(1, 2, 3);
     Metier_Positioning::CMisalignment angles(10, 20, 30); // heading, roll, pitch
@@ -208,7 +205,7 @@ TEST(ValueRowsTest, VectorSectionsShowTheirComponentsInOrderAndPassChangesOn)
                             static_cast<const CHGItmStatic*>(child)->GetValueText());
         return texts;
     };
-    EXPECT_EQ(labels(*leverArm), (std::vector<std::string>{"Length XV1=1.000 m", "Length XV2=2.000 m", "Length XV3=3.000 m"}));
+    EXPECT_EQ(labels(*leverArm), (std::vector<std::string>{"Length XV1=1.00 m", "Length XV2=2.00 m", "Length XV3=3.00 m"}));
     EXPECT_EQ(labels(*misalignment), (std::vector<std::string>{"Heading=10.000 \u00B0", "Roll=20.000 \u00B0", "Pitch=30.000 \u00B0"}));
     EXPECT_EQ(labels(*speedBias), (std::vector<std::string>{"Speed X=0.100 m/s", "Speed Y=0.200 m/s", "Speed Z=0.300 m/s"}));
     EXPECT_EQ(speedBias->GetCaption(), "Bottom track speed bias");
@@ -229,7 +226,7 @@ TEST(ValueRowsTest, VectorSectionsShowTheirComponentsInOrderAndPassChangesOn)
     EXPECT_EQ(g.owner->told, (std::vector<CHGItem*>{misalignment->Component(1), leverArm->Component(2), speedBias->Component(0)}));
 
     leverArm->SetValues(4, 5, 6);
-    EXPECT_EQ(leverArm->Component(1)->GetValueText(), "5.000 m");
+    EXPECT_EQ(leverArm->Component(1)->GetValueText(), "5.00 m");
     leverArm->SetReadOnly(true);
     EXPECT_TRUE(leverArm->m_readOnly);
     for (std::size_t i = 0; i < 3; ++i)

@@ -1,3 +1,4 @@
+#include "gui/app/core/AdaptorSet.h"
 #include "gui/app/dialogs/RoughMisalignmentChooser.h"
 #include "gui/app/grid/HGItmEditCtrl.h"
 #include "gui/app/grid/HierarchicalGridControl.h"
@@ -6,8 +7,10 @@
 #include "gui/app/rows/ItmLatitudeLongitudeEdit.h"
 #include "gui/app/rows/ItmNumericEdit.h"
 #include "gui/app/rows/ItmRoughMisalignment.h"
+#include "gui/app/rows/ItmSimulationTimeEdit.h"
 #include "gui/app/rows/ItmVectorSections.h"
 #include "model/ins/TavixConfiguration.h"
+#include "model/parameters/SimulationParameters.h"
 #include "testsupport/gui/FakeUiServices.h"
 #include "testsupport/gui/qt/QtTestMain.h"
 
@@ -45,13 +48,7 @@ class ValueRowsWidgetTest : public testing::Test {
 public:
     void SetUp() override
     {
-        for (const char* unit : {"m", "cm"})
-            for (std::size_t i = 0; i < 3; ++i)
-                leverArmAdaptor.Component(i).AddUnit(unit, 1, std::string(unit) == "m" ? 1 : 100, 0, unit);
-        for (std::size_t i = 0; i < 3; ++i)
-            misalignmentAdaptor.Component(i).AddUnit("\u00B0", 1, 1, 0, "degree");
-        speedAdaptor.AddUnit("m/s", 1, 1, 0, "meter per second");
-        altitudeAdaptor.AddUnit("m", 1, 1, 0, "meter");
+        adaptors.RegisterUnits();
         insType.m_equipment = 9;
 
         grid.resize(460, 520);
@@ -68,23 +65,21 @@ public:
             ins->axes.push_back(new CItmRoughMisalignment(axis, &insType, 173 + axis - 1, 9));
             CHGItem::InsertItem(ins, ins->axes.back(), TVI_LAST);
         }
-        CHGItem::InsertItem(ins, new CItmLeverArm(&leverArm, 173, leverArmAdaptor), TVI_LAST);
-        CHGItem::InsertItem(ins, new CItmMisalignment(&misalignment, 170, misalignmentAdaptor), TVI_LAST);
+        CHGItem::InsertItem(ins, new CItmLeverArm(&leverArm, 173, adaptors.GetLeverArmAdaptor()), TVI_LAST);
+        CHGItem::InsertItem(ins, new CItmMisalignment(&misalignment, 170, adaptors.GetMisalignmentAdaptor()), TVI_LAST);
         auto* values = new CHGItmSection("Values");
         grid.InsertItem(TVI_ROOT, values, TVI_LAST);
-        CHGItem::InsertItem(values, new CItmNumericEdit(12.5, 173, &altitudeAdaptor), TVI_LAST);
-        CHGItem::InsertItem(values, new CItmLatitudeLongitudeEdit(48.5, 173, &latitudeAdaptor), TVI_LAST);
-        CHGItem::InsertItem(values, new CItmDateTimeSpanEdit(Outils_Temps::CDateTimeSpan(93'784LL * 10'000'000), &spanAdaptor), TVI_LAST);
-        CHGItem::InsertItem(values, new CItmSpeedBias(&speedBias, speedAdaptor), TVI_LAST);
+        CHGItem::InsertItem(values, new CItmNumericEdit(12.5, 175, &adaptors.GetAltitudeAdaptor()), TVI_LAST);
+        CHGItem::InsertItem(values, new CItmLatitudeLongitudeEdit(48.5, 173, &adaptors.GetGeographicPositionAdaptor().Latitude()), TVI_LAST);
+        CHGItem::InsertItem(values, new CItmDateTimeSpanEdit(Outils_Temps::CDateTimeSpan(93'784LL * 10'000'000), &adaptors.GetDateTimeSpanAdaptor()), TVI_LAST);
+        CHGItem::InsertItem(values, new CItmSimulationTimeEdit(Outils_Temps::CDateTimeSpan(0, Outils_Temps::CDateTimeSpan::kInvalid), 194, &parameters, &adaptors.GetSimulationTimeAdaptor(), true), TVI_LAST);
+        CHGItem::InsertItem(values, new CItmSimulationTimeEdit(Outils_Temps::CDateTimeSpan(7'200LL * 10'000'000), 194, &parameters, &adaptors.GetSimulationTimeAdaptor(), false), TVI_LAST);
+        CHGItem::InsertItem(values, new CItmSpeedBias(&speedBias, adaptors.GetLinearSpeedAdaptor()), TVI_LAST);
         ASSERT_TRUE(testsupport::ShowActive(grid));
     }
 
-    Metier_UserInterface_Text::CLeverArmAdaptor leverArmAdaptor;
-    Metier_UserInterface_Text::CMisalignmentAdaptor misalignmentAdaptor;
-    CPhysicalValueAdaptor speedAdaptor;
-    CPhysicalValueAdaptor altitudeAdaptor;
-    Metier_UserInterface_Text::CLatitudeLongitudeAdaptor latitudeAdaptor{true};
-    Metier_UserInterface_Text::CDateTimeSpanAdaptor spanAdaptor;
+    CVlmAdaptorSet adaptors;
+    Metier_Velmar::CVlmSimulationParameters parameters{"mission.velin", "mission.velout"};
     Metier_Velmar::CVlmTavixType insType;
     Metier_Positioning::CLeverArm leverArm{0.5, -1.25, 2};
     Metier_Positioning::CMisalignment misalignment{90, 0.5, -1.5};
