@@ -22,18 +22,14 @@ void CItmDateTimeSpanEdit::SetValue(const Outils_Temps::CDateTimeSpan& span)
 
 bool CItmDateTimeSpanEdit::OnValueChanging(bool cancel, std::string& text)
 {
-    if (!cancel) {
+    return TakeTypedValue(*this, cancel, text, 306, [this](std::string& typed) {
         Outils_Temps::CDateTimeSpan span;
-        if (m_adaptor && m_adaptor->Parse(text, span)) {
-            m_value = span;
-            m_adaptor->Format(span, text);
-        } else {
-            ShowInvalidValue(*this, 306);
-            cancel = true;
-        }
-    }
-    const bool answer = CHGItmEdit::OnValueChanging(cancel, text);
-    return !cancel && answer;
+        if (!m_adaptor || !m_adaptor->Parse(typed, span))
+            return false;
+        m_value = span;
+        m_adaptor->Format(span, typed);
+        return true;
+    });
 }
 
 } // namespace Application_Velmar

@@ -22,18 +22,14 @@ void CItmLatitudeLongitudeEdit::SetValue(double degrees)
 
 bool CItmLatitudeLongitudeEdit::OnValueChanging(bool cancel, std::string& text)
 {
-    if (!cancel) {
+    return TakeTypedValue(*this, cancel, text, 304, [this](std::string& typed) {
         double degrees = 0.0;
-        if (m_adaptor && m_adaptor->ParseCoordinate(text, degrees)) {
-            m_value = degrees;
-            m_adaptor->Format(degrees, text);
-        } else {
-            ShowInvalidValue(*this, 304);
-            cancel = true;
-        }
-    }
-    const bool answer = CHGItmEdit::OnValueChanging(cancel, text);
-    return !cancel && answer;
+        if (!m_adaptor || !m_adaptor->ParseCoordinate(typed, degrees))
+            return false;
+        m_value = degrees;
+        m_adaptor->Format(degrees, typed);
+        return true;
+    });
 }
 
 } // namespace Application_Velmar

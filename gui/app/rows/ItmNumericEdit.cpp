@@ -22,18 +22,14 @@ void CItmNumericEdit::SetValue(double value)
 
 bool CItmNumericEdit::OnValueChanging(bool cancel, std::string& text)
 {
-    if (!cancel) {
+    return TakeTypedValue(*this, cancel, text, 304, [this](std::string& typed) {
         double value = 0.0;
-        if (m_adaptor && m_adaptor->Parse(text, value)) {
-            m_value = value;
-            m_adaptor->Format(value, text);
-        } else {
-            ShowInvalidValue(*this, 304);
-            cancel = true;
-        }
-    }
-    const bool answer = CHGItmEdit::OnValueChanging(cancel, text);
-    return !cancel && answer;
+        if (!m_adaptor || !m_adaptor->Parse(typed, value))
+            return false;
+        m_value = value;
+        m_adaptor->Format(value, typed);
+        return true;
+    });
 }
 
 } // namespace Application_Velmar

@@ -31,20 +31,18 @@ void CItmSimulationTimeEdit::SetValue(const Outils_Temps::CDateTimeSpan& span)
 
 bool CItmSimulationTimeEdit::OnValueChanging(bool cancel, std::string& text)
 {
-    if (!cancel) {
-        Outils_Temps::CDateTimeSpan span;
-        if (m_allowEmpty && text.empty()) {
+    return TakeTypedValue(*this, cancel, text, 305, [this](std::string& typed) {
+        if (m_allowEmpty && typed.empty()) {
             m_value = Outils_Temps::CDateTimeSpan(0, Outils_Temps::CDateTimeSpan::kInvalid);
-        } else if (m_adaptor && m_parameters && m_adaptor->Parse(span, text, *m_parameters)) {
-            m_value = span;
-            text = Format(span);
-        } else {
-            ShowInvalidValue(*this, 305);
-            cancel = true;
+            return true;
         }
-    }
-    const bool answer = CHGItmEdit::OnValueChanging(cancel, text);
-    return !cancel && answer;
+        Outils_Temps::CDateTimeSpan span;
+        if (!m_adaptor || !m_parameters || !m_adaptor->Parse(span, typed, *m_parameters))
+            return false;
+        m_value = span;
+        typed = Format(span);
+        return true;
+    });
 }
 
 } // namespace Application_Velmar
