@@ -3,26 +3,12 @@
 #include "gui/app/grid/model/GridPainter.h"
 #include "gui/app/grid/model/HGItemGuard.h"
 #include "gui/app/grid/model/HierarchicalGrid.h"
+#include "gui/core/Colors.h"
 #include "gui/core/StringTable.h"
 
 #include <cstdio>
 
 namespace Outils_Controles_HierarchicalGrid {
-
-namespace {
-
-int HexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
-} // namespace
 
 CHGItmColor::CHGItmColor(std::string label) : CHGItmStatic(std::move(label)) {}
 
@@ -30,14 +16,9 @@ CHGItmColor::CHGItmColor(int labelId) : CHGItmColor(Outils_Application::LoadStri
 
 void CHGItmColor::SetColorText(const std::string& text)
 {
-    std::uint32_t word = 0;
-    bool valid = text.size() == 8;
-    for (std::size_t i = 0; valid && i < text.size(); ++i) {
-        const int digit = HexDigit(text[i]);
-        valid = digit >= 0;
-        word = (word << 4) | static_cast<std::uint32_t>(digit < 0 ? 0 : digit);
-    }
-    if (!valid) {
+    // Eight digits read as one word: the alpha on top, the colour value below.
+    Presentation::Argb word = 0;
+    if (!Presentation::ArgbFromHexText(text, word)) {
         m_color = kGrey;
         return;
     }
