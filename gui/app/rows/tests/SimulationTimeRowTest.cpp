@@ -77,8 +77,9 @@ TEST(SimulationTimeRowTest, EmptyTextIsNoTimeOnlyWhereAllowed)
         CHGItem::InsertItem(section, row, TVI_LAST);
         CHGTextEditSession(*row).End(false, c.typed);
         EXPECT_EQ(row->GetValue().IsValid(), c.valid);
-        if (c.valid)
+        if (c.valid) {
             EXPECT_EQ(row->GetValue().GetTicks(), c.ticks);
+        }
         EXPECT_EQ(row->GetValueText(), c.shown);
         EXPECT_EQ(services.MessageIds(), c.accepted ? std::vector<int>{} : std::vector<int>{305});
         ASSERT_EQ(asked.size(), 1u);
