@@ -1,6 +1,7 @@
 #include "gui/app/grid/HGChoiceListBox.h"
 
 #include "gui/app/grid/HierarchicalGridControl.h"
+#include "gui/app/grid/model/HGItemGuard.h"
 #include "gui/app/grid/model/HGItmCombo.h"
 #include "gui/app/grid/model/HGItmComboCtrl.h"
 
@@ -18,6 +19,8 @@ CHGChoiceListBox::CHGChoiceListBox(CHierarchicalGridControl& grid, CHGItmComboCt
     connect(this, qOverload<int>(&QComboBox::activated), this, &CHGChoiceListBox::Activated);
 }
 
+CHGChoiceListBox::~CHGChoiceListBox() = default;
+
 void CHGChoiceListBox::Refill()
 {
     if (m_revision == m_list.GetRevision())
@@ -28,8 +31,16 @@ void CHGChoiceListBox::Refill()
     m_revision = m_list.GetRevision();
 }
 
-void CHGChoiceListBox::Open(const CHGItmCombo& row, const QRect& geometry, const QFont& font)
+void CHGChoiceListBox::Open(CHGItmCombo& row, const QRect& geometry, const QFont& font)
 {
+    m_rowGuard = std::make_unique<CHGItemGuard>(&row, [this] {
+        if (m_ending)
+            return;
+        const bool hadFocus = hasFocus();
+        hide();
+        if (hadFocus && m_grid)
+            m_grid->setFocus(Qt::OtherFocusReason);
+    });
     setFont(font);
     Refill();
     setCurrentIndex(m_list.FindStringExact(row.GetValueText()));
@@ -58,6 +69,7 @@ void CHGChoiceListBox::EndEdit(bool cancel, bool giveFocus)
     if ((giveFocus || hadFocus) && m_grid)
         m_grid->setFocus(Qt::OtherFocusReason);
     hide();
+    m_rowGuard.reset();
     m_ending = false;
 }
 

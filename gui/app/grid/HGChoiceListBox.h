@@ -3,8 +3,11 @@
 #include <QComboBox>
 #include <QPointer>
 
+#include <memory>
+
 namespace Outils_Controles_HierarchicalGrid {
 
+class CHGItemGuard;
 class CHGItmCombo;
 class CHGItmComboCtrl;
 class CHierarchicalGridControl;
@@ -16,8 +19,9 @@ class CHGChoiceListBox : public QComboBox {
     Q_OBJECT
 public:
     CHGChoiceListBox(CHierarchicalGridControl& grid, CHGItmComboCtrl& list, QWidget* parent);
+    ~CHGChoiceListBox() override;
 
-    void Open(const CHGItmCombo& row, const QRect& geometry, const QFont& font);
+    void Open(CHGItmCombo& row, const QRect& geometry, const QFont& font);
     // Ends the open edit once; the focus goes to the grid when asked or when the list had it.
     void EndEdit(bool cancel, bool giveFocus);
     CHGItmComboCtrl& GetList() const { return m_list; }
@@ -35,6 +39,7 @@ private:
 
     QPointer<CHierarchicalGridControl> m_grid;
     CHGItmComboCtrl& m_list;
+    std::unique_ptr<CHGItemGuard> m_rowGuard; // closes the list when its row goes
     unsigned m_revision = ~0u;
     bool m_dropped = false;
     bool m_ending = false;

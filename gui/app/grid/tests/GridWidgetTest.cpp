@@ -419,6 +419,14 @@ TEST_F(GridWidgetTest, CommitWhoseCallbackRebuildsTheGrid)
     Settle();
     EXPECT_EQ(Editor(), nullptr);
     EXPECT_TRUE(asked.empty());
+    // The same for an open list: it closes at once.
+    grid->DeleteAllItems();
+    Build();
+    ASSERT_TRUE(mode->StartEdit());
+    grid->DeleteAllItems();
+    EXPECT_FALSE(ListBox()->isVisible());
+    EXPECT_TRUE(grid->hasFocus());
+    EXPECT_TRUE(asked.empty());
 }
 
 TEST_F(GridWidgetTest, ScrollBarCountsRowsAndTheWheelMovesOneRowPerNotch)
