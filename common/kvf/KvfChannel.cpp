@@ -91,13 +91,19 @@ bool CKvfChannel::ScanForward(std::int64_t& position, S_kvfPacketHead& head)
         if (!ReadCompletePacket(position, head))
         {
             // Bytes that are not a whole packet: the end of the data, a packet still being
-            // written, or damage. Only a whole packet further on shows that they are damage.
+            // written, or damage. Only a whole packet further on shows that they are damage,
+            // and only if they are still not whole once that packet is seen: a writer may have
+            // completed them since the first look.
             std::int64_t next = 0;
             if (!SearchNextPacket(position, next))
                 return false;
-            m_skipped += next - position;
-            position = next;
-            continue;
+            m_file->InvalidateCache();
+            if (!ReadCompletePacket(position, head))
+            {
+                m_skipped += next - position;
+                position = next;
+                continue;
+            }
         }
         if (head.channelId == m_id)
             return true;
