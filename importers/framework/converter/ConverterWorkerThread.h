@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <functional>
+#include <string>
 
 namespace Application
 {
@@ -37,6 +38,13 @@ public:
 
     // What ends the command loop after a job; standard input by default. Tests replace it.
     void SetEndOfJob(std::function<void()> endOfJob) { m_endOfJob = std::move(endOfJob); }
+    // The job's input and output paths: a job whose output is its input file fails before
+    // anything is created.
+    void SetJobFiles(const std::string& inputPath, const std::string& outputPath)
+    {
+        m_inputPath = inputPath;
+        m_outputPath = outputPath;
+    }
 
 protected:
     // The program's job, on the worker thread.
@@ -53,6 +61,8 @@ private:
     platform::Event m_stopEvent{false, false};
     std::atomic<EJobResult> m_result{EJobResult::none};
     std::function<void()> m_endOfJob;
+    std::string m_inputPath;
+    std::string m_outputPath;
 };
 
 }  // namespace Application
