@@ -88,12 +88,20 @@ bool COgrPointOutput::Create(const std::string& format, const std::string& path,
                              Communication_Interfaces::IConverterNotification& notifier)
 {
     m_notifier = &notifier;
-    CGdalErrorTrap trap;
-    GDALAllRegister();
     OGRSpatialReference reference;
-    const bool haveReference = reference.SetFromUserInput("EPSG:4326") == OGRERR_NONE;
-    if (haveReference)
-        reference.SetAxisMappingStrategy(OAMS_TRADITIONAL_GIS_ORDER);
+    bool haveReference = false;
+    {
+        // A driver that cannot load, or a layer without its reference, does not stop the job:
+        // what GDAL says of them is a warning.
+        CGdalErrorTrap referenceTrap;
+        GDALAllRegister();
+        haveReference = reference.SetFromUserInput("EPSG:4326") == OGRERR_NONE;
+        if (haveReference)
+            reference.SetAxisMappingStrategy(OAMS_TRADITIONAL_GIS_ORDER);
+        for (const std::string& text : referenceTrap.Errors())
+            notifier.OnMessage(1, text.c_str());
+    }
+    CGdalErrorTrap trap;
 
     GDALDriver* driver = GetGDALDriverManager()->GetDriverByName(format.c_str());
     if (!driver || !driver->GetMetadataItem(GDAL_DCAP_VECTOR) || !driver->GetMetadataItem(GDAL_DCAP_CREATE))

@@ -11,6 +11,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <thread>
 
 using programtests::CChildProcess;
 using programtests::ProgramPath;
@@ -20,7 +21,6 @@ TEST(QuitSignalProgram, AWaitingProgramQuitsWithTheSignalsExitCode)
     struct SCase
     {
         std::vector<std::string> argv;
-        std::string ready;  // what it writes once it waits for commands
         int signal;
     };
     testsupport::TempDir dir;
@@ -28,20 +28,23 @@ TEST(QuitSignalProgram, AWaitingProgramQuitsWithTheSignalsExitCode)
     const std::string in = (dir / "in.velout").string();
     const std::string out = (dir / "out.sbet").string();
     const SCase cases[] = {
-        {{ProgramPath("Velout2Sbet"), "/autostart", "off", in, out}, "? ", SIGINT},
-        {{ProgramPath("Velout2Sbet"), "/remote", "/autostart", "off", in, out}, "", SIGTERM},
-        {{ProgramPath("Kalfus"), (dir / "mission.dat").string()}, "? ", SIGINT},
-        {{ProgramPath("Kalfus"), "/remote", (dir / "mission.dat").string()}, "", SIGTERM},
+        {{ProgramPath("Velout2Sbet"), "/autostart", "off", in, out}, SIGINT},
+        {{ProgramPath("Velout2Sbet"), "/remote", "/autostart", "off", in, out}, SIGTERM},
+        {{ProgramPath("Kalfus"), (dir / "mission.dat").string()}, SIGINT},
+        {{ProgramPath("Kalfus"), "/remote", (dir / "mission.dat").string()}, SIGTERM},
     };
     for (const SCase& c : cases)
     {
         SCOPED_TRACE(c.argv[0] + " " + c.argv[1] + " signal " + std::to_string(c.signal));
         CChildProcess child;
         ASSERT_TRUE(child.Start(c.argv));
-        if (!c.ready.empty())
-            ASSERT_TRUE(child.WaitForOutput(c.ready));
-        else
-            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        // Its command loop answers: it waits for commands.
+        child.Write("help\n");
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while ((child.Output() + child.Errors()).find("start :") == std::string::npos &&
+               std::chrono::steady_clock::now() < limit)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        ASSERT_NE((child.Output() + child.Errors()).find("start :"), std::string::npos);
         child.Signal(c.signal);
         EXPECT_EQ(child.Wait(std::chrono::seconds(10)), 128 + c.signal) << child.Output() << child.Errors();
         EXPECT_FALSE(std::filesystem::exists(out));
