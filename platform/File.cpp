@@ -111,4 +111,18 @@ bool CFile::Truncate(std::int64_t size)
     return result == 0;
 }
 
+SFileIdentity FileIdentity(const std::string& path)
+{
+    struct stat info {};
+    if (path.empty() || ::stat(path.c_str(), &info) != 0)
+        return {};
+    return {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino), true};
+}
+
+bool IsSameFile(const std::string& first, const std::string& second)
+{
+    const SFileIdentity a = FileIdentity(first);
+    return a.exists && a == FileIdentity(second);
+}
+
 }  // namespace platform

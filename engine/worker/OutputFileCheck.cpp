@@ -4,6 +4,7 @@
 #include "model/files/DataFile.h"
 #include "model/parameters/SimulationParameters.h"
 #include "model/sensors/Sensor.h"
+#include "platform/File.h"
 
 #include <filesystem>
 #include <system_error>
@@ -52,8 +53,8 @@ bool CheckOutputFiles(const Metier_Velmar::CVlmSimulationParameters& parameters,
     }
     for (const auto& input : InputPaths(parameters)) {
         for (const auto& target : targets) {
-            // Either file missing: not the same file (equivalent then reports an error).
-            if (std::filesystem::equivalent(target, input, ec) && !ec) {
+            // Either file missing: not the same file.
+            if (platform::IsSameFile(target, input)) {
                 message = "Output file " + target + " is the input data file " + input;
                 return false;
             }

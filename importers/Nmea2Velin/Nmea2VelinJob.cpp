@@ -93,6 +93,15 @@ EJobResult CNmea2VelinJob::Run()
     Persistance_Kvf_Velin::CKvfVelinGpsPacketV2 gpsPacket;
     CKvfVelinUtcPacketV2 utcPacket;
 
+    const auto flushUnknown = [this] {
+        if (m_unknownOutput)
+            m_unknownOutput->flush();
+    };
+    const auto ReportProgress = [&](float percent) {
+        flushUnknown();
+        m_notifier.OnProgress(percent);
+    };
+
     EJobResult result = EJobResult::completed;
     std::uint32_t lines = 0;
     std::uint32_t accepted = 0;
@@ -127,8 +136,9 @@ EJobResult CNmea2VelinJob::Run()
             default:
                 break;
             }
+            // Written, not flushed, line by line: the progress reports and the end flush it.
             if (unknown && m_unknownOutput && !m_settings.remote)
-                *m_unknownOutput << "UNKNOWN Frame" << std::endl;
+                *m_unknownOutput << "UNKNOWN Frame\n";
             if (!parsed)
             {
                 m_notifier.OnMessage(2, kNmeaConversionErrorText);
@@ -164,8 +174,8 @@ EJobResult CNmea2VelinJob::Run()
             if (failed)
                 break;
             if (appended && length != 0 && progress.Due())
-                m_notifier.OnProgress(Application::InputPercentage(static_cast<std::uint64_t>(reader.GetPosition()),
-                                                                   static_cast<std::uint64_t>(length)));
+                ReportProgress(Application::InputPercentage(static_cast<std::uint64_t>(reader.GetPosition()),
+                                                            static_cast<std::uint64_t>(length)));
         }
         if (reader.GetPosition() < length && result == EJobResult::completed && !output.HasFailed())
         {
@@ -175,6 +185,7 @@ EJobResult CNmea2VelinJob::Run()
         }
     }
 
+    flushUnknown();
     std::optional<Application::SRecordCounts> counts;
     if (lines != 0)
         counts = Application::SRecordCounts{accepted, lines - accepted};

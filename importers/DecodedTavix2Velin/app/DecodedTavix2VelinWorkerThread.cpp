@@ -95,9 +95,7 @@ EJobResult RunDecodedTavixConversion(const SDecodedTavix2VelinSettings& settings
                                                              length > 0 ? static_cast<std::uint64_t>(length) : 0));
         }
     }
-    if (!generator.Finish())
-        return EJobResult::failed;
-    return completed ? EJobResult::completed : EJobResult::failed;
+    return generator.Finish(completed ? EJobResult::completed : EJobResult::failed);
 }
 
 }  // namespace Application_DecodedTavix2Velin

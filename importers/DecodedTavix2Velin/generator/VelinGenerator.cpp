@@ -141,14 +141,9 @@ bool CVelinGenerator::Init(Persistance_DecodedTavix::CDecodedTavixFile& input, c
     return true;
 }
 
-bool CVelinGenerator::Finish()
+Application::EJobResult CVelinGenerator::Finish(Application::EJobResult result)
 {
-    if (!m_output.Close())
-    {
-        Message(kError, Application::OutputWriteFailedText(m_outputPath));
-        return false;
-    }
-    return true;
+    return Application::FinishImport(m_notifier, m_output, m_outputPath, result, std::nullopt);
 }
 
 CVelinGenerator::Span CVelinGenerator::PacketDate(const Span& date) const

@@ -33,8 +33,9 @@ public:
     bool Init(Persistance_DecodedTavix::CDecodedTavixFile& input, const std::string& outputPath,
               const Outils_Temps::CDateTime& startDate, double cycleSeconds) override;
 
-    // Closes the output; false (with the error reported) when a write failed.
-    bool Finish();
+    // Closes the output and ends the job's report (Application::FinishImport): failed when a
+    // write failed or when no packet was written (the empty output is then removed).
+    Application::EJobResult Finish(Application::EJobResult result);
     // The start date given to Init is a default, not the user's: a warning tells when it dates
     // the UTC frames.
     void SetStartDateAssumed(bool assumed) { m_startDateAssumed = assumed; }

@@ -308,7 +308,10 @@ TEST(Nmea2VelinJobTest, GarbageLinesNeverCrash)
     }
     SRun run;
     run.settings.verifyChecksum = false;
-    EXPECT_EQ(run.Convert(text), Application::EJobResult::completed);
+    const Application::EJobResult result = run.Convert(text);
+    // What survives of the fixes is converted; a run that keeps none fails and leaves no file.
+    EXPECT_EQ(result, std::filesystem::exists(run.settings.outputPath) ? Application::EJobResult::completed
+                                                                        : Application::EJobResult::failed);
 }
 
 // Another program cuts the input shorter, or appends to it, while the job reads it (the stop

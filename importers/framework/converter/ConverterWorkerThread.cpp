@@ -1,5 +1,7 @@
 #include "importers/framework/converter/ConverterWorkerThread.h"
 
+#include "importers/framework/converter/NotificationText.h"
+#include "platform/File.h"
 #include "platform/StandardInput.h"
 #include "platform/Thread.h"
 
@@ -32,7 +34,12 @@ void CConverterWorkerThread::PrepareRun()
 
 int CConverterWorkerThread::Run()
 {
-    const EJobResult result = RunJob();
+    EJobResult result = EJobResult::failed;
+    // Creating the output would destroy the input.
+    if (platform::IsSameFile(m_inputPath, m_outputPath))
+        m_notifier.OnMessage(2, SameFileText(m_outputPath).c_str());
+    else
+        result = RunJob();
     m_result = result;
     if (m_abandoned && (result == EJobResult::stopped || result == EJobResult::none))
     {

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <functional>
+#include <string>
 
 namespace Application
 {
@@ -39,6 +40,13 @@ public:
 
     // What ends the command loop after a job; standard input by default. Tests replace it.
     void SetEndOfJob(std::function<void()> endOfJob) { m_endOfJob = std::move(endOfJob); }
+    // The job's input and output paths: a job whose output is its input file fails before
+    // anything is created.
+    void SetJobFiles(const std::string& inputPath, const std::string& outputPath)
+    {
+        m_inputPath = inputPath;
+        m_outputPath = outputPath;
+    }
 
     // Before the stop that abandons the job ("quit"): a job that then ends early says that
     // its output is incomplete, before its progress 100 (the parent stops listening there).
@@ -62,6 +70,8 @@ private:
     std::atomic<bool> m_abandoned{false};
     std::atomic<bool> m_interruptionReported{false};
     std::function<void()> m_endOfJob;
+    std::string m_inputPath;
+    std::string m_outputPath;
 };
 
 }  // namespace Application
