@@ -157,8 +157,9 @@ TEST(InteractorViewTest, WithoutInteractorEveryEventTakesTheDefaultPath)
 TEST(InteractorViewTest, HandledEventsSkipTheDefaultPathAndUnhandledOnesTakeIt)
 {
     std::vector<std::string> log;
-    CountingView view;
     RecordingInteractor handling("A", log, true);
+    RecordingInteractor passing("B", log, false);
+    CountingView view; // gives up its interactor before they go
     view.SetInteractor(&handling);
     log.clear();
     SendEveryEvent(view);
@@ -186,7 +187,6 @@ TEST(InteractorViewTest, HandledEventsSkipTheDefaultPathAndUnhandledOnesTakeIt)
     };
     EXPECT_EQ(log, expected);
 
-    RecordingInteractor passing("B", log, false);
     view.SetInteractor(&passing);
     log.clear();
     SendEveryEvent(view);
@@ -197,8 +197,8 @@ TEST(InteractorViewTest, HandledEventsSkipTheDefaultPathAndUnhandledOnesTakeIt)
 TEST(InteractorViewTest, WheelAnswersWithTheInteractorResultWhenHandled)
 {
     std::vector<std::string> log;
-    CountingView view;
     RecordingInteractor interactor("A", log, true);
+    CountingView view;
     view.SetInteractor(&interactor);
     for (const bool answer : {true, false}) {
         interactor.wheelResult = answer;
@@ -217,9 +217,9 @@ TEST(InteractorViewTest, WheelAnswersWithTheInteractorResultWhenHandled)
 TEST(InteractorViewTest, SetInteractorDeactivatesTheOldOneBeforeActivatingTheNewOne)
 {
     std::vector<std::string> log;
-    CountingView view;
     RecordingInteractor first("A", log, true);
     RecordingInteractor second("B", log, true);
+    CountingView view;
     view.SetInteractor(&first);
     view.SetInteractor(&second);
     EXPECT_EQ(view.GetInteractor(), &second);
@@ -254,10 +254,10 @@ TEST(InteractorViewTest, CursorInteractorShowsItsCursorOverTheClientAreaOnly)
 TEST(InteractorViewTest, CaptureEndsWithReleaseFocusLossDeactivationOrAnotherCapture)
 {
     std::vector<std::string> log;
-    CountingView view;
-    CountingView other;
     RecordingInteractor interactor("A", log, true);
     RecordingInteractor otherInteractor("B", log, true);
+    CountingView view;
+    CountingView other;
     view.SetInteractor(&interactor);
     other.SetInteractor(&otherInteractor);
     log.clear();
@@ -294,8 +294,8 @@ TEST(InteractorViewTest, CaptureEndsWithReleaseFocusLossDeactivationOrAnotherCap
 TEST(InteractorViewTest, MouseLeaveReachesTheInteractor)
 {
     std::vector<std::string> log;
-    CountingView view;
     RecordingInteractor interactor("A", log, true);
+    CountingView view;
     view.SetInteractor(&interactor);
     log.clear();
     Send(view.viewport(), QEvent(QEvent::Leave));
@@ -304,7 +304,6 @@ TEST(InteractorViewTest, MouseLeaveReachesTheInteractor)
 
 TEST(InteractorViewTest, ViewDestroyedWhileCapturingReleasesTheGrab)
 {
-    std::vector<std::string> log;
     {
         CountingView view;
         view.SetCapture();
