@@ -34,7 +34,7 @@ std::unique_ptr<CPlot2DPen> LightGreyPen() { return std::make_unique<CPlot2DPen>
 
 } // namespace
 
-CVlm1DGraphPortlet::CVlm1DGraphPortlet(const Presentation::SPortletRect& rect,
+CVlm1DGraphPortlet::CVlm1DGraphPortlet(const Presentation::SPixelRect& rect,
                                        Presentation::IPortletContainer* container, E_graphPortletKind kind)
     : CFramePortlet(container, rect), m_kind(kind), m_textFont(TextFont()), m_textColor(70, 130, 180),
       m_plot(RectF{0.0F, 0.0F, 100.0F, 100.0F})
@@ -98,10 +98,10 @@ void CVlm1DGraphPortlet::ApplyLegendVisibility()
 
 void CVlm1DGraphPortlet::Relayout() { SetRect(GetRect()); }
 
-void CVlm1DGraphPortlet::SetRect(const Presentation::SPortletRect& rect)
+void CVlm1DGraphPortlet::SetRect(const Presentation::SPixelRect& rect)
 {
     CFramePortlet::SetRect(rect);
-    const Presentation::SPortletRect content = GetContentRect();
+    const Presentation::SPixelRect content = GetContentRect();
     const auto labelHeight = static_cast<float>(m_plot.GetHorizontalAxis().GetMaxLabelSize().height());
     const SGraphPortletLayout layout =
         LayOutGraphPortlet(m_kind, content.Width(), content.Height(), m_leftMargin, labelHeight, m_showLegend);
@@ -113,7 +113,7 @@ void CVlm1DGraphPortlet::SetRect(const Presentation::SPortletRect& rect)
 
 void CVlm1DGraphPortlet::DrawContent(QPainter& painter)
 {
-    const Presentation::SPortletRect content = GetContentRect();
+    const Presentation::SPixelRect content = GetContentRect();
     // Nothing leaves the content area, however small the portlet.
     if (content.Width() <= 0 || content.Height() <= 0)
         return;
@@ -147,7 +147,7 @@ void CVlm1DGraphPortlet::DrawLoading(QPainter& painter) const
 {
     if (!m_loading)
         return;
-    const Presentation::SPortletRect content = GetContentRect();
+    const Presentation::SPixelRect content = GetContentRect();
     const QString text = QStringLiteral("Loading...");
     const QSizeF size = MeasureText(m_textFont, text, painter.device());
     const QPointF anchor(content.Width() / 2.0, content.Height() / 2.0);
@@ -185,7 +185,7 @@ void CVlm1DGraphPortlet::ZoomTimeAt(int x, double factor)
         SetTimeRange(range.start, range.end);
 }
 
-void CVlm1DGraphPortlet::ZoomTimeToRect(const Presentation::SPortletRect& rect)
+void CVlm1DGraphPortlet::ZoomTimeToRect(const Presentation::SPixelRect& rect)
 {
     SVisibleSpan range = m_range;
     if (rect.Width() > 0 && rect.Height() > 0 &&

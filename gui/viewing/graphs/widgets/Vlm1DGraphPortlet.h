@@ -44,7 +44,7 @@ public:
     // Moves the point into the plotting area, edges included (coordinates truncated).
     virtual void ClampToPlottingArea(QPoint& point);
     virtual void ZoomAt(int x, int y, double& horizontalFactor, double& verticalFactor) = 0;
-    virtual void ZoomToRect(const Presentation::SPortletRect& rect) = 0;
+    virtual void ZoomToRect(const Presentation::SPixelRect& rect) = 0;
     virtual void Pan(int dx, int dy) = 0;
     virtual Metier_Velmar_Graphics::CVlm1DGraph* GetGraph() = 0;
     virtual bool IsResizable() { return true; }
@@ -54,7 +54,7 @@ public:
     virtual void Relayout();
 
     // Lays out the plot for the new rectangle.
-    void SetRect(const Presentation::SPortletRect& rect) override;
+    void SetRect(const Presentation::SPixelRect& rect) override;
     // The plot, "Loading..." and the cursor, clipped to the content area.
     void DrawContent(QPainter& painter) override;
 
@@ -82,7 +82,7 @@ public:
 
 protected:
     // The plot at (0, 0, 100, 100) with its brushes, background and grid pens.
-    CVlm1DGraphPortlet(const Presentation::SPortletRect& rect, Presentation::IPortletContainer* container,
+    CVlm1DGraphPortlet(const Presentation::SPixelRect& rect, Presentation::IPortletContainer* container,
                        E_graphPortletKind kind);
 
     // After the plot was laid out and before the time step follows; the base does nothing.
@@ -99,7 +99,7 @@ protected:
     Outils_Plot2D::RectF PlottingAreaInContent() const;
     // The time range's zoom and pan, shared by both kinds.
     void ZoomTimeAt(int x, double factor);
-    void ZoomTimeToRect(const Presentation::SPortletRect& rect);
+    void ZoomTimeToRect(const Presentation::SPixelRect& rect);
     void PanTime(int dx);
 
     const SVisibleSpan& GetRange() const { return m_range; }

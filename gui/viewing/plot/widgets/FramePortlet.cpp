@@ -35,7 +35,7 @@ QFont WindowFont(IPortletContainer* container)
 
 } // namespace
 
-CFramePortlet::CFramePortlet(IPortletContainer* container, const SPortletRect& rect)
+CFramePortlet::CFramePortlet(IPortletContainer* container, const SPixelRect& rect)
     : CPortlet(container, rect), m_normalPen(FramePen(QColor(150, 150, 150))),
       m_highlightPen(FramePen(QColor(0, 0, 200))),
       m_normalTitleBrush(TitleGradient(QColor(250, 250, 250), QColor(200, 200, 200))),

@@ -17,7 +17,7 @@ class CFramePortlet : public CPortlet {
     DECLARE_DYNAMIC_CLASS(CFramePortlet)
 public:
     // The title font is the host window's (the application's without a window).
-    CFramePortlet(IPortletContainer* container, const SPortletRect& rect);
+    CFramePortlet(IPortletContainer* container, const SPixelRect& rect);
 
     // 1, 21, 1, 1: the border, and the title bar above the content.
     void GetMargins(int& left, int& top, int& right, int& bottom) const override;

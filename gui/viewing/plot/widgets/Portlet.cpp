@@ -8,7 +8,7 @@ namespace Presentation {
 
 IMPLEMENT_DYNAMIC_CLASS(CPortlet, Persistance::CObject)
 
-void CPortlet::SetRect(const SPortletRect& rect) { m_rect = rect; }
+void CPortlet::SetRect(const SPixelRect& rect) { m_rect = rect; }
 
 void CPortlet::GetMargins(int& left, int& top, int& right, int& bottom) const
 {
@@ -34,7 +34,7 @@ void CPortlet::Draw(QPainter& painter)
     painter.setWorldTransform(saved);
 }
 
-SPortletRect CPortlet::GetContentRect() const
+SPixelRect CPortlet::GetContentRect() const
 {
     int left = 0, top = 0, right = 0, bottom = 0;
     GetMargins(left, top, right, bottom);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/archive/Object.h"
+#include "gui/core/PixelRect.h"
 
 #include <QPoint>
 
@@ -10,27 +11,15 @@ namespace Presentation {
 
 class IPortletContainer;
 
-// A rectangle in pixels; right and bottom edges outside.
-struct SPortletRect {
-    int left = 0;
-    int top = 0;
-    int right = 0;
-    int bottom = 0;
-
-    int Width() const { return right - left; }
-    int Height() const { return bottom - top; }
-    bool operator==(const SPortletRect&) const = default;
-};
-
 // A rectangular panel that a view draws and hit-tests itself. Its rectangle is in the host's
 // content coordinates (the host scrolls them); margins separate the content area, which has
 // its own coordinates with the origin at its top-left corner.
 class CPortlet : public Persistance::CObject {
     DECLARE_DYNAMIC_CLASS(CPortlet)
 public:
-    CPortlet(IPortletContainer* container, const SPortletRect& rect) : m_container(container), m_rect(rect) {}
+    CPortlet(IPortletContainer* container, const SPixelRect& rect) : m_container(container), m_rect(rect) {}
 
-    virtual void SetRect(const SPortletRect& rect);
+    virtual void SetRect(const SPixelRect& rect);
     // Left, top, right and bottom margins around the content area; none in the base.
     virtual void GetMargins(int& left, int& top, int& right, int& bottom) const;
     // In portlet coordinates (origin at the rectangle's corner); the base draws nothing.
@@ -42,9 +31,9 @@ public:
     // origin; the painter's transform is given back as it was.
     void Draw(QPainter& painter);
 
-    const SPortletRect& GetRect() const { return m_rect; }
+    const SPixelRect& GetRect() const { return m_rect; }
     // The content area in content coordinates: (0, 0) to the rectangle's size less the margins.
-    SPortletRect GetContentRect() const;
+    SPixelRect GetContentRect() const;
     // From the host's content coordinates into the portlet's.
     void PointToContent(QPoint& point) const;
 
@@ -60,7 +49,7 @@ public:
 
 private:
     IPortletContainer* m_container;
-    SPortletRect m_rect;
+    SPixelRect m_rect;
     bool m_selected = false;
     bool m_dropHighlight = false;
 };

@@ -7,7 +7,7 @@
 #include <QFontMetricsF>
 
 using namespace Presentation_Velmar_Graphics;
-using Presentation::SPortletRect;
+using Presentation::SPixelRect;
 
 namespace {
 
@@ -21,7 +21,7 @@ public:
 // The time-range behaviour shared by both kinds, without data.
 class TimeOnlyPortlet : public CVlm1DGraphPortlet {
 public:
-    TimeOnlyPortlet(const SPortletRect& rect, Presentation::IPortletContainer* container, E_graphPortletKind kind)
+    TimeOnlyPortlet(const SPixelRect& rect, Presentation::IPortletContainer* container, E_graphPortletKind kind)
         : CVlm1DGraphPortlet(rect, container, kind)
     {
         Relayout();
@@ -32,7 +32,7 @@ public:
     void OnDataFileTimeOffsetChanged(Metier_Velmar::CVlmDataFile*) override {}
     void OnSensorTimeOffsetChanged(Metier_Velmar::CVlmSensor*) override {}
     void ZoomAt(int x, int, double& horizontalFactor, double&) override { ZoomTimeAt(x, horizontalFactor); }
-    void ZoomToRect(const SPortletRect& rect) override { ZoomTimeToRect(rect); }
+    void ZoomToRect(const SPixelRect& rect) override { ZoomTimeToRect(rect); }
     void Pan(int dx, int) override { PanTime(dx); }
     Metier_Velmar_Graphics::CVlm1DGraph* GetGraph() override { return nullptr; }
 };
@@ -79,7 +79,7 @@ protected:
     }
 
     FakeContainer container;
-    TimeOnlyPortlet portlet{SPortletRect{10, 10, 412, 182}, &container, E_graphPortletKind::Measure};
+    TimeOnlyPortlet portlet{SPixelRect{10, 10, 412, 182}, &container, E_graphPortletKind::Measure};
 };
 
 } // namespace
@@ -130,10 +130,10 @@ TEST_F(GraphPortletTest, ZoomKeepsThePointInPlaceAndPanMovesByTheRange)
     // A factor of 0 or a box without width leaves the range.
     fx = 0.0;
     portlet.ZoomAt(11 + 190 + 52, 60, fx, fy);
-    portlet.ZoomToRect(SPortletRect{250, 40, 250, 80});
+    portlet.ZoomToRect(SPixelRect{250, 40, 250, 80});
     EXPECT_EQ(StartOf(portlet), 260);
     EXPECT_EQ(EndOf(portlet), 1'300);
-    portlet.ZoomToRect(SPortletRect{11 + 190, 40, 11 + 190 + 104, 80});
+    portlet.ZoomToRect(SPixelRect{11 + 190, 40, 11 + 190 + 104, 80});
     EXPECT_EQ(StartOf(portlet), 260);
     EXPECT_EQ(EndOf(portlet), 780);
     // Dragging right by the whole plotting width shows the range before.
@@ -185,7 +185,7 @@ TEST(GraphPortletNarrowTest, NarrowPortletWithLegendDrawsOnlyInsideItsRectangle)
 {
     FakeContainer container;
     for (const E_graphPortletKind kind : {E_graphPortletKind::Measure, E_graphPortletKind::Enum}) {
-        TimeOnlyPortlet portlet(SPortletRect{20, 20, 120, 140}, &container, kind);
+        TimeOnlyPortlet portlet(SPixelRect{20, 20, 120, 140}, &container, kind);
         portlet.SetTimeRange(CDateTimeSpan(0), CDateTimeSpan(1'000));
         portlet.SetCursorTime(CDateTimeSpan(500));
         portlet.SetLoading(true);

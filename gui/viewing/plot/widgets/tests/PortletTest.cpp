@@ -44,26 +44,26 @@ QImage Draw(CPortlet& portlet)
 TEST(PortletTest, PointsMoveIntoTheContentArea)
 {
     FakeContainer container;
-    const CFramePortlet portlet(&container, SPortletRect{30, 40, 230, 140});
+    const CFramePortlet portlet(&container, SPixelRect{30, 40, 230, 140});
     QPoint point(31, 61);
     portlet.PointToContent(point);
     EXPECT_EQ(point, QPoint(0, 0));
     point = QPoint(30, 40);
     portlet.PointToContent(point);
     EXPECT_EQ(point, QPoint(-1, -21));
-    EXPECT_EQ(portlet.GetContentRect(), (SPortletRect{0, 0, 198, 78}));
+    EXPECT_EQ(portlet.GetContentRect(), (SPixelRect{0, 0, 198, 78}));
 
-    const CPortlet plain(&container, SPortletRect{30, 40, 230, 140});
+    const CPortlet plain(&container, SPixelRect{30, 40, 230, 140});
     point = QPoint(30, 40);
     plain.PointToContent(point);
     EXPECT_EQ(point, QPoint(0, 0));
-    EXPECT_EQ(plain.GetContentRect(), (SPortletRect{0, 0, 200, 100}));
+    EXPECT_EQ(plain.GetContentRect(), (SPixelRect{0, 0, 200, 100}));
 }
 
 TEST(PortletTest, FlagsRepaintOnlyWhenTheyChange)
 {
     FakeContainer container;
-    CFramePortlet portlet(&container, SPortletRect{0, 0, 100, 50});
+    CFramePortlet portlet(&container, SPixelRect{0, 0, 100, 50});
     portlet.SetSelected(false);
     portlet.SetDropHighlight(false);
     EXPECT_TRUE(container.invalidated.empty());
@@ -75,7 +75,7 @@ TEST(PortletTest, FlagsRepaintOnlyWhenTheyChange)
     portlet.Invalidate();
     EXPECT_EQ(container.invalidated.size(), 3U);
 
-    CPortlet orphan(nullptr, SPortletRect{});
+    CPortlet orphan(nullptr, SPixelRect{});
     orphan.SetSelected(true);
     EXPECT_TRUE(orphan.IsSelected());
 }
@@ -83,7 +83,7 @@ TEST(PortletTest, FlagsRepaintOnlyWhenTheyChange)
 TEST(PortletTest, FrameAndTitleBarTakeTheHighlightWhenSelectedOrDropTarget)
 {
     FakeContainer container;
-    MarkedPortlet portlet(&container, SPortletRect{10, 10, 210, 110});
+    MarkedPortlet portlet(&container, SPixelRect{10, 10, 210, 110});
     struct Case {
         bool selected;
         bool drop;
@@ -128,7 +128,7 @@ TEST(PortletTest, FrameAndTitleBarTakeTheHighlightWhenSelectedOrDropTarget)
 TEST(PortletTest, TitleIsDrawnInDarkBlueOnTheTitleBar)
 {
     FakeContainer container;
-    CFramePortlet portlet(&container, SPortletRect{10, 10, 210, 110});
+    CFramePortlet portlet(&container, SPixelRect{10, 10, 210, 110});
     // An empty title leaves the bar to its gradient, light everywhere.
     QImage image = Draw(portlet);
     const auto darkPixels = [&](const QImage& drawn) {
@@ -154,8 +154,8 @@ TEST(PortletTest, TitleFontIsTheHostWindowFont)
     QWidget window;
     window.setFont(QFont("DejaVu Sans", 21));
     container.window = &window;
-    const CFramePortlet portlet(&container, SPortletRect{0, 0, 100, 50});
+    const CFramePortlet portlet(&container, SPixelRect{0, 0, 100, 50});
     EXPECT_EQ(portlet.GetTitleFont().pointSize(), 21);
-    const CFramePortlet windowless(nullptr, SPortletRect{0, 0, 100, 50});
+    const CFramePortlet windowless(nullptr, SPixelRect{0, 0, 100, 50});
     EXPECT_EQ(windowless.GetTitleFont(), QGuiApplication::font());
 }
