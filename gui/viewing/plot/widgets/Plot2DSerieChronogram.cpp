@@ -35,7 +35,8 @@ void CPlot2DSerieChronogram::Draw(QPainter& painter)
     for (const CPlot2DChronogramStroke& stroke : BuildChronogramStrokes(
              GetDataSource(), m_plot.GetHorizontalAxis().GetScale(), m_plot.GetVerticalAxis().GetScale(), area)) {
         if (stroke.kind == CPlot2DChronogramStroke::Line) {
-            if (IsFinite(stroke.from) && IsFinite(stroke.to))
+            // A step without length adds nothing (and would be drawn as a stray dot off the level).
+            if (IsFinite(stroke.from) && IsFinite(stroke.to) && !(stroke.from == stroke.to))
                 painter.drawLine(ToQPointF(stroke.from), ToQPointF(stroke.to));
         } else if (IsFinite({stroke.band.x, stroke.band.y}) &&
                    IsFinite({stroke.band.x + stroke.band.width, stroke.band.y + stroke.band.height})) {

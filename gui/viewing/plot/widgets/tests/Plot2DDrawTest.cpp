@@ -150,6 +150,25 @@ TEST(Plot2DSerieDrawTest, ChronogramBandRunsFromItsFirstMixedSampleToTheNextSing
     EXPECT_EQ(CountOtherPixels(image, QRect(51, 0, 49, 40)), 0) << "nothing after the last sample";
 }
 
+TEST(Plot2DSerieDrawTest, ChronogramLevelAcrossSamplesIsOneLineWithoutStrayDots)
+{
+    // A plotting area half a pixel down puts the level between two pixel rows.
+    CPlot2D plot(RectF{0.0F, 0.0F, 100.0F, 41.0F});
+    plot.SetLegendVisible(false);
+    plot.GetPlottingArea().SetRect(RectF{0.0F, 0.5F, 100.0F, 40.0F});
+    auto scale = std::make_unique<CPlot2DChronogramScale>();
+    scale->SetRange(0.0, 3.0);
+    plot.GetVerticalAxis().SetScale(std::move(scale));
+    CPlot2DSerieChronogram* chronogram = plot.AddChronogramSerie("states");
+    chronogram->SetDataSource(std::make_unique<FakeDataSource>(
+        std::vector<FakeDataSource::Sample>{{5, 1}, {15, 1}, {25, 1}, {35, 1}}, false, 10.0));
+    const QImage image = Draw(plot, 100, 41);
+    // Level 1 at y 25.5: one row of pixels from x 0 to 40, and nothing else.
+    const int row = image.pixelColor(20, 25) == QColor(Qt::black) ? 25 : 26;
+    EXPECT_EQ(CountOtherPixels(image, QRect(0, row, 41, 1)), 41);
+    EXPECT_EQ(CountOtherPixels(image, QRect(0, 0, 100, 41)), 41);
+}
+
 TEST(Plot2DSerieDrawTest, TheTwelfthCurveTakesTheFirstColourAgain)
 {
     CPlot2D plot(RectF{0.0F, 0.0F, 100.0F, 100.0F});
