@@ -6,25 +6,10 @@ namespace Application_Velmar {
 
 namespace {
 
-// Truncation toward zero of a tick count; false when it is not finite or beyond 64 bits.
-bool ToTicks(double value, std::int64_t& ticks)
-{
-    if (!(value > -9223372036854775808.0 && value < 9223372036854775808.0))
-        return false;
-    ticks = static_cast<std::int64_t>(value);
-    return true;
-}
-
-bool Length(const SVisibleSpan& span, std::int64_t& length)
-{
-    return span.start.IsValid() && span.end.IsValid() &&
-           !__builtin_sub_overflow(span.end.GetTicks(), span.start.GetTicks(), &length);
-}
-
 bool Rescale(SVisibleSpan& span, double factor, bool zoom)
 {
     std::int64_t length = 0;
-    if (!Length(span, length) || (zoom && length <= kOneSecondTicks))
+    if (!SpanLength(span, length) || (zoom && length <= kOneSecondTicks))
         return false;
     std::int64_t centre = 0;
     std::int64_t width = 0;
@@ -48,7 +33,7 @@ bool Rescale(SVisibleSpan& span, double factor, bool zoom)
 bool CanZoomHorizontal(const SVisibleSpan& span)
 {
     std::int64_t length = 0;
-    return Length(span, length) && length > kOneSecondTicks;
+    return SpanLength(span, length) && length > kOneSecondTicks;
 }
 
 bool ZoomHorizontal(SVisibleSpan& span, double factor) { return Rescale(span, factor, true); }
@@ -58,7 +43,7 @@ bool UnzoomHorizontal(SVisibleSpan& span, double factor) { return Rescale(span, 
 bool ScrollHorizontal(SVisibleSpan& span, double factor, bool later)
 {
     std::int64_t length = 0;
-    if (!Length(span, length))
+    if (!SpanLength(span, length))
         return false;
     const double shift = (later ? factor : -factor) * static_cast<double>(length);
     std::int64_t start = 0;
@@ -75,7 +60,7 @@ bool ViewAllHorizontal(SVisibleSpan& span, const CDateTimeSpan& begin, const CDa
 {
     const SVisibleSpan period{begin, end};
     std::int64_t length = 0;
-    if (!Length(period, length) || length < kOneSecondTicks)
+    if (!SpanLength(period, length) || length < kOneSecondTicks)
         return false;
     span = period;
     return true;

@@ -1,20 +1,8 @@
 #pragma once
 
-#include "common/time/DateTimeSpan.h"
-
-#include <cstdint>
+#include "gui/viewing/graphs/VisibleSpan.h"
 
 namespace Application_Velmar {
-
-using Outils_Temps::CDateTimeSpan;
-
-// The time span that every graph of the graph view shows, in project time.
-struct SVisibleSpan {
-    CDateTimeSpan start;
-    CDateTimeSpan end;
-};
-
-inline constexpr std::int64_t kOneSecondTicks = 10'000'000;
 
 // The horizontal zoom is offered while the span is longer than one second.
 bool CanZoomHorizontal(const SVisibleSpan& span);

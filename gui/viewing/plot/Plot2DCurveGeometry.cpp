@@ -63,4 +63,29 @@ bool BuildCurveGeometry(const CPlot2DDataSource* source, const CPlot2DScale* hor
     return true;
 }
 
+std::vector<PointF> CardinalSplineBeziers(std::span<const PointF> points, float tension)
+{
+    std::vector<PointF> beziers;
+    const std::size_t count = points.size();
+    if (count < 2)
+        return beziers;
+    beziers.reserve(3 * count - 2);
+    // A control point lies a third of the tangent away from its end point.
+    const float k = tension / 3.0F;
+    const auto tangent = [&](std::size_t i) {
+        const PointF& before = points[i == 0 ? 0 : i - 1];
+        const PointF& after = points[i + 1 == count ? i : i + 1];
+        return PointF{after.x - before.x, after.y - before.y};
+    };
+    beziers.push_back(points[0]);
+    for (std::size_t i = 0; i + 1 < count; ++i) {
+        const PointF from = tangent(i);
+        const PointF to = tangent(i + 1);
+        beziers.push_back({points[i].x + k * from.x, points[i].y + k * from.y});
+        beziers.push_back({points[i + 1].x - k * to.x, points[i + 1].y - k * to.y});
+        beziers.push_back(points[i + 1]);
+    }
+    return beziers;
+}
+
 } // namespace Outils_Plot2D

@@ -2,6 +2,7 @@
 
 #include "gui/viewing/plot/Plot2DGeometry.h"
 
+#include <span>
 #include <vector>
 
 namespace Outils_Plot2D {
@@ -25,5 +26,11 @@ struct CPlot2DCurveGeometry {
 // source or either scale.
 bool BuildCurveGeometry(const CPlot2DDataSource* source, const CPlot2DScale* horizontal, const CPlot2DScale* vertical,
                         const RectF& area, CPlot2DCurveGeometry& geometry);
+
+// The cardinal spline through `points` as cubic Bézier segments: the first point, then for
+// each segment its two control points and its end point (3n - 2 points; empty below two
+// points). The tangent at a point is `tension` times the chord between its neighbours (at an
+// end, between the point and its neighbour); 0.5 is the usual smooth curve.
+std::vector<PointF> CardinalSplineBeziers(std::span<const PointF> points, float tension = 0.5F);
 
 } // namespace Outils_Plot2D

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "gui/core/PixelRect.h"
+
 #include <cstdint>
 
 namespace Outils_Controles_HierarchicalGrid {
@@ -19,18 +21,7 @@ constexpr unsigned GridBlue(GridColor c) { return (c >> 16) & 0xFFu; }
 constexpr std::int32_t kGridTextColor = -1;
 
 // Rectangle in client pixels; right and bottom are exclusive.
-struct CGridRect {
-    int left = 0;
-    int top = 0;
-    int right = 0;
-    int bottom = 0;
-
-    int Width() const { return right - left; }
-    int Height() const { return bottom - top; }
-    bool Contains(int x, int y) const { return x >= left && x < right && y >= top && y < bottom; }
-    CGridRect Deflated(int d) const { return {left + d, top + d, right - d, bottom - d}; }
-    bool operator==(const CGridRect&) const = default;
-};
+using CGridRect = Presentation::SPixelRect;
 
 // How a text is placed in its rectangle (the usual single-line drawing bits).
 enum GridTextFlags : unsigned {

@@ -109,3 +109,15 @@ TEST_F(ChronogramGeometryTest, NarrowSamplesDrawOnlyTheSteps)
     EXPECT_EQ(Strokes(source), (std::vector<CPlot2DChronogramStroke>{Line(5, 25, 6, 25), Line(6, 25, 6, 15)}));
     EXPECT_TRUE(BuildChronogramStrokes(&source, &xs, nullptr, RectF{}).empty());
 }
+
+TEST(Plot2DGeometryTest, CardinalSplinePassesThroughEveryPointWithTangentsAlongTheNeighbours)
+{
+    const std::vector<PointF> points{{0, 0}, {6, 6}, {12, 0}};
+    // Tangent 0.5 x chord, control points a third of it away: 1/6 of the chord.
+    EXPECT_EQ(CardinalSplineBeziers(points), (std::vector<PointF>{{0, 0}, {1, 1}, {4, 6}, {6, 6}, {8, 6}, {11, 1}, {12, 0}}));
+    // Without tension the segments are straight: the control points lie on the points.
+    EXPECT_EQ(CardinalSplineBeziers(points, 0.0F),
+              (std::vector<PointF>{{0, 0}, {0, 0}, {6, 6}, {6, 6}, {6, 6}, {12, 0}, {12, 0}}));
+    EXPECT_TRUE(CardinalSplineBeziers(std::vector<PointF>{{3, 4}}).empty());
+    EXPECT_TRUE(CardinalSplineBeziers({}).empty());
+}
