@@ -11,7 +11,7 @@ using namespace Persistance_Kvf;
 
 CVlmDataFileAnalyzerThread::CVlmDataFileAnalyzerThread(CVlmDataFile* dataFile,
                                                        std::shared_ptr<CDataFileNoticePoster> notices,
-                                                       std::uint64_t generation, IKvfReaderSource* source)
+                                                       DocumentGeneration generation, IKvfReaderSource* source)
     : m_dataFile(dataFile), m_notices(std::move(notices)), m_generation(generation), m_source(source) {}
 
 CVlmDataFileAnalyzerThread::~CVlmDataFileAnalyzerThread() { Terminate(); }

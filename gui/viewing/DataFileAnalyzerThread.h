@@ -25,7 +25,7 @@ class CVlmDataFileAnalyzerThread : public Outils::CThread {
 public:
     // source null reads the file system.
     CVlmDataFileAnalyzerThread(CVlmDataFile* dataFile, std::shared_ptr<CDataFileNoticePoster> notices,
-                               std::uint64_t generation, Persistance_Kvf::IKvfReaderSource* source = nullptr);
+                               DocumentGeneration generation, Persistance_Kvf::IKvfReaderSource* source = nullptr);
     ~CVlmDataFileAnalyzerThread() override;
 
     // Takes the data file's path (on the calling, user-interface thread) and clears a stop
@@ -36,6 +36,8 @@ public:
     int Run() override;
 
     CVlmDataFile* GetDataFile() const { return m_dataFile; }
+    // The generation the next run's notices carry; set while no scan runs.
+    void SetGeneration(DocumentGeneration generation) { m_generation = generation; }
     // File offset just after the last complete packet seen; 0 before the first.
     std::int64_t GetResumePosition() const { return m_resume.load(); }
 
@@ -52,7 +54,7 @@ protected:
 private:
     CVlmDataFile* m_dataFile;
     std::shared_ptr<CDataFileNoticePoster> m_notices;
-    std::uint64_t m_generation;
+    DocumentGeneration m_generation;
     Persistance_Kvf::IKvfReaderSource* m_source;
     std::string m_path;
     std::atomic<bool> m_stop{false};

@@ -7,13 +7,13 @@
 namespace Application_Velmar {
 
 CVlmDataFileMonitorThread::CVlmDataFileMonitorThread(std::shared_ptr<CDataFileNoticePoster> notices,
-                                                     std::uint64_t generation, std::chrono::milliseconds pollPeriod,
+                                                     std::chrono::milliseconds pollPeriod,
                                                      std::chrono::milliseconds wakePeriod)
-    : m_notices(std::move(notices)), m_generation(generation), m_pollPeriod(pollPeriod), m_wakePeriod(wakePeriod) {}
+    : m_notices(std::move(notices)), m_pollPeriod(pollPeriod), m_wakePeriod(wakePeriod) {}
 
 CVlmDataFileMonitorThread::~CVlmDataFileMonitorThread() { Terminate(); }
 
-void CVlmDataFileMonitorThread::AddFile(CVlmDataFile* dataFile) {
+void CVlmDataFileMonitorThread::AddFile(CVlmDataFile* dataFile, DocumentGeneration generation) {
     if (dataFile == nullptr)
         return;
     {
@@ -21,7 +21,7 @@ void CVlmDataFileMonitorThread::AddFile(CVlmDataFile* dataFile) {
         if (std::any_of(m_additions.begin(), m_additions.end(),
                         [&](const SPending& pending) { return pending.dataFile == dataFile; }))
             return;
-        m_additions.push_back({dataFile, dataFile->m_path});
+        m_additions.push_back({dataFile, dataFile->m_path, generation});
     }
     m_wake.Set();
     if (!IsRunning())
@@ -69,7 +69,7 @@ bool CVlmDataFileMonitorThread::TakePending() {
         const bool watched = std::any_of(m_watched.begin(), m_watched.end(),
                                          [&](const SWatch& watch) { return watch.dataFile == pending.dataFile; });
         if (!watched)
-            m_watched.push_back({pending.dataFile, std::move(pending.path)});
+            m_watched.push_back({pending.dataFile, std::move(pending.path), pending.generation, false, 0, {}});
     }
     m_additions.clear();
     for (CVlmDataFile* removed : m_removals)
@@ -89,29 +89,29 @@ void CVlmDataFileMonitorThread::Poll() {
             watch.exists = false;
             watch.size = 0;
             watch.identity = {};
-            event = DataFileDisappeared;
+            event = DataFileMonitorEvent::Disappeared;
         } else if (!watch.exists) {
             watch.exists = true;
             watch.size = status.size;
             watch.identity = status.identity;
-            event = DataFileAppeared;
+            event = DataFileMonitorEvent::Appeared;
         } else if (!(status.identity == watch.identity)) {
             // Another file under the path: whatever its size, what was read of the old one
             // is worthless.
             watch.size = status.size;
             watch.identity = status.identity;
-            event = DataFileShrank;
+            event = DataFileMonitorEvent::Shrank;
         } else if (status.size < watch.size) {
             watch.size = status.size;
-            event = DataFileShrank;
+            event = DataFileMonitorEvent::Shrank;
         } else if (status.size > watch.size) {
             watch.size = status.size;
-            event = DataFileGrew;
+            event = DataFileMonitorEvent::Grew;
         } else {
             continue;
         }
         if (m_notices)
-            m_notices->PostDataFileChanged(m_generation, watch.dataFile, event);
+            m_notices->PostDataFileChanged(watch.generation, watch.dataFile, event);
     }
 }
 

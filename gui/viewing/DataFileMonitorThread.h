@@ -20,13 +20,14 @@ namespace Application_Velmar {
 // removals only queue: the monitor thread alone changes its watch list.
 class CVlmDataFileMonitorThread : public Outils::CThread {
 public:
-    CVlmDataFileMonitorThread(std::shared_ptr<CDataFileNoticePoster> notices, std::uint64_t generation,
+    explicit CVlmDataFileMonitorThread(std::shared_ptr<CDataFileNoticePoster> notices,
                               std::chrono::milliseconds pollPeriod = std::chrono::seconds(2),
                               std::chrono::milliseconds wakePeriod = std::chrono::milliseconds(500));
     ~CVlmDataFileMonitorThread() override;
 
-    // Queues the file for watching (its path is taken now) and starts the thread if need be.
-    void AddFile(CVlmDataFile* dataFile);
+    // Queues the file for watching (its path is taken now; its notices carry the generation)
+    // and starts the thread if need be.
+    void AddFile(CVlmDataFile* dataFile, DocumentGeneration generation = 0);
     // Queues the file's removal; does not start the thread.
     void RemoveFile(CVlmDataFile* dataFile);
     // Clears a stop left over from before, then starts the thread.
@@ -43,10 +44,12 @@ private:
     struct SPending {
         CVlmDataFile* dataFile;
         std::string path;
+        DocumentGeneration generation;
     };
     struct SWatch {
         CVlmDataFile* dataFile;
         std::string path;
+        DocumentGeneration generation;
         bool exists = false;
         std::uint64_t size = 0;
         platform::SFileIdentity identity;
@@ -56,7 +59,6 @@ private:
     void Poll();
 
     std::shared_ptr<CDataFileNoticePoster> m_notices;
-    std::uint64_t m_generation;
     std::chrono::milliseconds m_pollPeriod;
     std::chrono::milliseconds m_wakePeriod;
     platform::Event m_wake; // auto-reset

@@ -24,7 +24,7 @@ using testsupport::CTestReaderSource;
 namespace {
 
 // Notices as the document would receive them.
-class CRecorder final : public IDataFileNoticeReceiver {
+class CRecorder final : public IDataFileNoticeSink {
 public:
     void OnChannelFound(std::uint64_t generation, CVlmDataFile* dataFile, std::uint16_t channelId) override {
         channels.push_back(channelId);
@@ -43,7 +43,7 @@ public:
 struct SFixture {
     testsupport::ManualDispatcher ui;
     CRecorder recorder;
-    std::shared_ptr<CDataFileNoticePoster> notices = std::make_shared<CDataFileNoticePoster>(ui, recorder);
+    std::shared_ptr<CDataFileNoticePoster> notices = std::make_shared<CDataFileNoticePoster>(ui, &recorder);
     CTestReaderSource source;
     Metier_Velmar::CVlmDataFile dataFile{"data.velin", nullptr};
 

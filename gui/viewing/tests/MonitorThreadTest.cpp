@@ -18,7 +18,7 @@ namespace {
 
 using Events = std::vector<std::pair<CVlmDataFile*, DataFileMonitorEvent>>;
 
-class CRecorder final : public IDataFileNoticeReceiver {
+class CRecorder final : public IDataFileNoticeSink {
 public:
     void OnChannelFound(std::uint64_t, CVlmDataFile*, std::uint16_t) override {}
     void OnDataFileChanged(std::uint64_t generation, CVlmDataFile* dataFile, DataFileMonitorEvent event) override {
@@ -44,7 +44,7 @@ struct SFixture {
     testsupport::TempDir dir;
     testsupport::ManualDispatcher ui;
     CRecorder recorder;
-    std::shared_ptr<CDataFileNoticePoster> notices = std::make_shared<CDataFileNoticePoster>(ui, recorder);
+    std::shared_ptr<CDataFileNoticePoster> notices = std::make_shared<CDataFileNoticePoster>(ui, &recorder);
     Metier_Velmar::CVlmDataFile a{(dir / "a.velin").string(), nullptr};
     Metier_Velmar::CVlmDataFile b{(dir / "b.velout").string(), nullptr};
 
@@ -60,42 +60,42 @@ struct SFixture {
 
 TEST(MonitorThread, ReportsWhatChangedBetweenTwoPolls) {
     SFixture f;
-    CHandMonitor monitor(f.notices, 5);
+    CHandMonitor monitor(f.notices);
     const auto pathA = f.dir / "a.velin";
     const auto pathB = f.dir / "b.velout";
     WriteSize(pathA, 100);
-    monitor.AddFile(&f.a);
-    monitor.AddFile(&f.b);
-    monitor.AddFile(&f.a); // once
+    monitor.AddFile(&f.a, 5);
+    monitor.AddFile(&f.b, 5);
+    monitor.AddFile(&f.a, 5); // once
     struct SStep {
         const char* name;
         std::function<void()> change;
         Events expected;
     };
     const SStep steps[] = {
-        {"a present, b absent", [] {}, {{&f.a, DataFileAppeared}}},
+        {"a present, b absent", [] {}, {{&f.a, DataFileMonitorEvent::Appeared}}},
         {"nothing changed", [] {}, {}},
         {"a grew, b appeared", [&] {
              WriteSize(pathA, 200);
              WriteSize(pathB, 10);
          },
-         {{&f.a, DataFileGrew}, {&f.b, DataFileAppeared}}},
-        {"a truncated in place", [&] { std::filesystem::resize_file(pathA, 50); }, {{&f.a, DataFileShrank}}},
-        {"a rewritten in place, larger", [&] { std::filesystem::resize_file(pathA, 400); }, {{&f.a, DataFileGrew}}},
+         {{&f.a, DataFileMonitorEvent::Grew}, {&f.b, DataFileMonitorEvent::Appeared}}},
+        {"a truncated in place", [&] { std::filesystem::resize_file(pathA, 50); }, {{&f.a, DataFileMonitorEvent::Shrank}}},
+        {"a rewritten in place, larger", [&] { std::filesystem::resize_file(pathA, 400); }, {{&f.a, DataFileMonitorEvent::Grew}}},
         {"a deleted and re-created larger", [&] {
              std::filesystem::remove(pathA);
              std::this_thread::sleep_for(20ms); // a new creation time even where the inode comes back
              WriteSize(pathA, 1000);
          },
-         {{&f.a, DataFileShrank}}},
+         {{&f.a, DataFileMonitorEvent::Shrank}}},
         {"b replaced by a rename, same size", [&] {
              WriteSize(f.dir / "b.tmp", 10);
              std::filesystem::rename(f.dir / "b.tmp", pathB);
          },
-         {{&f.b, DataFileShrank}}},
-        {"a deleted", [&] { std::filesystem::remove(pathA); }, {{&f.a, DataFileDisappeared}}},
+         {{&f.b, DataFileMonitorEvent::Shrank}}},
+        {"a deleted", [&] { std::filesystem::remove(pathA); }, {{&f.a, DataFileMonitorEvent::Disappeared}}},
         {"a still absent", [] {}, {}},
-        {"a back", [&] { WriteSize(pathA, 1); }, {{&f.a, DataFileAppeared}}},
+        {"a back", [&] { WriteSize(pathA, 1); }, {{&f.a, DataFileMonitorEvent::Appeared}}},
     };
     for (const SStep& step : steps) {
         step.change();
@@ -106,18 +106,18 @@ TEST(MonitorThread, ReportsWhatChangedBetweenTwoPolls) {
 
 TEST(MonitorThread, AdditionsAndRemovalsAreQueuedUntilTheNextRound) {
     SFixture f;
-    CHandMonitor monitor(f.notices, 1);
+    CHandMonitor monitor(f.notices);
     WriteSize(f.dir / "a.velin", 100);
     WriteSize(f.dir / "b.velout", 100);
     monitor.AddFile(&f.a);
     monitor.RemoveFile(&f.a); // added and removed before the monitor wakes: unwatched
     monitor.AddFile(&f.b);
-    EXPECT_EQ(f.Poll(monitor), (Events{{&f.b, DataFileAppeared}}));
+    EXPECT_EQ(f.Poll(monitor), (Events{{&f.b, DataFileMonitorEvent::Appeared}}));
     monitor.RemoveFile(&f.b);
     std::filesystem::remove(f.dir / "b.velout");
     EXPECT_EQ(f.Poll(monitor), Events{});
     monitor.AddFile(&f.a);
-    EXPECT_EQ(f.Poll(monitor), (Events{{&f.a, DataFileAppeared}}));
+    EXPECT_EQ(f.Poll(monitor), (Events{{&f.a, DataFileMonitorEvent::Appeared}}));
 }
 
 TEST(MonitorThread, RunsOnItsThreadAndForgetsEverythingWhenStopped) {
@@ -125,27 +125,27 @@ TEST(MonitorThread, RunsOnItsThreadAndForgetsEverythingWhenStopped) {
     const auto pathA = f.dir / "a.velin";
     WriteSize(pathA, 100);
     {
-        CVlmDataFileMonitorThread monitor(f.notices, 2, 20ms, 5ms);
+        CVlmDataFileMonitorThread monitor(f.notices, 20ms, 5ms);
         monitor.AddFile(&f.a);
         EXPECT_TRUE(monitor.IsRunning());
         ASSERT_TRUE(f.ui.PumpUntil([&] { return f.recorder.events.size() == 1; }));
         WriteSize(pathA, 300);
         ASSERT_TRUE(f.ui.PumpUntil([&] { return f.recorder.events.size() == 2; }));
-        EXPECT_EQ(f.recorder.events[1], std::make_pair(static_cast<CVlmDataFile*>(&f.a), DataFileGrew));
+        EXPECT_EQ(f.recorder.events[1], std::make_pair(static_cast<CVlmDataFile*>(&f.a), DataFileMonitorEvent::Grew));
         while (!monitor.Stop())
             std::this_thread::sleep_for(1ms);
         // Started again, it knows no file: the next addition is reported as appeared.
         monitor.AddFile(&f.a);
         ASSERT_TRUE(f.ui.PumpUntil([&] { return f.recorder.events.size() == 3; }));
-        EXPECT_EQ(f.recorder.events[2].second, DataFileAppeared);
+        EXPECT_EQ(f.recorder.events[2].second, DataFileMonitorEvent::Appeared);
         std::filesystem::remove(pathA);
         ASSERT_TRUE(f.ui.PumpUntil([&] { return f.recorder.events.size() == 4; }));
-        EXPECT_EQ(f.recorder.events[3].second, DataFileDisappeared);
+        EXPECT_EQ(f.recorder.events[3].second, DataFileMonitorEvent::Disappeared);
     } // destroyed while running: stopped and joined
     // Notices still queued for a receiver that is gone are dropped.
     WriteSize(pathA, 10);
     {
-        CVlmDataFileMonitorThread monitor(f.notices, 2, 1ms, 1ms);
+        CVlmDataFileMonitorThread monitor(f.notices, 1ms, 1ms);
         monitor.AddFile(&f.a);
         while (f.ui.Pending() == 0)
             std::this_thread::sleep_for(1ms);
