@@ -12,7 +12,8 @@ using namespace Persistance_Kvf;
 CVlmDataFileAnalyzerThread::CVlmDataFileAnalyzerThread(CVlmDataFile* dataFile,
                                                        std::shared_ptr<CDataFileNoticePoster> notices,
                                                        DocumentGeneration generation, IKvfReaderSource* source)
-    : m_dataFile(dataFile), m_notices(std::move(notices)), m_generation(generation), m_source(source) {}
+    : m_dataFile(dataFile), m_notices(std::move(notices)), m_generation(generation), m_source(source),
+      m_path(dataFile != nullptr ? dataFile->m_path : std::string()) {}
 
 CVlmDataFileAnalyzerThread::~CVlmDataFileAnalyzerThread() { Terminate(); }
 

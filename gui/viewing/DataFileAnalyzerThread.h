@@ -23,13 +23,13 @@ namespace Application_Velmar {
 // growing file is read once. A stop is cooperative, polled at every packet.
 class CVlmDataFileAnalyzerThread : public Outils::CThread {
 public:
-    // source null reads the file system.
+    // The path is taken now; source null reads the file system.
     CVlmDataFileAnalyzerThread(CVlmDataFile* dataFile, std::shared_ptr<CDataFileNoticePoster> notices,
                                DocumentGeneration generation, Persistance_Kvf::IKvfReaderSource* source = nullptr);
     ~CVlmDataFileAnalyzerThread() override;
 
-    // Takes the data file's path (on the calling, user-interface thread) and clears a stop
-    // left over from an earlier run, then starts a scan.
+    // Takes the data file's path again (on the calling, user-interface thread; the scan never
+    // reads the model) and clears a stop left over from an earlier run, then starts a scan.
     bool Start() override;
     // Asks the scan to stop; true once the thread has ended.
     bool Stop() override;
