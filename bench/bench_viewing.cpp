@@ -85,6 +85,12 @@ const std::string& LargeFile() {
     return path;
 }
 
+bool HaveFile(benchmark::State& state, const std::string& path) {
+    if (path.empty())
+        state.SkipWithError("no large file (disk space)");
+    return !path.empty();
+}
+
 // Posts nothing anywhere; notes when the first notice came.
 class CTimingDispatcher final : public Outils_Application::IUiDispatcher {
 public:
@@ -101,10 +107,8 @@ public:
 
 void BM_HeaderAndDataModel(benchmark::State& state) {
     const std::string& path = LargeFile();
-    if (path.empty()) {
-        state.SkipWithError("no large file (disk space)");
+    if (!HaveFile(state, path))
         return;
-    }
     Metier_Velmar::CVlmDataFile dataFile(path, nullptr);
     for (auto _ : state) {
         auto file = dataFile.OpenPacketFile();
@@ -119,10 +123,8 @@ BENCHMARK(BM_HeaderAndDataModel)->Unit(benchmark::kMillisecond);
 
 void BM_AnalyzerFirstChannels(benchmark::State& state) {
     const std::string& path = LargeFile();
-    if (path.empty()) {
-        state.SkipWithError("no large file (disk space)");
+    if (!HaveFile(state, path))
         return;
-    }
     Metier_Velmar::CVlmDataFile dataFile(path, nullptr);
     for (auto _ : state) {
         CTimingDispatcher dispatcher;
@@ -140,10 +142,8 @@ BENCHMARK(BM_AnalyzerFirstChannels)->UseManualTime()->Unit(benchmark::kMilliseco
 
 void BM_AnalyzerFullScan(benchmark::State& state) {
     const std::string& path = LargeFile();
-    if (path.empty()) {
-        state.SkipWithError("no large file (disk space)");
+    if (!HaveFile(state, path))
         return;
-    }
     Metier_Velmar::CVlmDataFile dataFile(path, nullptr);
     const auto size = static_cast<std::int64_t>(std::filesystem::file_size(path));
     for (auto _ : state) {
@@ -166,10 +166,8 @@ BENCHMARK(BM_AnalyzerFullScan)->UseRealTime()->Unit(benchmark::kMillisecond)->It
 // left the cursor.
 void BM_RandomSeekToIndex(benchmark::State& state) {
     const std::string& path = LargeFile();
-    if (path.empty()) {
-        state.SkipWithError("no large file (disk space)");
+    if (!HaveFile(state, path))
         return;
-    }
     auto file = Metier_Velmar::CVlmDataFile::OpenPacketFile(path, false, nullptr);
     CKvfChannel* channel = file ? file->GetChannelById(static_cast<std::uint16_t>(state.range(0))) : nullptr;
     S_kvfPacketHead last;

@@ -2,6 +2,7 @@
 
 #include "common/config/XmlConfigSection.h"
 #include "common/types/NumberParsers.h"
+#include "common/types/TextCompare.h"
 
 #include <array>
 #include <string_view>
@@ -10,30 +11,13 @@ namespace Application {
 
 namespace {
 
-bool EqualsIgnoringCase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        char x = a[i];
-        char y = b[i];
-        if (x >= 'A' && x <= 'Z')
-            x = static_cast<char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z')
-            y = static_cast<char>(y - 'A' + 'a');
-        if (x != y)
-            return false;
-    }
-    return true;
-}
-
 constexpr std::array<std::string_view, 4> kTrueWords = {"true", "yes", "vrai", "oui"};
 constexpr std::array<std::string_view, 4> kFalseWords = {"false", "no", "faux", "non"};
 
 bool IsOneOf(std::string_view text, const std::array<std::string_view, 4>& words)
 {
     for (const auto word : words) {
-        if (EqualsIgnoringCase(text, word))
+        if (EqualsIgnoringAsciiCase(text, word))
             return true;
     }
     return false;

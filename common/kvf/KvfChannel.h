@@ -52,7 +52,7 @@ public:
     bool SeekToIndex(std::uint32_t n);
 
     // Positions remembered elsewhere (a cache shared by the readers of a file): the first and
-    // last packets of the channel. A position given here is checked before it is used.
+    // last packets of the channel. A position that does not hold that packet is not used.
     CKvfFilePosition GetFirstPosition() const { return m_first; }
     void SetFirstPosition(CKvfFilePosition position);
     void SetLastPosition(CKvfFilePosition position) { m_lastSeen = position; }

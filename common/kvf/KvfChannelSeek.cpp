@@ -24,7 +24,12 @@ bool CKvfChannel::ReadOwnHead(std::int64_t position, S_kvfPacketHead& head)
 
 void CKvfChannel::SetFirstPosition(CKvfFilePosition position)
 {
-    m_first = position;
+    // Only a position that holds the channel's first packet is kept; Rewind(head) checks it
+    // again, since the file may have changed since.
+    S_kvfPacketHead head;
+    const bool first = position.IsSet() && m_file != nullptr && ReadOwnHead(position, head) && head.index == 0 &&
+                       head.backOffset == 0;
+    m_first = first ? position : CKvfFilePosition();
     m_rewindResume = 0;
 }
 

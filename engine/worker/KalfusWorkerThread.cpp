@@ -35,10 +35,19 @@ bool CKalfusWorkerThread::Start()
     if (IsRunning())
         return false;
     m_ended.Reset();
-    if (CThread::Start())
+    if (StartThread())
         return true;
+    // No job runs: end as a job that failed before its start would.
+    SendMessage(kLevelError, "Simulation can't start : the processing thread can't be created");
+    SendProgress(100.0f);
     m_ended.Set();
+    m_input->Wake();
     return false;
+}
+
+bool CKalfusWorkerThread::StartThread()
+{
+    return CThread::Start();
 }
 
 bool CKalfusWorkerThread::InitInstance()
@@ -108,7 +117,9 @@ int CKalfusWorkerThread::Run()
         succeeded = RunStages(twoPass);
 
     DeleteWriters();
-    if (twoPass && general->m_removeIntermediateFile->GetBool())
+    // Only a job that started owns its intermediate names: one refused before (its output a
+    // folder, say) must not remove files that merely bear them.
+    if (m_started && twoPass && general->m_removeIntermediateFile->GetBool())
         RemoveIntermediateFiles();
 
     if (m_started) {

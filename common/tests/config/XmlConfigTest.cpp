@@ -206,6 +206,17 @@ TEST(XmlConfig, LoadCompletesTheFileWithDefaultsAndKeepsUnknownEntries)
     EXPECT_STREQ(root.child("engine").child("child").child_value("depth"), "3");
 }
 
+TEST(XmlConfig, MissingEntriesAreAppendedInDeclarationOrder)
+{
+    testsupport::TempDir dir;
+    CTestConfig config;
+    ASSERT_TRUE(LoadBody(config, dir, "<engine><gain>1</gain></engine>"));
+    std::string order;
+    for (pugi::xml_node child : config.GetDocumentElement().child("engine").children())
+        order += std::string(child.name()) + " ";
+    EXPECT_EQ(order, "gain rate verbose quiet child ");
+}
+
 TEST(XmlConfig, FirstMatchingElementIsTheOneRead)
 {
     testsupport::TempDir dir;

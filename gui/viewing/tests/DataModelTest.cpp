@@ -51,6 +51,15 @@ std::vector<std::string> MeasureNames(const CVlmDataLayer& layer) {
     return names;
 }
 
+// IMU increments of kind 0 (older files), one of kind 9, and fields of other types.
+void AddImuDefinition(CPacketFileBuilder& builder) {
+    builder.AddDefinition(0, 2,
+                          {{"Date", 8}, {"FrameCounter", 1}, {"Fog 1", E_kvfFieldI32, 1, "", 0},
+                           {"Fog 2", E_kvfFieldI32, 1, "", 0}, {"Fog 3", E_kvfFieldI32, 1, "", 9},
+                           {"Acc 1", E_kvfFieldI32, 1, "", 0}, {"Acc 2", E_kvfFieldF64, 1, "", 0},
+                           {"Temperature", E_kvfFieldF64, 1, "deg \xB0" "C", 11}});
+}
+
 // Three GPS channels of one packet type and an IMU channel.
 CPacketFileBuilder ThreeGps() {
     CPacketFileBuilder builder;
@@ -58,11 +67,7 @@ CPacketFileBuilder ThreeGps() {
     builder.AddChannel(4, "GPS_1", "GPS #1", 3);
     builder.AddChannel(5, "GPS_2", "GPS #2", 3);
     builder.AddChannel(6, "GPS_3", "GPS #3", 3);
-    builder.AddDefinition(0, 2,
-                          {{"Date", 8}, {"FrameCounter", 1}, {"Fog 1", E_kvfFieldI32, 1, "", 0},
-                           {"Fog 2", E_kvfFieldI32, 1, "", 0}, {"Fog 3", E_kvfFieldI32, 1, "", 9},
-                           {"Acc 1", E_kvfFieldI32, 1, "", 0}, {"Acc 2", E_kvfFieldF64, 1, "", 0},
-                           {"Temperature", E_kvfFieldF64, 1, "deg \xB0" "C", 11}});
+    AddImuDefinition(builder);
     builder.AddDefinition(3, 2,
                           {{"Date", 8}, {"GPS mode", E_kvfFieldU8}, {"Latitude", E_kvfFieldF64, 1, "", 1},
                            {"Longitude", E_kvfFieldF64, 1, "", 2}, {"Covariance XY", E_kvfFieldF64, 1, "m\xB2", 4},
@@ -185,11 +190,7 @@ TEST(DataModel, UpdateKeepsUnchangedLayersAndReplacesChangedOnes) {
     changed.AddChannel(0, "IMU", "IMU data", 0);
     changed.AddChannel(7, "GPS_1", "GPS #1", 3);
     changed.AddChannel(5, "GPS_2", "GPS #2", 5);
-    changed.AddDefinition(0, 2,
-                          {{"Date", 8}, {"FrameCounter", 1}, {"Fog 1", E_kvfFieldI32, 1, "", 0},
-                           {"Fog 2", E_kvfFieldI32, 1, "", 0}, {"Fog 3", E_kvfFieldI32, 1, "", 9},
-                           {"Acc 1", E_kvfFieldI32, 1, "", 0}, {"Acc 2", E_kvfFieldF64, 1, "", 0},
-                           {"Temperature", E_kvfFieldF64, 1, "deg \xB0" "C", 11}});
+    AddImuDefinition(changed);
     changed.AddDefinition(3, 2, {{"Date", 8}, {"Latitude", E_kvfFieldF64, 1, "", 1}});
     changed.AddDefinition(5, 1, {{"Date", 8}, {"Latitude", E_kvfFieldF64, 1, "", 1}});
     p.Set(p.Input(), changed);
