@@ -1,5 +1,6 @@
 #include "common/config/XmlConfigValue.h"
 
+#include "common/config/XmlConfigFile.h"
 #include "common/config/XmlConfigSection.h"
 #include "common/types/NumberParsers.h"
 #include "common/types/TextCompare.h"
@@ -21,6 +22,15 @@ bool IsOneOf(std::string_view text, const std::array<std::string_view, 4>& words
             return true;
     }
     return false;
+}
+
+std::string_view TrimSpace(std::string_view text)
+{
+    constexpr std::string_view kSpace = " \t\n\r\v\f";
+    const std::size_t first = text.find_first_not_of(kSpace);
+    if (first == std::string_view::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(kSpace) - first + 1);
 }
 
 // Text content of an element and all its descendants, in document order.
@@ -71,11 +81,37 @@ std::string CXmlConfigValue::ReadText() const
     return text;
 }
 
+std::string CXmlConfigValue::GetPath() const
+{
+    std::string path = m_attribute ? "@" + m_name : m_name;
+    for (const CXmlConfigSection* section = &m_section; section != nullptr; section = section->GetParent())
+        path = section->GetName() + "/" + path;
+    return path;
+}
+
+std::string CXmlConfigValue::ReadTrimmedText() const
+{
+    return std::string(TrimSpace(ReadText()));
+}
+
+void CXmlConfigValue::ReportUnreadable(const std::string& text, const char* expected) const
+{
+    if (text == m_defaultText)
+        return;
+    const std::string path = GetPath();
+    m_section.GetFile().ReportUnreadableValue(path, text,
+                                              "Configuration value " + path + " \"" + std::string(TrimSpace(text)) +
+                                                  "\" is not " + expected + "; its default \"" + m_defaultText +
+                                                  "\" is used");
+}
+
 std::int32_t CXmlConfigValue::GetLong() const
 {
+    const std::string text = ReadText();
     std::int32_t value = 0;
-    if (ParseLong(ReadText(), value))
+    if (ParseLong(TrimSpace(text), value))
         return value;
+    ReportUnreadable(text, "a whole number");
     value = 0;
     ParseLong(m_defaultText, value);
     return value;
@@ -83,9 +119,11 @@ std::int32_t CXmlConfigValue::GetLong() const
 
 double CXmlConfigValue::GetDouble() const
 {
+    const std::string text = ReadText();
     double value = 0.0;
-    if (ParseDouble(ReadText(), value))
+    if (ParseDouble(TrimSpace(text), value))
         return value;
+    ReportUnreadable(text, "a number");
     value = 0.0;
     ParseDouble(m_defaultText, value);
     return value;
@@ -94,10 +132,12 @@ double CXmlConfigValue::GetDouble() const
 bool CXmlConfigValue::GetBool() const
 {
     const std::string text = ReadText();
-    if (IsOneOf(text, kTrueWords))
+    const std::string_view word = TrimSpace(text);
+    if (IsOneOf(word, kTrueWords))
         return true;
-    if (IsOneOf(text, kFalseWords))
+    if (IsOneOf(word, kFalseWords))
         return false;
+    ReportUnreadable(text, "true or false");
     return IsOneOf(m_defaultText, kTrueWords);
 }
 

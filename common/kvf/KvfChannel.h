@@ -13,9 +13,11 @@ class CKvfFile;
 class CKvfPacket;
 
 // A cursor over the packets of one channel of an open packet file. Walks follow the channel's
-// links and fall back on scanning where a link is missing or not written yet, so that a file
-// still being appended to reads like a finished one. Every call answers false on a missing,
-// cut or damaged packet; none loops without moving on or reads past what the file holds.
+// links and fall back on scanning where a link is missing, not written yet or damaged, so that
+// a file still being appended to reads like a finished one. A walk that meets bytes which do
+// not read as a whole packet searches on for the next whole packet and counts what it passed
+// over (GetSkippedBytes). Calls answer false at the end of the data or on a packet they cannot
+// read; none loops without moving on or reads past what the file holds.
 class CKvfChannel
 {
 public:
@@ -61,6 +63,12 @@ public:
     // Overwrites the payload of the packet before the cursor; never beyond that payload.
     bool RewritePrevious(const void* data, std::uint32_t size);
 
+    // Bytes that the walks of this channel have passed over because they did not read as whole
+    // packets (damaged heads, trails or stretches of the file). It never decreases: a caller
+    // compares it before and after a walk to learn that data was skipped there. A damaged link
+    // alone skips nothing: the walk scans for the next packet instead.
+    std::int64_t GetSkippedBytes() const { return m_skipped; }
+
 protected:
     // The packet at or after the cursor, complete (head and trail valid).
     bool LocateNext(std::int64_t& position, S_kvfPacketHead& head);
@@ -74,6 +82,12 @@ protected:
     bool ReadCompletePacket(std::int64_t position, S_kvfPacketHead& head);
     // Head of a packet of this channel at position: marked, long enough, this channel's id.
     bool ReadOwnHead(std::int64_t position, S_kvfPacketHead& head);
+    // The first whole packet, of any channel, that starts after from.
+    bool SearchNextPacket(std::int64_t from, std::int64_t& found);
+    // From position on, the next whole packet of this channel, passing over (and counting) bytes
+    // that lie before a whole packet without being one. False at the end of the data, with
+    // position where the readable packets end.
+    bool ScanForward(std::int64_t& position, S_kvfPacketHead& head);
 
     std::uint16_t m_id;
     std::string m_name;
@@ -85,6 +99,8 @@ protected:
     CKvfFilePosition m_lastSeen;
     CKvfFilePosition m_previous;
     CKvfFilePosition m_rewindResume;  // where a fruitless search for the first packet stopped
+    CKvfFilePosition m_linkFallback;  // after a followed forward link: where the scan goes on if it is bad
+    std::int64_t m_skipped = 0;
 };
 
 // A channel whose packets are all of the fixed-size class P.

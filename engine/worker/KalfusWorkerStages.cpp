@@ -204,10 +204,12 @@ bool CKalfusWorkerThread::RunForwardPass()
             inGap = false;
             // The end of the IMU data is found by reading one packet ahead. Only the channel's
             // last packet has no forward link: a read that fails after a linked packet meets a
-            // damaged file, not the end of the data.
+            // damaged file, not the end of the data. So does a read that had to pass over
+            // bytes that are no packet: increments would be missing.
             const bool linked = aheadHead.forwardOffset != 0;
+            const std::int64_t skipped = imu->GetSkippedBytes();
             aheadValid = imu->ReadNext(ahead, &aheadHead);
-            if (!aheadValid && linked) {
+            if ((!aheadValid && linked) || imu->GetSkippedBytes() != skipped) {
                 ok = false;
                 break;
             }

@@ -106,6 +106,7 @@ int CKalfusWorkerThread::Run()
 
     if (m_configuration == nullptr)
         m_configuration = std::make_unique<Application_Kalfus_Configuration::CKlfCnfConfigFile>();
+    m_configuration->SetProblemHandler([this](const std::string& text) { SendMessage(kLevelWarning, text); });
     const auto* general = m_configuration->m_general;
     m_maxConsecutivMissed = general->m_maxConsecutivMissed->GetLong();
     const std::int32_t flushSeconds = general->m_fileFlushInterval->GetLong();

@@ -9,9 +9,12 @@
 #include <ogr_spatialref.h>
 #include <ogrsf_frmts.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <charconv>
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
@@ -21,13 +24,16 @@ namespace Application_Velin2Geo
 
 std::string FormatGeoDateTime(int year, int month, int day, int hour, int minute, double seconds)
 {
-    char head[64];
-    std::snprintf(head, sizeof head, "%04d-%02d-%02dT%02d:%02d:", year, month, day, hour, minute);
-    std::array<char, 400> buffer{};
-    const auto result =
-        std::to_chars(buffer.data(), buffer.data() + buffer.size(), seconds, std::chars_format::fixed, 3);
-    const std::string text = result.ec == std::errc() ? std::string(buffer.data(), result.ptr) : std::string("0.000");
-    return head + text + "Z";
+    if (!(seconds >= 0.0 && seconds < 60.0))
+        return {};
+    // Milliseconds truncated, after rounding away the binary noise of the double (2.3 s is
+    // 2.2999...): 59.9996 s gives 59.999, never 60.
+    const auto milliseconds =
+        std::min<long long>(59'999, static_cast<long long>(std::llround(seconds * 1e6)) / 1000);
+    char text[64];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02lld.%03lldZ", year, month, day, hour, minute,
+                  milliseconds / 1000, milliseconds % 1000);
+    return text;
 }
 
 void SetGdalDataFolder()

@@ -24,8 +24,8 @@ struct SGeoPoint
     double altitude = 0.0;  // metres
 };
 
-// "yyyy-mm-ddThh:mm:s.sssZ": seconds with three decimals and no leading zero, '.' whatever
-// the locale.
+// ISO 8601 "yyyy-mm-ddThh:mm:ss.sssZ", the milliseconds truncated; empty for seconds outside
+// 0..60.
 std::string FormatGeoDateTime(int year, int month, int day, int hour, int minute, double seconds);
 
 // Points GDAL at the program's own folder for its data files when that folder holds them;

@@ -1,5 +1,6 @@
 #include "importers/Nmea2Velin/Nmea2VelinJob.h"
 
+#include "common/time/Calendar.h"
 #include "importers/Nmea2Velin/NmeaPosition.h"
 #include "importers/Nmea2Velin/reader/NmeaFile.h"
 #include "importers/framework/output/ImporterOutput.h"
@@ -20,6 +21,19 @@ const char* const kNmeaEndText = "Nmea2Velin - End of process";
 
 namespace
 {
+// A ZDA that can date the file: it holds a time and a real date of the GPS era (receivers
+// send empty ones before they know them).
+bool CanDate(const Persistance::CZdaFrame& zda)
+{
+    Outils_Temps::SCalendarFields fields;
+    fields.year = static_cast<std::uint16_t>(zda.m_year);
+    fields.month = static_cast<std::uint16_t>(zda.m_month);
+    fields.day = static_cast<std::uint16_t>(zda.m_day);
+    std::uint64_t ticks = 0;
+    return zda.m_hasTime && zda.m_year >= 1980 && zda.m_year <= 9999 && zda.m_month >= 1 && zda.m_day >= 1 &&
+           Outils_Temps::CalendarToTicks(fields, ticks);
+}
+
 void FillUtcPacket(const Persistance::CZdaFrame& zda, CKvfVelinUtcPacketV2& packet)
 {
     const std::int64_t t = zda.GetTime().GetTicks();
@@ -117,7 +131,7 @@ EJobResult CNmea2VelinJob::Run()
                 *m_unknownOutput << "UNKNOWN Frame" << std::endl;
             if (!parsed)
             {
-                m_notifier.OnMessage(1, kNmeaConversionErrorText);
+                m_notifier.OnMessage(2, kNmeaConversionErrorText);
                 continue;
             }
 
@@ -125,7 +139,7 @@ EJobResult CNmea2VelinJob::Run()
             bool failed = false;
             if (reader.GetType() == Persistance::E_nmeaZda)
             {
-                if (!zda.m_used)
+                if (!zda.m_used && CanDate(zda))
                 {
                     FillUtcPacket(zda, utcPacket);
                     zda.m_used = true;

@@ -35,6 +35,9 @@ public:
 
     // Closes the output; false (with the error reported) when a write failed.
     bool Finish();
+    // The start date given to Init is a default, not the user's: a warning tells when it dates
+    // the UTC frames.
+    void SetStartDateAssumed(bool assumed) { m_startDateAssumed = assumed; }
 
     bool OnBadFrame(const char* line, std::size_t length, std::uint64_t lineNumber) override;
 
@@ -105,6 +108,7 @@ private:
     double m_lastDrift = 0.0;
     bool m_compensateDrift = false;
     Outils_Temps::CDateTime m_startDate;
+    bool m_startDateAssumed = false;
     Span m_utcReferenceSpan{0, Span::kInvalid};
     Outils_Temps::CDateTime m_utcReferenceDate;
     std::uint16_t m_lastImuFrameCounter = 9999;

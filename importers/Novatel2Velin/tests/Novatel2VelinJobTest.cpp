@@ -119,8 +119,11 @@ TEST(Novatel2VelinJobTest, WrongFieldCountsAndBadNumbersAreRejected)
     SRun run;
     run.Convert(std::string(kCommaHeader) + Comma("2011/03/04", "10:00:00", "1", "12.5", 25) +
                 Comma("2011/03/04", "10:00:01", "1", "12.5", 27) + Comma("2011/03/04", "10:00:02", "1", " 0") +
-                Comma("2011/03/04", "10:00:03", "1", "abc") + Comma("2011/13/04", "10:00:04", "1"));
-    EXPECT_TRUE(run.notifier.Has(0, "Process complete. 0 records accepted, 5 records rejected.")) << run.notifier.Dump();
+                Comma("2011/03/04", "10:00:03", "1", "abc") + Comma("2011/13/04", "10:00:04", "1") +
+                // Every field of a date or a time needs a digit.
+                Comma("    /03/04", "10:00:05", "1") + Comma("2011/03/04", "10::06", "1") +
+                Comma("2011/03/04", "::", "1"));
+    EXPECT_TRUE(run.notifier.Has(0, "Process complete. 0 records accepted, 8 records rejected.")) << run.notifier.Dump();
     EXPECT_EQ(run.Gps().size(), 0u);
     EXPECT_EQ(run.Utc().size(), 0u);
 }

@@ -73,8 +73,10 @@ int CConverterApp::Run()
     // The end of the command input is no request to abandon the job: only "quit" and
     // "exit" stop it, and then the output is reported as incomplete.
     const int jobResult = manager->Finish(handler.IsQuitRequested());
-    if (jobResult == kExitIncomplete)
-        notifier->OnMessage(1, "Process interrupted: the output is incomplete.");
+    // Normally the worker said so before its progress 100; here only when it had ended
+    // just before the quit arrived.
+    if (jobResult == kExitIncomplete && !manager->HasReportedInterruption())
+        notifier->OnMessage(1, kProcessInterruptedText);
     return jobResult != 0 ? jobResult : loopResult;
 }
 

@@ -30,7 +30,10 @@ int CConverterManager::Finish(bool abandon)
     CConverterWorkerThread& worker = Worker();
     const bool abandoned = abandon && worker.IsRunning();
     if (abandoned)
+    {
+        worker.MarkAbandoned();
         worker.Terminate();  // signals the stop event and waits for the end
+    }
     else
         while (worker.IsRunning())
             std::this_thread::sleep_for(std::chrono::milliseconds(5));

@@ -28,6 +28,8 @@ public:
     int Finish(bool abandon);
 
     bool IsJobRunning() { return Worker().IsRunning(); }
+    // The abandoned job said itself that its output is incomplete.
+    bool HasReportedInterruption() { return Worker().HasReportedInterruption(); }
     // What ends the command loop after a job (standard input by default).
     void SetEndOfJob(std::function<void()> endOfJob) { Worker().SetEndOfJob(std::move(endOfJob)); }
 

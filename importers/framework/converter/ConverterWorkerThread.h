@@ -10,6 +10,8 @@
 namespace Application
 {
 
+extern const char* const kProcessInterruptedText;
+
 // How a job ended.
 enum class EJobResult
 {
@@ -38,6 +40,11 @@ public:
     // What ends the command loop after a job; standard input by default. Tests replace it.
     void SetEndOfJob(std::function<void()> endOfJob) { m_endOfJob = std::move(endOfJob); }
 
+    // Before the stop that abandons the job ("quit"): a job that then ends early says that
+    // its output is incomplete, before its progress 100 (the parent stops listening there).
+    void MarkAbandoned() { m_abandoned = true; }
+    bool HasReportedInterruption() const { return m_interruptionReported.load(); }
+
 protected:
     // The program's job, on the worker thread.
     virtual EJobResult RunJob() = 0;
@@ -52,6 +59,8 @@ private:
 
     platform::Event m_stopEvent{false, false};
     std::atomic<EJobResult> m_result{EJobResult::none};
+    std::atomic<bool> m_abandoned{false};
+    std::atomic<bool> m_interruptionReported{false};
     std::function<void()> m_endOfJob;
 };
 
