@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/FileIdentity.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -37,6 +39,8 @@ public:
     // Current size of the file, -1 on error. Follows a file that another process extends.
     std::int64_t Size() const;
     bool Truncate(std::int64_t size);
+    // Device and inode of the open file; false when closed or unknown.
+    bool GetIdentity(SFileIdentity& identity) const;
 
 private:
     int m_fd = -1;

@@ -60,6 +60,8 @@ fi
 if [ -x "${1:-build-fuzz}/fuzz/seed_kvf" ]; then
   mkdir -p "$out/kvf"
   ASAN_OPTIONS=detect_leaks=0 "${1:-build-fuzz}/fuzz/seed_kvf" "$out/kvf" || echo "seed_kvf failed" >&2
+  mkdir -p "$out/viewing"
+  cp "$out"/kvf/* "$out/viewing/" 2>/dev/null || true
 fi
 if [ -x "${1:-build-fuzz}/fuzz/seed_archive" ]; then
   mkdir -p "$out/archive"

@@ -60,28 +60,13 @@ bool CKvfChannel::Rewind()
 
 bool CKvfChannel::SearchNextPacket(std::int64_t from, std::int64_t& found)
 {
-    constexpr std::size_t kBlock = 4096;
-    const std::int64_t end = m_file->GetEndPosition();
-    std::uint8_t block[kBlock];
-    std::int64_t start = from + 1;
-    while (start + 1 < end)
-    {
-        const std::size_t length = static_cast<std::size_t>(std::min<std::int64_t>(kBlock, end - start));
-        if (!m_file->ReadExactAt(start, block, length))
-            return false;
-        for (std::size_t k = 0; k + 1 < length; ++k)
-        {
-            S_kvfPacketHead head;
-            if (block[k] == '$' && block[k + 1] == '$' && ReadCompletePacket(start + static_cast<std::int64_t>(k), head))
-            {
-                found = start + static_cast<std::int64_t>(k);
-                return true;
-            }
-        }
-        // The blocks overlap by one byte so that a mark across two of them is seen.
-        start += static_cast<std::int64_t>(length) - 1;
-    }
-    return false;
+    const std::int64_t pointer = m_file->GetPointer();
+    m_file->SetPointer(from + 1);
+    S_kvfPacketHead head;
+    const bool any = m_file->ScanToNextPacket(head);
+    found = m_file->GetPointer();
+    m_file->SetPointer(pointer);
+    return any;
 }
 
 bool CKvfChannel::ScanForward(std::int64_t& position, S_kvfPacketHead& head)

@@ -44,6 +44,22 @@ public:
     bool ReadPrevious(CKvfPacket& packet, S_kvfPacketHead* head = nullptr);
     bool Rewind();
     bool SeekLast();
+    // As Rewind and SeekLast, giving the head of the packet reached.
+    bool Rewind(S_kvfPacketHead& head);
+    bool SeekLast(S_kvfPacketHead& head);
+    // Puts the cursor on the channel's packet of index n (0-based) by interpolation over the
+    // packet links, so that the next forward read returns it. False when n is beyond the
+    // channel's last packet or the file cannot be read there; never loops on a file whose
+    // indexes are not consecutive.
+    bool SeekToIndex(std::uint32_t n);
+
+    // Positions remembered elsewhere (a cache shared by the readers of a file): the first and
+    // last packets of the channel. A position that does not hold that packet is not used.
+    CKvfFilePosition GetFirstPosition() const { return m_first; }
+    void SetFirstPosition(CKvfFilePosition position);
+    void SetLastPosition(CKvfFilePosition position) { m_lastSeen = position; }
+    // The channel's packet before the cursor, 0 when not known.
+    CKvfFilePosition GetPreviousPosition() const { return m_previous; }
     // Overwrites the payload of the packet before the cursor; never beyond that payload.
     bool RewritePrevious(const void* data, std::uint32_t size);
 
@@ -64,6 +80,8 @@ protected:
     // The packet of this channel at or before position, walking back through trails.
     bool WalkBack(std::int64_t& position, S_kvfPacketHead& head, bool skipFirst);
     bool ReadCompletePacket(std::int64_t position, S_kvfPacketHead& head);
+    // Head of a packet of this channel at position: marked, long enough, this channel's id.
+    bool ReadOwnHead(std::int64_t position, S_kvfPacketHead& head);
     // The first whole packet, of any channel, that starts after from.
     bool SearchNextPacket(std::int64_t from, std::int64_t& found);
     // From position on, the next whole packet of this channel, passing over (and counting) bytes

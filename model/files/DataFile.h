@@ -3,7 +3,13 @@
 #include "common/time/DateTimeSpan.h"
 #include "model/base/VlmObject.h"
 
+#include <memory>
 #include <string>
+
+namespace Persistance_Kvf {
+class CKvfFile;
+class IKvfReaderSource;
+} // namespace Persistance_Kvf
 
 namespace Metier_Velmar {
 
@@ -52,6 +58,16 @@ public:
     CVlmDataFileChannel* FindChannelByName(const std::string& name) const; // case-sensitive
     // True for the main input and output files, and for a file a sensor reads.
     bool IsReferenced() const;
+    // True for its parameters' output data file (the result file the engine writes).
+    bool IsOutputDataFile() const;
+    // The packet file, opened read-only with its header, channel table and definitions read:
+    // an output file for the output data file, an input file otherwise. Null when it cannot be
+    // opened or read, or is of a version this build does not read. Bytes come from `source`
+    // (the file system when null).
+    std::unique_ptr<Persistance_Kvf::CKvfFile> OpenPacketFile(Persistance_Kvf::IKvfReaderSource* source = nullptr) const;
+    // The same for a path and kind taken earlier (a worker thread must not read the model).
+    static std::unique_ptr<Persistance_Kvf::CKvfFile> OpenPacketFile(const std::string& path, bool output,
+                                                                     Persistance_Kvf::IKvfReaderSource* source);
 
     CVlmSimulationParameters* m_owner = nullptr; // back-pointer, stored
     std::string m_path;
