@@ -111,18 +111,19 @@ bool CFile::Truncate(std::int64_t size)
     return result == 0;
 }
 
-SFileIdentity FileIdentity(const std::string& path)
+bool PathIdentity(const std::string& path, SFileIdentity& identity)
 {
-    struct stat info {};
-    if (path.empty() || ::stat(path.c_str(), &info) != 0)
-        return {};
-    return {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino), true};
+    SPathStatus status;
+    if (!QueryPathStatus(path, status))
+        return false;
+    identity = status.identity;
+    return true;
 }
 
 bool IsSameFile(const std::string& first, const std::string& second)
 {
-    const SFileIdentity a = FileIdentity(first);
-    return a.exists && a == FileIdentity(second);
+    SFileIdentity a, b;
+    return PathIdentity(first, a) && PathIdentity(second, b) && a == b;
 }
 
 }  // namespace platform

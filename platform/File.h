@@ -46,18 +46,8 @@ private:
     int m_fd = -1;
 };
 
-// What tells one file from another: its device and inode, whatever path or link leads there.
-struct SFileIdentity
-{
-    std::uint64_t device = 0;
-    std::uint64_t inode = 0;
-    bool exists = false;
-
-    bool operator==(const SFileIdentity& other) const = default;
-};
-
-// The identity of the file a path names (through links); exists is false when there is none.
-SFileIdentity FileIdentity(const std::string& path);
+// The identity of the file a path names (through links); false when there is none.
+bool PathIdentity(const std::string& path, SFileIdentity& identity);
 
 // True when both paths name one existing file: the same device and inode, whatever symbolic
 // or hard links lead there. A path that does not exist names no file.

@@ -41,7 +41,7 @@ bool CImporterOutput::Create(const std::string& path, const std::string& produce
     m_open = m_file.Open(path, true);
     // The file is a regular one that this object created or truncated (Open refuses others).
     m_path = path;
-    m_created = m_open ? platform::FileIdentity(path) : platform::SFileIdentity();
+    m_createdKnown = m_open && platform::PathIdentity(path, m_created);
     if (!m_open || !m_file.Create(header))
     {
         m_failed = true;
@@ -64,11 +64,12 @@ bool CImporterOutput::Append(Persistance_Kvf_Velin::E_velinChannel channel, cons
 
 void CImporterOutput::RemoveCreatedFile()
 {
-    if (m_open || !m_created.exists || platform::FileIdentity(m_path) != m_created)
+    platform::SFileIdentity now;
+    if (m_open || !m_createdKnown || !platform::PathIdentity(m_path, now) || now != m_created)
         return;
     std::error_code error;
     std::filesystem::remove(m_path, error);
-    m_created = {};
+    m_createdKnown = false;
 }
 
 bool CImporterOutput::Close()

@@ -48,6 +48,7 @@ private:
     std::uint64_t m_packets = 0;
     std::string m_path;
     platform::SFileIdentity m_created;
+    bool m_createdKnown = false;
 };
 
 struct SRecordCounts
