@@ -2,6 +2,7 @@
 
 #include "gui/app/actions/Actions.h"
 #include "gui/app/core/ChannelLabels.h"
+#include "gui/app/model/ProjectFile.h"
 #include "testsupport/TempDir.h"
 #include "testsupport/gui/FakeDataFileTypeDetection.h"
 #include "testsupport/gui/FakeDataFileWatchers.h"
@@ -65,9 +66,13 @@ public:
     Metier_Velmar_Graphics::CVlm1DSettings& Graphs() const { return *Project().Get1DSettings(); }
     Metier_Velmar_InstantValues::CVlmInstantValuesSettings& Values() const { return *Project().GetInstantValuesSettings(); }
 
-    // Runs an action through the document, noting its class.
+    std::string ProjectPath() const { return (dir.path() / "mission.vlprj").string(); }
+
+    // Runs an action through the document, noting its class and the stored project before it.
     bool Run(std::unique_ptr<Application::CUserAction> action) {
         classes.push_back(action->GetRuntimeClass()->m_lpszClassName);
+        if (document->GetProject() != nullptr)
+            storedBefore = Metier_Velmar::StoreProject(Project(), ProjectPath());
         return document->ExecuteAction(std::move(action));
     }
     // The document's state after an action that changed nothing.
@@ -87,6 +92,7 @@ public:
     HintRecorder view;
     std::unique_ptr<CVlmDocument> document;
     std::vector<std::string> classes;
+    std::string storedBefore;
 };
 
 } // namespace actiontest
