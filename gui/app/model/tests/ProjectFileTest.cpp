@@ -192,6 +192,17 @@ TEST(ProjectFile, UnknownVersionsAndOtherRootsFail) {
     EXPECT_NE(LoadError("").find("end of file"), std::string::npos);
 }
 
+TEST_F(FullProject, ASensorWithoutItsChannelLoads) {
+    CVlmSensor* depth = project->GetParameters()->m_sensors[4].get();
+    depth->m_channel = nullptr;
+    const std::string bytes = StoreProject(*project, path);
+    std::string error;
+    auto read = LoadProject(bytes, path, error);
+    ASSERT_TRUE(read) << error;
+    EXPECT_EQ(read->GetParameters()->m_sensors[4]->m_channel, nullptr);
+    EXPECT_EQ(StoreProject(*read, path), bytes);
+}
+
 TEST_F(FullProject, EveryCutFailsCleanly) {
     const std::string full = StoreProject(*project, path);
     for (std::size_t n = 0; n < full.size(); ++n) {
