@@ -68,7 +68,11 @@ void filtre_init(filtre_ins *f) {
 void filtre_reset(filtre_ins *f) {
     f->etat_filtre = (f->etat_filtre & MODES_ALTITUDE) | VERTICAL_ATTENTE;
     f->compteur_cycle = 0;
+    // The recomposition period is the pass's setting, not part of the filter's state.
+    const int32_t periode = f->kalman->periode_recomposition;
     Kalman_reset(f->kalman);
+    if (periode > 0)
+        f->kalman->periode_recomposition = periode;
     matrice_fill(Kalman_get_transition(f->kalman), 0.0, 1.0);
     filtre_init_covariance(f);
     filtre_compute_bruit(f);
@@ -152,7 +156,8 @@ void filtre_machine_verticale(filtre_ins *f, integrateur_nav *nav) {
             f->ecart_type_vz_min = sv;
         }
     } else if (e & VERTICAL_CONVERGENCE) {
-        const double terme_altitude = (e & MODE_ALTITUDE_PROFONDEUR) ? 0.5 * sa : sa;
+        // The hydrographic mode (0.25 m reference) halves the altitude term.
+        const double terme_altitude = (e & MODE_ALTITUDE_HYDRO) ? 0.5 * sa : sa;
         if (0.5 * sv < rv && terme_altitude + 10.0 * sv < ra) e &= ~VERTICAL_CONVERGENCE;
         const double ecart_altitude = nav ? std::fabs(integrateur_altitude(nav) - integrateur_altitude_reference(nav)) : 0.0;
         if (sv > f->ecart_type_vz_min + 0.05 || ecart_altitude > ra + 5.0) {

@@ -216,13 +216,10 @@ uint32_t zupt_get_mode(const zupt* z) { return z->mode; }
 
 void zupt_step(filtre_ins* f, integrateur_nav* nav, zupt* z)
 {
+    // The increment of the attitude update alone: a filter correction applied since the
+    // previous sample is no motion and must not enter the static test or the drift.
     const quaternion& q = nav->q_attitude;
-    quaternion dq{};
-    if (z->q_precedent_valide)
-        dq = quaternion{q.x - z->q_precedent.x, q.y - z->q_precedent.y, q.z - z->q_precedent.z,
-                        q.w - z->q_precedent.w};
-    z->q_precedent = q;
-    z->q_precedent_valide = 1;
+    const quaternion& dq = nav->q_increment_attitude;
     quaternion conj{};
     quaternion_conjugate(&q, &conj);
     quaternion u{};
