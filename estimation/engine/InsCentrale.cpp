@@ -176,12 +176,15 @@ void applique_corrections(ins_centrale* c)
         zc0 = filtre_prediction(f, 0);
         zc1 = lignes_contrainte > 1 ? filtre_prediction(f, 1) : 0.0;
     };
+    // The engine's own terms of the velocity-sensor integrals, counted from 0: odometer 42,
+    // transverse 43, vertical 44 (45-47 are the land-model products).
+    constexpr int ODOMETRE = 42, TRANSVERSE = 43, VERTICAL = 44;
     if (odometre) {
         predictions();
-        I[43] -= z0;
-        I[44] = -zc0;
+        I[ODOMETRE] -= z0;
+        I[TRANSVERSE] = -zc0;
         if (lignes_contrainte > 1)
-            I[45] -= zc1;
+            I[VERTICAL] -= zc1;
     }
     integrateur_applique_corrections(nav, c->ellipsoide);
     integrateur_applique_corrections_biais(nav);
@@ -190,10 +193,10 @@ void applique_corrections(ins_centrale* c)
     if (odometre) {
         filtre_apply_corrections_odometre(f, nav, c->capteurs->dvl_fond);
         predictions();
-        I[43] += z0;
-        I[44] += zc0;
+        I[ODOMETRE] += z0;
+        I[TRANSVERSE] += zc0;
         if (lignes_contrainte > 1)
-            I[45] += zc1;
+            I[VERTICAL] += zc1;
     }
     if (c->capteurs->flags & CAPTEURS_POSITION_REFERENCE) {
         c->capteurs->flags &= ~CAPTEURS_POSITION_REFERENCE;

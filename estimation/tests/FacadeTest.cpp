@@ -447,3 +447,30 @@ TEST_F(FacadeTest, LandTypeWithoutDvlReportsNoBottomTrack)
     EXPECT_TRUE(vus & STATUT1_FILTRAGE);
     EXPECT_EQ(statut_lire_quadruple(vus, STATUT1_DECALAGE_DVL_FOND), 0u);
 }
+
+// Around a feedback in ZUPT mode 5 the land-constraint prediction of the exported state goes
+// to the engine's transverse term (integral 43, counted from 0): the odometer term is 42 and
+// 45 onwards are the land-model products, which the bookkeeping leaves alone.
+TEST_F(FacadeTest, LandConstraintPredictionGoesToTheTransverseTerm)
+{
+    immobile(300);
+    ins_set_mode_zupt(5);
+    filtre_ins* f = c()->filtre;
+    // run to the sample before a feedback, then put a velocity error in the state
+    while (!(f->etat_filtre & ETAT_GPS1))
+        immobile(1);
+    immobile(1);
+    const int ve = filtre_indice(GROUPE_VITESSE, 0), vn = filtre_indice(GROUPE_VITESSE, 1);
+    vecteur_set(Kalman_get_etat(f->kalman), ve, 0.1);
+    vecteur_set(Kalman_get_etat(f->kalman), vn, -0.2);
+    const double* I = c()->integrateur->integrales_capteur_vitesse;
+    const double avant45 = I[45];
+    const double avant42 = I[42];
+    immobile(1); // velocity sensors, export, feedback
+    EXPECT_FALSE(f->etat_filtre & ETAT_CORRECTION);
+    // transverse row: v_north -I3, v_east I4; the corrected state predicts nothing
+    EXPECT_NEAR(I[43], -(-I[3] * -0.2 + I[4] * 0.1), 1e-12);
+    EXPECT_NE(I[43], 0.0);
+    EXPECT_EQ(I[45], avant45);
+    EXPECT_EQ(I[42], avant42);
+}
