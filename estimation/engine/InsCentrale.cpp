@@ -103,6 +103,27 @@ void fin_alignement_fin(ins_centrale* c)
     }
 }
 
+// Heading std dev after a gyrocompass that ran its full length: the scatter of its own fit,
+// and what it cannot tell from the earth's horizontal rate, the east gyro bias and the gyro
+// white noise averaged over the alignment (both as the filter models them); never below 0.01
+// degree.
+double ecart_type_cap_alignement(const ins_centrale* c)
+{
+    constexpr double MINIMUM = 1.74532925199433e-4;
+    const filtre_ins* f = c->filtre;
+    const int b = groupe_numero(GROUPE_BIAIS_GYRO);
+    const double biais = filtre_groupe_present(GROUPE_BIAIS_GYRO)
+                             ? std::max(f->ecart_type[b][0], f->ecart_type[b][1])
+                             : 0.0;
+    const double duree = temps_get_secondes(c->duree_alignement);
+    // least-squares slope of an angle random walk over T: variance 6/5 N^2 / T
+    const double bruit = duree > 0 ? f->bruit_blanc_gyro * std::sqrt(1.2 / duree) : 0.0;
+    const double horizontale = TERRE_VITESSE_ROTATION * c->integrateur->cos_latitude;
+    const double gyro = horizontale > 0 ? std::sqrt(biais * biais + bruit * bruit) / horizontale : 0.0;
+    const double ajustement = c->alignement_grossier->ecart_type_cap;
+    return std::max(std::sqrt(ajustement * ajustement + gyro * gyro), MINIMUM);
+}
+
 void creer_temps(ins_centrale* c)
 {
     c->temps_courant = temps_create();
@@ -501,7 +522,12 @@ void ins_centrale_step(ins_centrale* c, double dtx, double dty, double dtz, doub
     if (e->flags & CAPTEURS_DIFFERES)
         ins_centrale_dispatch_differes(e, dt);
 
+    const bool alignait = (c->statut_1 & STATUT1_ALIGNEMENT) != 0;
     ins_centrale_update_statuts(c);
+    // A gyrocompass that ran to its end knows its heading far better than the filter's
+    // default: the filter starts from its estimate.
+    if (alignait && !(c->statut_1 & STATUT1_ALIGNEMENT) && c->alignement_grossier->ecart_type_cap > 0)
+        filtre_set_ecart_type_cap(f, ecart_type_cap_alignement(c));
     temps_add(c->temps_courant, c->periode_imu);
 
     // Dynamic limits: a sample beyond them is replaced by the previous one.

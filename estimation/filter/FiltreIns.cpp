@@ -131,6 +131,26 @@ void filtre_compute_ecart_type_suivant(filtre_ins *f) {
     filtre_compute_ecart_type_groupe(f, compteur);
 }
 
+void filtre_set_ecart_type_cap(filtre_ins *f, double ecart_type) {
+    const int a = idx(GROUPE_ATTITUDE, 2);
+    if (a < 0 || ecart_type <= 0.0) return;
+    kalman_ud *k = f->kalman;
+    if (k->phase_propagation != 0) return;  // U and D are being rebuilt
+    Kalman_factorise(k);
+    Kalman_compose_p(k);
+    matrice *P = Kalman_get_covariance(k);
+    const double ancien = std::sqrt(std::max(matrice_get(P, a, a), 0.0));
+    for (int j = 0; j < f->n; ++j) {
+        if (j == a) continue;
+        const double c = ancien > 0.0 ? matrice_get(P, a, j) * ecart_type / ancien : 0.0;
+        matrice_set(P, a, j, c);
+        matrice_set(P, j, a, c);
+    }
+    matrice_set(P, a, a, ecart_type * ecart_type);
+    Kalman_refactorise(k);
+    filtre_compute_ecart_type_groupe(f, 1);
+}
+
 // --- vertical channel ---
 
 void filtre_machine_verticale(filtre_ins *f, integrateur_nav *nav) {
