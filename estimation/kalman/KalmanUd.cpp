@@ -384,6 +384,16 @@ void Kalman_scale_bruit_mesure(kalman_ud* k, double s)
         k->R->donnees[i + i * m] *= s;
 }
 
+void Kalman_scale_covariance(kalman_ud* k, double s)
+{
+    Kalman_factorise(k);
+    const int n = k->n;
+    for (int i = 0; i < n; ++i)
+        k->D->donnees[i] *= s;
+    for (int i = 0; i < n * n; ++i)
+        k->P->donnees[i] *= s;
+}
+
 vecteur* Kalman_get_etat(kalman_ud* k) { return k->x; }
 vecteur* Kalman_get_mesure(kalman_ud* k) { return k->z; }
 matrice* Kalman_get_observation(kalman_ud* k) { return k->H; }
