@@ -142,4 +142,21 @@ TEST(KalfusAccuracy, LongRunsOfRefusedGpsPositionsAreReported)
             EXPECT_NE(l.find("(simulation time = "), std::string::npos) << l;
 }
 
+// At 25 Hz the Kalman cycle lasts about 2 s: the vertical channel, held while it waits, must
+// start as soon as a bottom-track velocity has set it, or it starts from a velocity a cycle of
+// swell old and the refused measurements let the altitude run away (metres before the mend).
+TEST(KalfusAccuracy, VerticalChannelAtTwentyFiveHertzWithBottomTrack)
+{
+    testsupport::TempDir dir;
+    MissionOptions options;
+    options.duration = 600;
+    options.rate = 25;
+    options.twoPass = false;
+    const OutputSummary summary = Process(dir / "mission", options);
+    ASSERT_GT(summary.withGps.count, 100u);
+    ASSERT_GT(summary.outage.count, 50u);
+    EXPECT_LT(summary.withGps.verticalRms, 0.1);
+    EXPECT_LT(summary.outage.verticalMax, 0.1);
+}
+
 } // namespace

@@ -153,6 +153,31 @@ void filtre_set_ecart_type_cap(filtre_ins *f, double ecart_type) {
 
 // --- vertical channel ---
 
+namespace {
+
+// Waiting -> converging once a vertical measurement has shrunk either std dev below its
+// reference: the integrator takes the vertical channel.
+void activer_voie_verticale(filtre_ins *f, integrateur_nav *nav, double sa, double sv) {
+    uint32_t &e = f->etat_filtre;
+    if ((e & MODE_ALTITUDE_STABILISEE) || !(sa < 0.99 * f->ecart_type_ref_altitude || sv < 0.99 * f->ecart_type_ref_vitesse_verticale))
+        return;
+    e &= ~(VERTICAL_ATTENTE | VERTICAL_CHANGEMENT);
+    e |= VERTICAL_CONVERGENCE;
+    if (nav) integrateur_set_voie_verticale(nav, 1);
+    filtre_compute_bruit_vertical(f);
+    f->ecart_type_vz_min = sv;
+}
+
+}  // namespace
+
+void filtre_active_verticale_mesuree(filtre_ins *f, integrateur_nav *nav) {
+    const int alt = idx(GROUPE_VERTICAL, 0), vz = idx(GROUPE_VERTICAL, 1);
+    if (alt < 0 || !(f->etat_filtre & VERTICAL_ATTENTE) || f->kalman->phase_propagation != 0) return;
+    Kalman_factorise(f->kalman);
+    activer_voie_verticale(f, nav, std::sqrt(std::max(Kalman_variance_etat(f->kalman, alt), 0.0)),
+                           std::sqrt(std::max(Kalman_variance_etat(f->kalman, vz), 0.0)));
+}
+
 void filtre_machine_verticale(filtre_ins *f, integrateur_nav *nav) {
     uint32_t &e = f->etat_filtre;
     const double sa = f->sigma_vertical[0], sv = f->sigma_vertical[1];
@@ -168,13 +193,7 @@ void filtre_machine_verticale(filtre_ins *f, integrateur_nav *nav) {
             filtre_compute_bruit_vertical(f);
         }
     } else if (e & VERTICAL_ATTENTE) {
-        if (!(e & MODE_ALTITUDE_STABILISEE) && (sa < 0.99 * ra || sv < 0.99 * rv)) {
-            e &= ~(VERTICAL_ATTENTE | VERTICAL_CHANGEMENT);
-            e |= VERTICAL_CONVERGENCE;
-            if (nav) integrateur_set_voie_verticale(nav, 1);
-            filtre_compute_bruit_vertical(f);
-            f->ecart_type_vz_min = sv;
-        }
+        activer_voie_verticale(f, nav, sa, sv);
     } else if (e & VERTICAL_CONVERGENCE) {
         // The hydrographic mode (0.25 m reference) halves the altitude term.
         const double terme_altitude = (e & MODE_ALTITUDE_HYDRO) ? 0.5 * sa : sa;
@@ -258,6 +277,10 @@ void filtre_step(filtre_ins *f, integrateur_nav *nav, ensemble_capteurs *cap, te
         traiter(cap->dvl_eau, vitesse);
         for (auto *c : cap->loch_em) traiter(c, vitesse);
         for (auto *c : cap->vitesse_aux) traiter(c, vitesse);
+        // While waiting the integrator holds its vertical velocity and altitude: a vertical
+        // measurement just used is only valid now, so the channel starts at once rather than
+        // at the next cycle start, a cycle of heave later.
+        filtre_active_verticale_mesuree(f, nav);
         filtre_export_corrections(f, nav);
         f->etat_filtre |= ETAT_CORRECTION;
     }
