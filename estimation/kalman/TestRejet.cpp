@@ -41,6 +41,7 @@ void rejet_reset(test_rejet* g)
     g->reacquisition = 0;
     g->nombre_reacquisitions = 0;
     g->duree_reacquisition = 0.0;
+    g->etats_reprise = 0;
 }
 
 void rejet_set_mode(test_rejet* g, int mode)
@@ -206,7 +207,7 @@ double rejet_duree_refus(const test_rejet* g, const temps* date)
 // until the vector's residual sits at the first threshold, and the vector is used as it is.
 void reprendre(test_rejet* g, kalman_ud* k, const temps* date)
 {
-    Kalman_scale_covariance(k, g->facteur_covariance);
+    Kalman_scale_covariance(k, g->facteur_covariance, g->etats_reprise);
     temps_clear(g->debut_refus);
     g->flags &= ~REJET_FLAG_REJETEE;
     g->flags |= REJET_FLAG_1SIGMA5_3SIGMA | REJET_FLAG_UTILISEE;

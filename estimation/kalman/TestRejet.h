@@ -57,6 +57,7 @@ struct test_rejet {
     uint32_t nombre_reacquisitions;
     double duree_reacquisition; // s; 0: off
     double facteur_covariance;  // inflation of P that brings the last vector tested to the first threshold
+    int32_t etats_reprise;      // states inflated on a reacquisition: the first ones (0: all)
 };
 
 test_rejet* rejet_create();
