@@ -44,7 +44,7 @@ $(BUILD_FUZZ)/build.ninja:
 	  -DCMAKE_CXX_COMPILER=clang++ -DINERTIAL_FUZZ=ON -DINERTIAL_TESTS=OFF -DINERTIAL_BENCH=OFF
 
 fuzz-build: deps $(BUILD_FUZZ)/build.ninja
-	cmake --build $(BUILD_FUZZ) -j $(FUZZ_JOBS)
+	cmake --build $(BUILD_FUZZ) -j $(FUZZ_JOBS) --target fuzz_all
 
 # Short run of every fuzz target (CI).
 fuzz: fuzz-build

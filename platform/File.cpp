@@ -111,4 +111,19 @@ bool CFile::Truncate(std::int64_t size)
     return result == 0;
 }
 
+bool PathIdentity(const std::string& path, SFileIdentity& identity)
+{
+    SPathStatus status;
+    if (!QueryPathStatus(path, status))
+        return false;
+    identity = status.identity;
+    return true;
+}
+
+bool IsSameFile(const std::string& first, const std::string& second)
+{
+    SFileIdentity a, b;
+    return PathIdentity(first, a) && PathIdentity(second, b) && a == b;
+}
+
 }  // namespace platform

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/FileIdentity.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -37,9 +39,18 @@ public:
     // Current size of the file, -1 on error. Follows a file that another process extends.
     std::int64_t Size() const;
     bool Truncate(std::int64_t size);
+    // Device and inode of the open file; false when closed or unknown.
+    bool GetIdentity(SFileIdentity& identity) const;
 
 private:
     int m_fd = -1;
 };
+
+// The identity of the file a path names (through links); false when there is none.
+bool PathIdentity(const std::string& path, SFileIdentity& identity);
+
+// True when both paths name one existing file: the same device and inode, whatever symbolic
+// or hard links lead there. A path that does not exist names no file.
+bool IsSameFile(const std::string& first, const std::string& second);
 
 }  // namespace platform

@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Builds the fuzz seed corpora into <build>/corpus/<target>/ from small built-in samples and
-# the shared third-party test files (../shared/testdata, or $INERTIAL_TESTDATA).
+# the shared third-party test files: $INERTIAL_TESTDATA, else ../shared/testdata beside the
+# checkout (../../shared/testdata for a linked work tree), as the build finds them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 out="${1:-build-fuzz}/corpus"
 data="${INERTIAL_TESTDATA:-../shared/testdata}"
-[ -d "$data" ] || data=/work/shared/testdata
+[ -n "${INERTIAL_TESTDATA:-}" ] || [ -d "$data" ] || data=../../shared/testdata
+[ -d "$data" ] || echo "no shared test data beside the checkout: seeds without it" >&2
 
 seed() { # target name text
   mkdir -p "$out/$1"
@@ -24,8 +26,10 @@ seed decoded_tavix lines 'IMU___:16\t1.0\t2.0\t+INF\t1.#QNAN0\n IMU2__:16\t1\nFO
 # "$body*hh" with the right checksum.
 sentence() {
   local body="$1" sum=0 i
+  local code
   for ((i = 0; i < ${#body}; i++)); do
-    sum=$((sum ^ $(printf '%d' "'${body:i:1}")))
+    printf -v code '%d' "'${body:i:1}"
+    sum=$((sum ^ code))
   done
   printf '$%s*%02X' "$body" "$sum"
 }
@@ -56,6 +60,8 @@ fi
 if [ -x "${1:-build-fuzz}/fuzz/seed_kvf" ]; then
   mkdir -p "$out/kvf"
   ASAN_OPTIONS=detect_leaks=0 "${1:-build-fuzz}/fuzz/seed_kvf" "$out/kvf" || echo "seed_kvf failed" >&2
+  mkdir -p "$out/viewing"
+  cp "$out"/kvf/* "$out/viewing/" 2>/dev/null || true
 fi
 if [ -x "${1:-build-fuzz}/fuzz/seed_archive" ]; then
   mkdir -p "$out/archive"

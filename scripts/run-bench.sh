@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Runs every benchmark that was built, then the whole-program benchmark of Kalfus.
+# Runs every benchmark that was built, then the whole-program benchmarks of Kalfus and Nmea2Velin.
 set -euo pipefail
 build=${1:-build}
 shopt -s nullglob
@@ -7,3 +7,4 @@ for b in "$build"/bench/bench_*; do
   [ -x "$b" ] && "$b"
 done
 bash "$(dirname "$0")/../bench/kalfus-two-pass.sh" "$build"
+bash "$(dirname "$0")/../bench/nmea2velin-modes.sh" "$build"

@@ -143,11 +143,7 @@ CXmlConfigValue& SetDouble(CXmlConfigValue& value, double number)
 
 float GetFloat(const CXmlConfigValue& value)
 {
-    double number = 0.0;
-    if (!ParseDouble(value.ReadText(), number)) {
-        number = 0.0;
-        ParseDouble(value.GetDefaultText(), number);
-    }
+    const double number = value.GetDouble();
     // Beyond the float range the narrowing saturates to an infinity.
     if (std::fabs(number) > std::numeric_limits<float>::max())
         return number > 0 ? std::numeric_limits<float>::infinity() : -std::numeric_limits<float>::infinity();
@@ -157,8 +153,9 @@ float GetFloat(const CXmlConfigValue& value)
 std::uint32_t GetColor(const CXmlConfigValue& value)
 {
     std::uint32_t color = 0;
-    if (ParseUnsignedLong(value.ReadText(), color, 16))
+    if (ParseUnsignedLong(value.ReadTrimmedText(), color, 16))
         return color;
+    value.ReportUnreadable(value.ReadText(), "a hexadecimal colour");
     color = 0;
     ParseUnsignedLong(value.GetDefaultText(), color, 16);
     return color;

@@ -148,13 +148,15 @@ bool IsDegreeSeparator(char32_t c) { return c == U'D' || c == U'd' || c == U'\u0
 bool IsMinuteSeparator(char32_t c) { return c == U'M' || c == U'm' || c == U'\'' || c == U' '; }
 bool IsDecimalSeparator(char32_t c) { return c == U'.' || c == U','; }
 
-// "int.fraction" read with '.' whatever the locale.
+// "int.fraction" read with '.' whatever the locale; NaN when it is no finite number (a digit
+// group too long for a double), which every range check below refuses.
 double Decimal(const std::string& whole, const std::string& fraction)
 {
     const std::string text = whole + "." + fraction;
     double v = 0.0;
     std::size_t end = 0;
-    ScanDouble(text, 0, v, end);
+    if (!ScanDouble(text, 0, v, end) || end != text.size() || !std::isfinite(v))
+        return std::nan("");
     return v;
 }
 
@@ -162,7 +164,8 @@ double WholeValue(const std::string& digits)
 {
     double v = 0.0;
     std::size_t end = 0;
-    ScanDouble(digits, 0, v, end);
+    if (!ScanDouble(digits, 0, v, end) || end != digits.size() || !std::isfinite(v))
+        return std::nan("");
     return v;
 }
 

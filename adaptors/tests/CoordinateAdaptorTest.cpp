@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <string>
 
 using namespace Metier_UserInterface_Text;
 
@@ -53,8 +54,9 @@ TEST(LatitudeLongitudeAdaptor, FormatsEachNotationAndHemisphere)
 
 TEST(LatitudeLongitudeAdaptor, ParsesTheWaysOfTypingALatitude)
 {
+    const std::string overlong(309, '9');  // past the range of a double
     const struct {
-        const char* text;
+        std::string text;
         std::optional<double> expected;
     } cases[] = {
         {"48\u00B030.12345 N", 48.5020575},
@@ -85,6 +87,11 @@ TEST(LatitudeLongitudeAdaptor, ParsesTheWaysOfTypingALatitude)
         {"", std::nullopt},
         {"N", std::nullopt},
         {"1 2 3 4 5", std::nullopt},
+        {overlong, std::nullopt},
+        {"N " + overlong, std::nullopt},
+        {"48 " + overlong, std::nullopt},
+        {"48 30 " + overlong, std::nullopt},
+        {overlong + ".5", std::nullopt},
     };
     const CLatitudeLongitudeAdaptor a(true);
     for (const auto& c : cases) {

@@ -107,6 +107,13 @@ TEST(DateTimeAdaptor, ParsesDatesAndTimesWithCalendarChecks)
         {N::DayMonthYear, true, "28/06/2011 08:59:13 x", std::nullopt},
         {N::DayMonthYear, true, "28/06/67547 08:59:13", std::nullopt},
         {N::DayMonthYear, true, "28/06/1600 08:59:13", std::nullopt},
+        // Every field needs a digit: an omitted one is not 0.
+        {N::DayMonthYear, true, "28/06/ 08:00:00", std::nullopt},
+        {N::DayMonthYear, true, "/06/2011 08:00:00", std::nullopt},
+        {N::DayMonthYear, true, "28/06/2011 ::", std::nullopt},
+        {N::DayMonthYear, true, "28/06/2011 08::00", std::nullopt},
+        {N::DayMonthYear, true, "28/06/2011 08:00:", std::nullopt},
+        {N::DayMonthYear, false, "28//2011", std::nullopt},
         {N::MonthDayYear, true, "06/28/2011 08:59:13", Date(2011, 6, 28, 8, 59, 13)},
         {N::YearMonthDay, true, "2011-06-28 08:59:13", Date(2011, 6, 28, 8, 59, 13)},
         {N::UnixTime, true, "1309251553", std::nullopt},

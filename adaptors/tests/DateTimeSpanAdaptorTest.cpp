@@ -73,6 +73,11 @@ TEST(DateTimeSpanAdaptor, ParsesBothForms)
         {"", std::nullopt},
         {"4294967295 00:00:00", std::nullopt},
         {"1e300", std::nullopt},
+        {":00:01", std::nullopt},
+        {"-:00:01", std::nullopt},
+        {"1::01", std::nullopt},
+        {"1 :00:01", std::nullopt},
+        {"00:00:x", std::nullopt},
     };
     const CDateTimeSpanAdaptor a;
     for (const auto& c : cases) {

@@ -26,6 +26,7 @@ bool ScanDigits(std::u32string_view text, std::size_t& pos, std::uint32_t max, s
 {
     std::uint64_t v = 0;
     bool tooLarge = false;
+    const std::size_t start = pos;
     while (pos < text.size() && text[pos] >= U'0' && text[pos] <= U'9') {
         v = v * 10 + (text[pos] - U'0');
         if (v > max) {
@@ -35,7 +36,7 @@ bool ScanDigits(std::u32string_view text, std::size_t& pos, std::uint32_t max, s
         ++pos;
     }
     value = static_cast<std::uint32_t>(v);
-    return !tooLarge;
+    return pos > start && !tooLarge;
 }
 
 void ScanTickFraction(std::u32string_view text, std::size_t& pos, std::uint32_t& ticks)

@@ -19,7 +19,8 @@ int FractionPrecision(int precision);
 std::string SecondFraction(std::uint32_t ticks, int precision, char16_t separator, bool withoutSeparator,
                            bool& carry);
 
-// A run of decimal digits at pos (possibly empty, giving 0). False when its value passes max.
+// A run of decimal digits at pos. False when it is empty (an omitted field is not 0) or when
+// its value passes max.
 bool ScanDigits(std::u32string_view text, std::size_t& pos, std::uint32_t max, std::uint32_t& value);
 
 // Optional '.' or ',' with up to seven digits, as ticks (the first digit weighs 10^6).

@@ -59,6 +59,12 @@ bool CXmlConfigFile::Load(const std::string& path)
     return true;
 }
 
+void CXmlConfigFile::ReportUnreadableValue(const std::string& key, const std::string& text, const std::string& message)
+{
+    if (m_problemHandler && m_reported.insert(key + '\n' + text).second)
+        m_problemHandler(message);
+}
+
 pugi::xml_node CXmlConfigFile::GetDocumentElement() const
 {
     return m_document->document_element();

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -54,6 +56,13 @@ public:
 
     const std::vector<std::unique_ptr<CXmlConfigSection>>& GetSections() const { return m_sections; }
 
+    // Receives one message for each value whose text a typed read cannot take (a number, a
+    // boolean word), white space around it left aside: that value reads as its default. A
+    // program forwards the messages as warnings; without a handler nothing is reported.
+    void SetProblemHandler(std::function<void(const std::string&)> handler) { m_problemHandler = std::move(handler); }
+    // Called by the values; each value and text is reported once.
+    void ReportUnreadableValue(const std::string& key, const std::string& text, const std::string& message);
+
 protected:
     // Appends a top-level section, which the file then owns.
     template <class T>
@@ -69,6 +78,8 @@ private:
     // Declared first so that the sections go before the document.
     std::unique_ptr<pugi::xml_document> m_document;
     std::vector<std::unique_ptr<CXmlConfigSection>> m_sections;
+    std::function<void(const std::string&)> m_problemHandler;
+    std::set<std::string> m_reported;
 };
 
 } // namespace Application

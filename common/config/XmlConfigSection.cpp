@@ -23,17 +23,18 @@ void CXmlConfigSection::Bind()
     m_element = parent.child(m_name.c_str());
     if (!m_element)
         m_element = parent.append_child(m_name.c_str());
-    for (auto& section : m_sections)
-        section->Bind();
-    for (auto& value : m_values)
-        value->Bind();
+    for (const BindEntry& entry : m_bindOrder) {
+        if (entry.value != nullptr)
+            entry.value->Bind();
+        else
+            entry.section->Bind();
+    }
 }
 
 CXmlConfigValue* CXmlConfigSection::AddValue(const std::string& name, bool attribute,
                                              const std::string& defaultText)
 {
-    m_values.push_back(std::make_unique<CXmlConfigValue>(name, *this, attribute, defaultText));
-    return m_values.back().get();
+    return AddValue(std::make_unique<CXmlConfigValue>(name, *this, attribute, defaultText));
 }
 
 } // namespace Application

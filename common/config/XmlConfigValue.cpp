@@ -1,7 +1,9 @@
 #include "common/config/XmlConfigValue.h"
 
+#include "common/config/XmlConfigFile.h"
 #include "common/config/XmlConfigSection.h"
 #include "common/types/NumberParsers.h"
+#include "common/types/TextCompare.h"
 
 #include <array>
 #include <string_view>
@@ -10,33 +12,25 @@ namespace Application {
 
 namespace {
 
-bool EqualsIgnoringCase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        char x = a[i];
-        char y = b[i];
-        if (x >= 'A' && x <= 'Z')
-            x = static_cast<char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z')
-            y = static_cast<char>(y - 'A' + 'a');
-        if (x != y)
-            return false;
-    }
-    return true;
-}
-
 constexpr std::array<std::string_view, 4> kTrueWords = {"true", "yes", "vrai", "oui"};
 constexpr std::array<std::string_view, 4> kFalseWords = {"false", "no", "faux", "non"};
 
 bool IsOneOf(std::string_view text, const std::array<std::string_view, 4>& words)
 {
     for (const auto word : words) {
-        if (EqualsIgnoringCase(text, word))
+        if (EqualsIgnoringAsciiCase(text, word))
             return true;
     }
     return false;
+}
+
+std::string_view TrimSpace(std::string_view text)
+{
+    constexpr std::string_view kSpace = " \t\n\r\v\f";
+    const std::size_t first = text.find_first_not_of(kSpace);
+    if (first == std::string_view::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(kSpace) - first + 1);
 }
 
 // Text content of an element and all its descendants, in document order.
@@ -87,11 +81,37 @@ std::string CXmlConfigValue::ReadText() const
     return text;
 }
 
+std::string CXmlConfigValue::GetPath() const
+{
+    std::string path = m_attribute ? "@" + m_name : m_name;
+    for (const CXmlConfigSection* section = &m_section; section != nullptr; section = section->GetParent())
+        path = section->GetName() + "/" + path;
+    return path;
+}
+
+std::string CXmlConfigValue::ReadTrimmedText() const
+{
+    return std::string(TrimSpace(ReadText()));
+}
+
+void CXmlConfigValue::ReportUnreadable(const std::string& text, const char* expected) const
+{
+    if (text == m_defaultText)
+        return;
+    const std::string path = GetPath();
+    m_section.GetFile().ReportUnreadableValue(path, text,
+                                              "Configuration value " + path + " \"" + std::string(TrimSpace(text)) +
+                                                  "\" is not " + expected + "; its default \"" + m_defaultText +
+                                                  "\" is used");
+}
+
 std::int32_t CXmlConfigValue::GetLong() const
 {
+    const std::string text = ReadText();
     std::int32_t value = 0;
-    if (ParseLong(ReadText(), value))
+    if (ParseLong(TrimSpace(text), value))
         return value;
+    ReportUnreadable(text, "a whole number");
     value = 0;
     ParseLong(m_defaultText, value);
     return value;
@@ -99,9 +119,11 @@ std::int32_t CXmlConfigValue::GetLong() const
 
 double CXmlConfigValue::GetDouble() const
 {
+    const std::string text = ReadText();
     double value = 0.0;
-    if (ParseDouble(ReadText(), value))
+    if (ParseDouble(TrimSpace(text), value))
         return value;
+    ReportUnreadable(text, "a number");
     value = 0.0;
     ParseDouble(m_defaultText, value);
     return value;
@@ -110,10 +132,12 @@ double CXmlConfigValue::GetDouble() const
 bool CXmlConfigValue::GetBool() const
 {
     const std::string text = ReadText();
-    if (IsOneOf(text, kTrueWords))
+    const std::string_view word = TrimSpace(text);
+    if (IsOneOf(word, kTrueWords))
         return true;
-    if (IsOneOf(text, kFalseWords))
+    if (IsOneOf(word, kFalseWords))
         return false;
+    ReportUnreadable(text, "true or false");
     return IsOneOf(m_defaultText, kTrueWords);
 }
 

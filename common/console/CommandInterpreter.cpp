@@ -1,6 +1,7 @@
 #include "common/console/CommandInterpreter.h"
 
 #include "common/console/WordSplitter.h"
+#include "platform/QuitSignal.h"
 #include "platform/StandardInput.h"
 
 #include <cstdio>
@@ -76,6 +77,12 @@ int CCommandInterpreter::Run()
         if (m_interactive)
             WriteAndFlush(stdout, "\r\n? ");
         std::string line = ReadLine();
+        // A quit signal ended the read: it counts as the command "quit" (the program's own).
+        if (platform::QuitSignal() != 0) {
+            ExecuteLine("quit");
+            m_quit = true;
+            break;
+        }
         if (line.size() > kMaxLine)
             line.resize(kMaxLine);
         if (!line.empty() && line.back() == '\n')

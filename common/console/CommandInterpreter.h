@@ -29,6 +29,7 @@ struct S_commandEntry {
 //
 // The loop ends when the quit flag is set (built-in "quit", a program's own quit command, the
 // end or failure of standard input in remote mode) or, interactively, at the end of input.
+// A quit signal (platform/QuitSignal.h) runs the registered "quit" and ends the loop.
 // A worker thread ends it by calling platform::CloseStandardInput(), which wakes the pending
 // read in both modes.
 //

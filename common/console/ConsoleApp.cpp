@@ -1,6 +1,7 @@
 #include "common/console/ConsoleApp.h"
 
 #include "common/console/VersionInfo.h"
+#include "platform/QuitSignal.h"
 #include "platform/StandardInput.h"
 
 #include <cstdio>
@@ -9,7 +10,9 @@ namespace Application {
 
 CConsoleApp::CConsoleApp(int count, const char* const* arguments)
 {
+    platform::OpenMissingStandardStreams();
     platform::IgnoreBrokenPipe();
+    platform::CatchQuitSignals();
     for (int i = 0; i < count && arguments != nullptr; ++i)
         m_arguments.emplace_back(arguments[i] != nullptr ? arguments[i] : "");
 }

@@ -26,6 +26,7 @@ bool CKvfChannel::ReadCompletePacket(std::int64_t position, S_kvfPacketHead& hea
 bool CKvfChannel::Rewind()
 {
     m_previous = 0;
+    m_linkFallback = 0;
     if (m_file == nullptr)
         return false;
     if (m_first.IsSet())
@@ -42,16 +43,12 @@ bool CKvfChannel::Rewind()
         if (m_rewindResume > position)
             position = m_rewindResume;
         S_kvfPacketHead head;
-        while (m_file->ReadHeadAt(position, head) && head.HasMark() && head.totalLength >= kPacketOverhead)
+        if (ScanForward(position, head))
         {
-            if (head.channelId == m_id)
-            {
-                m_first = position;
-                m_cursor = position;
-                m_file->SetPointer(position);
-                return true;
-            }
-            position += head.totalLength;
+            m_first = position;
+            m_cursor = position;
+            m_file->SetPointer(position);
+            return true;
         }
         m_rewindResume = position;
     }
@@ -61,6 +58,44 @@ bool CKvfChannel::Rewind()
     return false;
 }
 
+bool CKvfChannel::SearchNextPacket(std::int64_t from, std::int64_t& found)
+{
+    const std::int64_t pointer = m_file->GetPointer();
+    m_file->SetPointer(from + 1);
+    S_kvfPacketHead head;
+    const bool any = m_file->ScanToNextPacket(head);
+    found = m_file->GetPointer();
+    m_file->SetPointer(pointer);
+    return any;
+}
+
+bool CKvfChannel::ScanForward(std::int64_t& position, S_kvfPacketHead& head)
+{
+    for (;;)
+    {
+        if (!ReadCompletePacket(position, head))
+        {
+            // Bytes that are not a whole packet: the end of the data, a packet still being
+            // written, or damage. Only a whole packet further on shows that they are damage,
+            // and only if they are still not whole once that packet is seen: a writer may have
+            // completed them since the first look.
+            std::int64_t next = 0;
+            if (!SearchNextPacket(position, next))
+                return false;
+            m_file->InvalidateCache();
+            if (!ReadCompletePacket(position, head))
+            {
+                m_skipped += next - position;
+                position = next;
+                continue;
+            }
+        }
+        if (head.channelId == m_id)
+            return true;
+        position += head.totalLength;
+    }
+}
+
 bool CKvfChannel::LocateNext(std::int64_t& position, S_kvfPacketHead& head)
 {
     if (m_file == nullptr)
@@ -68,31 +103,22 @@ bool CKvfChannel::LocateNext(std::int64_t& position, S_kvfPacketHead& head)
     if (!m_cursor.IsSet() && !Rewind())
         return false;
     std::int64_t q = m_cursor;
-    // Scan forward over other channels' packets; a head that cannot be read yet (end of the
-    // data) or that is damaged stops the scan where it is, so a later call resumes there.
-    for (;;)
+    // A forward link must lead to a whole packet of this channel. A damaged one is bridged by
+    // scanning on from the packet that held it, which loses nothing.
+    const std::int64_t fallback = m_linkFallback;
+    m_linkFallback = 0;
+    if (fallback != 0 && (!ReadCompletePacket(q, head) || head.channelId != m_id))
+        q = fallback;
+    if (!ScanForward(q, head))
     {
-        if (!m_file->ReadHeadAt(q, head) || !head.HasMark() || head.totalLength < kPacketOverhead)
-        {
-            m_cursor = q;
-            m_file->SetPointer(q);
-            // The next try reads the file again: a writer may have completed or rewritten it.
-            m_file->InvalidateCache();
-            return false;
-        }
-        if (head.channelId == m_id)
-            break;
-        q += head.totalLength;
-    }
-    m_cursor = q;
-    S_kvfPacketTrail trail;
-    if (!m_file->ReadTrailAt(q + head.totalLength - S_kvfPacketTrail::kSize, trail) ||
-        !CKvfFile::IsValidPacket(head, trail))
-    {
+        // Stop where the data ends, so that a later call resumes there; that call reads the
+        // file again, as a writer may have completed or rewritten it meanwhile.
+        m_cursor = q;
         m_file->SetPointer(q);
         m_file->InvalidateCache();
         return false;
     }
+    m_cursor = q;
     position = q;
     return true;
 }
@@ -103,9 +129,15 @@ void CKvfChannel::CommitNext(std::int64_t position, const S_kvfPacketHead& head)
         m_lastSeen = position;
     m_previous = position;
     if (head.forwardOffset != 0)
+    {
         m_cursor = position + head.forwardOffset;
+        m_linkFallback = position + head.totalLength;
+    }
     else
+    {
         m_cursor = position + head.totalLength;
+        m_linkFallback = 0;
+    }
     m_file->SetPointer(m_cursor);
 }
 
@@ -143,32 +175,43 @@ bool CKvfChannel::WalkBack(std::int64_t& position, S_kvfPacketHead& head, bool s
     bool haveHead = !skipFirst;
     if (haveHead && head.channelId == m_id)
         return true;
-    for (;;)
+    // In front of the first packet lie the definitions: the walk ends there.
+    while (q - static_cast<std::int64_t>(S_kvfPacketTrail::kSize) >= floor)
     {
         S_kvfPacketTrail trail;
-        if (q - static_cast<std::int64_t>(S_kvfPacketTrail::kSize) < floor ||
-            !m_file->ReadTrailAt(q - S_kvfPacketTrail::kSize, trail) || !trail.HasMark() ||
-            trail.totalLength < kPacketOverhead || q - static_cast<std::int64_t>(trail.totalLength) < floor)
-            return false;
-        q -= trail.totalLength;
-        if (!m_file->ReadHeadAt(q, head) || !CKvfFile::IsValidPacket(head, trail))
-            return false;
+        if (m_file->ReadTrailAt(q - S_kvfPacketTrail::kSize, trail) && trail.HasMark() &&
+            trail.totalLength >= kPacketOverhead && q - static_cast<std::int64_t>(trail.totalLength) >= floor &&
+            m_file->ReadHeadAt(q - trail.totalLength, head) && CKvfFile::IsValidPacket(head, trail))
+        {
+            q -= trail.totalLength;
+        }
+        else
+        {
+            // Damaged bytes before q: go on from the last whole packet that ends below them.
+            m_file->SetPointer(q);
+            if (!m_file->FindLastPacket(head))
+                return false;
+            const std::int64_t found = m_file->GetPointer();
+            m_skipped += q - (found + static_cast<std::int64_t>(head.totalLength));
+            q = found;
+        }
         if (head.channelId == m_id)
         {
             position = q;
             return true;
         }
     }
+    return false;
 }
 
 bool CKvfChannel::LocatePrevious(std::int64_t& position, S_kvfPacketHead& head)
 {
     if (m_file == nullptr)
         return false;
-    if (m_previous.IsSet())
+    // A back link must lead to a whole packet of this channel; a damaged one is bridged by
+    // walking back from the cursor.
+    if (m_previous.IsSet() && m_previous < m_cursor && ReadCompletePacket(m_previous, head) && head.channelId == m_id)
     {
-        if (!ReadCompletePacket(m_previous, head) || head.channelId != m_id)
-            return false;
         position = m_previous;
         return true;
     }
@@ -179,6 +222,7 @@ bool CKvfChannel::LocatePrevious(std::int64_t& position, S_kvfPacketHead& head)
 void CKvfChannel::CommitPrevious(std::int64_t position, const S_kvfPacketHead& head)
 {
     m_cursor = position;
+    m_linkFallback = 0;
     m_file->SetPointer(position);
     m_previous = head.backOffset != 0 && head.backOffset < position ? position - head.backOffset : 0;
 }
@@ -229,6 +273,7 @@ bool CKvfChannel::ReadPrevious(CKvfPacket& packet, S_kvfPacketHead* head)
 bool CKvfChannel::SeekLast()
 {
     m_previous = 0;
+    m_linkFallback = 0;
     if (m_file == nullptr)
         return false;
     // Another program may have appended or patched since the cached bytes were read.
@@ -236,10 +281,12 @@ bool CKvfChannel::SeekLast()
     S_kvfPacketHead head;
     const std::int64_t end = m_file->GetEndPosition();
     // The last packet seen is still the last unless a newer one was linked to it since. When
-    // it is no longer whole (the file was cut shorter or rewritten), search from the end.
-    if (m_lastSeen.IsSet() && m_file->ReadHeadAt(m_lastSeen, head) && head.HasMark() &&
-        head.totalLength >= kPacketOverhead && m_lastSeen + static_cast<std::int64_t>(head.totalLength) <= end &&
-        head.forwardOffset == 0 && head.channelId == m_id)
+    // it is no longer whole (the file was cut shorter or rewritten), or when a newer packet
+    // could lie too far away for a link (files over 4 GiB), search from the end.
+    if (m_lastSeen.IsSet() && end - m_lastSeen <= static_cast<std::int64_t>(0xFFFFFFFFU) &&
+        m_file->ReadHeadAt(m_lastSeen, head) && head.HasMark() && head.totalLength >= kPacketOverhead &&
+        m_lastSeen + static_cast<std::int64_t>(head.totalLength) <= end && head.forwardOffset == 0 &&
+        head.channelId == m_id)
     {
         m_cursor = m_lastSeen;
         m_file->SetPointer(m_cursor);

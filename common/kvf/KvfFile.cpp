@@ -33,6 +33,8 @@ bool CKvfFile::GetStatusInfo(std::uint16_t, std::uint32_t, std::string&, std::st
 bool CKvfFile::Open(const std::string& path, bool create)
 {
     m_firstPacket = 0;
+    if (m_reader != nullptr)
+        return false;
     if (!m_file.Open(path, create ? platform::CFile::Mode::CreateReadWrite : platform::CFile::Mode::OpenReadShared))
         return false;
     m_writable = create;
@@ -43,9 +45,39 @@ bool CKvfFile::Open(const std::string& path, bool create)
     return true;
 }
 
+bool CKvfFile::Open(std::unique_ptr<IKvfReader> reader)
+{
+    m_firstPacket = 0;
+    if (reader == nullptr || m_file.IsOpen() || m_reader != nullptr)
+        return false;
+    m_reader = std::move(reader);
+    m_writable = false;
+    m_pointer = 0;
+    m_pendingStart = 0;
+    m_end = 0;
+    m_cacheLength = 0;
+    return true;
+}
+
+platform::SFileIdentity CKvfFile::GetIdentity() const
+{
+    if (m_reader != nullptr)
+        return m_reader->Identity();
+    platform::SFileIdentity identity;
+    m_file.GetIdentity(identity);
+    return identity;
+}
+
+std::int64_t CKvfFile::ReadFromSource(std::int64_t position, void* buffer, std::size_t size)
+{
+    return m_reader != nullptr ? m_reader->ReadAt(position, buffer, size) : m_file.ReadAt(position, buffer, size);
+}
+
 bool CKvfFile::Close()
 {
     const bool flushed = Flush();
+    m_reader.reset();
+    m_cacheLength = 0;
     const bool closed = m_file.Close();
     m_writable = false;
     return flushed && closed;
@@ -192,13 +224,13 @@ std::int64_t CKvfFile::CachedRead(std::int64_t position, void* buffer, std::size
         return static_cast<std::int64_t>(size);
     }
     if (size > kCacheBlock / 2)
-        return m_file.ReadAt(position, buffer, size);
+        return ReadFromSource(position, buffer, size);
     // Refill a block aligned below the position, large enough to hold the request.
     const std::int64_t start = position - (position % static_cast<std::int64_t>(kCacheBlock / 2));
     const std::size_t length = kCacheBlock + static_cast<std::size_t>(position - start);
     if (m_cache.size() < length)
         m_cache.resize(length);
-    const std::int64_t got = m_file.ReadAt(start, m_cache.data(), length);
+    const std::int64_t got = ReadFromSource(start, m_cache.data(), length);
     if (got < 0)
     {
         m_cacheLength = 0;
@@ -215,7 +247,7 @@ std::int64_t CKvfFile::CachedRead(std::int64_t position, void* buffer, std::size
 
 bool CKvfFile::ReadExactAt(std::int64_t position, void* buffer, std::size_t size)
 {
-    if (!m_file.IsOpen())
+    if (!IsOpen())
         return false;
     if (size == 0)
         return true;
@@ -311,11 +343,11 @@ CKvfFilePosition CKvfFile::GetFirstPacketPosition()
 
 CKvfFilePosition CKvfFile::GetEndPosition() const
 {
-    if (!m_file.IsOpen())
+    if (!IsOpen())
         return 0;
     if (m_writable)
         return m_end;
-    const std::int64_t size = m_file.Size();
+    const std::int64_t size = m_reader != nullptr ? m_reader->Size() : m_file.Size();
     return size > 0 ? size : 0;
 }
 

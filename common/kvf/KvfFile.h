@@ -2,6 +2,7 @@
 
 #include "common/kvf/KvfDefinition.h"
 #include "common/kvf/KvfFilePosition.h"
+#include "common/kvf/KvfReader.h"
 #include "common/kvf/KvfRecords.h"
 #include "platform/File.h"
 
@@ -38,12 +39,16 @@ public:
     // create: new or truncated file, read and write, others may read. Otherwise: read only,
     // others may go on writing.
     bool Open(const std::string& path, bool create);
+    // Read only, over the given reader (the file system's or a stand-in); false for null.
+    bool Open(std::unique_ptr<IKvfReader> reader);
     // Writes pending appends and closes; false when a write or the close failed.
     bool Close();
     // Writes pending appends and link patches; false when a write failed. The file is then cut
     // back to its last complete packet and the pending packets are kept for the next Flush.
     bool Flush();
-    bool IsOpen() const { return m_file.IsOpen(); }
+    bool IsOpen() const { return m_file.IsOpen() || m_reader != nullptr; }
+    // Device and inode of the file read; unknown when closed or not a file.
+    platform::SFileIdentity GetIdentity() const;
 
     // Header, channel table and definitions block (heads and field entries one after another,
     // definitionsSize bytes). Counts come from the header.
@@ -66,6 +71,10 @@ public:
     // From the current pointer backwards: the highest position holding a complete packet.
     // On success the pointer is at its head.
     bool FindLastPacket(S_kvfPacketHead& head);
+    // From the current pointer forwards: the first offset where a complete packet starts (a
+    // "$$" head of total length 28 or more whose trail agrees). The pointer is left there.
+    // False at the end of the file.
+    bool ScanToNextPacket(S_kvfPacketHead& head);
 
     // The shared file pointer.
     std::int64_t GetPointer() const { return m_pointer; }
@@ -98,6 +107,9 @@ private:
 
     SAppendState& AppendStateOf(std::uint16_t channelId);
     std::int64_t CachedRead(std::int64_t position, void* buffer, std::size_t size);
+    std::int64_t ReadFromSource(std::int64_t position, void* buffer, std::size_t size);
+
+    std::unique_ptr<IKvfReader> m_reader;  // reads go here when set
 
     platform::CFile m_file;
     bool m_writable = false;

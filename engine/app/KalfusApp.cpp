@@ -4,8 +4,11 @@
 #include "engine/app/KalfusCommandHandler.h"
 #include "engine/manager/KalfusManager.h"
 #include "engine/manager/KalfusRemoteNotifier.h"
+#include "platform/QuitSignal.h"
 
+#include <chrono>
 #include <cstdio>
+#include <thread>
 #include <vector>
 
 namespace Application_Kalfus {
@@ -77,10 +80,21 @@ int CKalfusApp::Run()
     }
     // "quit" and "exit" abandon a running job; the end of the input does not: a batch run
     // whose input closes after "start" gets its job done.
+    // A quit signal while the job runs on after the loop abandons it as "quit" does.
+    while (!abandon && manager.IsJobRunning()) {
+        if (platform::QuitSignal() != 0)
+            abandon = true;
+        else
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
     if (abandon)
         manager.Stop();
     manager.WaitForJob();
-    return manager.GetResult();
+    const int result = manager.GetResult();
+    // Ended by a signal with no job to abandon: the shell's convention.
+    if (result == 0 && platform::QuitSignal() != 0)
+        return 128 + platform::QuitSignal();
+    return result;
 }
 
 } // namespace Application_Kalfus

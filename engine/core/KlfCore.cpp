@@ -94,9 +94,9 @@ KLF_FORWARD(lbl_push_mesure, (int b, double lat, double lon, double alt, double 
 #undef KLF_FORWARD
 
 // Calls whose core counterpart differs in name or form.
-void CKlfFacadeCore::ins_create(int frequence, double dt) { ::ins_create(frequence, dt); }
+bool CKlfFacadeCore::ins_create(int frequence, double dt) { return ::ins_create(frequence, dt); }
 void CKlfFacadeCore::ins_init_vide() { ::ins_init_vide(0.0); }
-void CKlfFacadeCore::ins_init_pretraitement_imu(double periode) { ::ins_init_pretraitement_imu(periode); }
+bool CKlfFacadeCore::ins_init_pretraitement_imu(double periode) { return ::ins_init_pretraitement_imu(periode); }
 void CKlfFacadeCore::filtre_set_bruits_gyro(double b, double q, double c) { ::ins_set_bruits_gyro(b, q, c); }
 void CKlfFacadeCore::filtre_set_bruits_accelero(double b, double q, double c) { ::ins_set_bruits_accelero(b, q, c); }
 void CKlfFacadeCore::fusion_create() { ::fusion_create(); }

@@ -27,6 +27,10 @@ public:
 #include "engine/core/KlfCoreCalls.h"
 #undef KLF_CORE_CALL
 
+    // False when the core refuses: a type code it needs is 0 (unknown), or no housing is set.
+    virtual bool ins_create(int frequence, double dt) = 0;
+    virtual bool ins_init_pretraitement_imu(double periode) = 0;
+
     virtual int dvl_fond_get_mode_rejet() = 0;
     virtual int dvl_eau_get_mode_rejet() = 0;
     virtual int loch_em_get_mode_rejet(int i) = 0;
@@ -44,6 +48,9 @@ public:
 #define KLF_CORE_CALL(name, params, args) void name params override;
 #include "engine/core/KlfCoreCalls.h"
 #undef KLF_CORE_CALL
+
+    bool ins_create(int frequence, double dt) override;
+    bool ins_init_pretraitement_imu(double periode) override;
 
     int dvl_fond_get_mode_rejet() override;
     int dvl_eau_get_mode_rejet() override;

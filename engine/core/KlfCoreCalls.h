@@ -1,6 +1,6 @@
 // The estimation core's calls that the engine's set-up and sensor processors make, each
 // listed once as KLF_CORE_CALL(name, parameters, arguments). Users define the macro, include
-// this file, and undefine it.
+// this file, and undefine it. Calls that answer are declared in KlfCore.h.
 
 // INS type and state groups
 KLF_CORE_CALL(ins_set_type_centrale, (int code), (code))
@@ -10,11 +10,9 @@ KLF_CORE_CALL(ins_set_saturation, (int code), (code))
 KLF_CORE_CALL(ins_set_algorithme, (int code), (code))
 KLF_CORE_CALL(ins_set_type_boitier, (int code), (code))
 KLF_CORE_CALL(ins_set_masque_groupes_etat, (unsigned masque), (masque))
-KLF_CORE_CALL(ins_create, (int frequence, double dt), (frequence, dt))
 KLF_CORE_CALL(ins_init_position, (double lat, double lon, double alt), (lat, lon, alt))
 KLF_CORE_CALL(ins_set_position, (double lat, double lon, double alt), (lat, lon, alt))
 KLF_CORE_CALL(ins_init_vide, (), ())
-KLF_CORE_CALL(ins_init_pretraitement_imu, (double periode), (periode))
 KLF_CORE_CALL(ins_set_orientation_montage, (int code), (code))
 KLF_CORE_CALL(ins_set_desalignement_usine, (double cap, double roulis, double tangage), (cap, roulis, tangage))
 KLF_CORE_CALL(ins_set_desalignement_fin, (double cap, double roulis, double tangage), (cap, roulis, tangage))

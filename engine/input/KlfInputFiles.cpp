@@ -1,5 +1,6 @@
 #include "engine/input/KlfInputFiles.h"
 
+#include "common/kvf/KvfTail.h"
 #include "common/kvf/velin/VelinPackets.h"
 #include "engine/interfaces/IKalfusNotification.h"
 #include "engine/manager/KalfusStrings.h"
@@ -7,6 +8,7 @@
 #include "model/files/DataFile.h"
 #include "model/parameters/SimulationParameters.h"
 
+#include <charconv>
 #include <cstdint>
 
 namespace Application_Kalfus {
@@ -17,6 +19,25 @@ using Persistance_Kvf_Velin::CKvfVelinFileV3;
 namespace {
 
 constexpr std::int64_t kTicks = 10'000'000;
+
+// A file cut while it was written or copied reads as a shorter mission: the job says so.
+void WarnIfCutShort(CKvfVelinFileV3& file, const std::string& path, const CKlfInputFiles::Messenger& send)
+{
+    Persistance_Kvf::SKvfTail tail;
+    if (!Persistance_Kvf::InspectTail(file, tail) || !tail.torn)
+        return;
+    std::string text = "Input data file cut short: " + path + " ends in the middle of a packet (cut while written or copied)";
+    if (tail.hasPacket) {
+        char seconds[64];
+        const auto result = std::to_chars(seconds, seconds + sizeof seconds,
+                                          static_cast<double>(tail.lastDate) / static_cast<double>(kTicks),
+                                          std::chars_format::fixed, 3);
+        text += "; its data stops at " + std::string(seconds, result.ptr) + " s.";
+    } else {
+        text += "; it holds no complete data.";
+    }
+    send(Communication_Interfaces::kLevelWarning, text);
+}
 
 bool Before(const CDateTimeSpan& a, const CDateTimeSpan& b) { return a < b; }
 
@@ -86,6 +107,7 @@ std::unique_ptr<CKvfVelinFileV3> CKlfInputFiles::OpenFile(const std::string& pat
         m_send(Communication_Interfaces::kLevelError, "Main input data file must have one Imu channel");
         return nullptr;
     }
+    WarnIfCutShort(*file, path, m_send);
     return file;
 }
 

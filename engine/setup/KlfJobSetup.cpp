@@ -3,6 +3,7 @@
 #include "engine/sensors/KlfOtherSensors.h"
 #include "engine/sensors/KlfPositionSensors.h"
 #include "engine/sensors/KlfVelocitySensors.h"
+#include "engine/setup/KlfParameterChecks.h"
 #include "model/files/DataFile.h"
 #include "model/parameters/SimulationParameters.h"
 #include "model/sensors/Sensors.h"
@@ -90,7 +91,7 @@ bool CKlfJobSetup::CheckParameters(const CVlmSimulationParameters& parameters, s
         message = "Simulation end date is before its beginning date";
         return false;
     }
-    return true;
+    return CheckInsTypeCodes(parameters, message) && CheckPeriodsAndRates(parameters, message);
 }
 
 void CKlfJobSetup::CreateSensors()
@@ -159,7 +160,7 @@ void CKlfJobSetup::LoadAltitudeModePeriods()
             m_altitudeModes.Add(*p);
 }
 
-void CKlfJobSetup::SetInsType()
+bool CKlfJobSetup::SetInsType()
 {
     const CVlmTavixType defaults;
     const auto* ins = m_parameters.m_insConfiguration.get();
@@ -179,7 +180,14 @@ void CKlfJobSetup::SetInsType()
         if (value != -1)
             m_core.ins_set_masque_groupes_etat(static_cast<unsigned>(value));
     }
-    m_core.ins_create(m_imuRate, m_configuration.m_insDefaultValues->m_dtResiduMiseAJourRapide->GetDouble());
+    if (!m_core.ins_create(m_imuRate, m_configuration.m_insDefaultValues->m_dtResiduMiseAJourRapide->GetDouble())) {
+        m_error = "Estimation core can't be created for this INS type (equipment " + std::to_string(type.m_equipment) +
+                  ", gyro class " + std::to_string(type.m_gyroClass) + ", accelerometer class " +
+                  std::to_string(accelerometer) + ", saturation " + std::to_string(type.m_saturation) +
+                  ", algorithm " + std::to_string(type.m_algorithm) + ")";
+        return false;
+    }
+    return true;
 }
 
 void CKlfJobSetup::ConfigureChannels()
@@ -288,17 +296,24 @@ void CKlfJobSetup::ConfigureChannels()
 
 bool CKlfJobSetup::InitForward(int imuRate, const std::function<bool()>& openWriters)
 {
+    m_error.clear();
     if (imuRate <= 0)
         return false;
     m_imuRate = imuRate;
-    SetInsType();
+    if (!SetInsType())
+        return false;
     const auto& reference = m_parameters.m_referencePosition;
     const double latitude = reference.m_latitude * kRadians;
     const double longitude = reference.m_longitude * kRadians;
     m_core.ins_init_position(latitude, longitude, reference.m_altitude);
     m_core.ins_set_position(latitude, longitude, reference.m_altitude);
     m_core.ins_init_vide();
-    m_core.ins_init_pretraitement_imu(1.0 / imuRate);
+    if (!m_core.ins_init_pretraitement_imu(1.0 / imuRate)) {
+        const auto* ins = m_parameters.m_insConfiguration.get();
+        const int housing = ins != nullptr && ins->m_insType ? ins->m_insType->m_housing : CVlmTavixType().m_housing;
+        m_error = "Estimation core can't pre-process the IMU data of housing " + std::to_string(housing);
+        return false;
+    }
     ConfigureChannels();
 
     if (IsTwoPass()) {
@@ -329,11 +344,13 @@ bool CKlfJobSetup::InitForward(int imuRate, const std::function<bool()>& openWri
 
 bool CKlfJobSetup::InitBackward(int imuRate)
 {
+    m_error.clear();
     if (imuRate <= 0)
         return false;
     m_imuRate = imuRate;
     const S_klfEndState end = m_core.GetEndState();
-    SetInsType();
+    if (!SetInsType())
+        return false;
     m_core.ins_init_position(end.latitude, end.longitude, end.altitude);
     m_core.ins_set_position(end.latitude, end.longitude, end.altitude);
     m_core.ins_init_vide();

@@ -30,7 +30,9 @@ public:
 
     // Refuses parameters that would crash or corrupt a run: a sensor without a channel, a
     // missing rejection group, more sensors of a kind than the core has channels, an output
-    // rate of zero or not finite, an end before the start. False with the reason.
+    // rate of zero or not finite, an end before the start, an unknown INS type code, a period
+    // that does not end after it begins, an output rate not positive or under one tick. False
+    // with the reason.
     static bool CheckParameters(const Metier_Velmar::CVlmSimulationParameters& parameters, std::string& message);
 
     void CreateSensors();
@@ -39,10 +41,13 @@ public:
     void LoadAltitudeModePeriods();
 
     // Configures the core for the forward pass; `openWriters` runs where the result writers are
-    // opened and its answer is the set-up's.
+    // opened and its answer is the set-up's. A refusal of the core ends the set-up before the
+    // writers open, with the reason in GetError.
     bool InitForward(int imuRate, const std::function<bool()>& openWriters);
     // Configures the core for the backward pass from the state the forward pass left.
     bool InitBackward(int imuRate);
+    // Why the last set-up failed when the core refused it; empty otherwise.
+    const std::string& GetError() const { return m_error; }
 
     SensorList& GetSensors() { return m_sensors; }
     Metier_Kalfus::CKlfPeriodManager<Metier_Velmar::CVlmZupt>& GetZuptPeriods() { return m_zupts; }
@@ -62,7 +67,7 @@ public:
     static bool IsLandOrAirborne(int equipmentCode) { return equipmentCode >= 13 && equipmentCode <= 15; }
 
 private:
-    void SetInsType();          // steps shared by both passes: type, state groups, creation
+    bool SetInsType();          // steps shared by both passes: type, state groups, creation
     void ConfigureChannels();   // noises, resets, points, geometry, processors, convergence
 
     const Metier_Velmar::CVlmSimulationParameters& m_parameters;
@@ -75,6 +80,7 @@ private:
     Metier_Kalfus::CKlfPeriodManager<Metier_Velmar::CVlmAltitudeMode> m_altitudeModes;
     bool m_forceAltitudeModeGps = false;
     bool m_altitudeWarning = false;
+    std::string m_error;
 };
 
 } // namespace Application_Kalfus

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -36,13 +37,14 @@ inline void AddGpsFixes(std::vector<velintest::SPacket>& packets, std::initializ
                            }});
 }
 
-// `seconds` of a level, still 100 Hz IMU from date 0, frame counters from `firstCounter`.
-inline bool WriteImuFile(const std::filesystem::path& path, int seconds, int firstCounter = 0,
-                  std::vector<velintest::SPacket> packets = {})
+// `seconds` of a level, still 100 Hz IMU from date 0, frame counters from `firstCounter`;
+// `change` may alter sample i's packet.
+inline void AddImuPackets(std::vector<velintest::SPacket>& packets, int seconds, int firstCounter = 0,
+                          const std::function<void(int, Persistance_Kvf::CKvfPacket&)>& change = {})
 {
     for (int i = 0; i <= seconds * 100; ++i) {
         packets.push_back({Persistance_Kvf_Velin::E_velinImu, i * (kSecond / 100),
-                           [i, firstCounter](Persistance_Kvf::CKvfPacket& p) {
+                           [i, firstCounter, change](Persistance_Kvf::CKvfPacket& p) {
                                p.SetUShortValue(CKvfVelinImuPacketV2::E_frameCounter,
                                                 static_cast<std::uint16_t>((firstCounter + i) % 6000));
                                p.SetUCharValue(CKvfVelinImuPacketV2::E_dataType, 0);
@@ -50,8 +52,17 @@ inline bool WriteImuFile(const std::filesystem::path& path, int seconds, int fir
                                    p.SetLongValue(CKvfVelinImuPacketV2::E_fog1 + f, 0);
                                    p.SetLongValue(CKvfVelinImuPacketV2::E_acc1 + f, f == 2 ? 980665 : 0);
                                }
+                               if (change)
+                                   change(i, p);
                            }});
     }
+}
+
+// The IMU of AddImuPackets with navigation records of AddNavigation.
+inline bool WriteImuFile(const std::filesystem::path& path, int seconds, int firstCounter = 0,
+                  std::vector<velintest::SPacket> packets = {})
+{
+    AddImuPackets(packets, seconds, firstCounter);
     AddNavigation(packets, seconds);
     return velintest::WriteVelinFile(path, packets);
 }

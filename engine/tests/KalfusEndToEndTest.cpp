@@ -217,6 +217,32 @@ TEST_F(EndToEnd, UnwritableOutputFolderFailsTheJob)
     EXPECT_EQ(out.find("Simulation completed"), std::string::npos) << out;
 }
 
+// An output path stored empty reads back as the parameters file's folder: a two-pass job
+// would write, and then remove, "<folder>_FW" and "<folder>_BW" beside it.
+TEST_F(EndToEnd, EmptyOutputPathIsRefusedBeforeAnyFileIsTouched)
+{
+    const auto jobs = dir / "jobs";
+    std::filesystem::create_directory(jobs);
+    ASSERT_TRUE(WriteImuFile(jobs / "in.velin", 2));
+    ASSERT_TRUE(testsupport::WriteFileBytes(dir / "jobs_FW", "unrelated forward file"));
+    ASSERT_TRUE(testsupport::WriteFileBytes(dir / "jobs_BW", "unrelated backward file"));
+    auto parameters = enginetest::MakeParameters((jobs / "in.velin").string(), "", 1);
+    parameters->m_simulationBegin = Outils_Temps::CDateTimeSpan(0);
+    parameters->m_simulationEnd = Outils_Temps::CDateTimeSpan(2 * kSecond);
+    const auto path = (jobs / "params.dat").string();
+    std::string error;
+    ASSERT_TRUE(Metier_Velmar::WriteParametersFile(*parameters, path, error)) << error;
+    const auto input = testsupport::ReadFileBytes(jobs / "in.velin");
+
+    std::string out;
+    EXPECT_EQ(RunKalfus(dir.path(), path, out), 1) << out;
+    EXPECT_NE(out.find("message 2 0 \"Output data file is a folder: "), std::string::npos) << out;
+    EXPECT_EQ(out.find("Starting simulation"), std::string::npos) << out;
+    EXPECT_EQ(testsupport::ReadFileBytes(dir / "jobs_FW"), "unrelated forward file");
+    EXPECT_EQ(testsupport::ReadFileBytes(dir / "jobs_BW"), "unrelated backward file");
+    EXPECT_EQ(testsupport::ReadFileBytes(jobs / "in.velin"), input);
+}
+
 // The output meets a full disk in its header block, in its packets or at its last byte: the
 // job fails with an error, never "Simulation completed".
 TEST_F(EndToEnd, FullDiskFailsTheJob)

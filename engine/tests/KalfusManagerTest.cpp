@@ -145,6 +145,34 @@ TEST_F(ManagerFixture, SecondStartWhileRunningIsRefusedOnce)
     EXPECT_EQ(lines[lines.size() - 2], "message 0 0 \"Simulation aborted (01:02:05)\"");
 }
 
+class UnstartableWorker : public ScriptedWorker {
+public:
+    using ScriptedWorker::ScriptedWorker;
+
+protected:
+    bool StartThread() override { return false; }
+};
+
+// No thread for the job: an error, the end of progress and of the input, a failed result.
+TEST_F(ManagerFixture, WorkerThreadThatCannotStartIsReported)
+{
+    manager = std::make_unique<CKalfusManager>(
+        &notifier, ValidParameters(), [this](Communication_Interfaces::IKalfusNotification* n, CKalfusManager* m) {
+            auto w = std::make_unique<UnstartableWorker>(n, m, reader.get());
+            worker = w.get();
+            return std::unique_ptr<CKalfusWorkerThread>(std::move(w));
+        });
+    manager->Start();
+    EXPECT_EQ(notifier.Lines(),
+              (Lines{"message 2 0 \"Simulation can't start : the processing thread can't be created\"",
+                     "progress 100.000000"}));
+    EXPECT_TRUE(worker->calls.empty());
+    EXPECT_TRUE(reader->IsWoken());
+    EXPECT_FALSE(manager->IsJobRunning());
+    manager->WaitForJob();
+    EXPECT_EQ(manager->GetResult(), Application_Kalfus::kJobFailed);
+}
+
 TEST_F(ManagerFixture, StopWithoutJobSaysNothing)
 {
     Make(ValidParameters());

@@ -94,6 +94,36 @@ TEST(KlfJobSetup, SinglePassForwardCallSequence)
     ExpectCalls(core.calls, "single_pass_forward.txt");
 }
 
+// A refusal of the core ends the set-up at once, before any writer opens, with the reason.
+TEST(KlfJobSetup, CoreRefusalEndsTheSetUpBeforeTheWriters)
+{
+    for (const bool createRefused : {true, false}) {
+        CVlmSimulationParameters parameters;
+        SinglePassParameters(parameters);
+        CKlfCnfConfigFile configuration;
+        RecordingCore core;
+        core.createAnswer = !createRefused;
+        core.preprocessingAnswer = createRefused;
+        CKlfJobSetup setup(parameters, configuration, core);
+        setup.CreateSensors();
+        bool writersOpened = false;
+        EXPECT_FALSE(setup.InitForward(200, [&] { return writersOpened = true; }));
+        EXPECT_FALSE(writersOpened);
+        const std::string lastCall = createRefused ? "ins_create(200, 0)" : "ins_init_pretraitement_imu(0.005)";
+        EXPECT_EQ(core.calls.back(), lastCall);
+        EXPECT_EQ(setup.GetError(),
+                  createRefused ? "Estimation core can't be created for this INS type (equipment 9, gyro class 2, "
+                                  "accelerometer class 1, saturation 2, algorithm 1)"
+                                : "Estimation core can't pre-process the IMU data of housing 2");
+        if (createRefused) {
+            core.calls.clear();
+            EXPECT_FALSE(setup.InitBackward(200));
+            EXPECT_EQ(core.calls.back(), "ins_create(200, 0)");
+            EXPECT_FALSE(setup.GetError().empty());
+        }
+    }
+}
+
 TEST(KlfJobSetup, WriterFailureFailsTheForwardSetUp)
 {
     CVlmSimulationParameters parameters;
@@ -196,6 +226,22 @@ TEST(KlfJobSetup, KalmanStateMaskAndAltitudePeriodsFollowTheEquipment)
     }
 }
 
+CVlmTavixType& Type(CVlmSimulationParameters& p)
+{
+    return *p.m_insConfiguration->m_insType;
+}
+
+// Appends a period [begin, end) in seconds to a list of the parameters.
+template <class T>
+T* AddPeriod(std::vector<std::unique_ptr<T>>& list, int begin, int end)
+{
+    auto period = std::make_unique<T>();
+    period->m_begin = Outils_Temps::CDateTimeSpan(begin * 10000000LL);
+    period->m_end = Outils_Temps::CDateTimeSpan(end * 10000000LL);
+    list.push_back(std::move(period));
+    return list.back().get();
+}
+
 struct RefusalCase {
     const char* name;
     void (*spoil)(CVlmSimulationParameters&);
@@ -251,7 +297,48 @@ INSTANTIATE_TEST_SUITE_P(
                         p.m_simulationBegin = Outils_Temps::CDateTimeSpan(100);
                         p.m_simulationEnd = Outils_Temps::CDateTimeSpan(99);
                     },
-                    "Simulation end date is before its beginning date"}),
+                    "Simulation end date is before its beginning date"},
+        RefusalCase{"Equipment0", [](CVlmSimulationParameters& p) { Type(p).m_equipment = 0; },
+                    "Unknown equipment code in the INS type: 0"},
+        RefusalCase{"Equipment99", [](CVlmSimulationParameters& p) { Type(p).m_equipment = 99; },
+                    "Unknown equipment code in the INS type: 99"},
+        RefusalCase{"EquipmentMinus5", [](CVlmSimulationParameters& p) { Type(p).m_equipment = -5; },
+                    "Unknown equipment code in the INS type: -5"},
+        RefusalCase{"Housing0", [](CVlmSimulationParameters& p) { Type(p).m_housing = 0; },
+                    "Unknown housing code in the INS type: 0"},
+        RefusalCase{"Housing9", [](CVlmSimulationParameters& p) { Type(p).m_housing = 9; },
+                    "Unknown housing code in the INS type: 9"},
+        RefusalCase{"GyroClass7", [](CVlmSimulationParameters& p) { Type(p).m_gyroClass = 7; },
+                    "Unknown gyro class code in the INS type: 7"},
+        RefusalCase{"AccelerometerClass0", [](CVlmSimulationParameters& p) { Type(p).m_accelerometerClass = 0; },
+                    "Unknown accelerometer class code in the INS type: 0"},
+        RefusalCase{"Saturation0", [](CVlmSimulationParameters& p) { Type(p).m_saturation = 0; },
+                    "Unknown saturation code in the INS type: 0"},
+        RefusalCase{"Algorithm9", [](CVlmSimulationParameters& p) { Type(p).m_algorithm = 9; },
+                    "Unknown algorithm code in the INS type: 9"},
+        RefusalCase{"NegativeDefaultRate", [](CVlmSimulationParameters& p) { p.m_defaultOutputRate = -1; },
+                    "Default output rate value should be strictly positive"},
+        RefusalCase{"NegativePeriodRate",
+                    [](CVlmSimulationParameters& p) { AddPeriod<CVlmOutputRate>(p.m_outputRates, 0, 10)->m_rate = -0.5; },
+                    "Output rate value should be strictly positive"},
+        RefusalCase{"DefaultRateUnderOneTick", [](CVlmSimulationParameters& p) { p.m_defaultOutputRate = 0.5e-7; },
+                    "Output rate must be at least 0.0000001 s"},
+        RefusalCase{"PeriodRateUnderOneTick",
+                    [](CVlmSimulationParameters& p) { AddPeriod<CVlmOutputRate>(p.m_outputRates, 0, 10)->m_rate = 1e-9; },
+                    "Output rate must be at least 0.0000001 s"},
+        RefusalCase{"ReversedZupt", [](CVlmSimulationParameters& p) { AddPeriod<CVlmZupt>(p.m_zupts, 20, 10); },
+                    "ZUPT end time should be strictly greater than begin time"},
+        RefusalCase{"EmptyOutputRatePeriod",
+                    [](CVlmSimulationParameters& p) { AddPeriod<CVlmOutputRate>(p.m_outputRates, 10, 10); },
+                    "Output rate end time should be strictly greater than begin time"},
+        RefusalCase{"ReversedAltitudeMode",
+                    [](CVlmSimulationParameters& p) { AddPeriod<CVlmAltitudeMode>(p.m_altitudeModes, 10, 9); },
+                    "Altitude mode end time should be strictly greater than begin time"},
+        RefusalCase{"ReversedRejection",
+                    [](CVlmSimulationParameters& p) {
+                        AddPeriod<CVlmRejectionInstruction>(p.m_sensors[0]->m_rejectionGroups[0]->m_instructions, 5, 1);
+                    },
+                    "Rejection intruction end time should be strictly greater than begin time"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

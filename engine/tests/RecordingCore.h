@@ -19,6 +19,18 @@ public:
 #include "engine/core/KlfCoreCalls.h"
 #undef KLF_CORE_CALL
 
+    bool ins_create(int frequence, double dt) override
+    {
+        m_name = "ins_create";
+        Record(frequence, dt);
+        return createAnswer;
+    }
+    bool ins_init_pretraitement_imu(double periode) override
+    {
+        m_name = "ins_init_pretraitement_imu";
+        Record(periode);
+        return preprocessingAnswer;
+    }
     int dvl_fond_get_mode_rejet() override { return Mode("dvl_fond_set_mode_rejet", -1); }
     int dvl_eau_get_mode_rejet() override { return Mode("dvl_eau_set_mode_rejet", -1); }
     int loch_em_get_mode_rejet(int i) override { return Mode("loch_em_set_mode_rejet", i); }
@@ -45,6 +57,8 @@ public:
     std::vector<std::string> calls;
     Application_Kalfus::S_klfEndState endState;
     int initialMode = 2; // the core's gate mode before any set
+    bool createAnswer = true;        // ins_create
+    bool preprocessingAnswer = true; // ins_init_pretraitement_imu
 
 private:
     static std::string Text(double v)

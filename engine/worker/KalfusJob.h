@@ -31,7 +31,7 @@ struct S_klfJob {
     bool gpsRefusalWarned[3] = {false, false, false};
     int gpsReacquisitions[3] = {0, 0, 0};
     std::unique_ptr<Persistance_Kvf_Velin::CKvfVelinTavixNavPacketV2> navigation;
-    bool navigationJustRead = false;
+    bool navigationJustRead = false; // read because none was held: applies at once, whatever its date
 
     // Where the forward pass ended, for the backward pass.
     std::uint16_t lastFrameCounter = 0;

@@ -27,7 +27,11 @@ bool CKalfusWorkerThread::SetUpBackwardPass()
 {
     if (m_job == nullptr || m_job->setup == nullptr)
         return false;
-    return m_job->setup->InitBackward(GetImuRate());
+    if (m_job->setup->InitBackward(GetImuRate()))
+        return true;
+    if (!m_job->setup->GetError().empty())
+        SendMessage(kLevelError, m_job->setup->GetError());
+    return false;
 }
 
 bool CKalfusWorkerThread::PushSensorsBackward(const CDateTimeSpan& current, COutputRequestList& requests)

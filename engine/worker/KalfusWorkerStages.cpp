@@ -6,6 +6,7 @@
 #include "engine/writers/KalfusIntermediateWriter.h"
 #include "engine/writers/KalfusStdWriter.h"
 #include "engine/worker/JobTexts.h"
+#include "engine/worker/OutputFileCheck.h"
 #include "estimation/facade/Ins.h"
 #include "model/imu/ImuDataFrequency.h"
 #include "model/parameters/SimulationParameters.h"
@@ -68,7 +69,7 @@ bool CKalfusWorkerThread::OpenInputFiles()
         return false;
     }
     std::string reason;
-    if (!CKlfJobSetup::CheckParameters(*parameters, reason)) {
+    if (!CKlfJobSetup::CheckParameters(*parameters, reason) || !CheckOutputFiles(*parameters, reason)) {
         SendMessage(kLevelError, reason);
         return false;
     }
@@ -97,7 +98,7 @@ bool CKalfusWorkerThread::SetUpForwardPass()
     if (m_job == nullptr || m_job->setup == nullptr)
         return false;
     const auto* parameters = GetParameters();
-    return m_job->setup->InitForward(GetImuRate(), [this, parameters]() {
+    const bool ok = m_job->setup->InitForward(GetImuRate(), [this, parameters]() {
         S_klfJob& job = *m_job;
         const bool heaveOutput = job.setup->HasHeaveOutput();
         const std::string output = parameters->m_outputDataFile != nullptr ? parameters->m_outputDataFile->m_path : "";
@@ -134,6 +135,9 @@ bool CKalfusWorkerThread::SetUpForwardPass()
         job.backwardWriter = std::move(backward);
         return true;
     });
+    if (!ok && !m_job->setup->GetError().empty())
+        SendMessage(kLevelError, m_job->setup->GetError());
+    return ok;
 }
 
 bool CKalfusWorkerThread::PushSensorsForward(const CDateTimeSpan& previous, const CDateTimeSpan& current,
@@ -176,7 +180,8 @@ bool CKalfusWorkerThread::RunForwardPass()
     auto* imu = job.files->GetImuChannel();
     CKvfVelinImuPacketV2 ahead;
     CKvfVelinImuPacketV2 packet;
-    if (imu == nullptr || !imu->ReadNext(ahead))
+    Persistance_Kvf::S_kvfPacketHead aheadHead;
+    if (imu == nullptr || !imu->ReadNext(ahead, &aheadHead))
         return false;
 
     COutputRequestList requests;
@@ -198,8 +203,17 @@ bool CKalfusWorkerThread::RunForwardPass()
             packet = ahead;
             current = packet.GetDate();
             inGap = false;
-            // The end of the IMU data is found by reading one packet ahead.
-            aheadValid = imu->ReadNext(ahead);
+            // The end of the IMU data is found by reading one packet ahead. Only the channel's
+            // last packet has no forward link: a read that fails after a linked packet meets a
+            // damaged file, not the end of the data. So does a read that had to pass over
+            // bytes that are no packet: increments would be missing.
+            const bool linked = aheadHead.forwardOffset != 0;
+            const std::int64_t skipped = imu->GetSkippedBytes();
+            aheadValid = imu->ReadNext(ahead, &aheadHead);
+            if ((!aheadValid && linked) || imu->GetSkippedBytes() != skipped) {
+                ok = false;
+                break;
+            }
             last = !aheadValid;
         } else if (!aheadValid) {
             ok = false;
@@ -372,11 +386,10 @@ bool CKalfusWorkerThread::ReadInsModes(const CDateTimeSpan& date, bool backward)
         job.insAltitudeMode = 2;
     else if ((status1 >> 7) & 1U)
         job.insAltitudeMode = 3;
+    // The record read ahead waits for its own date.
     CKvfVelinTavixNavPacketV2 next;
-    if (read(next)) {
+    if (read(next))
         *job.navigation = next;
-        job.navigationJustRead = true;
-    }
     return true;
 }
 

@@ -35,10 +35,19 @@ bool CKalfusWorkerThread::Start()
     if (IsRunning())
         return false;
     m_ended.Reset();
-    if (CThread::Start())
+    if (StartThread())
         return true;
+    // No job runs: end as a job that failed before its start would.
+    SendMessage(kLevelError, "Simulation can't start : the processing thread can't be created");
+    SendProgress(100.0f);
     m_ended.Set();
+    m_input->Wake();
     return false;
+}
+
+bool CKalfusWorkerThread::StartThread()
+{
+    return CThread::Start();
 }
 
 bool CKalfusWorkerThread::InitInstance()
@@ -97,6 +106,7 @@ int CKalfusWorkerThread::Run()
 
     if (m_configuration == nullptr)
         m_configuration = std::make_unique<Application_Kalfus_Configuration::CKlfCnfConfigFile>();
+    m_configuration->SetProblemHandler([this](const std::string& text) { SendMessage(kLevelWarning, text); });
     const auto* general = m_configuration->m_general;
     m_maxConsecutivMissed = general->m_maxConsecutivMissed->GetLong();
     const std::int32_t flushSeconds = general->m_fileFlushInterval->GetLong();
@@ -108,7 +118,9 @@ int CKalfusWorkerThread::Run()
         succeeded = RunStages(twoPass);
 
     DeleteWriters();
-    if (twoPass && general->m_removeIntermediateFile->GetBool())
+    // Only a job that started owns its intermediate names: one refused before (its output a
+    // folder, say) must not remove files that merely bear them.
+    if (m_started && twoPass && general->m_removeIntermediateFile->GetBool())
         RemoveIntermediateFiles();
 
     if (m_started) {

@@ -55,7 +55,8 @@ public:
     // executable, none when empty.
     void SetConfigurationPath(const std::string& path) { m_configurationPath = path; }
 
-    // Starts a job (see CThread::Start).
+    // Starts a job (see CThread::Start). When no thread can be created, reports it, sends
+    // progress 100 and ends the standard input, like a job that could not start.
     bool Start() override;
     bool InitInstance() override;
     int Run() override;
@@ -81,6 +82,8 @@ public:
     bool IsTwoPass() const;
 
 protected:
+    // Creates the job's thread (CThread::Start).
+    virtual bool StartThread();
     // Builds the sensor processors and the period managers.
     virtual void BuildJobObjects();
     // Opens the input packet files and binds the processors; reports its own failures.

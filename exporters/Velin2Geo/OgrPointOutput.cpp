@@ -1,5 +1,6 @@
 #include "exporters/Velin2Geo/OgrPointOutput.h"
 
+#include "exporters/Velin2Geo/GdalErrorTrap.h"
 #include "importers/framework/converter/ConverterCommandLine.h"
 #include "platform/ModulePath.h"
 
@@ -8,10 +9,14 @@
 #include <ogr_geometry.h>
 #include <ogr_spatialref.h>
 #include <ogrsf_frmts.h>
+#include <cpl_string.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <charconv>
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
@@ -21,13 +26,16 @@ namespace Application_Velin2Geo
 
 std::string FormatGeoDateTime(int year, int month, int day, int hour, int minute, double seconds)
 {
-    char head[64];
-    std::snprintf(head, sizeof head, "%04d-%02d-%02dT%02d:%02d:", year, month, day, hour, minute);
-    std::array<char, 400> buffer{};
-    const auto result =
-        std::to_chars(buffer.data(), buffer.data() + buffer.size(), seconds, std::chars_format::fixed, 3);
-    const std::string text = result.ec == std::errc() ? std::string(buffer.data(), result.ptr) : std::string("0.000");
-    return head + text + "Z";
+    if (!(seconds >= 0.0 && seconds < 60.0))
+        return {};
+    // Milliseconds truncated, after rounding away the binary noise of the double (2.3 s is
+    // 2.2999...): 59.9996 s gives 59.999, never 60.
+    const auto milliseconds =
+        std::min<long long>(59'999, static_cast<long long>(std::llround(seconds * 1e6)) / 1000);
+    char text[64];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02lld.%03lldZ", year, month, day, hour, minute,
+                  milliseconds / 1000, milliseconds % 1000);
+    return text;
 }
 
 void SetGdalDataFolder()
@@ -46,14 +54,60 @@ COgrPointOutput::COgrPointOutput() = default;
 
 COgrPointOutput::~COgrPointOutput() { Close(); }
 
+namespace
+{
+// What a driver needs to be given so that it stores the point and its attributes.
+struct SDriverOptions
+{
+    const char* driver;
+    const char* datasetOption;  // null when none
+    const char* layerOption;
+    bool setsFid;  // false: the driver numbers its features itself and loses or refuses FID 0
+};
+const SDriverOptions kDriverOptions[] = {
+    {"CSV", nullptr, "GEOMETRY=AS_XYZ", true},          // the point as X, Y and Z columns
+    {"GPX", "GPX_USE_EXTENSIONS=YES", nullptr, true},   // the attributes in <extensions>
+    {"ODS", nullptr, nullptr, false},
+    {"MapInfo File", nullptr, nullptr, false},
+};
+
+// Features written in one transaction where the driver has them.
+constexpr std::uint64_t kFeaturesPerTransaction = 100000;
+}  // namespace
+
+void COgrPointOutput::ReportGdalMessages(const CGdalErrorTrap& trap)
+{
+    if (!m_notifier)
+        return;
+    for (const std::string& warning : trap.Warnings())
+        if (m_reportedWarnings.insert(warning).second)
+            m_notifier->OnMessage(1, warning.c_str());
+    // The first error says what failed; it is told once.
+    if (trap.HasError() && !m_errorReported)
+    {
+        m_errorReported = true;
+        m_notifier->OnMessage(2, trap.Errors().front().c_str());
+    }
+}
+
 bool COgrPointOutput::Create(const std::string& format, const std::string& path,
                              Communication_Interfaces::IConverterNotification& notifier)
 {
-    GDALAllRegister();
+    m_notifier = &notifier;
     OGRSpatialReference reference;
-    const bool haveReference = reference.SetFromUserInput("EPSG:4326") == OGRERR_NONE;
-    if (haveReference)
-        reference.SetAxisMappingStrategy(OAMS_TRADITIONAL_GIS_ORDER);
+    bool haveReference = false;
+    {
+        // A driver that cannot load, or a layer without its reference, does not stop the job:
+        // what GDAL says of them is a warning.
+        CGdalErrorTrap referenceTrap;
+        GDALAllRegister();
+        haveReference = reference.SetFromUserInput("EPSG:4326") == OGRERR_NONE;
+        if (haveReference)
+            reference.SetAxisMappingStrategy(OAMS_TRADITIONAL_GIS_ORDER);
+        for (const std::string& text : referenceTrap.Errors())
+            notifier.OnMessage(1, text.c_str());
+    }
+    CGdalErrorTrap trap;
 
     GDALDriver* driver = GetGDALDriverManager()->GetDriverByName(format.c_str());
     if (!driver || !driver->GetMetadataItem(GDAL_DCAP_VECTOR) || !driver->GetMetadataItem(GDAL_DCAP_CREATE))
@@ -86,58 +140,117 @@ bool COgrPointOutput::Create(const std::string& format, const std::string& path,
         }
     }
 
-    m_dataset = driver->Create(target.c_str(), 0, 0, 0, GDT_Unknown, nullptr);
+    CPLStringList datasetOptions;
+    CPLStringList layerOptions;
+    m_setsFid = true;
+    for (const SDriverOptions& options : kDriverOptions)
+    {
+        if (!Application::EqualsNoCase(driver->GetDescription(), options.driver))
+            continue;
+        m_setsFid = options.setsFid;
+        if (options.datasetOption)
+            datasetOptions.AddString(options.datasetOption);
+        if (options.layerOption)
+            layerOptions.AddString(options.layerOption);
+    }
+
+    m_dataset = driver->Create(target.c_str(), 0, 0, 0, GDT_Unknown, datasetOptions.List());
     if (!m_dataset)
     {
+        ReportGdalMessages(trap);
         notifier.OnMessage(2, "Can't create output file");
         return false;
     }
-    m_layer = m_dataset->CreateLayer("Points", haveReference ? &reference : nullptr, wkbPoint25D, nullptr);
+    m_layer = m_dataset->CreateLayer("Points", haveReference ? &reference : nullptr, wkbPoint25D, layerOptions.List());
     if (!m_layer)
     {
         GDALClose(m_dataset);
         m_dataset = nullptr;
+        ReportGdalMessages(trap);
         notifier.OnMessage(2, "Can't create output layer");
         return false;
     }
-    const std::pair<const char*, OGRFieldType> fields[] = {
-        {"Id", OFTInteger},    {"DateTime", OFTString}, {"StdDevX", OFTReal},
-        {"StdDevY", OFTReal},  {"StdDevZ", OFTReal},    {"CovXY", OFTReal},
-    };
+    // A format without geometries (spreadsheets) gets the point as three columns.
+    OGRFeatureDefn* definition = m_layer->GetLayerDefn();
+    m_coordinateColumns = definition->GetGeomFieldCount() == 0;
+    std::vector<std::pair<const char*, OGRFieldType>> fields;
+    if (m_coordinateColumns)
+        fields = {{"X", OFTReal}, {"Y", OFTReal}, {"Z", OFTReal}};
+    fields.insert(fields.end(), {{"Id", OFTInteger},
+                                 {"DateTime", OFTString},
+                                 {"StdDevX", OFTReal},
+                                 {"StdDevY", OFTReal},
+                                 {"StdDevZ", OFTReal},
+                                 {"CovXY", OFTReal}});
     for (const auto& [name, type] : fields)
     {
-        OGRFieldDefn definition(name, type);
-        m_layer->CreateField(&definition, TRUE);
+        OGRFieldDefn field(name, type);
+        m_layer->CreateField(&field, TRUE);
     }
-    m_feature = OGRFeature::CreateFeature(m_layer->GetLayerDefn());
-    return m_feature != nullptr;
+    const auto index = [definition](const char* name) { return definition->GetFieldIndex(name); };
+    m_fields = {index("Id"),      index("DateTime"), index("StdDevX"), index("StdDevY"), index("StdDevZ"),
+                index("CovXY"),   index("X"),        index("Y"),       index("Z"),       index("ele")};
+    if (!m_coordinateColumns)
+        m_fields[kX] = m_fields[kY] = m_fields[kZ] = -1;
+    m_feature = OGRFeature::CreateFeature(definition);
+    // Where the driver has transactions, features go in large groups: one transaction per
+    // feature is many times slower.
+    m_inTransaction = m_dataset->TestCapability(ODsCTransactions) && m_dataset->StartTransaction() == OGRERR_NONE;
+    m_pending = 0;
+    if (trap.HasError() || !m_feature)
+    {
+        // A field the format cannot hold is an attribute lost: no output rather than a poorer one.
+        ReportGdalMessages(trap);
+        notifier.OnMessage(2, "Can't create output layer");
+        Close();
+        return false;
+    }
+    ReportGdalMessages(trap);
+    return true;
 }
 
 bool COgrPointOutput::Write(const SGeoPoint& point)
 {
     if (!m_feature)
         return false;
-    OGRFeatureDefn* definition = m_layer->GetLayerDefn();
-    auto index = [definition](const char* name) { return definition->GetFieldIndex(name); };
-    m_feature->SetFID(point.id);
-    m_feature->SetField(index("Id"), static_cast<int>(point.id));
-    m_feature->SetField(index("DateTime"), point.dateTime.c_str());
-    const std::pair<const char*, const std::optional<double>*> reals[] = {
-        {"StdDevX", &point.stdDevX}, {"StdDevY", &point.stdDevY}, {"StdDevZ", &point.stdDevZ}, {"CovXY", &point.covXY}};
-    for (const auto& [name, value] : reals)
+    CGdalErrorTrap trap;
+    const auto set = [this](int field, double value) {
+        if (m_fields[field] >= 0)
+            m_feature->SetField(m_fields[field], value);
+    };
+    m_feature->SetFID(m_setsFid ? point.id : OGRNullFID);
+    if (m_fields[kId] >= 0)
+        m_feature->SetField(m_fields[kId], static_cast<int>(point.id));
+    if (m_fields[kDateTime] >= 0)
+        m_feature->SetField(m_fields[kDateTime], point.dateTime.c_str());
+    const std::pair<int, const std::optional<double>*> reals[] = {
+        {kStdDevX, &point.stdDevX}, {kStdDevY, &point.stdDevY}, {kStdDevZ, &point.stdDevZ}, {kCovXY, &point.covXY}};
+    for (const auto& [field, value] : reals)
     {
-        const int i = index(name);
-        if (i < 0)
+        if (m_fields[field] < 0)
             continue;
         if (value->has_value())
-            m_feature->SetField(i, **value);
+            m_feature->SetField(m_fields[field], **value);
         else
-            m_feature->SetFieldNull(i);
+            m_feature->SetFieldNull(m_fields[field]);
     }
     const double x = point.longitude > 180.0 ? point.longitude - 360.0 : point.longitude;
+    set(kX, x);
+    set(kY, point.latitude);
+    set(kZ, point.altitude);
+    // GPX keeps a waypoint's height in its "ele" field, not in the geometry.
+    set(kElevation, point.altitude);
     OGRPoint geometry(x, point.latitude, point.altitude);
     m_feature->SetGeometry(&geometry);
-    return m_layer->CreateFeature(m_feature) == OGRERR_NONE;
+    bool written = m_layer->CreateFeature(m_feature) == OGRERR_NONE;
+    if (written && m_inTransaction && ++m_pending >= kFeaturesPerTransaction)
+    {
+        m_pending = 0;
+        written = m_dataset->CommitTransaction() == OGRERR_NONE;
+        m_inTransaction = written && m_dataset->StartTransaction() == OGRERR_NONE;
+    }
+    ReportGdalMessages(trap);
+    return written && !trap.HasError();
 }
 
 bool COgrPointOutput::Close()
@@ -149,12 +262,17 @@ bool COgrPointOutput::Close()
     }
     if (!m_dataset)
         return true;
-    CPLErrorReset();
+    CGdalErrorTrap trap;
+    bool closed = true;
+    if (m_inTransaction)
+        closed = m_dataset->CommitTransaction() == OGRERR_NONE;
+    m_inTransaction = false;
     m_dataset->FlushCache(true);
     GDALClose(m_dataset);
     m_dataset = nullptr;
     m_layer = nullptr;
-    return CPLGetLastErrorType() != CE_Failure && CPLGetLastErrorType() != CE_Fatal;
+    ReportGdalMessages(trap);
+    return closed && !trap.HasError();
 }
 
 }  // namespace Application_Velin2Geo

@@ -2,8 +2,10 @@
 
 #include "importers/framework/converter/ConverterInterfaces.h"
 
+#include <array>
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <string>
 
 class GDALDataset;
@@ -24,16 +26,23 @@ struct SGeoPoint
     double altitude = 0.0;  // metres
 };
 
-// "yyyy-mm-ddThh:mm:s.sssZ": seconds with three decimals and no leading zero, '.' whatever
-// the locale.
+// ISO 8601 "yyyy-mm-ddThh:mm:ss.sssZ", the milliseconds truncated; empty for seconds outside
+// 0..60.
 std::string FormatGeoDateTime(int year, int month, int day, int hour, int minute, double seconds);
 
 // Points GDAL at the program's own folder for its data files when that folder holds them;
 // otherwise GDAL keeps the system's data.
 void SetGdalDataFolder();
 
+class CGdalErrorTrap;
+
 // The output data source: a layer "Points" of 3D points in EPSG:4326 (longitude, latitude
 // order) with the attributes "Id", "DateTime", "StdDevX", "StdDevY", "StdDevZ", "CovXY".
+// Each driver gets what it needs to keep the point and the attributes: CSV writes the point as
+// X, Y, Z columns, GPX the attributes as extensions and the altitude as "ele", and a format
+// without geometries gets X, Y, Z columns; ODS and MapInfo, which number their features from
+// 1, get no FID (the "Id" attribute keeps the index). GDAL's messages go to the notifier (warnings at
+// level 1, the first error at level 2), never to standard error; an error fails the call.
 class COgrPointOutput
 {
 public:
@@ -42,7 +51,8 @@ public:
     COgrPointOutput(const COgrPointOutput&) = delete;
     COgrPointOutput& operator=(const COgrPointOutput&) = delete;
 
-    // Creates the data source with the driver named `format`; false after reporting why.
+    // Creates the data source with the driver named `format`; false after reporting why (also
+    // when the format cannot hold an attribute).
     bool Create(const std::string& format, const std::string& path,
                 Communication_Interfaces::IConverterNotification& notifier);
     // False when the driver refused the feature.
@@ -51,9 +61,34 @@ public:
     bool Close();
 
 private:
+    enum EField
+    {
+        kId,
+        kDateTime,
+        kStdDevX,
+        kStdDevY,
+        kStdDevZ,
+        kCovXY,
+        kX,
+        kY,
+        kZ,
+        kElevation,
+        kFieldCount
+    };
+
+    void ReportGdalMessages(const CGdalErrorTrap& trap);
+
     GDALDataset* m_dataset = nullptr;
     OGRLayer* m_layer = nullptr;
     OGRFeature* m_feature = nullptr;
+    Communication_Interfaces::IConverterNotification* m_notifier = nullptr;
+    std::array<int, kFieldCount> m_fields{};  // field indexes, -1 for none
+    bool m_coordinateColumns = false;
+    bool m_setsFid = true;
+    bool m_inTransaction = false;
+    std::uint64_t m_pending = 0;  // features in the open transaction
+    bool m_errorReported = false;
+    std::set<std::string> m_reportedWarnings;
 };
 
 }  // namespace Application_Velin2Geo

@@ -4,6 +4,18 @@
 
 namespace Application_Velin2Kml_Configuration
 {
+namespace
+{
+// A configured colour that is no KML colour reads as its default, and is reported.
+std::string ColorOf(const Application::CXmlConfigValue& value)
+{
+    const std::string color = value.ReadTrimmedText();
+    if (Application_Velin2Kml::IsKmlColor(color))
+        return color;
+    value.ReportUnreadable(value.ReadText(), "a colour of eight hexadecimal digits");
+    return value.GetDefaultText();
+}
+}  // namespace
 
 CKmlIconStyleSection::CKmlIconStyleSection(const std::string& name, Application::CXmlConfigFile& file,
                                            Application::CXmlConfigSection* parent, const char* defaultColor)
@@ -20,7 +32,7 @@ Application_Velin2Kml::SKmlIconStyle CKmlIconStyleSection::Style(const std::stri
 {
     Application_Velin2Kml::SKmlIconStyle style;
     style.id = id;
-    style.color = color ? *color : (m_color ? m_color->ReadText() : std::string());
+    style.color = color ? *color : (m_color ? ColorOf(*m_color) : std::string());
     style.scale = m_scale->GetDouble();
     style.icon = Application_Velin2Kml::IconContent(m_icon->ReadText());
     return style;
@@ -33,5 +45,7 @@ CKmlTrackLineStyleSection::CKmlTrackLineStyleSection(Application::CXmlConfigFile
     m_color = AddValue("color", false, "ffffffff");
     m_width = AddValue("width", false, "1.0");
 }
+
+std::string CKmlTrackLineStyleSection::Color() const { return ColorOf(*m_color); }
 
 }  // namespace Application_Velin2Kml_Configuration

@@ -32,7 +32,8 @@ class CKmlTrackLineStyleSection : public Application::CXmlConfigSection
 public:
     CKmlTrackLineStyleSection(Application::CXmlConfigFile& file, Application::CXmlConfigSection* parent);
 
-    std::string Color() const { return m_color->ReadText(); }
+    // The configured colour, or the default one when it is no KML colour.
+    std::string Color() const;
     double Width() const { return m_width->GetDouble(); }
 
 private:

@@ -121,10 +121,12 @@ void CKmlTrack::AddPoint(const std::string& coordinates, const std::string& utc)
     {
         m_begin = utc;
         m_coordinates.clear();
+        m_points = 0;
     }
     m_coordinates += coordinates;
     m_coordinates += ' ';
     m_last = utc;
+    ++m_points;
     ++m_count;
 }
 
@@ -132,13 +134,17 @@ void CKmlTrack::Close(const std::string& endUtc)
 {
     m_document.WriteLineString(m_clamp, m_coordinates, m_begin, endUtc);
     m_coordinates.clear();
+    m_points = 0;
 }
 
 void CKmlTrack::Finish()
 {
-    if (m_count > 0 && !m_coordinates.empty())
+    // A line string needs two points. A lone last point is already the end of the previous
+    // string (or the whole track): nothing is lost by leaving it out.
+    if (m_points >= 2)
         Close(m_last);
     m_coordinates.clear();
+    m_points = 0;
 }
 
 }  // namespace Application_Velin2Kml

@@ -66,7 +66,7 @@ private:
 };
 
 // The track folder's line strings: at most 128 segments each, the last point of one being
-// the first of the next.
+// the first of the next; never a string of one point.
 class CKmlTrack
 {
 public:
@@ -85,6 +85,7 @@ private:
     CKmlDocument& m_document;
     bool m_clamp;
     long long m_count = 0;
+    int m_points = 0;  // in the string under way
     std::string m_coordinates;
     std::string m_begin;
     std::string m_last;

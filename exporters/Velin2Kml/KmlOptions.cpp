@@ -1,5 +1,7 @@
 #include "exporters/Velin2Kml/KmlOptions.h"
 
+#include "exporters/Velin2Kml/KmlText.h"
+
 #include <charconv>
 #include <ostream>
 
@@ -15,8 +17,15 @@ bool TakeColorOption(CConverterCommandLine& line, const char* name, std::string&
         err << Application::kSyntaxError << '\n' << std::flush;
         return false;
     }
-    if (!value.empty())
-        color = value;
+    if (value.empty())
+        return true;
+    // Anything else than aabbggrr would make the document fail the KML schema.
+    if (!IsKmlColor(value))
+    {
+        err << Application::kSyntaxError << '\n' << std::flush;
+        return false;
+    }
+    color = value;
     return true;
 }
 

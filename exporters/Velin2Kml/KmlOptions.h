@@ -11,7 +11,8 @@ namespace Application_Velin2Kml
 // Options both KML exporters read. Each removes what it accepts; on failure it writes its
 // message and a line break on err and answers false; an absent option leaves the value.
 
-// "/trackColor" and "/pointColor": a colour text; the point colour also fixes the style.
+// "/trackColor" and "/pointColor": a colour of eight hexadecimal digits (aabbggrr), anything
+// else is a syntax error; the point colour also fixes the style.
 bool TakeColorOption(Application::CConverterCommandLine& line, const char* name, std::string& color, std::ostream& err);
 // "/asf" and "/ao": a number as the C library reads it (no number gives 0).
 bool TakeFloatOption(Application::CConverterCommandLine& line, const char* name, float& value,

@@ -4,9 +4,9 @@
 
 #include <array>
 #include <charconv>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
-#include <sstream>
 
 namespace Application_Velin2Kml
 {
@@ -202,11 +202,22 @@ std::string IconContent(const std::string& configured)
         hasElement = hasElement || node.type() == pugi::node_element;
     if (!parsed || !hasElement)
         return "<href>" + KmlEscape(configured) + "</href>";
-    std::ostringstream out;
-    for (pugi::xml_node node = fragment.first_child(); node; node = node.next_sibling())
-        if (node.type() == pugi::node_element)
-            node.print(out, "", pugi::format_raw, pugi::encoding_utf8);
-    return CleanText(out.str());
+    // Other elements (or attributes) would make the document fail the KML schema.
+    const pugi::xml_node href = fragment.find_node(
+        [](const pugi::xml_node& node) { return node.type() == pugi::node_element && std::string_view(node.name()) == "href"; });
+    if (!href)
+        return DefaultIconReference();
+    return "<href>" + KmlEscape(href.text().get()) + "</href>";
+}
+
+bool IsKmlColor(std::string_view text)
+{
+    if (text.size() != 8)
+        return false;
+    for (char c : text)
+        if (!std::isxdigit(static_cast<unsigned char>(c)))
+            return false;
+    return true;
 }
 
 }  // namespace Application_Velin2Kml

@@ -29,8 +29,12 @@ int MinuteOf(const Outils_Temps::CDateTime& date);
 extern const char* const kShadedDotUrl;
 // Default content of an icon element: "<href>", the URL, "</href>".
 std::string DefaultIconReference();
-// Content of an icon element from a configured text: well-formed markup is kept (rewritten
-// with its escapes); anything else is taken as the reference itself.
+// Content of an icon element from a configured text: of well-formed markup only the first
+// "href" element is kept (markup without one gives the default reference); any other text is
+// taken as the reference itself.
 std::string IconContent(const std::string& configured);
+
+// True for a KML colour: eight hexadecimal digits, aabbggrr.
+bool IsKmlColor(std::string_view text);
 
 }  // namespace Application_Velin2Kml

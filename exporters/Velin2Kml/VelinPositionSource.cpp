@@ -6,6 +6,8 @@
 #include "common/kvf/velin/VelinPackets.h"
 #include "importers/framework/converter/ConverterCommandLine.h"
 
+#include <cmath>
+
 namespace Application_Velin2Kml
 {
 using namespace Persistance_Kvf_Velin;
@@ -48,11 +50,15 @@ bool CVelinPositionSource::Choose(CKvfVelinFileV3& file, const std::string& name
 
 bool CVelinPositionSource::HasPosition() const
 {
+    // A coordinate that is no finite number is no position (the importers write NaN where the
+    // source knew none).
+    SVelinPosition position;
+    Read(position);
+    if (!std::isfinite(position.latitude) || !std::isfinite(position.longitude) || !std::isfinite(position.altitude))
+        return false;
     if (m_kind != EKind::navigation)
         return true;
-    double latitude = 0.0, longitude = 0.0;
-    m_packet->GetDoubleValue(Nav::E_latitude, latitude);
-    m_packet->GetDoubleValue(Nav::E_longitude, longitude);
+    const double latitude = position.latitude, longitude = position.longitude;
     if (latitude != 0.0 || longitude != 0.0)
         return true;
     for (int field = Nav::E_altitude; field <= Nav::E_speedUp; ++field)

@@ -53,8 +53,8 @@ public:
     Persistance_Kvf::CKvfPacket& Packet() const { return *m_packet; }
     EKind Kind() const { return m_kind; }
 
-    // True when the current packet holds a position: the navigation channel also carries
-    // status packets whose values are all 0, which are no position.
+    // True when the current packet holds a position: its coordinates are finite numbers, and
+    // for the navigation channel, not all of its values are 0 (status packets).
     bool HasPosition() const;
     // The current packet's values; false when a value could not be read.
     bool Read(SVelinPosition& position) const;

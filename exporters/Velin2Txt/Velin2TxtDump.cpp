@@ -106,6 +106,7 @@ EJobResult CVelin2TxtDump::Run()
     }
 
     const std::int64_t fileSize = input.GetEndPosition();
+    Application::WarnIfCutShort(input, m_settings.inputPath, m_notifier);
     COutput output;
     if (!output.Create(m_settings.outputPath))
     {

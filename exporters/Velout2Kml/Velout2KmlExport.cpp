@@ -41,8 +41,8 @@ const char* OutputPointName(int point)
 
 namespace
 {
-// The UTC date of a result packet, whole seconds; invalid when its date fields are all 0 or
-// form no date.
+// The UTC date of a result packet, with the fraction of its second; invalid when its date
+// fields are all 0 or form no date.
 CDateTime PacketUtc(const Std& packet)
 {
     std::uint16_t year = 0;
@@ -57,7 +57,9 @@ CDateTime PacketUtc(const Std& packet)
     CDateTime utc;
     if ((year == 0 && month == 0 && day == 0) || !std::isfinite(second) || second < 0.0f || second >= 60.0f)
         return utc;
-    utc.SetDateTime(year, month, day, hour, minute, static_cast<std::uint16_t>(second));
+    const double whole = std::trunc(static_cast<double>(second));
+    utc.SetDateTime(year, month, day, hour, minute, static_cast<std::uint16_t>(whole),
+                    static_cast<std::int32_t>((static_cast<double>(second) - whole) * 1e7));
     return utc;
 }
 }  // namespace

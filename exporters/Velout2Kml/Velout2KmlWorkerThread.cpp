@@ -11,6 +11,7 @@ Application::EJobResult CVelout2KmlWorkerThread::RunJob()
     // A missing or unreadable file leaves every value at its default.
     Application_Velout2Kml_Configuration::CVelout2KmlCnfConfigFile configuration;
     configuration.Load(platform::ConfigFilePath());
+    configuration.SetProblemHandler([this](const std::string& text) { m_notifier.OnMessage(1, text.c_str()); });
     CVelout2KmlExport job(m_settings, configuration, m_notifier, [this] { return IsStopRequested(); });
     return job.Run();
 }

@@ -1,5 +1,6 @@
 #include "importers/Nmea2Velin/Nmea2VelinJob.h"
 
+#include "common/time/Calendar.h"
 #include "importers/Nmea2Velin/NmeaPosition.h"
 #include "importers/Nmea2Velin/reader/NmeaFile.h"
 #include "importers/framework/output/ImporterOutput.h"
@@ -20,6 +21,19 @@ const char* const kNmeaEndText = "Nmea2Velin - End of process";
 
 namespace
 {
+// A ZDA that can date the file: it holds a time and a real date of the GPS era (receivers
+// send empty ones before they know them).
+bool CanDate(const Persistance::CZdaFrame& zda)
+{
+    Outils_Temps::SCalendarFields fields;
+    fields.year = static_cast<std::uint16_t>(zda.m_year);
+    fields.month = static_cast<std::uint16_t>(zda.m_month);
+    fields.day = static_cast<std::uint16_t>(zda.m_day);
+    std::uint64_t ticks = 0;
+    return zda.m_hasTime && zda.m_year >= 1980 && zda.m_year <= 9999 && zda.m_month >= 1 && zda.m_day >= 1 &&
+           Outils_Temps::CalendarToTicks(fields, ticks);
+}
+
 void FillUtcPacket(const Persistance::CZdaFrame& zda, CKvfVelinUtcPacketV2& packet)
 {
     const std::int64_t t = zda.GetTime().GetTicks();
@@ -79,6 +93,15 @@ EJobResult CNmea2VelinJob::Run()
     Persistance_Kvf_Velin::CKvfVelinGpsPacketV2 gpsPacket;
     CKvfVelinUtcPacketV2 utcPacket;
 
+    const auto flushUnknown = [this] {
+        if (m_unknownOutput)
+            m_unknownOutput->flush();
+    };
+    const auto ReportProgress = [&](float percent) {
+        flushUnknown();
+        m_notifier.OnProgress(percent);
+    };
+
     EJobResult result = EJobResult::completed;
     std::uint32_t lines = 0;
     std::uint32_t accepted = 0;
@@ -113,11 +136,12 @@ EJobResult CNmea2VelinJob::Run()
             default:
                 break;
             }
+            // Written, not flushed, line by line: the progress reports and the end flush it.
             if (unknown && m_unknownOutput && !m_settings.remote)
-                *m_unknownOutput << "UNKNOWN Frame" << std::endl;
+                *m_unknownOutput << "UNKNOWN Frame\n";
             if (!parsed)
             {
-                m_notifier.OnMessage(1, kNmeaConversionErrorText);
+                m_notifier.OnMessage(2, kNmeaConversionErrorText);
                 continue;
             }
 
@@ -125,7 +149,7 @@ EJobResult CNmea2VelinJob::Run()
             bool failed = false;
             if (reader.GetType() == Persistance::E_nmeaZda)
             {
-                if (!zda.m_used)
+                if (!zda.m_used && CanDate(zda))
                 {
                     FillUtcPacket(zda, utcPacket);
                     zda.m_used = true;
@@ -150,8 +174,8 @@ EJobResult CNmea2VelinJob::Run()
             if (failed)
                 break;
             if (appended && length != 0 && progress.Due())
-                m_notifier.OnProgress(Application::InputPercentage(static_cast<std::uint64_t>(reader.GetPosition()),
-                                                                   static_cast<std::uint64_t>(length)));
+                ReportProgress(Application::InputPercentage(static_cast<std::uint64_t>(reader.GetPosition()),
+                                                            static_cast<std::uint64_t>(length)));
         }
         if (reader.GetPosition() < length && result == EJobResult::completed && !output.HasFailed())
         {
@@ -161,6 +185,7 @@ EJobResult CNmea2VelinJob::Run()
         }
     }
 
+    flushUnknown();
     std::optional<Application::SRecordCounts> counts;
     if (lines != 0)
         counts = Application::SRecordCounts{accepted, lines - accepted};

@@ -76,12 +76,14 @@ EJobResult CNovatel2VelinJob::Run()
     };
 
     ELayout layout = ELayout::comma;
+    bool recognised = true;
     std::string line;
     for (std::uint32_t read = 0;; ++read)
     {
         if (read == kRecognitionLines || !ReadLine(reader, line))
         {
             m_notifier.OnMessage(2, UnknownFileTypeText(read).c_str());
+            recognised = false;
             break;
         }
         if (line.starts_with("Program:     GrafNav") || line.starts_with("Program:     Inertial Explorer") ||
@@ -135,7 +137,8 @@ EJobResult CNovatel2VelinJob::Run()
         reportProgress();
     }
 
-    EJobResult result = EJobResult::completed;
+    // An input of no known type is converted as far as it goes, but never counts as a success.
+    EJobResult result = recognised ? EJobResult::completed : EJobResult::failed;
     if (reader.HasFailed())
     {
         m_notifier.OnMessage(2, Application::InputReadFailedText(m_settings.inputPath).c_str());

@@ -5,19 +5,26 @@ namespace Importers_Text
 
 double CDayCounter::ToContinuous(double timeOfDay)
 {
-    constexpr double kHalfDay = kDayTicks / 2;
     if (!m_hasPrevious)
     {
+        if (timeOfDay == 0.0)
+            return m_days * kDayTicks;
         m_hasPrevious = true;
-        m_previous = timeOfDay;
+        m_latest = timeOfDay;
         return timeOfDay + m_days * kDayTicks;
     }
-    const double step = timeOfDay - m_previous;
-    if (step > kHalfDay)
+    const double step = timeOfDay - m_latest;
+    if (step > kDayTicks - kSlackTicks)
         return timeOfDay + (m_days - 1) * kDayTicks;  // late line of the day before; keeps the state
-    if (step < -kHalfDay)
+    if (step < -kSlackTicks)
+    {
         ++m_days;
-    m_previous = timeOfDay;
+        m_latest = timeOfDay;
+    }
+    else if (step > 0)
+    {
+        m_latest = timeOfDay;
+    }
     return timeOfDay + m_days * kDayTicks;
 }
 

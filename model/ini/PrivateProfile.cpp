@@ -1,5 +1,7 @@
 #include "model/ini/PrivateProfile.h"
 
+#include "common/types/TextCompare.h"
+
 #include <filesystem>
 #include <fstream>
 #include <string_view>
@@ -21,31 +23,16 @@ std::string_view Trim(std::string_view text) {
     return text;
 }
 
-bool SameName(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z')
-            x = static_cast<char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z')
-            y = static_cast<char>(y - 'A' + 'a');
-        if (x != y)
-            return false;
-    }
-    return true;
-}
-
-} // namespace
-
-std::string GetPrivateProfileString(const std::string& iniPath, const std::string& section, const std::string& key,
-                                    const std::string& defaultValue) {
+// Calls `visit` with each key and value of `[section]` (values trimmed, unquoted and cut as
+// the private-profile reader does) until it answers true. False when the file cannot be read.
+template <class Visit>
+bool ScanSection(const std::string& iniPath, const std::string& section, Visit visit) {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(iniPath, ec) || std::filesystem::file_size(iniPath, ec) > kMaxIniSize || ec)
-        return defaultValue;
+        return false;
     std::ifstream in(iniPath, std::ios::binary);
     if (!in)
-        return defaultValue;
+        return false;
 
     bool inSection = false;
     std::string line;
@@ -55,20 +42,63 @@ std::string GetPrivateProfileString(const std::string& iniPath, const std::strin
             continue;
         if (text.front() == '[') {
             const std::size_t close = text.find(']');
-            inSection = close != std::string_view::npos && SameName(Trim(text.substr(1, close - 1)), section);
+            inSection = close != std::string_view::npos && EqualsIgnoringAsciiCase(Trim(text.substr(1, close - 1)), section);
             continue;
         }
         if (!inSection)
             continue;
         const std::size_t equal = text.find('=');
-        if (equal == std::string_view::npos || !SameName(Trim(text.substr(0, equal)), key))
+        if (equal == std::string_view::npos || Trim(text.substr(0, equal)).empty())
             continue;
         std::string_view value = Trim(text.substr(equal + 1));
         if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
             value = value.substr(1, value.size() - 2);
-        return std::string(value.substr(0, kBufferChars - 1));
+        if (visit(Trim(text.substr(0, equal)), value.substr(0, kBufferChars - 1)))
+            return true;
     }
-    return defaultValue;
+    return true;
+}
+
+} // namespace
+
+std::string GetPrivateProfileString(const std::string& iniPath, const std::string& section, const std::string& key,
+                                    const std::string& defaultValue) {
+    std::string found = defaultValue;
+    ScanSection(iniPath, section, [&](std::string_view name, std::string_view value) {
+        if (!EqualsIgnoringAsciiCase(name, key))
+            return false;
+        found.assign(value);
+        return true;
+    });
+    return found;
+}
+
+int GetPrivateProfileInt(const std::string& iniPath, const std::string& section, const std::string& key,
+                         int defaultValue) {
+    const std::string text = GetPrivateProfileString(iniPath, section, key, "");
+    if (text.empty())
+        return defaultValue;
+    std::size_t pos = 0;
+    bool negative = false;
+    if (text[pos] == '-' || text[pos] == '+')
+        negative = text[pos++] == '-';
+    long long value = 0;
+    for (; pos < text.size() && text[pos] >= '0' && text[pos] <= '9'; ++pos) {
+        value = value * 10 + (text[pos] - '0');
+        if (value > 2147483648LL)
+            value = 2147483648LL;
+    }
+    if (negative)
+        value = -value;
+    if (value > 2147483647LL)
+        value = 2147483647LL;
+    return static_cast<int>(value);
+}
+
+bool PrivateProfileSectionHasKeys(const std::string& iniPath, const std::string& section) {
+    bool any = false;
+    ScanSection(iniPath, section, [&](std::string_view, std::string_view) { return any = true; });
+    return any;
 }
 
 } // namespace Metier_Velmar

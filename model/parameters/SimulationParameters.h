@@ -9,9 +9,24 @@
 
 namespace Metier_Velmar_Regles {
 class CVlmRule;
+class CVlmRuleViolation;
+}
+
+namespace Persistance {
+class CInsWebConfigurationFile;
 }
 
 namespace Metier_Velmar {
+
+class CVlmSensorDepth;
+class CVlmSensorDvl;
+class CVlmSensorEMLog;
+class CVlmSensorEventMarker;
+class CVlmSensorGps;
+class CVlmSensorLbl;
+class CVlmSensorOdometer;
+class CVlmSensorPlatformOrientation;
+class CVlmSensorUsbl;
 
 // Root of the processing parameters: what one processing run needs. The parameters file
 // holds exactly one of these.
@@ -29,6 +44,62 @@ public:
     void CreateRules();
     // True for the land and airborne systems (equipment codes 13, 14 and 15).
     bool IsLandOrAirborneIns() const;
+
+    // Editor members, used by the windowed program only.
+
+    // A new project: its main input file (channels read from the file's channel table; none
+    // when it cannot be read) and its result file, the editor's defaults, the rules.
+    CVlmSimulationParameters(const std::string& mainInputPath, const std::string& outputPath);
+    // Runs every rule in order (all of them, whatever fails); true when none appended.
+    bool Validate(std::vector<Metier_Velmar_Regles::CVlmRuleViolation>& violations) const;
+
+    // An additional data file and its channels; null when the path is already one of the
+    // project's (compared exactly) or its channel table cannot be read whole.
+    CVlmDataFile* AddDataFile(const std::string& path);
+    // Deletes an additional data file that nothing references; false otherwise.
+    bool RemoveDataFile(CVlmDataFile* file);
+
+    // A sensor of a kind may be added while the project has fewer than the kind's limit (GPS
+    // and USBL 3, event markers 4, others 1). An added sensor is bound to the first channel
+    // of its kind in the main input file, even one another sensor reads; null without one.
+    bool CanAddSensorGps() const;
+    bool CanAddSensorDvl() const;
+    bool CanAddSensorEMLog() const;
+    bool CanAddSensorDepth() const;
+    bool CanAddSensorUsbl() const;
+    bool CanAddSensorLbl() const;
+    bool CanAddSensorOdometer() const;
+    bool CanAddSensorEventMarker() const;
+    bool CanAddSensorPlatformOrientation() const;
+    CVlmSensorGps* AddSensorGps();
+    CVlmSensorDvl* AddSensorDvl();
+    CVlmSensorEMLog* AddSensorEMLog();
+    CVlmSensorDepth* AddSensorDepth();
+    CVlmSensorUsbl* AddSensorUsbl();
+    CVlmSensorLbl* AddSensorLbl();
+    CVlmSensorOdometer* AddSensorOdometer();
+    CVlmSensorEventMarker* AddSensorEventMarker();
+    CVlmSensorPlatformOrientation* AddSensorPlatformOrientation();
+    // Deletes a sensor of the list; false when it is not in it.
+    bool RemoveSensor(CVlmSensor* sensor);
+
+    // New periods (bounds 0) appended to their lists; no altitude mode for the land and
+    // airborne systems.
+    CVlmZupt* AddZupt();
+    CVlmOutputRate* AddOutputRate();
+    CVlmAltitudeMode* AddAltitudeMode();
+    bool RemoveZupt(CVlmZupt* period);
+    bool RemoveOutputRate(CVlmOutputRate* period);
+    bool RemoveAltitudeMode(CVlmAltitudeMode* period);
+
+    // The first sensor reading channel `channelId` of `file`.
+    CVlmSensor* FindSensorByChannel(const CVlmDataFile* file, std::uint16_t channelId) const;
+
+    // Imports of the INS's own configuration into a new project: the INI form (false when
+    // a value does not read; what was read before stays) and the web-interface export
+    // (always true).
+    bool ImportIniConfiguration(const std::string& path);
+    bool ImportWebConfiguration(const Persistance::CInsWebConfigurationFile& file);
 
     std::int32_t m_processingMode = 0;       // 0 forward only; 1 forward, backward and merge
     std::int32_t m_heaveAlgorithm = 0;       // 0 none, 1 real time, 2 delayed
@@ -49,6 +120,7 @@ public:
     std::vector<std::unique_ptr<Metier_Velmar_Regles::CVlmRule>> m_rules; // never stored
     bool m_timeOriginKnown = false;
     Outils_Temps::CDateTime m_timeOrigin; // UTC date of mission time zero
+    std::int32_t m_imuDataFrequency = 0;  // Hz of the main input file's IMU, 0 unknown; never stored
 
     // Objects of a loaded file that no other object owns but that are referenced (a channel
     // of a data file no longer in the parameters); kept so that references stay valid.

@@ -25,7 +25,15 @@ public:
 class CVlmRejectionGroup : public CVlmObject {
     DECLARE_SERIAL_CLASS(CVlmRejectionGroup)
 public:
+    CVlmRejectionGroup() = default;
+    CVlmRejectionGroup(const std::string& name, CVlmSensor* owner) : m_owner(owner), m_name(name) {}
+
     void Serialize(CArchive& ar) override;
+
+    // Appends an instruction of this group: mode 0, bounds 0.
+    CVlmRejectionInstruction* AddInstruction();
+    // Deletes an instruction of the group; false when it is not in it.
+    bool RemoveInstruction(CVlmRejectionInstruction* instruction);
 
     CVlmSensor* m_owner = nullptr; // back-pointer, stored
     std::string m_name;

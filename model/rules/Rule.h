@@ -40,4 +40,10 @@ public:
     const Metier_Velmar::CVlmSimulationParameters* m_parameters;
 };
 
+// The first violation of `violations` by a rule of class `ruleClass` (exactly that class)
+// about `object`; null when there is none.
+const CVlmRuleViolation* FindRuleViolation(const std::vector<CVlmRuleViolation>& violations,
+                                           const Persistance::CRuntimeClass* ruleClass,
+                                           const Metier_Velmar::CVlmObject* object);
+
 } // namespace Metier_Velmar_Regles

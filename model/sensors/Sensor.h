@@ -22,7 +22,14 @@ class CVlmDataFileChannel;
 class CVlmSensor : public CVlmObject {
     DECLARE_SERIAL_CLASS(CVlmSensor)
 public:
+    CVlmSensor() = default;
+    // A sensor of the project `parameters`: no channel, offset 0, no synchronized output.
+    explicit CVlmSensor(CVlmSimulationParameters* parameters) : m_parameters(parameters) {}
+
     void Serialize(CArchive& ar) override;
+
+    // Appends a rejection group of this sensor, without instructions.
+    CVlmRejectionGroup* AddRejectionGroup(const std::string& name);
 
     // Settings taken from the INS configuration (web-interface export, or INI file
     // section). The base takes nothing and answers true.

@@ -1,4 +1,5 @@
 #include "common/types/NumberParsers.h"
+#include "model/ini/IniNumbers.h"
 #include "model/ini/PrivateProfile.h"
 #include "model/sensors/Sensors.h"
 
@@ -7,30 +8,6 @@
 namespace Metier_Velmar {
 
 namespace {
-
-enum class KeyResult { absent, parsed, failed };
-
-// Reads `key` and parses its first N comma-separated tokens (runs between commas; a missing
-// token does not parse). A missing or empty key is absent.
-template <std::size_t N>
-KeyResult ReadNumbers(const std::string& iniPath, const std::string& section, const char* key, double (&values)[N],
-                      const std::string& defaultValue = {}) {
-    const std::string text = GetPrivateProfileString(iniPath, section, key, defaultValue);
-    if (text.empty())
-        return KeyResult::absent;
-    std::size_t pos = 0;
-    for (std::size_t i = 0; i < N; ++i) {
-        while (pos < text.size() && text[pos] == ',')
-            ++pos;
-        std::size_t end = text.find(',', pos);
-        if (end == std::string::npos)
-            end = text.size();
-        if (pos >= text.size() || !ParseDouble(std::string_view(text).substr(pos, end - pos), values[i]))
-            return KeyResult::failed;
-        pos = end;
-    }
-    return KeyResult::parsed;
-}
 
 // An optional lever-arm key: applied when it parses. False when present and bad.
 bool ImportLeverArm(const std::string& iniPath, const std::string& section, const char* key, CLeverArm& arm) {

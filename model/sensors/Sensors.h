@@ -18,6 +18,8 @@ class CVlmSensorDepth : public CVlmSensor {
     DECLARE_SERIAL_CLASS(CVlmSensorDepth)
 public:
     CVlmSensorDepth();
+    // A new sensor of the project with the editor's defaults and rejection groups.
+    explicit CVlmSensorDepth(CVlmSimulationParameters* parameters);
     void Serialize(CArchive& ar) override;
     bool ImportWebConfiguration(const Persistance::CInsWebConfigurationFile& configuration,
                                 std::int32_t externalSensorIndex) override;
@@ -31,6 +33,8 @@ class CVlmSensorEMLog : public CVlmSensor {
     DECLARE_SERIAL_CLASS(CVlmSensorEMLog)
 public:
     CVlmSensorEMLog();
+    // A new sensor of the project with the editor's defaults and rejection groups.
+    explicit CVlmSensorEMLog(CVlmSimulationParameters* parameters);
     void Serialize(CArchive& ar) override;
     bool ImportWebConfiguration(const Persistance::CInsWebConfigurationFile& configuration,
                                 std::int32_t externalSensorIndex) override;
@@ -44,6 +48,8 @@ class CVlmSensorLbl : public CVlmSensor {
     DECLARE_SERIAL_CLASS(CVlmSensorLbl)
 public:
     CVlmSensorLbl();
+    // A new sensor of the project with the editor's defaults and rejection groups.
+    explicit CVlmSensorLbl(CVlmSimulationParameters* parameters);
     void Serialize(CArchive& ar) override;
     bool ImportWebConfiguration(const Persistance::CInsWebConfigurationFile& configuration,
                                 std::int32_t externalSensorIndex) override;
@@ -57,6 +63,8 @@ class CVlmSensorDvl : public CVlmSensor {
     DECLARE_SERIAL_CLASS(CVlmSensorDvl)
 public:
     CVlmSensorDvl();
+    // A new sensor of the project with the editor's defaults and rejection groups.
+    explicit CVlmSensorDvl(CVlmSimulationParameters* parameters);
     void Serialize(CArchive& ar) override;
     bool ImportWebConfiguration(const Persistance::CInsWebConfigurationFile& configuration,
                                 std::int32_t externalSensorIndex) override;
@@ -74,6 +82,8 @@ public:
 class CVlmSensorEventMarker : public CVlmSensor {
     DECLARE_SERIAL_CLASS(CVlmSensorEventMarker)
 public:
+    CVlmSensorEventMarker() = default;
+    explicit CVlmSensorEventMarker(CVlmSimulationParameters* parameters) : CVlmSensor(parameters) {}
     void Serialize(CArchive& ar) override;
 
     std::string m_eventId;
@@ -83,6 +93,8 @@ class CVlmSensorGps : public CVlmSensor {
     DECLARE_SERIAL_CLASS(CVlmSensorGps)
 public:
     CVlmSensorGps();
+    // A new sensor of the project with the editor's defaults and rejection groups.
+    explicit CVlmSensorGps(CVlmSimulationParameters* parameters);
     void Serialize(CArchive& ar) override;
     bool ImportWebConfiguration(const Persistance::CInsWebConfigurationFile& configuration,
                                 std::int32_t externalSensorIndex) override;
@@ -97,6 +109,8 @@ class CVlmSensorOdometer : public CVlmSensor {
     DECLARE_SERIAL_CLASS(CVlmSensorOdometer)
 public:
     CVlmSensorOdometer();
+    // A new sensor of the project with the editor's defaults and rejection groups.
+    explicit CVlmSensorOdometer(CVlmSimulationParameters* parameters);
     void Serialize(CArchive& ar) override;
     bool ImportWebConfiguration(const Persistance::CInsWebConfigurationFile& configuration,
                                 std::int32_t externalSensorIndex) override;
@@ -112,6 +126,8 @@ class CVlmSensorPlatformOrientation : public CVlmSensor {
     DECLARE_SERIAL_CLASS(CVlmSensorPlatformOrientation)
 public:
     CVlmSensorPlatformOrientation();
+    // A new sensor of the project with the editor's defaults and rejection groups.
+    explicit CVlmSensorPlatformOrientation(CVlmSimulationParameters* parameters);
     void Serialize(CArchive& ar) override;
     bool ImportIniConfiguration(const std::string& iniPath, const std::string& section) override;
 
@@ -125,6 +141,8 @@ class CVlmSensorUsbl : public CVlmSensor {
     DECLARE_SERIAL_CLASS(CVlmSensorUsbl)
 public:
     CVlmSensorUsbl();
+    // A new sensor of the project with the editor's defaults and rejection groups.
+    explicit CVlmSensorUsbl(CVlmSimulationParameters* parameters);
     void Serialize(CArchive& ar) override;
     bool ImportWebConfiguration(const Persistance::CInsWebConfigurationFile& configuration,
                                 std::int32_t externalSensorIndex) override;

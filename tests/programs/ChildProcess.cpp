@@ -37,6 +37,8 @@ bool CChildProcess::Start(const std::vector<std::string>& argv)
     posix_spawn_file_actions_adddup2(&actions, err[1], 2);
     for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]})
         posix_spawn_file_actions_addclose(&actions, fd);
+    for (int fd : m_closed)
+        posix_spawn_file_actions_addclose(&actions, fd);
     std::vector<char*> args;
     for (const std::string& a : argv)
         args.push_back(const_cast<char*>(a.c_str()));
@@ -56,6 +58,8 @@ bool CChildProcess::Start(const std::vector<std::string>& argv)
             dup2(out[1], 1);
             dup2(err[1], 2);
             for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]})
+                close(fd);
+            for (int fd : m_closed)
                 close(fd);
             const rlimit limit{static_cast<rlim_t>(m_fileSizeLimit), static_cast<rlim_t>(m_fileSizeLimit)};
             setrlimit(RLIMIT_FSIZE, &limit);
@@ -103,6 +107,12 @@ void CChildProcess::Write(const std::string& text)
 {
     if (m_in >= 0)
         (void)!write(m_in, text.data(), text.size());
+}
+
+void CChildProcess::Signal(int signal)
+{
+    if (m_pid > 0)
+        kill(m_pid, signal);
 }
 
 void CChildProcess::CloseInput()

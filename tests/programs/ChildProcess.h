@@ -27,8 +27,13 @@ public:
     // Before Start: the child may not write files past `bytes` (a full disk). Its writes then
     // fail with EFBIG instead of raising SIGXFSZ, as they would fail with ENOSPC.
     void SetFileSizeLimit(std::uint64_t bytes) { m_fileSizeLimit = bytes; }
+    // Before Start: the child starts with these of its descriptors 0, 1 and 2 closed, as a shell
+    // leaves them with "<&-" or ">&-".
+    void SetClosedStreams(std::vector<int> descriptors) { m_closed = std::move(descriptors); }
     void Write(const std::string& text);
     void CloseInput();
+    // Sends a signal to the running child.
+    void Signal(int signal);
 
     // Waits until standard output holds `text` (true) or the timeout passes.
     bool WaitForOutput(const std::string& text, std::chrono::milliseconds timeout = std::chrono::seconds(20));
@@ -44,6 +49,7 @@ private:
 
     pid_t m_pid = -1;
     std::uint64_t m_fileSizeLimit = 0;
+    std::vector<int> m_closed;
     int m_in = -1;
     std::thread m_outReader;
     std::thread m_errReader;

@@ -3,6 +3,7 @@
 #include "ChildProcess.h"
 
 #include "testsupport/TempDir.h"
+#include "testsupport/TestData.h"
 #include "testsupport/process/RunProgram.h"
 
 #include <gtest/gtest.h>
@@ -44,10 +45,9 @@ double NmeaDegrees(const std::string& field, const std::string& hemisphere)
 
 TEST(ExportChain, RealNmeaLogToKmlAndGeoPackage)
 {
-    const std::string log = std::string(INERTIAL_TESTDATA_DIR) + "/nmea/polarx2.log";
+    INERTIAL_REQUIRE_TESTDATA(log, "nmea/polarx2.log");
     std::ifstream in(log, std::ios::binary);
-    if (!in)
-        GTEST_SKIP() << "test data missing: " << log;
+    ASSERT_TRUE(in) << log;
 
     // The first GGA with a fix, decoded here independently of the importer.
     std::string line;
@@ -87,9 +87,11 @@ TEST(ExportChain, RealNmeaLogToKmlAndGeoPackage)
         ++placemarks;
     EXPECT_GT(placemarks, 0u);
     if (testsupport::HasProgram("xmllint")) {
-        const std::string schema = std::string(INERTIAL_TESTDATA_DIR) + "/kml22/ogckml22.xsd";
-        const auto check = testsupport::RunProgram({"xmllint", "--noout", "--nonet", "--schema", schema, kml});
-        EXPECT_EQ(check.exitCode, 0) << check.output;
+        const std::string schema = testsupport::TestDataPath("kml22/ogckml22.xsd");
+        if (!schema.empty()) {
+            const auto check = testsupport::RunProgram({"xmllint", "--noout", "--nonet", "--schema", schema, kml});
+            EXPECT_EQ(check.exitCode, 0) << check.output;
+        }
     }
 
     // GeoPackage: the same points, in WGS 84 with longitude as x.

@@ -3,6 +3,7 @@
 #include "ChildProcess.h"
 
 #include "testsupport/TempDir.h"
+#include "testsupport/TestData.h"
 #include "testsupport/mission/OutputSummary.h"
 #include "testsupport/mission/SampleMission.h"
 #include "testsupport/process/RunProgram.h"
@@ -85,9 +86,11 @@ TEST(KalfusExportChain, TwoPassOutputToSbetKmlAndGeoPackage)
     EXPECT_NEAR(std::stod(m[1].str()), summary.first.longitude, 1e-7);
     EXPECT_NEAR(std::stod(m[2].str()), summary.first.latitude, 1e-7);
     if (testsupport::HasProgram("xmllint")) {
-        const std::string schema = std::string(INERTIAL_TESTDATA_DIR) + "/kml22/ogckml22.xsd";
-        const auto check = testsupport::RunProgram({"xmllint", "--noout", "--nonet", "--schema", schema, kml});
-        EXPECT_EQ(check.exitCode, 0) << check.output;
+        const std::string schema = testsupport::TestDataPath("kml22/ogckml22.xsd");
+        if (!schema.empty()) {
+            const auto check = testsupport::RunProgram({"xmllint", "--noout", "--nonet", "--schema", schema, kml});
+            EXPECT_EQ(check.exitCode, 0) << check.output;
+        }
     }
 
     // GeoPackage: every record a 3D point.

@@ -155,8 +155,8 @@ TEST(Velin2TxtProgram, QuitDuringTheJobReportsAnIncompleteOutput)
                               (dir / "out.txt").string()},
                              "start\nquit\n");
     EXPECT_EQ(r.exitCode, 3);
-    EXPECT_TRUE(r.out.ends_with("progress 100.000000\n"
-                                "message warning \"Process interrupted: the output is incomplete.\"\n"))
+    EXPECT_TRUE(r.out.ends_with("message warning \"Process interrupted: the output is incomplete.\"\n"
+                                "progress 100.000000\n"))
         << r.out;
 }
 

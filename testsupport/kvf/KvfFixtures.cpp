@@ -21,16 +21,21 @@ Persistance_Kvf::S_kvfFileHeader MakeKvfHeader(const std::string& producer, cons
 }
 
 namespace {
-template <class File>
-bool WriteFixture(const std::string& path, const std::vector<KvfFixturePacket>& packets) {
-    File file;
-    if (!file.Open(path, true) || !file.Create(MakeKvfHeader()))
-        return false;
+// Appends the packets and closes the file.
+bool AppendAndClose(Persistance_Kvf::CKvfFile& file, const std::vector<KvfFixturePacket>& packets) {
     for (const KvfFixturePacket& packet : packets)
         if (!file.AppendPacket(packet.channelId, packet.payload.data(),
                                static_cast<std::uint32_t>(packet.payload.size())))
             return false;
     return file.Close();
+}
+
+template <class File>
+bool WriteFixture(const std::string& path, const std::vector<KvfFixturePacket>& packets) {
+    File file;
+    if (!file.Open(path, true) || !file.Create(MakeKvfHeader()))
+        return false;
+    return AppendAndClose(file, packets);
 }
 } // namespace
 
@@ -40,6 +45,32 @@ bool WriteVelinFixture(const std::string& path, const std::vector<KvfFixturePack
 
 bool WriteVeloutFixture(const std::string& path, const std::vector<KvfFixturePacket>& packets) {
     return WriteFixture<Persistance_Kvf_Velout::CKvfVeloutFileV2>(path, packets);
+}
+
+Persistance_Kvf::S_kvfChannelEntry VelinChannelEntry(int velinSlot, std::uint16_t channelId) {
+    using Persistance_Kvf_Velin::CKvfVelinFileV3;
+    const auto slot = static_cast<Persistance_Kvf_Velin::E_velinChannel>(velinSlot);
+    Persistance_Kvf::S_kvfChannelEntry entry;
+    entry.channelId = channelId;
+    Persistance_Kvf::CopyFixedText(entry.name, sizeof entry.name, CKvfVelinFileV3::ChannelName(slot), false);
+    Persistance_Kvf::CopyFixedText(entry.description, sizeof entry.description,
+                                   CKvfVelinFileV3::ChannelDescription(slot), false);
+    entry.packetType = CKvfVelinFileV3::ChannelPacketType(slot);
+    return entry;
+}
+
+bool WriteVelinTableFixture(const std::string& path, const std::vector<Persistance_Kvf::S_kvfChannelEntry>& channels,
+                            const std::vector<KvfFixturePacket>& packets) {
+    using Persistance_Kvf_Velin::CKvfVelinFileV3;
+    Persistance_Kvf::S_kvfFileHeader header = MakeKvfHeader();
+    header.channelCount = static_cast<std::uint16_t>(channels.size());
+    header.definitionCount = 13;
+    const std::vector<std::uint8_t>& definitions = CKvfVelinFileV3::DefinitionsBlock();
+    Persistance_Kvf::CKvfFile file;
+    if (!file.Open(path, true)
+        || !file.WriteHeader(header, channels.data(), definitions.data(), definitions.size()))
+        return false;
+    return AppendAndClose(file, packets);
 }
 
 std::vector<std::uint8_t> MakeDatedPayload(std::uint32_t size, std::int64_t ticks, std::uint8_t seed) {

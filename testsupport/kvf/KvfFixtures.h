@@ -23,6 +23,14 @@ bool WriteVelinFixture(const std::string& path, const std::vector<KvfFixturePack
 // Same for an output file.
 bool WriteVeloutFixture(const std::string& path, const std::vector<KvfFixturePacket>& packets);
 
+// An input-file channel entry of a known channel, with the id `channelId`.
+Persistance_Kvf::S_kvfChannelEntry VelinChannelEntry(int velinSlot, std::uint16_t channelId);
+
+// Writes an input file whose channel table holds exactly `channels` (the input file's 13
+// definitions follow), then the packets; false on any failure.
+bool WriteVelinTableFixture(const std::string& path, const std::vector<Persistance_Kvf::S_kvfChannelEntry>& channels,
+                            const std::vector<KvfFixturePacket>& packets);
+
 // A payload of the given size beginning with the date ticks, the rest filled with a pattern
 // derived from seed.
 std::vector<std::uint8_t> MakeDatedPayload(std::uint32_t size, std::int64_t ticks, std::uint8_t seed = 0);

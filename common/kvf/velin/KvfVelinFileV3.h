@@ -73,6 +73,11 @@ public:
     static std::uint16_t ChannelPacketType(E_velinChannel slot);
     // Definition version that the reader requires for a packet type, 0 when it checks none.
     static std::uint32_t RequiredVersion(std::uint16_t packetType);
+    // Whether the file at path is one this build reads: opened and its header block read
+    // whole, every channel and definition of a supported kind and version. When false,
+    // outdated tells a file the version updater can bring up to date (an unknown channel
+    // entry, a definition of another version) from one that cannot be read at all.
+    static bool CheckFileVersion(const std::string& path, bool& outdated);
     // The 13 definitions as written by Create.
     static const std::vector<std::uint8_t>& DefinitionsBlock();
 

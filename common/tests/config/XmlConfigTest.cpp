@@ -9,6 +9,7 @@
 #include <clocale>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include <spawn.h>
 #include <sys/wait.h>
@@ -133,6 +134,11 @@ TEST(XmlConfig, NumbersFallBackOnTheDefaultsNumber)
         {"1,5", 10, 0.25},
         {"nan", 10, 0.25},
         {"99999999999", 2147483647, 99999999999.0},
+        // Editors put values on lines of their own: white space of every kind around them goes.
+        {"\n  200\n", 200, 200.0},
+        {"\r\n\t-3\r\n", -3, -3.0},
+        {"\v7\f", 7, 7.0},
+        {"\n 1 2\n", 10, 0.25},
     };
     for (const auto& c : cases) {
         testsupport::TempDir dir;
@@ -176,7 +182,8 @@ TEST(XmlConfig, Booleans)
     const Case cases[] = {
         {"true", true, true},   {"YES", true, true},    {"Vrai", true, true},  {"OUI", true, true},
         {"false", false, false}, {"No", false, false},  {"FAUX", false, false}, {"non", false, false},
-        {"maybe", true, false}, {" yes", true, false},  {"", true, false},     {"1", true, false},
+        {"maybe", true, false}, {" yes", true, true},   {"", true, false},     {"1", true, false},
+        {"\n  no\n", false, false},
     };
     for (const auto& c : cases) {
         testsupport::TempDir dir;
@@ -186,6 +193,35 @@ TEST(XmlConfig, Booleans)
         EXPECT_EQ(config.engine->verbose->GetBool(), c.withDefaultYes) << '"' << c.text << '"';
         EXPECT_EQ(config.engine->quiet->GetBool(), c.withDefaultNo) << '"' << c.text << '"';
     }
+}
+
+TEST(XmlConfig, ValuesThatDoNotParseAreReportedOnce)
+{
+    testsupport::TempDir dir;
+    CTestConfig config;
+    std::vector<std::string> reported;
+    config.SetProblemHandler([&](const std::string& text) { reported.push_back(text); });
+    // Defaults (including a default that is no boolean word) are not reported.
+    EXPECT_EQ(config.engine->rate->GetLong(), 10);
+    EXPECT_TRUE(config.engine->verbose->GetBool());
+    EXPECT_TRUE(reported.empty());
+    ASSERT_TRUE(LoadBody(config, dir,
+                         "<engine mode=\"seven\"><rate>\n  2OO\n</rate><gain>\n 0.5\n</gain><verbose>sure</verbose>"
+                         "<child><depth>1,5</depth></child></engine>"));
+    for (int read = 0; read < 3; ++read) {
+        EXPECT_EQ(config.engine->rate->GetLong(), 10);
+        EXPECT_DOUBLE_EQ(config.engine->gain->GetDouble(), 0.5);
+        EXPECT_TRUE(config.engine->verbose->GetBool());
+        EXPECT_EQ(config.engine->mode->GetLong(), 7);
+        EXPECT_EQ(config.engine->child->depth->GetLong(), 3);
+    }
+    const std::vector<std::string> expected = {
+        "Configuration value engine/rate \"2OO\" is not a whole number; its default \"10\" is used",
+        "Configuration value engine/verbose \"sure\" is not true or false; its default \"yes\" is used",
+        "Configuration value engine/@mode \"seven\" is not a whole number; its default \"7\" is used",
+        "Configuration value engine/child/depth \"1,5\" is not a whole number; its default \"3\" is used",
+    };
+    EXPECT_EQ(reported, expected);
 }
 
 TEST(XmlConfig, LoadCompletesTheFileWithDefaultsAndKeepsUnknownEntries)
@@ -204,6 +240,17 @@ TEST(XmlConfig, LoadCompletesTheFileWithDefaultsAndKeepsUnknownEntries)
     EXPECT_STREQ(root.child("engine").child_value("extra"), "x");
     EXPECT_STREQ(root.child("other").attribute("a").value(), "1");
     EXPECT_STREQ(root.child("engine").child("child").child_value("depth"), "3");
+}
+
+TEST(XmlConfig, MissingEntriesAreAppendedInDeclarationOrder)
+{
+    testsupport::TempDir dir;
+    CTestConfig config;
+    ASSERT_TRUE(LoadBody(config, dir, "<engine><gain>1</gain></engine>"));
+    std::string order;
+    for (pugi::xml_node child : config.GetDocumentElement().child("engine").children())
+        order += std::string(child.name()) + " ";
+    EXPECT_EQ(order, "gain rate verbose quiet child ");
 }
 
 TEST(XmlConfig, FirstMatchingElementIsTheOneRead)

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <filesystem>
 
 using namespace Application_Velin2Geo;
@@ -173,7 +175,7 @@ TEST_F(Velin2GeoExportTest, EveryDriverShowsTheLayerInLongitudeLatitudeOrder)
         EXPECT_DOUBLE_EQ(f.z, 7.5) << c.format;
         EXPECT_EQ(f.id, 0) << c.format;
         EXPECT_EQ(layer.features[1].id, 1) << c.format;
-        EXPECT_EQ(f.dateTime, "2009-05-12T11:00:0.500Z") << c.format;
+        EXPECT_EQ(f.dateTime, "2009-05-12T11:00:00.500Z") << c.format;
         EXPECT_DOUBLE_EQ(f.stdDevX, 0.25) << c.format;
         EXPECT_DOUBLE_EQ(f.stdDevY, 0.5) << c.format;
 
@@ -240,8 +242,20 @@ TEST_F(Velin2GeoExportTest, StaleShapefilePartsAreReplaced)
     EXPECT_EQ(layer.features.size(), 1u);
 }
 
-TEST(GeoDateTime, SecondsHaveNoLeadingZero)
+// GIS tools read ISO 8601 only: seconds on two digits, milliseconds truncated, never 60.
+TEST(GeoDateTime, IsoTextWithTruncatedMilliseconds)
 {
-    EXPECT_EQ(FormatGeoDateTime(2009, 5, 12, 10, 22, 3.5), "2009-05-12T10:22:3.500Z");
-    EXPECT_EQ(FormatGeoDateTime(2010, 12, 1, 0, 0, 59.25), "2010-12-01T00:00:59.250Z");
+    const struct
+    {
+        double seconds;
+        const char* text;
+    } cases[] = {
+        {3.5, "2009-05-12T10:22:03.500Z"},   {59.25, "2009-05-12T10:22:59.250Z"}, {5.85, "2009-05-12T10:22:05.850Z"},
+        {2.3, "2009-05-12T10:22:02.300Z"},   {59.9996, "2009-05-12T10:22:59.999Z"}, {0.0, "2009-05-12T10:22:00.000Z"},
+        {59.99999999, "2009-05-12T10:22:59.999Z"}, {0.0004, "2009-05-12T10:22:00.000Z"},
+        {60.0, ""}, {-0.5, ""}, {std::nan(""), ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FormatGeoDateTime(2009, 5, 12, 10, 22, c.seconds), c.text) << c.seconds;
+    EXPECT_EQ(FormatGeoDateTime(2010, 12, 1, 0, 0, static_cast<double>(12.345f)), "2010-12-01T00:00:12.345Z");
 }

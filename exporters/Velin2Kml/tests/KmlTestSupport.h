@@ -1,6 +1,7 @@
 #pragma once
 
 #include "importers/framework/converter/ConverterInterfaces.h"
+#include "testsupport/TestData.h"
 #include "testsupport/process/RunProgram.h"
 
 #include <gtest/gtest.h>
@@ -20,12 +21,15 @@ public:
     std::vector<std::string> messages;
 };
 
-// Validates a KML file against the OGC schema, offline.
+// Validates a KML file against the OGC schema, offline. Without the schema the running test is
+// marked as skipped (its other checks still run).
 inline ::testing::AssertionResult ValidatesAgainstKmlSchema(const std::string& path)
 {
     if (!testsupport::HasProgram("xmllint"))
         return ::testing::AssertionSuccess() << "xmllint missing";
-    const std::string schema = std::string(INERTIAL_TESTDATA_DIR) + "/kml22/ogckml22.xsd";
+    const std::string schema = testsupport::TestDataPath("kml22/ogckml22.xsd");
+    if (schema.empty())
+        return ::testing::AssertionSuccess() << "KML schema missing";
     const auto result = testsupport::RunProgram({"xmllint", "--noout", "--nonet", "--schema", schema, path});
     if (result.exitCode == 0)
         return ::testing::AssertionSuccess();

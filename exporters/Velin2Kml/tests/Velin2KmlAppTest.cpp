@@ -38,7 +38,7 @@ SParsed Parse(std::vector<std::string> args)
 TEST(Velin2KmlCommandLine, AcceptedOptions)
 {
     const SParsed p = Parse({"/c", "gps_2", "/dec", "3", "/showTime", "OFF", "/track", "on", "/trackColor", "ff0000ff",
-                             "/pointColor", "ff00ff00", "/clampToGround", "off", "/asf", "2.5", "/ao", "-1.25",
+                             "/pointColor", "FF00fF00", "/clampToGround", "off", "/asf", "2.5", "/ao", "-1.25",
                              "/from", "100.5", "/to", "200", "/toffset", "10", "/utc", "2009-05-12T10:22:03.25Z", "in",
                              "out"});
     ASSERT_TRUE(p.ok) << p.err;
@@ -49,7 +49,7 @@ TEST(Velin2KmlCommandLine, AcceptedOptions)
     EXPECT_TRUE(s.track);
     EXPECT_EQ(s.trackColor, "ff0000ff");
     EXPECT_TRUE(s.fixedPointColor);
-    EXPECT_EQ(s.pointColor, "ff00ff00");
+    EXPECT_EQ(s.pointColor, "FF00fF00");
     EXPECT_FALSE(s.clampToGround);
     EXPECT_FLOAT_EQ(s.altitudeScale, 2.5f);
     EXPECT_FLOAT_EQ(s.altitudeOffset, -1.25f);
@@ -77,6 +77,12 @@ TEST(Velin2KmlCommandLine, Errors)
         {{"/c", "GPS_4", "in", "out"}, "Error, channel is not valid.\n"},
         {{"/c", "GPS_1", "/showTime", "yes", "in", "out"}, "Error : command line syntax is not valid !\n"},
         {{"/c", "GPS_1", "in", "out", "/trackColor"}, "Error : command line syntax is not valid !\n"},
+        // Colours are aabbggrr: anything else would make the document fail the KML schema.
+        {{"/c", "GPS_1", "/trackColor", "red", "in", "out"}, "Error : command line syntax is not valid !\n"},
+        {{"/c", "GPS_1", "/pointColor", "zz", "in", "out"}, "Error : command line syntax is not valid !\n"},
+        {{"/c", "GPS_1", "/trackColor", "ff0000f", "in", "out"}, "Error : command line syntax is not valid !\n"},
+        {{"/c", "GPS_1", "/pointColor", "ff0000ff0", "in", "out"}, "Error : command line syntax is not valid !\n"},
+        {{"/c", "GPS_1", "/pointColor", "ff<&>00a", "in", "out"}, "Error : command line syntax is not valid !\n"},
         {{"/c", "GPS_1", "in", "out", "/asf"}, "Error : altitude scale factor is missing !\n"},
         {{"/c", "GPS_1", "in", "out", "/ao"}, "Error : altitude offset is missing !\n"},
         {{"/c", "GPS_1", "/utc", "2009-02-30T00:00:00", "in", "out"}, "Error : utc date/time is not correct !\n"},

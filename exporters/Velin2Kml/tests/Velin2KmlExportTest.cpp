@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 
 using namespace Application_Velin2Kml;
@@ -303,6 +304,121 @@ TEST_F(Velin2KmlExportTest, ConfigurationChangesStylesAndKeepsTheDocumentValid)
     EXPECT_NE(run.kml.find("<Icon><href>http://example.org/b.png</href></Icon>"), std::string::npos);
     EXPECT_NE(run.kml.find("<LineStyle><color>ff445566</color><width>2.5</width>"), std::string::npos);
     EXPECT_TRUE(run.valid) << run.validation;
+}
+
+// A line string of one coordinate is no line: a track never ends with one.
+TEST_F(Velin2KmlExportTest, TrackNeverEndsWithALoneCoordinate)
+{
+    const struct
+    {
+        int points;
+        std::size_t strings;
+    } cases[] = {{1, 0}, {2, 1}, {129, 1}, {130, 2}, {257, 2}, {258, 3}};
+    for (const auto& c : cases)
+    {
+        std::vector<SPacket> packets{Utc(0.0)};
+        for (int i = 0; i < c.points; ++i)
+            packets.push_back(Gps(E_velinGps1, i, 45.0 + i * 1e-4, 5.0, 1.0f));
+        SVelin2KmlSettings settings = Channel("GPS_1");
+        settings.track = true;
+        const SRun run = Export(packets, settings);
+        ASSERT_EQ(run.result, EJobResult::completed) << c.points;
+        EXPECT_EQ(Count(run.kml, "<LineString>"), c.strings) << c.points;
+        for (std::size_t at = run.kml.find("<LineString>"); at != std::string::npos;
+             at = run.kml.find("<LineString>", at + 1))
+        {
+            const std::size_t begin = run.kml.find("<coordinates>", at);
+            const std::string line = run.kml.substr(begin, run.kml.find("</coordinates>", begin) - begin);
+            EXPECT_GE(Count(line, ","), 4u) << c.points << ": " << line;
+        }
+        EXPECT_TRUE(run.valid) << c.points << run.validation;
+    }
+}
+
+// Coordinates that are no finite number are no position: no placemark, no track point.
+TEST_F(Velin2KmlExportTest, NonFiniteCoordinatesAreNoPosition)
+{
+    const double nan = std::nan("");
+    const double inf = HUGE_VAL;
+    const struct
+    {
+        const char* channel;
+        std::vector<SPacket> packets;
+    } cases[] = {
+        {"GPS_1",
+         {Gps(E_velinGps1, 1, 10, 20, 3), Gps(E_velinGps1, 2, nan, 20, 3), Gps(E_velinGps1, 3, 10, -inf, 3),
+          Gps(E_velinGps1, 4, 10, 20, static_cast<float>(nan)), Gps(E_velinGps1, 5, 11, 21, 4)}},
+        {"TAVIX_NAV",
+         {Nav(1, 10, 20, 3), Nav(2, nan, nan, static_cast<float>(nan)), Nav(3, nan, 20, 3), Nav(4, 10, 20, HUGE_VALF),
+          Nav(5, 11, 21, 4)}},
+    };
+    for (const auto& c : cases)
+    {
+        SVelin2KmlSettings settings = Channel(c.channel);
+        settings.track = true;
+        const SRun run = Export(c.packets, settings);
+        ASSERT_EQ(run.result, EJobResult::completed) << c.channel;
+        EXPECT_EQ(Count(run.kml, "<Point>"), 2u) << c.channel;
+        EXPECT_EQ(run.kml.find("nan"), std::string::npos) << c.channel;
+        EXPECT_EQ(run.kml.find("inf"), std::string::npos) << c.channel;
+        EXPECT_NE(run.kml.find("<coordinates>20.000000000,10.000000000,3.000 21.000000000,11.000000000,4.000 "
+                               "</coordinates>"),
+                  std::string::npos)
+            << c.channel;
+        EXPECT_TRUE(run.valid) << c.channel << run.validation;
+    }
+}
+
+// A UTC packet whose fields make no date is no origin: the job says so and writes no times.
+TEST_F(Velin2KmlExportTest, InvalidUtcOriginIsNoOrigin)
+{
+    SPacket utc = Utc(0.0);
+    const auto fill = utc.fill;
+    utc.fill = [fill](Persistance_Kvf::CKvfPacket& p) {
+        fill(p);
+        p.SetUCharValue(CKvfVelinUtcPacketV2::E_utcMonth, 13);
+    };
+    const SRun run = Export({utc, Gps(E_velinGps1, 1, 1, 2, 5.0f)}, Channel("GPS_1"));
+    ASSERT_EQ(run.result, EJobResult::completed);
+    ASSERT_EQ(run.messages.size(), 1u);
+    EXPECT_EQ(run.messages[0], std::string("0 ") + kNoUtcText);
+    EXPECT_EQ(run.kml.find("<TimeStamp>"), std::string::npos);
+}
+
+// Configured colours and icons cannot make the document fail the schema: a colour that is no
+// aabbggrr reads as its default (and is reported), and of an icon's markup only href is kept.
+TEST_F(Velin2KmlExportTest, ConfiguredColoursAndIconsKeepTheDocumentValid)
+{
+    const auto path = m_dir / "Velin2Kml.conf.xml";
+    ASSERT_TRUE(testsupport::WriteFileBytes(
+        path, "<?xml version=\"1.0\"?><configuration><general>"
+              "<alwaysTrueIconStyle><color>red</color>"
+              "<icon>&lt;href&gt;http://example.org/a.png&lt;/href&gt;&lt;refreshMode&gt;x&lt;/refreshMode&gt;"
+              "&lt;b/&gt;</icon></alwaysTrueIconStyle>"
+              "<alwaysFalseIconStyle><color>\n  ff00ff00\n</color><icon>&lt;b&gt;c.png&lt;/b&gt;</icon>"
+              "</alwaysFalseIconStyle>"
+              "<trackLineStyle><color>ff44556</color></trackLineStyle>"
+              "</general></configuration>"));
+    ASSERT_TRUE(m_configuration.Load(path.string()));
+    std::vector<std::string> reported;
+    m_configuration.SetProblemHandler([&](const std::string& text) { reported.push_back(text); });
+    SVelin2KmlSettings settings = Channel("GPS_1");
+    settings.track = true;
+    const SRun run = Export({Gps(E_velinGps1, 1, 1, 2, 0.0f), Gps(E_velinGps1, 2, 1, 2, 0.0f)}, settings);
+    ASSERT_EQ(run.result, EJobResult::completed);
+    const std::string icon = std::string("<Icon><href>") + kShadedDotUrl + "</href></Icon>";
+    EXPECT_NE(run.kml.find("<Style id=\"on\"><IconStyle><color>ff7fff55</color><scale>0.2</scale>"
+                           "<Icon><href>http://example.org/a.png</href></Icon>"),
+              std::string::npos)
+        << run.kml;
+    EXPECT_NE(run.kml.find("<Style id=\"of\"><IconStyle><color>ff00ff00</color><scale>0.2</scale>" + icon),
+              std::string::npos)
+        << run.kml;
+    EXPECT_NE(run.kml.find("<LineStyle><color>ffffffff</color>"), std::string::npos);
+    EXPECT_TRUE(run.valid) << run.validation;
+    ASSERT_EQ(reported.size(), 2u);
+    EXPECT_EQ(reported[0], "Configuration value general/alwaysTrueIconStyle/color \"red\" is not a colour of eight "
+                           "hexadecimal digits; its default \"ff7fff55\" is used");
 }
 
 TEST(KmlText, NumbersAndTimesIgnoreTheLocale)

@@ -70,7 +70,7 @@ TEST(Velout2GeoExport, WritesTheChosenPointWithTheResultUtc)
     EXPECT_DOUBLE_EQ(p->getX(), -0.5);
     EXPECT_DOUBLE_EQ(p->getY(), 47.0);
     EXPECT_DOUBLE_EQ(p->getZ(), 5.0);
-    EXPECT_STREQ(f->GetFieldAsString("DateTime"), "2010-03-01T12:01:5.750Z");
+    EXPECT_STREQ(f->GetFieldAsString("DateTime"), "2010-03-01T12:01:05.750Z");
     EXPECT_DOUBLE_EQ(f->GetFieldAsDouble("StdDevX"), 0.25);
     EXPECT_DOUBLE_EQ(f->GetFieldAsDouble("StdDevY"), 0.5);
     EXPECT_DOUBLE_EQ(f->GetFieldAsDouble("StdDevZ"), 1.5);

@@ -20,6 +20,8 @@ TEST(Velout2KmlCommandLine, OptionsAndErrors)
         {{"/lv", "4", "in", "out"}, false, 0, "Error : lever arm must be an integer value between 0 and 3 !\n"},
         {{"/c", "GPS_1", "in", "out"}, false, 0, "Error : command line syntax is not valid !\n"},
         {{"/toffset", "1", "in", "out"}, false, 0, "Error : command line syntax is not valid !\n"},
+        {{"/trackColor", "red", "in", "out"}, false, 0, "Error : command line syntax is not valid !\n"},
+        {{"/pointColor", "zz", "in", "out"}, false, 0, "Error : command line syntax is not valid !\n"},
     };
     for (const SCase& c : cases)
     {

@@ -106,7 +106,7 @@ TEST_F(Velout2KmlExportTest, GoldenDocumentStyledByTheProcessingPhase)
         "<Style><ListStyle><listItemType>checkHideChildren</listItemType></ListStyle></Style>\n"
         "<Placemark><description>100.0000000</description><TimeStamp><when>2010-03-01T12:00:05Z</when></TimeStamp>"
         "<styleUrl>#ai</styleUrl><Point><coordinates>-1.500000000,12.000000000,4.000</coordinates></Point></Placemark>\n"
-        "<Placemark><description>160.4000000</description><TimeStamp><when>2010-03-01T12:01:05Z</when></TimeStamp>"
+        "<Placemark><description>160.4000000</description><TimeStamp><when>2010-03-01T12:01:06Z</when></TimeStamp>"
         "<styleUrl>#af</styleUrl><Point><coordinates>22.000000000,13.000000000,4.000</coordinates></Point></Placemark>\n"
         "<Placemark><description>161.0000000</description><TimeStamp><when>2010-03-01T12:01:06Z</when></TimeStamp>"
         "<styleUrl>#na</styleUrl><Point><coordinates>180.000000000,14.000000000,4.000</coordinates></Point></Placemark>\n"
@@ -161,6 +161,20 @@ TEST_F(Velout2KmlExportTest, TrackSpansCarryTheResultTimes)
     EXPECT_NE(run.kml.find("<TimeSpan><begin>2010-03-01T12:00:00Z</begin><end>2010-03-01T12:02:08Z</end></TimeSpan>"),
               std::string::npos);
     EXPECT_NE(run.kml.find("<TimeSpan><begin>2010-03-01T12:02:08Z</begin><end>2010-03-01T12:02:09Z</end></TimeSpan>"),
+              std::string::npos);
+    EXPECT_TRUE(run.valid) << run.validation;
+}
+
+// The origin keeps the fraction of its second: 12:00:05.75 + 0.3 s is 12:00:06.05.
+TEST_F(Velout2KmlExportTest, TimesKeepTheFractionOfTheOrigin)
+{
+    SVelout2KmlSettings settings;
+    settings.track = true;
+    const SRun run = Export({WithUtc(At(100.0), 2010, 3, 1, 12, 0, 5.75f), At(100.3), At(100.6)}, settings);
+    ASSERT_EQ(run.result, EJobResult::completed);
+    EXPECT_EQ(Count(run.kml, "<when>2010-03-01T12:00:05Z</when>"), 1u);
+    EXPECT_EQ(Count(run.kml, "<when>2010-03-01T12:00:06Z</when>"), 2u);
+    EXPECT_NE(run.kml.find("<TimeSpan><begin>2010-03-01T12:00:05Z</begin><end>2010-03-01T12:00:06Z</end></TimeSpan>"),
               std::string::npos);
     EXPECT_TRUE(run.valid) << run.validation;
 }

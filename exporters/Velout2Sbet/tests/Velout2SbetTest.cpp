@@ -3,6 +3,7 @@
 #include "exporters/Velout2Sbet/Velout2SbetExport.h"
 
 #include "testsupport/TempDir.h"
+#include "testsupport/TestData.h"
 #include "testsupport/process/RunProgram.h"
 #include "testsupport/velout/VeloutFixture.h"
 
@@ -78,7 +79,8 @@ SResult WithUtc(SResult r, int year, int month, int day, int hour, int minute, f
 
 TEST(SbetRecord, PublicSampleDecodesThroughTheRecordLayout)
 {
-    const std::string dir = std::string(INERTIAL_TESTDATA_DIR) + "/sbet/";
+    INERTIAL_REQUIRE_TESTDATA(sample, "sbet/2-points.sbet");
+    const std::string dir = std::filesystem::path(sample).parent_path().string() + "/";
     std::vector<S_sbetRecord> records;
     std::string error;
     ASSERT_TRUE(Persistance_POSPacSbet::ReadSbetFile(dir + "2-points.sbet", records, error)) << error;

@@ -6,11 +6,24 @@
 #include <cstdint>
 #include <string>
 
+namespace Persistance_Kvf
+{
+class CKvfFile;
+}
+
 namespace Application
 {
 
 // Replaces "%1" in a message text.
 std::string InsertPath(const std::string& pattern, const std::string& path);
+
+// Warns (level 1) when the open input ends with a cut packet, naming the file and the date of
+// its last complete packet: the reader then stops there, short of what the file should hold.
+void WarnIfCutShort(Persistance_Kvf::CKvfFile& file, const std::string& path,
+                    Communication_Interfaces::IConverterNotification& notifier);
+// "Input file cut short: ..." for a file whose last complete packet is dated `lastDate`
+// (100 ns ticks; none when !hasPacket).
+std::string CutShortText(const std::string& path, bool hasPacket, std::int64_t lastDate);
 
 // Opens an exporter's input packet file read-only and reads its header (File is the input or
 // the output packet file class). On failure sends, at error level, the unsupported-version
@@ -25,6 +38,7 @@ bool OpenExportInput(File& file, const std::string& path, Communication_Interfac
     if (file.Open(path, false) && file.ReadHeader(header, unsupported))
     {
         fileSize = file.GetEndPosition();
+        WarnIfCutShort(file, path, notifier);
         return true;
     }
     if (unsupported)

@@ -4,6 +4,7 @@
 #include "common/kvf/velin/VelinPackets.h"
 
 #include <cmath>
+#include <functional>
 #include "testsupport/TempDir.h"
 #include "testsupport/velin/VelinFixture.h"
 
@@ -102,17 +103,26 @@ TEST(FindUtcOrigin, FailsWithoutAUtcPacketOrOnACutFile)
     EXPECT_FALSE(Find(dir / "damaged.velin", origin, fileTime));
 }
 
-TEST(FindUtcOrigin, InvalidSecondsGiveAnInvalidOrigin)
+// An origin that is no date is no origin: the exporters then say that there is no UTC.
+TEST(FindUtcOrigin, InvalidUtcFieldsGiveNoOrigin)
 {
+    const std::function<void(Persistance_Kvf::CKvfPacket&)> damages[] = {
+        [](Persistance_Kvf::CKvfPacket& p) { p.SetFloatValue(CKvfVelinUtcPacketV2::E_utcSecond, std::nanf("")); },
+        [](Persistance_Kvf::CKvfPacket& p) { p.SetFloatValue(CKvfVelinUtcPacketV2::E_utcSecond, 60.5f); },
+        [](Persistance_Kvf::CKvfPacket& p) { p.SetUCharValue(CKvfVelinUtcPacketV2::E_utcMonth, 13); },
+        [](Persistance_Kvf::CKvfPacket& p) { p.SetUCharValue(CKvfVelinUtcPacketV2::E_utcHour, 24); },
+        [](Persistance_Kvf::CKvfPacket& p) { p.SetUShortValue(CKvfVelinUtcPacketV2::E_utcYear, 0); },
+    };
     testsupport::TempDir dir;
-    ASSERT_TRUE(velintest::WriteVelinFile(dir / "nan.velin", {{E_velinUtc, 5, [](Persistance_Kvf::CKvfPacket& p) {
-                                                                   FillUtc(p);
-                                                                   p.SetFloatValue(CKvfVelinUtcPacketV2::E_utcSecond,
-                                                                                   std::nanf(""));
-                                                               }}}));
-    CDateTime origin;
-    CDateTimeSpan fileTime;
-    EXPECT_TRUE(Find(dir / "nan.velin", origin, fileTime));
-    EXPECT_FALSE(origin.IsValid());
-    EXPECT_EQ(fileTime.GetTicks(), 5);
+    for (const auto& damage : damages)
+    {
+        ASSERT_TRUE(velintest::WriteVelinFile(dir / "bad.velin", {{E_velinUtc, 5, [&](Persistance_Kvf::CKvfPacket& p) {
+                                                                       FillUtc(p);
+                                                                       damage(p);
+                                                                   }}}));
+        CDateTime origin;
+        CDateTimeSpan fileTime;
+        EXPECT_FALSE(Find(dir / "bad.velin", origin, fileTime));
+        EXPECT_FALSE(origin.IsValid());
+    }
 }

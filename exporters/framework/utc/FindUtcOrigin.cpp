@@ -80,7 +80,8 @@ bool FindUtcOrigin(Persistance_Kvf::CKvfFile& file, CDateTime& origin, CDateTime
                          static_cast<std::uint16_t>(whole), static_cast<std::int32_t>((seconds - whole) * 1e7));
     }
     origin = date;
-    return true;
+    // A packet whose fields make no date gives no origin.
+    return date.IsValid();
 }
 
 CDateTime UtcOfFileTime(const CDateTime& origin, const CDateTimeSpan& originFileTime, const CDateTimeSpan& date)

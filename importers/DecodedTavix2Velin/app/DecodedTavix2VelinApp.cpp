@@ -114,6 +114,7 @@ bool CDecodedTavix2VelinApp::ParseProgramOptions(Application::CConverterCommandL
             err << "Error : please enter a valid utc date !\n" << std::flush;
             return false;
         }
+        m_settings.firstUtcDateGiven = true;
         break;
     }
     return true;

@@ -20,6 +20,7 @@ struct SDecodedTavix2VelinSettings
     std::string outputPath;
     int equipmentCode = 0;
     SUtcDate firstUtcDate;
+    bool firstUtcDateGiven = false;  // "/utc" was given; otherwise firstUtcDate is the default
     std::uint32_t cycleSeconds = 86400;
 };
 

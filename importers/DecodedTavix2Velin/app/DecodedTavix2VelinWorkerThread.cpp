@@ -46,6 +46,7 @@ EJobResult RunDecodedTavixConversion(const SDecodedTavix2VelinSettings& settings
 {
     Application_DecodedTavix2Velin_Configuration::CDecodedTavix2VelinCnfConfigFile configuration;
     configuration.Load(configurationPath);  // a missing file leaves the defaults
+    configuration.SetProblemHandler([&notifier](const std::string& text) { notifier.OnMessage(1, text.c_str()); });
 
     std::uint64_t lastReport = NowMs();
     Persistance_DecodedTavix::CDecodedTavixFile input;
@@ -69,6 +70,7 @@ EJobResult RunDecodedTavixConversion(const SDecodedTavix2VelinSettings& settings
         notifier.OnMessage(0, "INS generation III detected");
 
     CVelinGenerator generator(configuration, notifier, generation, static_cast<std::uint8_t>(settings.equipmentCode));
+    generator.SetStartDateAssumed(!settings.firstUtcDateGiven);
     if (!generator.Init(input, settings.outputPath, FirstUtcDate(settings.firstUtcDate),
                         static_cast<double>(settings.cycleSeconds)))
         return EJobResult::failed;
@@ -93,9 +95,7 @@ EJobResult RunDecodedTavixConversion(const SDecodedTavix2VelinSettings& settings
                                                              length > 0 ? static_cast<std::uint64_t>(length) : 0));
         }
     }
-    if (!generator.Finish())
-        return EJobResult::failed;
-    return completed ? EJobResult::completed : EJobResult::failed;
+    return generator.Finish(completed ? EJobResult::completed : EJobResult::failed);
 }
 
 }  // namespace Application_DecodedTavix2Velin

@@ -4,6 +4,7 @@
 #include "importers/framework/converter/NotificationText.h"
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
 
 namespace Application_DecodedTavix2Velin
@@ -25,6 +26,15 @@ std::string LineText(std::uint64_t lineNumber) { return std::to_string(lineNumbe
 std::string SkippedFrameText(std::uint64_t lineNumber, const std::string& what)
 {
     return "Bad frame timestamping at line " + LineText(lineNumber) + ", the frame will be skipped (" + what + ").";
+}
+
+std::string DateText(const CDateTime& date)
+{
+    if (!date.IsValid())
+        return "no valid date";
+    char text[32];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d", date.GetYear(), date.GetMonth(), date.GetDay());
+    return text;
 }
 
 std::string BadFrameText(std::uint64_t lineNumber, const std::string& what)
@@ -131,14 +141,9 @@ bool CVelinGenerator::Init(Persistance_DecodedTavix::CDecodedTavixFile& input, c
     return true;
 }
 
-bool CVelinGenerator::Finish()
+Application::EJobResult CVelinGenerator::Finish(Application::EJobResult result)
 {
-    if (!m_output.Close())
-    {
-        Message(kError, Application::OutputWriteFailedText(m_outputPath));
-        return false;
-    }
-    return true;
+    return Application::FinishImport(m_notifier, m_output, m_outputPath, result, std::nullopt);
 }
 
 CVelinGenerator::Span CVelinGenerator::PacketDate(const Span& date) const
@@ -491,7 +496,15 @@ bool CVelinGenerator::WriteUtc(double utcTime, double insTime, std::int32_t year
     const auto hours = static_cast<std::uint16_t>(minutes / 60);
     const int hour = hours % 24;
     const int minute = minutes % 60;
-    const float second = F(c / 10'000.0 - hour * 3600 - minute * 60);
+    // The second within its minute (a time rounded up to midnight is second 0, not 86400), and
+    // the whole days the time of day reached, carried into the calendar date.
+    const float second = F(static_cast<double>(c - c / 600'000 * 600'000) / 10'000.0);
+    const int carriedDays = c >= 0 && c / 600'000 <= 0xFFFF ? hours / 24 : 0;
+    auto carried = [carriedDays](const CDateTime& date) {
+        return carriedDays == 0 || !date.IsValid()
+                   ? date
+                   : date + Span(static_cast<std::int64_t>(carriedDays) * 864'000'000'000LL);
+    };
 
     const Span date = m_clock->GetFrameDate(insTime);
     if (!date.IsValid())
@@ -508,20 +521,35 @@ bool CVelinGenerator::WriteUtc(double utcTime, double insTime, std::int32_t year
         utcYear = static_cast<std::uint16_t>(year);
         utcMonth = static_cast<std::uint8_t>(month);
         utcDay = static_cast<std::uint8_t>(day);
+        CDateTime given;
+        if (carriedDays != 0 && year > 0 && year <= 0xFFFF && month > 0 && day > 0)
+            given.SetDateTime(static_cast<std::uint16_t>(year), static_cast<std::uint16_t>(month),
+                              static_cast<std::uint16_t>(day), 0, 0, 0);
+        if (given.IsValid())
+        {
+            const CDateTime next = carried(given);
+            utcYear = static_cast<std::uint16_t>(next.GetYear());
+            utcMonth = static_cast<std::uint8_t>(next.GetMonth());
+            utcDay = static_cast<std::uint8_t>(next.GetDay());
+        }
     }
     else if (!m_utcReferenceSpan.IsValid())
     {
-        utcYear = static_cast<std::uint16_t>(m_startDate.GetYear());
-        utcMonth = static_cast<std::uint8_t>(m_startDate.GetMonth());
-        utcDay = static_cast<std::uint8_t>(m_startDate.GetDay());
+        if (m_startDateAssumed)
+            Message(kWarning, "No date given for the UTC frames (/utc): the first one, at line " +
+                                  LineText(lineNumber) + ", is dated " + DateText(m_startDate) + ".");
+        const CDateTime startDate = carried(m_startDate);
+        utcYear = static_cast<std::uint16_t>(startDate.GetYear());
+        utcMonth = static_cast<std::uint8_t>(startDate.GetMonth());
+        utcDay = static_cast<std::uint8_t>(startDate.GetDay());
         m_utcReferenceSpan = date;
         m_utcReferenceDate = CDateTime();
-        if (m_startDate.IsValid() && second >= 0.0f && second < 60.0f)
+        if (startDate.IsValid() && second >= 0.0f && second < 60.0f)
         {
             const float whole = std::floor(second);
-            m_utcReferenceDate.SetDateTime(static_cast<std::uint16_t>(m_startDate.GetYear()),
-                                           static_cast<std::uint16_t>(m_startDate.GetMonth()),
-                                           static_cast<std::uint16_t>(m_startDate.GetDay()),
+            m_utcReferenceDate.SetDateTime(static_cast<std::uint16_t>(startDate.GetYear()),
+                                           static_cast<std::uint16_t>(startDate.GetMonth()),
+                                           static_cast<std::uint16_t>(startDate.GetDay()),
                                            static_cast<std::uint16_t>(hour), static_cast<std::uint16_t>(minute),
                                            static_cast<std::uint16_t>(whole),
                                            static_cast<std::int32_t>((second - whole) * 10'000'000.0));

@@ -33,8 +33,12 @@ public:
     bool Init(Persistance_DecodedTavix::CDecodedTavixFile& input, const std::string& outputPath,
               const Outils_Temps::CDateTime& startDate, double cycleSeconds) override;
 
-    // Closes the output; false (with the error reported) when a write failed.
-    bool Finish();
+    // Closes the output and ends the job's report (Application::FinishImport): failed when a
+    // write failed or when no packet was written (the empty output is then removed).
+    Application::EJobResult Finish(Application::EJobResult result);
+    // The start date given to Init is a default, not the user's: a warning tells when it dates
+    // the UTC frames.
+    void SetStartDateAssumed(bool assumed) { m_startDateAssumed = assumed; }
 
     bool OnBadFrame(const char* line, std::size_t length, std::uint64_t lineNumber) override;
 
@@ -105,6 +109,7 @@ private:
     double m_lastDrift = 0.0;
     bool m_compensateDrift = false;
     Outils_Temps::CDateTime m_startDate;
+    bool m_startDateAssumed = false;
     Span m_utcReferenceSpan{0, Span::kInvalid};
     Outils_Temps::CDateTime m_utcReferenceDate;
     std::uint16_t m_lastImuFrameCounter = 9999;

@@ -121,7 +121,7 @@ class CConversion
 {
 public:
     explicit CConversion(const std::string& log, int equipment = 8, const std::string& configuration = "",
-                         Application_DecodedTavix2Velin::SUtcDate firstUtcDate = {2024, 2, 28})
+                         Application_DecodedTavix2Velin::SUtcDate firstUtcDate = {2024, 2, 28}, bool utcGiven = true)
     {
         EXPECT_TRUE(testsupport::WriteFileBytes(m_dir / "log.txt", log));
         if (!configuration.empty())
@@ -131,6 +131,7 @@ public:
         settings.outputPath = (m_dir / "out.velin").string();
         settings.equipmentCode = equipment;
         settings.firstUtcDate = firstUtcDate;
+        settings.firstUtcDateGiven = utcGiven;
         result = Application_DecodedTavix2Velin::RunDecodedTavixConversion(settings, (m_dir / "conf.xml").string(),
                                                                           recorder);
         if (m_file.Open(settings.outputPath, false))

@@ -55,6 +55,45 @@ TEST(UtcFrames, DatesFromTheFirstUtcDateAcrossMidnight)
     EXPECT_EQ(utc[2].second, 0.5f);
 }
 
+// A time of day that rounds to midnight is second 0 of the next day, never second 86400.
+TEST(UtcFrames, TimeRoundedToMidnightCarriesIntoTheNextDay)
+{
+    const std::string log = Gen3Start() + Join("UTC", {"86399.99996", Num(1000.01)}) +
+                            Join("UTC___", {"18", "86399.99997", Num(1000.02), "2024", "2", "29"}) +
+                            Join("UTC___", {"18", "86399.99994", Num(1000.03), "2023", "12", "31"});
+    CConversion run(log);
+    ASSERT_EQ(run.result, EJobResult::completed);
+    const auto utc = Utcs(run);
+    ASSERT_EQ(utc.size(), 3u);
+    EXPECT_EQ((std::vector<int>{utc[0].year, utc[0].month, utc[0].day, utc[0].hour, utc[0].minute}),
+              (std::vector<int>{2024, 2, 29, 0, 0}));
+    EXPECT_EQ(utc[0].second, 0.0f);
+    EXPECT_EQ((std::vector<int>{utc[1].year, utc[1].month, utc[1].day, utc[1].hour, utc[1].minute}),
+              (std::vector<int>{2024, 3, 1, 0, 0}));
+    EXPECT_EQ(utc[1].second, 0.0f);
+    // 60 µs before midnight stays in its day.
+    EXPECT_EQ((std::vector<int>{utc[2].year, utc[2].month, utc[2].day, utc[2].hour, utc[2].minute}),
+              (std::vector<int>{2023, 12, 31, 23, 59}));
+    EXPECT_NEAR(utc[2].second, 59.9999f, 1e-4);
+}
+
+// Without "/utc" the frames without a date are dated 2000-01-01: the user is told.
+TEST(UtcFrames, DefaultFirstUtcDateIsWarnedOf)
+{
+    const std::string log = Gen3Start() + Join("UTC", {"10.0", Num(1000.01)}) + Join("UTC", {"11.0", Num(1000.02)});
+    const std::string warning = "1 No date given for the UTC frames (/utc): the first one, at line 4, is dated 2000-01-01.";
+    CConversion assumed(log, 8, "", {2000, 1, 1}, false);
+    ASSERT_EQ(assumed.result, EJobResult::completed);
+    EXPECT_TRUE(assumed.recorder.Has(warning));
+    EXPECT_EQ(Utcs(assumed).at(0).year, 2000);
+    CConversion given(log, 8, "", {2000, 1, 1}, true);
+    EXPECT_FALSE(given.recorder.Has(warning));
+    // Frames with their own date need none.
+    CConversion dated(Gen3Start() + Join("UTC___", {"18", "10.0", Num(1000.01), "2023", "7", "14"}), 8, "",
+                      {2000, 1, 1}, false);
+    EXPECT_FALSE(dated.recorder.Has(warning));
+}
+
 TEST(UtcFrames, InvalidFirstDateGivesUnknownCalendarFields)
 {
     const std::string log = Gen3Start() + Join("UTC", {"10.0", Num(1000.01)}) + Join("UTC", {"11.0", Num(1000.02)});

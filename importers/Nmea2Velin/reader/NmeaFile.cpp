@@ -132,9 +132,19 @@ bool CNmeaFile::CheckSum(CNmeaFrame&, bool verify, int& read, int& computed) con
 
 void CNmeaFile::SetTime(CNmeaFrame& frame, std::string_view timeField)
 {
+    // hhmmss, a fraction optional. An empty or unreadable time must not move the day counter.
+    bool digits = timeField.size() >= 6;
+    for (std::size_t i = 0; digits && i < 6; ++i)
+        digits = timeField[i] >= '0' && timeField[i] <= '9';
     const int hours = LeadingInteger(Sub(timeField, 0, 2));
     const int minutes = LeadingInteger(Sub(timeField, 2, 2));
     const double seconds = LeadingDouble(Sub(timeField, 4));
+    frame.m_hasTime = digits && hours < 24 && minutes < 60 && seconds < 61.0;
+    if (!frame.m_hasTime)
+    {
+        frame.m_time = Outils_Temps::CDateTimeSpan(static_cast<std::int64_t>(m_days.GetDays()) * 864'000'000'000LL);
+        return;
+    }
     double ticks = std::trunc(TimeToTicks(hours, minutes, seconds));
     // A garbage time cannot overflow the date.
     if (!(std::fabs(ticks) < 9e18))

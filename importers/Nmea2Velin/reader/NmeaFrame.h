@@ -13,6 +13,9 @@ public:
     const Outils_Temps::CDateTimeSpan& GetTime() const { return m_time; }
 
     Outils_Temps::CDateTimeSpan m_time{0};
+    // The sentence held a time of day (receivers without a fix leave it empty: the time is
+    // then midnight of the current day and counts for nothing).
+    bool m_hasTime = false;
     int m_readChecksum = 0;      // 0 when the sentence has none
     int m_computedChecksum = 0;
 };

@@ -155,6 +155,9 @@ TEST(Nmea2VelinJobTest, ChecksumsOnAndOff)
                   "Nmea2Velin - An error has been detected during conversion process (checksum, number of input "
                   "parameters in one line)"),
               1);
+    // Message 102 is an error, as its table says.
+    EXPECT_TRUE(on.notifier.Has(2, "Nmea2Velin - An error has been detected during conversion process (checksum, "
+                                   "number of input parameters in one line)"));
     ASSERT_EQ(on.Gps().size(), 1u);
     EXPECT_TRUE(on.notifier.Has(0, "Process complete. 1 records accepted, 3 records rejected."));
 
@@ -199,6 +202,62 @@ TEST(Nmea2VelinJobTest, MidnightCrossingKeepsDatesGrowing)
     EXPECT_EQ(DateOf(gps[0]), 86399 * kSecond);
     EXPECT_EQ(DateOf(gps[1]), 86400 * kSecond);
     EXPECT_EQ(DateOf(gps[2]), 86401 * kSecond);
+}
+
+// Realistic logs that used to be dated a day off: a pause of over 12 h, an overnight pause of
+// under 12 h, and a receiver that sends sentences without a time before its first fix.
+TEST(Nmea2VelinJobTest, LogsKeepTheirDay)
+{
+    const std::string noFix = "$GPGGA,,,,,,0,00,99.99,,,,,,*48\r\n" + Sentence("GPGST,,,,,,,,") +
+                              "$GPZDA,,,,,00,00*48\r\n";
+    auto pairs = [](std::initializer_list<const char*> times) {
+        std::string text;
+        for (const char* time : times)
+            text += Gga(time) + Gst(time);
+        return text;
+    };
+    const struct
+    {
+        const char* name;
+        std::string text;
+        std::vector<std::int64_t> seconds;
+    } cases[] = {
+        {"forward gap over 12 h", pairs({"010000", "010001", "140000", "140001"}), {3600, 3601, 50400, 50401}},
+        {"overnight gap under 12 h", pairs({"100000", "200000", "090000"}), {36000, 72000, 86400 + 32400}},
+        {"no time before the first fix", noFix + noFix + pairs({"130000", "130001"}), {46800, 46801}},
+        {"midnight", pairs({"235959", "000001"}) + noFix + pairs({"000002"}), {86399, 86401, 86402}},
+    };
+    for (const auto& c : cases)
+    {
+        SRun run;
+        run.Convert(c.text);
+        std::vector<std::int64_t> seconds;
+        for (const auto& packet : run.Gps())
+            seconds.push_back(DateOf(packet) / kSecond);
+        EXPECT_EQ(seconds, c.seconds) << c.name;
+    }
+}
+
+// Receivers send ZDA sentences without a time or a date before they know them: the file's UTC
+// packet comes from the first one that holds both.
+TEST(Nmea2VelinJobTest, FirstZdaWithATimeAndADateGivesTheUtcPacket)
+{
+    const std::string empty[] = {"$GPZDA,,,,,00,00*48\r\n", Sentence("GPZDA,100000.00,,,,00,00"),
+                                 Sentence("GPZDA,,14,12,2026,00,00"), Sentence("GPZDA,100000.00,00,00,0000,00,00"),
+                                 Sentence("GPZDA,100000.00,31,02,2026,00,00"), Sentence("GPZDA,1000,14,12,2026,00,00")};
+    for (const std::string& first : empty)
+    {
+        SRun run;
+        run.Convert(first + Zda("100001.50") + Gga("100002") + Gst("100002") + Zda("100003"));
+        const auto utc = run.Utc();
+        ASSERT_EQ(utc.size(), 1u) << first;
+        EXPECT_EQ(DateOf(utc[0]), 36001 * kSecond + kSecond / 2) << first;
+        EXPECT_EQ(GetUShort(utc[0], CKvfVelinUtcPacketV2::E_utcYear), 2026) << first;
+        EXPECT_EQ(GetUChar(utc[0], CKvfVelinUtcPacketV2::E_utcMonth), 12) << first;
+        EXPECT_EQ(GetUChar(utc[0], CKvfVelinUtcPacketV2::E_utcDay), 14) << first;
+        EXPECT_FLOAT_EQ(GetFloat(utc[0], CKvfVelinUtcPacketV2::E_utcSecond), 1.5f) << first;
+        EXPECT_EQ(DateOf(run.Gps().at(0)), 36002 * kSecond) << first;
+    }
 }
 
 TEST(Nmea2VelinJobTest, MissingInputCreatesNoOutput)
@@ -249,7 +308,10 @@ TEST(Nmea2VelinJobTest, GarbageLinesNeverCrash)
     }
     SRun run;
     run.settings.verifyChecksum = false;
-    EXPECT_EQ(run.Convert(text), Application::EJobResult::completed);
+    const Application::EJobResult result = run.Convert(text);
+    // What survives of the fixes is converted; a run that keeps none fails and leaves no file.
+    EXPECT_EQ(result, std::filesystem::exists(run.settings.outputPath) ? Application::EJobResult::completed
+                                                                        : Application::EJobResult::failed);
 }
 
 // Another program cuts the input shorter, or appends to it, while the job reads it (the stop

@@ -159,7 +159,8 @@ TEST(NmeaFileTest, RepeatedOrLateLinesAddNoDay)
     EXPECT_EQ(file.TimeToTicks(10, 0, 0), 36000 * kSecond) << "a repeated time";
     EXPECT_EQ(file.TimeToTicks(9, 59, 0), 35940 * kSecond) << "an out-of-order time";
     EXPECT_EQ(file.TimeToTicks(10, 0, 6), 36006 * kSecond);
-    // A first time of 00:00:00 is a reference like any other.
+    // A first time of exactly 00:00:00 sets no reference (receivers send it before they know
+    // the time): the next time does.
     CNmeaFile midnight;
     EXPECT_EQ(midnight.TimeToTicks(0, 0, 0), 0.0);
     EXPECT_EQ(midnight.TimeToTicks(0, 0, 1), kSecond);

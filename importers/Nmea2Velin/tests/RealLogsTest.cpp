@@ -5,6 +5,7 @@
 
 #include "importers/textlog/tests/ImporterTestSupport.h"
 #include "testsupport/TempDir.h"
+#include "testsupport/TestData.h"
 
 #include <gtest/gtest.h>
 
@@ -120,12 +121,8 @@ bool Decode(const std::vector<std::filesystem::path>& logs, std::map<std::string
 
 TEST(Nmea2VelinRealLogsTest, EveryLogMatchesTheIndependentDecoding)
 {
-    std::filesystem::path folder = std::filesystem::path(INERTIAL_TESTDATA_DIR) / "nmea";
-    // A work tree one level deeper than the main one finds the shared data one level up.
-    if (!std::filesystem::is_directory(folder))
-        folder = std::filesystem::path(INERTIAL_SOURCE_DIR) / ".." / ".." / "shared" / "testdata" / "nmea";
-    if (!std::filesystem::is_directory(folder))
-        GTEST_SKIP() << "no shared NMEA logs at " << folder;
+    INERTIAL_REQUIRE_TESTDATA(logFolder, "nmea");
+    const std::filesystem::path folder = logFolder;
     std::vector<std::filesystem::path> logs;
     for (const auto& entry : std::filesystem::directory_iterator(folder))
         if (entry.path().extension() == ".log")

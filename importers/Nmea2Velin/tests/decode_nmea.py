@@ -1,10 +1,12 @@
 #!/usr/bin/env python3
 """Independent decoding of an NMEA log for the importer's tests.
 
-For each log given, prints 'log path', 'lines N', then 'utc ticks year month day' for the first good ZDA sentence, then one
+For each log given, prints 'log path', 'lines N', then 'utc ticks year month day' for the first good ZDA sentence
+with a time and a real date, then one
 'gps ticks quality lat lon alt sdlat sdlon sdalt geoid' line per GGA/GST pair of the same time
 whose GGA has a fix.
 """
+import datetime
 import re
 import sys
 
@@ -37,21 +39,44 @@ def checksum_ok(line):
 
 
 class Clock:
+    """Times of day that go on growing across midnights.
+
+    A fall of more than a few minutes from the latest time is a new day; a step ahead to
+    within minutes of a whole day is a late line of the day before; an empty or unreadable
+    time, or a first time of exactly midnight, sets nothing.
+    """
+    SLACK = 5 * 60 * 10**7
+
     def __init__(self):
-        self.prev = None
+        self.latest = None
         self.days = 0
 
     def ticks(self, field):
+        if not re.match(r'\d{6}', field) or whole(field[0:2]) >= 24 or whole(field[2:4]) >= 60 or num(field[4:]) >= 61:
+            return self.days * DAY, False
         t = int(((whole(field[0:2]) * 3600 + whole(field[2:4]) * 60) + num(field[4:])) * 10**7)
-        if self.prev is None:
-            self.prev = t
-            return t
-        if t - self.prev > DAY // 2:
-            return t + (self.days - 1) * DAY
-        if t - self.prev < -DAY // 2:
+        if self.latest is None:
+            if t == 0:
+                return 0, True
+            self.latest = t
+            return t + self.days * DAY, True
+        step = t - self.latest
+        if step > DAY - self.SLACK:
+            return t + (self.days - 1) * DAY, True
+        if step < -self.SLACK:
             self.days += 1
-        self.prev = t
-        return t + self.days * DAY
+            self.latest = t
+        elif step > 0:
+            self.latest = t
+        return t + self.days * DAY, True
+
+
+def plausible_date(day, month, year):
+    try:
+        datetime.date(year, month, day)
+    except ValueError:
+        return False
+    return year >= 1980
 
 
 def main(path):
@@ -71,11 +96,12 @@ def main(path):
         if kind not in ('GGA', 'GST', 'ZDA') or not checksum_ok(line):
             continue
         f = line.split('*')[0].split(',')
-        t = clock.ticks(f[1])
+        t, has_time = clock.ticks(f[1])
         if kind == 'ZDA':
-            if not zda_done:
+            day, month, year = whole(f[2]), whole(f[3]), whole(f[4])
+            if not zda_done and has_time and plausible_date(day, month, year):
                 zda_done = True
-                out.append('utc %d %d %d %d' % (t, whole(f[4]), whole(f[3]), whole(f[2])))
+                out.append('utc %d %d %d %d' % (t, year, month, day))
             continue
         if kind == 'GGA':
             lat = whole(f[2][:2]) + num(f[2][2:]) / 60

@@ -119,10 +119,16 @@ TEST(Novatel2VelinJobTest, WrongFieldCountsAndBadNumbersAreRejected)
     SRun run;
     run.Convert(std::string(kCommaHeader) + Comma("2011/03/04", "10:00:00", "1", "12.5", 25) +
                 Comma("2011/03/04", "10:00:01", "1", "12.5", 27) + Comma("2011/03/04", "10:00:02", "1", " 0") +
-                Comma("2011/03/04", "10:00:03", "1", "abc") + Comma("2011/13/04", "10:00:04", "1"));
-    EXPECT_TRUE(run.notifier.Has(0, "Process complete. 0 records accepted, 5 records rejected.")) << run.notifier.Dump();
-    EXPECT_EQ(run.Gps().size(), 0u);
-    EXPECT_EQ(run.Utc().size(), 0u);
+                Comma("2011/03/04", "10:00:03", "1", "abc") + Comma("2011/13/04", "10:00:04", "1") +
+                // Every field of a date or a time needs a digit.
+                Comma("    /03/04", "10:00:05", "1") + Comma("2011/03/04", "10::06", "1") +
+                Comma("2011/03/04", "::", "1"));
+    // Nothing converted: an error, never "Process complete", and no header-only file.
+    EXPECT_TRUE(run.notifier.Has(2, "No record was converted (8 records rejected): the input holds no data of this "
+                                    "kind. No output file was written."))
+        << run.notifier.Dump();
+    EXPECT_EQ(run.notifier.Count("Process complete. 0 records accepted, 8 records rejected."), 0);
+    EXPECT_FALSE(std::filesystem::exists(run.settings.outputPath));
 }
 
 TEST(Novatel2VelinJobTest, TabExport)
@@ -199,6 +205,9 @@ TEST(Novatel2VelinJobTest, RandomAndTruncatedLinesNeverCrash)
             text += line + "\n";
         }
         SRun run;
-        EXPECT_EQ(run.Convert(text), Application::EJobResult::completed);
+        const Application::EJobResult result = run.Convert(text);
+        // What survives of the records is converted; a run that keeps none fails, leaving no file.
+        EXPECT_EQ(result, std::filesystem::exists(run.settings.outputPath) ? Application::EJobResult::completed
+                                                                            : Application::EJobResult::failed);
     }
 }

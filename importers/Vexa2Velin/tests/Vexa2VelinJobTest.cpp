@@ -102,8 +102,8 @@ TEST(Vexa2VelinJobTest, AbsentBeaconWritesNoPacket)
     EXPECT_EQ(run.Convert(Log(3, 4), 5), Application::EJobResult::failed);
     EXPECT_TRUE(run.notifier.Has(2, "Vexa2Velin - Queried beacon is not present in input file."));
     EXPECT_EQ(run.notifier.Count("Process complete. 0 records accepted, 0 records rejected."), 0);
-    EXPECT_TRUE(std::filesystem::exists(run.settings.outputPath));
-    EXPECT_EQ(run.Usbl().size(), 0u);
+    // The header-only file is not left behind.
+    EXPECT_FALSE(std::filesystem::exists(run.settings.outputPath));
 }
 
 TEST(Vexa2VelinJobTest, TenSentencesOfTheBeaconAreAllAccepted)

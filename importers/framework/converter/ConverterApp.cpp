@@ -4,6 +4,7 @@
 #include "common/console/VersionInfo.h"
 #include "importers/framework/converter/ConverterCommandHandler.h"
 #include "importers/framework/converter/ConverterNotifiers.h"
+#include "platform/QuitSignal.h"
 #include "platform/StandardInput.h"
 
 #include <cstdio>
@@ -55,6 +56,7 @@ int CConverterApp::Run()
         notifier = std::make_unique<CConverterInteractiveNotifier>();
 
     std::unique_ptr<CConverterManager> manager = CreateManager(*notifier);
+    manager->SetJobFiles(m_inputPath, m_outputPath);
     std::unique_ptr<CCommandInterpreter> interpreter =
         m_commandInput ? std::make_unique<CCommandInterpreter>(!m_common.remote, *m_commandInput)
                        : std::make_unique<CCommandInterpreter>(!m_common.remote);
@@ -73,9 +75,16 @@ int CConverterApp::Run()
     // The end of the command input is no request to abandon the job: only "quit" and
     // "exit" stop it, and then the output is reported as incomplete.
     const int jobResult = manager->Finish(handler.IsQuitRequested());
-    if (jobResult == kExitIncomplete)
-        notifier->OnMessage(1, "Process interrupted: the output is incomplete.");
-    return jobResult != 0 ? jobResult : loopResult;
+    // Normally the worker said so before its progress 100; here only when it had ended
+    // just before the quit arrived.
+    if (jobResult == kExitIncomplete && !manager->HasReportedInterruption())
+        notifier->OnMessage(1, kProcessInterruptedText);
+    if (jobResult != 0)
+        return jobResult;
+    // Ended by a signal with no job under way: the shell's convention.
+    if (const int signal = platform::QuitSignal(); signal != 0)
+        return 128 + signal;
+    return loopResult;
 }
 
 void PrintVersionOnStandardError()

@@ -29,7 +29,8 @@ public:
     ~CConverterApp() override;
 
     // 0 after a job done or stopped (or none started), -1 after a command-line error,
-    // kExitJobFailed or kExitIncomplete otherwise.
+    // kExitJobFailed or kExitIncomplete otherwise; 128 + the signal when a quit signal ended
+    // the program without a job to abandon.
     int Run() override;
 
     // Reads commands from `input` instead of the standard input (tests); its Wake ends the loop.

@@ -1,5 +1,7 @@
 #include "importers/framework/converter/ConverterManager.h"
 
+#include "platform/QuitSignal.h"
+
 #include <chrono>
 #include <thread>
 
@@ -12,6 +14,7 @@ int CConverterManager::Start()
     if (worker.IsRunning())
         return 0;
     worker.PrepareRun();
+    worker.SetJobFiles(m_inputPath, m_outputPath);
     PrepareWorker();
     m_started = worker.Start();
     return 0;
@@ -28,12 +31,18 @@ int CConverterManager::Stop()
 int CConverterManager::Finish(bool abandon)
 {
     CConverterWorkerThread& worker = Worker();
-    const bool abandoned = abandon && worker.IsRunning();
-    if (abandoned)
-        worker.Terminate();  // signals the stop event and waits for the end
-    else
-        while (worker.IsRunning())
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    bool abandoned = false;
+    while (worker.IsRunning())
+    {
+        if (abandon || platform::QuitSignal() != 0)
+        {
+            abandoned = true;
+            worker.MarkAbandoned();
+            worker.Terminate();  // signals the stop event and waits for the end
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
     worker.Stop();
     if (!m_started)
         return 0;

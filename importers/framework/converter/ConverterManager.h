@@ -4,6 +4,7 @@
 #include "importers/framework/converter/ConverterWorkerThread.h"
 
 #include <functional>
+#include <string>
 
 namespace Application
 {
@@ -22,12 +23,21 @@ public:
     int Start() override;
     // Signals the running worker's stop event.
     int Stop() override;
+    // The input and output paths of the jobs (checked by the worker before each job).
+    void SetJobFiles(const std::string& inputPath, const std::string& outputPath)
+    {
+        m_inputPath = inputPath;
+        m_outputPath = outputPath;
+    }
 
     // After the command loop: when `abandon` (quit typed) and a job runs, stops it first;
-    // then waits for the worker and answers the program's exit code for the job.
+    // then waits for the worker and answers the program's exit code for the job. A quit
+    // signal that arrives while it waits abandons the job as well.
     int Finish(bool abandon);
 
     bool IsJobRunning() { return Worker().IsRunning(); }
+    // The abandoned job said itself that its output is incomplete.
+    bool HasReportedInterruption() { return Worker().HasReportedInterruption(); }
     // What ends the command loop after a job (standard input by default).
     void SetEndOfJob(std::function<void()> endOfJob) { Worker().SetEndOfJob(std::move(endOfJob)); }
 
@@ -38,6 +48,8 @@ protected:
 
 private:
     bool m_started = false;
+    std::string m_inputPath;
+    std::string m_outputPath;
 };
 
 }  // namespace Application

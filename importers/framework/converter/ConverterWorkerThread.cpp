@@ -1,10 +1,14 @@
 #include "importers/framework/converter/ConverterWorkerThread.h"
 
+#include "importers/framework/converter/NotificationText.h"
+#include "platform/File.h"
 #include "platform/StandardInput.h"
 #include "platform/Thread.h"
 
 namespace Application
 {
+
+const char* const kProcessInterruptedText = "Process interrupted: the output is incomplete.";
 
 CConverterWorkerThread::CConverterWorkerThread(Communication_Interfaces::IConverterNotification& notifier)
     : m_notifier(notifier), m_endOfJob([] { platform::CloseStandardInput(); })
@@ -24,12 +28,24 @@ void CConverterWorkerThread::PrepareRun()
 {
     m_stopEvent.Reset();
     m_result = EJobResult::none;
+    m_abandoned = false;
+    m_interruptionReported = false;
 }
 
 int CConverterWorkerThread::Run()
 {
-    const EJobResult result = RunJob();
+    EJobResult result = EJobResult::failed;
+    // Creating the output would destroy the input.
+    if (platform::IsSameFile(m_inputPath, m_outputPath))
+        m_notifier.OnMessage(2, SameFileText(m_outputPath).c_str());
+    else
+        result = RunJob();
     m_result = result;
+    if (m_abandoned && (result == EJobResult::stopped || result == EJobResult::none))
+    {
+        m_notifier.OnMessage(1, kProcessInterruptedText);
+        m_interruptionReported = true;
+    }
     m_notifier.OnProgress(100.0f);
     if (m_endOfJob)
         m_endOfJob();

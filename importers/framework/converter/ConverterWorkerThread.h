@@ -6,9 +6,12 @@
 
 #include <atomic>
 #include <functional>
+#include <string>
 
 namespace Application
 {
+
+extern const char* const kProcessInterruptedText;
 
 // How a job ended.
 enum class EJobResult
@@ -37,6 +40,18 @@ public:
 
     // What ends the command loop after a job; standard input by default. Tests replace it.
     void SetEndOfJob(std::function<void()> endOfJob) { m_endOfJob = std::move(endOfJob); }
+    // The job's input and output paths: a job whose output is its input file fails before
+    // anything is created.
+    void SetJobFiles(const std::string& inputPath, const std::string& outputPath)
+    {
+        m_inputPath = inputPath;
+        m_outputPath = outputPath;
+    }
+
+    // Before the stop that abandons the job ("quit"): a job that then ends early says that
+    // its output is incomplete, before its progress 100 (the parent stops listening there).
+    void MarkAbandoned() { m_abandoned = true; }
+    bool HasReportedInterruption() const { return m_interruptionReported.load(); }
 
 protected:
     // The program's job, on the worker thread.
@@ -52,7 +67,11 @@ private:
 
     platform::Event m_stopEvent{false, false};
     std::atomic<EJobResult> m_result{EJobResult::none};
+    std::atomic<bool> m_abandoned{false};
+    std::atomic<bool> m_interruptionReported{false};
     std::function<void()> m_endOfJob;
+    std::string m_inputPath;
+    std::string m_outputPath;
 };
 
 }  // namespace Application

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace Application
@@ -19,5 +20,9 @@ std::string OutputCreateFailedText(const std::string& path);
 std::string OutputWriteFailedText(const std::string& path);
 // Error text of an input that cannot be opened or read.
 std::string InputReadFailedText(const std::string& path);
+// Error text of a job that found nothing to convert (`rejected` records refused).
+std::string NothingConvertedText(std::uint32_t rejected);
+// Error text of an output path that names the input file itself.
+std::string SameFileText(const std::string& outputPath);
 
 }  // namespace Application

@@ -4,6 +4,9 @@
 #include "common/kvf/KvfChannel.h"
 #include "importers/framework/SimpleImporter.h"
 
+#include <filesystem>
+#include <system_error>
+
 namespace Application
 {
 using Persistance_Kvf::CopyFixedText;
@@ -36,6 +39,9 @@ bool CImporterOutput::Create(const std::string& path, const std::string& produce
     Persistance_Kvf::S_kvfFileHeader header;
     FillImporterHeader(header, producer, headerFileName, std::time(nullptr));
     m_open = m_file.Open(path, true);
+    // The file is a regular one that this object created or truncated (Open refuses others).
+    m_path = path;
+    m_createdKnown = m_open && platform::PathIdentity(path, m_created);
     if (!m_open || !m_file.Create(header))
     {
         m_failed = true;
@@ -51,7 +57,19 @@ bool CImporterOutput::Append(Persistance_Kvf_Velin::E_velinChannel channel, cons
     Persistance_Kvf::CKvfChannel* target = m_file.GetChannel(channel);
     if (!target || !m_file.AppendPacket(target->GetId(), payload, size))
         m_failed = true;
+    else
+        ++m_packets;
     return !m_failed;
+}
+
+void CImporterOutput::RemoveCreatedFile()
+{
+    platform::SFileIdentity now;
+    if (m_open || !m_createdKnown || !platform::PathIdentity(m_path, now) || now != m_created)
+        return;
+    std::error_code error;
+    std::filesystem::remove(m_path, error);
+    m_createdKnown = false;
 }
 
 bool CImporterOutput::Close()
@@ -68,9 +86,18 @@ bool CImporterOutput::Close()
 EJobResult FinishImport(Communication_Interfaces::IConverterNotification& notifier, CImporterOutput& output,
                         const std::string& outputPath, EJobResult result, const std::optional<SRecordCounts>& counts)
 {
-    if (!output.Close())
+    const bool written = output.Close();
+    // A header without packets is no conversion: nothing of it is kept.
+    if (output.GetPacketCount() == 0)
+        output.RemoveCreatedFile();
+    if (!written)
     {
         notifier.OnMessage(2, OutputWriteFailedText(outputPath).c_str());
+        return EJobResult::failed;
+    }
+    if (output.GetPacketCount() == 0 && result == EJobResult::completed)
+    {
+        notifier.OnMessage(2, NothingConvertedText(counts ? counts->rejected : 0).c_str());
         return EJobResult::failed;
     }
     if (result != EJobResult::failed && counts)

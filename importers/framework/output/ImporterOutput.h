@@ -5,6 +5,7 @@
 #include "importers/framework/converter/ConverterInterfaces.h"
 #include "importers/framework/converter/ConverterWorkerThread.h"
 #include "importers/framework/converter/NotificationText.h"
+#include "platform/File.h"
 
 #include <cstdint>
 #include <ctime>
@@ -31,14 +32,23 @@ public:
     bool Append(Persistance_Kvf_Velin::E_velinChannel channel, const void* payload, std::uint32_t size);
     // Writes what is pending and closes; false when any write failed.
     bool Close();
+    // After Close: deletes the file that Create made, when that path still names it (never a
+    // device or a file put there since).
+    void RemoveCreatedFile();
 
     bool HasFailed() const { return m_failed; }
+    // Packets appended so far.
+    std::uint64_t GetPacketCount() const { return m_packets; }
     Persistance_Kvf_Velin::CKvfVelinFileV3& File() { return m_file; }
 
 private:
     Persistance_Kvf_Velin::CKvfVelinFileV3 m_file;
     bool m_failed = false;
     bool m_open = false;
+    std::uint64_t m_packets = 0;
+    std::string m_path;
+    platform::SFileIdentity m_created;
+    bool m_createdKnown = false;
 };
 
 struct SRecordCounts
@@ -48,8 +58,9 @@ struct SRecordCounts
 };
 
 // Closes the output and ends the job's report: a failed write gives the error message and a
-// failed job (never "Process complete"); otherwise the record counts (programs that count
-// them) at information level, and the job's own result.
+// failed job (never "Process complete"). An output that received no packet is removed, and a
+// job that converted nothing fails with NothingConvertedText. Otherwise the record counts
+// (programs that count them) at information level, and the job's own result.
 EJobResult FinishImport(Communication_Interfaces::IConverterNotification& notifier, CImporterOutput& output,
                         const std::string& outputPath, EJobResult result, const std::optional<SRecordCounts>& counts);
 

@@ -271,8 +271,8 @@ TEST(ConverterSkeleton, QuitDuringTheJobJoinsTheWorkerAndReportsIncompleteOutput
             return false;
         });
         EXPECT_EQ(run.exitCode, kExitIncomplete) << word;
-        EXPECT_TRUE(run.out.ends_with("progress 100.000000\n"
-                                      "message warning \"Process interrupted: the output is incomplete.\"\n"))
+        EXPECT_TRUE(run.out.ends_with("message warning \"Process interrupted: the output is incomplete.\"\n"
+                                      "progress 100.000000\n"))
             << run.out;
     }
 }

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <sys/stat.h>
+
 using namespace Application;
 using namespace Persistance_Kvf_Velin;
 
@@ -91,4 +94,63 @@ TEST(ImporterOutput, FailedWriteIsAnErrorNeverACompletion)
 
     CImporterOutput missing;
     EXPECT_FALSE(missing.Create("/no/such/folder/out.velin", "Nmea2Velin", "out.velin"));
+}
+
+TEST(ImporterOutput, AnOutputWithoutPacketsIsRemovedButNeverAFileItDidNotCreate)
+{
+    testsupport::TempDir dir;
+    const std::string path = (dir / "out.velin").string();
+    struct SCase
+    {
+        std::string name;
+        int packets;
+        bool replaced;  // another file takes the path before the end
+        EJobResult result, expected;
+        bool kept;
+        std::string message;
+    };
+    const SCase cases[] = {
+        {"nothing converted", 0, false, EJobResult::completed, EJobResult::failed, false,
+         "2 No record was converted (3 records rejected): the input holds no data of this kind. No output file was "
+         "written."},
+        {"failed before any packet", 0, false, EJobResult::failed, EJobResult::failed, false, ""},
+        {"stopped before any packet", 0, false, EJobResult::stopped, EJobResult::stopped, false, ""},
+        {"one packet", 1, false, EJobResult::completed, EJobResult::completed, true,
+         "0 Process complete. 1 records accepted, 3 records rejected."},
+        {"path taken by another file", 0, true, EJobResult::completed, EJobResult::failed, true, ""},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(path);
+        CImporterOutput output;
+        ASSERT_TRUE(output.Create(path, "Nmea2Velin", "out.velin"));
+        CKvfVelinDepthPacketV1 depth;
+        for (int i = 0; i < c.packets; ++i)
+            ASSERT_TRUE(output.Append(E_velinDepth, depth.GetData(), depth.GetSize()));
+        if (c.replaced)
+        {
+            std::filesystem::remove(path);
+            ASSERT_TRUE(testsupport::WriteFileBytes(path, "someone else's"));
+        }
+        CRecorder recorder;
+        EXPECT_EQ(FinishImport(recorder, output, path, c.result, SRecordCounts{static_cast<std::uint32_t>(c.packets), 3}),
+                  c.expected);
+        EXPECT_EQ(std::filesystem::exists(path), c.kept);
+        if (!c.message.empty())
+            EXPECT_EQ(recorder.messages, std::vector<std::string>{c.message});
+    }
+
+    // A device given as output is never removed.
+    struct stat before {};
+    if (::stat("/dev/full", &before) == 0 && S_ISCHR(before.st_mode))
+    {
+        CImporterOutput device;
+        device.Create("/dev/full", "Nmea2Velin", "full");
+        CRecorder recorder;
+        FinishImport(recorder, device, "/dev/full", EJobResult::completed, std::nullopt);
+        struct stat after {};
+        ASSERT_EQ(::stat("/dev/full", &after), 0);
+        EXPECT_TRUE(S_ISCHR(after.st_mode));
+    }
 }

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <utility>
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -56,16 +58,44 @@ TEST(SentenceChecksumTest, ExclusiveOrBetweenDollarAndStar)
 TEST(DayCounterTest, OneDayPerMidnight)
 {
     constexpr double kHour = 36e9;
+    constexpr double kMinute = 6e8;
     CDayCounter days;
     EXPECT_EQ(days.ToContinuous(22 * kHour), 22 * kHour);
     EXPECT_EQ(days.ToContinuous(23 * kHour), 23 * kHour);
     EXPECT_EQ(days.ToContinuous(1 * kHour), CDayCounter::kDayTicks + kHour);
-    EXPECT_EQ(days.ToContinuous(0.5 * kHour), CDayCounter::kDayTicks + 0.5 * kHour) << "small step back";
-    EXPECT_EQ(days.ToContinuous(23.5 * kHour), 23.5 * kHour) << "late line of the day before";
+    EXPECT_EQ(days.ToContinuous(kHour - 2 * kMinute), CDayCounter::kDayTicks + kHour - 2 * kMinute)
+        << "small step back";
     EXPECT_EQ(days.ToContinuous(2 * kHour), CDayCounter::kDayTicks + 2 * kHour);
     EXPECT_EQ(days.GetDays(), 1);
     days.Reset();
     EXPECT_EQ(days.ToContinuous(2 * kHour), 2 * kHour);
+}
+
+// Logs that used to be misdated by a whole day: each time of day, in seconds, with the
+// continuous time it must give.
+TEST(DayCounterTest, RealisticLogsKeepTheirDay)
+{
+    struct SCase
+    {
+        const char* what;
+        std::vector<std::pair<double, double>> times;
+    };
+    constexpr double kDay = 86400;
+    const SCase cases[] = {
+        {"forward gap over 12 h", {{3600, 3600}, {3601, 3601}, {50400, 50400}, {50401, 50401}, {3600, kDay + 3600}}},
+        {"overnight gap under 12 h", {{36000, 36000}, {72000, 72000}, {32400, kDay + 32400}, {32401, kDay + 32401}}},
+        {"starts with midnight before the first fix", {{0, 0}, {0, 0}, {50400, 50400}, {50401, 50401}}},
+        {"midnight", {{86398, 86398}, {86399.5, 86399.5}, {0, kDay}, {1, kDay + 1}}},
+        {"late line of the day before", {{86390, 86390}, {2, kDay + 2}, {86399, 86399}, {3, kDay + 3}}},
+        {"out of order by seconds", {{1000, 1000}, {990, 990}, {1010, 1010}}},
+        {"back by more than a few minutes", {{1000, 1000}, {600, kDay + 600}}},
+    };
+    for (const SCase& c : cases)
+    {
+        CDayCounter days;
+        for (const auto& [timeOfDay, expected] : c.times)
+            EXPECT_EQ(days.ToContinuous(timeOfDay * 1e7), expected * 1e7) << c.what << " at " << timeOfDay;
+    }
 }
 
 TEST(TextLineReaderTest, LongLinesAndLastLineWithoutBreak)

@@ -1,0 +1,114 @@
+// GeoPackage export of 100k results by Velout2Geo's job, against ogr2ogr copying the same
+// points from one GeoPackage into a new one. The target: the job takes no longer than ogr2ogr.
+#include "exporters/Velout2Geo/Velout2GeoExport.h"
+#include "testsupport/TempDir.h"
+#include "testsupport/process/RunProgram.h"
+#include "testsupport/velout/VeloutFixture.h"
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+
+namespace
+{
+constexpr int kPoints = 100000;
+
+class CSilent : public Communication_Interfaces::IConverterNotification
+{
+public:
+    void OnProgress(float) override {}
+    void OnMessage(int, const char*) override {}
+};
+
+struct SInputs
+{
+    testsupport::TempDir dir;
+    std::filesystem::path velout;
+    std::filesystem::path gpkg;  // the same points, written once by the job
+    bool ready = false;
+};
+
+bool Export(const std::filesystem::path& input, const std::filesystem::path& output)
+{
+    std::filesystem::remove(output);
+    Application_Velout2Geo::SVelout2GeoSettings settings;
+    settings.format = "GPKG";
+    settings.inputPath = input.string();
+    settings.outputPath = output.string();
+    CSilent silent;
+    Application_Velout2Geo::CVelout2GeoExport job(settings, silent, {});
+    return job.Run() == Application::EJobResult::completed;
+}
+
+SInputs& Inputs()
+{
+    static SInputs inputs;
+    if (!inputs.ready)
+    {
+        inputs.velout = inputs.dir / "results.velout";
+        inputs.gpkg = inputs.dir / "points.gpkg";
+        std::vector<velouttest::SResult> results(kPoints);
+        for (int i = 0; i < kPoints; ++i)
+        {
+            velouttest::SResult& r = results[static_cast<std::size_t>(i)];
+            r.ticks = static_cast<std::int64_t>(i) * 1'000'000;
+            r.latitude = 48.0 + i * 1e-6;
+            r.longitude = -4.5 + i * 1e-6;
+            r.altitude = 12.5f;
+            r.utcYear = 2024;
+            r.utcMonth = 5;
+            r.utcDay = 6;
+            r.utcHour = static_cast<std::uint8_t>(i / 36000 % 24);
+            r.utcMinute = static_cast<std::uint8_t>(i / 600 % 60);
+            r.utcSecond = static_cast<float>(i % 600) / 10.0f;
+            r.stdDevNorth = r.stdDevEast = 0.5;
+            r.stdDevAltitude = 1.0;
+        }
+        inputs.ready = velouttest::WriteVeloutFile(inputs.velout, results) && Export(inputs.velout, inputs.gpkg);
+    }
+    return inputs;
+}
+
+void BM_Velout2GeoGeoPackage(benchmark::State& state)
+{
+    SInputs& inputs = Inputs();
+    if (!inputs.ready)
+    {
+        state.SkipWithError("cannot write the inputs");
+        return;
+    }
+    const auto output = inputs.dir / "job.gpkg";
+    for (auto _ : state)
+        if (!Export(inputs.velout, output))
+            state.SkipWithError("export failed");
+    state.SetItemsProcessed(state.iterations() * kPoints);
+}
+BENCHMARK(BM_Velout2GeoGeoPackage)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+void BM_Ogr2ogrGeoPackage(benchmark::State& state)
+{
+    if (!testsupport::HasProgram("ogr2ogr"))
+    {
+        state.SkipWithError("ogr2ogr missing (Debian package gdal-bin)");
+        return;
+    }
+    SInputs& inputs = Inputs();
+    if (!inputs.ready)
+    {
+        state.SkipWithError("cannot write the inputs");
+        return;
+    }
+    const auto output = inputs.dir / "ogr2ogr.gpkg";
+    for (auto _ : state)
+    {
+        std::filesystem::remove(output);
+        if (testsupport::RunProgram({"ogr2ogr", "-f", "GPKG", output.string(), inputs.gpkg.string()}).exitCode != 0)
+            state.SkipWithError("ogr2ogr failed");
+    }
+    state.SetItemsProcessed(state.iterations() * kPoints);
+}
+BENCHMARK(BM_Ogr2ogrGeoPackage)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,44 @@
+#include "common/kvf/KvfTail.h"
+
+#include "common/kvf/ByteOrder.h"
+#include "common/kvf/KvfFile.h"
+
+namespace Persistance_Kvf
+{
+
+bool InspectTail(CKvfFile& file, SKvfTail& tail)
+{
+    tail = SKvfTail();
+    if (!file.IsOpen())
+        return false;
+    const std::int64_t first = file.GetFirstPacketPosition();
+    const std::int64_t end = file.GetEndPosition();
+    if (first <= 0)
+        return false;
+    if (end <= first)
+        return true;
+    const std::int64_t pointer = file.GetPointer();
+    file.SetPointer(end);
+    S_kvfPacketHead head;
+    bool ok = true;
+    if (file.FindLastPacket(head))
+    {
+        const std::int64_t position = file.GetPointer();
+        tail.hasPacket = true;
+        tail.torn = position + static_cast<std::int64_t>(head.totalLength) < end;
+        std::uint8_t date[8];
+        if (head.totalLength >= kPacketOverhead + sizeof date &&
+            file.ReadExactAt(position + S_kvfPacketHead::kSize, date, sizeof date))
+            tail.lastDate = LittleEndian::GetI64(date);
+        else
+            ok = head.totalLength < kPacketOverhead + sizeof date;
+    }
+    else
+    {
+        tail.torn = true;
+    }
+    file.SetPointer(pointer);
+    return ok;
+}
+
+}  // namespace Persistance_Kvf

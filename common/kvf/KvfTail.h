@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstdint>
+
+namespace Persistance_Kvf
+{
+
+class CKvfFile;
+
+// The end of a packet file as a reader finds it. A file cut while it was written or copied
+// ends with the first bytes of a packet: its last complete packet then ends before the file.
+struct SKvfTail
+{
+    bool torn = false;           // bytes after the last complete packet (or no complete packet)
+    bool hasPacket = false;      // a complete packet was found
+    std::int64_t lastDate = 0;   // date of the last complete packet, 100 ns ticks
+};
+
+// Looks at the end of an open file whose header was read. False when it cannot be read. The
+// file pointer is left where it was.
+bool InspectTail(CKvfFile& file, SKvfTail& tail);
+
+}  // namespace Persistance_Kvf

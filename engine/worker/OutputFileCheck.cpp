@@ -1,0 +1,66 @@
+#include "engine/worker/OutputFileCheck.h"
+
+#include "engine/worker/JobTexts.h"
+#include "model/files/DataFile.h"
+#include "model/parameters/SimulationParameters.h"
+#include "model/sensors/Sensor.h"
+#include "platform/File.h"
+
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
+namespace Application_Kalfus {
+
+namespace {
+
+// Every data file the job reads.
+std::vector<std::string> InputPaths(const Metier_Velmar::CVlmSimulationParameters& parameters)
+{
+    std::vector<std::string> paths;
+    auto add = [&paths](const Metier_Velmar::CVlmDataFile* file) {
+        if (file != nullptr && !file->m_path.empty())
+            paths.push_back(file->m_path);
+    };
+    add(parameters.m_inputDataFile.get());
+    for (const auto& file : parameters.m_externalDataFiles)
+        add(file.get());
+    for (const auto& sensor : parameters.m_sensors)
+        if (sensor != nullptr && sensor->m_channel != nullptr)
+            add(sensor->m_channel->m_owner);
+    return paths;
+}
+
+} // namespace
+
+bool CheckOutputFiles(const Metier_Velmar::CVlmSimulationParameters& parameters, std::string& message)
+{
+    const std::string output = parameters.m_outputDataFile != nullptr ? parameters.m_outputDataFile->m_path : "";
+    if (output.empty()) {
+        message = "Output data file is not named";
+        return false;
+    }
+    std::error_code ec;
+    // An empty name stored in a parameters file reads back as the file's folder.
+    if (output.back() == '/' || output.back() == '\\' || std::filesystem::is_directory(output, ec)) {
+        message = "Output data file is a folder: " + output;
+        return false;
+    }
+    std::vector<std::string> targets{output};
+    if (parameters.m_processingMode == 1) {
+        targets.push_back(IntermediateFileName(output, "_FW"));
+        targets.push_back(IntermediateFileName(output, "_BW"));
+    }
+    for (const auto& input : InputPaths(parameters)) {
+        for (const auto& target : targets) {
+            // Either file missing: not the same file.
+            if (platform::IsSameFile(target, input)) {
+                message = "Output file " + target + " is the input data file " + input;
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+} // namespace Application_Kalfus

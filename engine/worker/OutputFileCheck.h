@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+
+namespace Metier_Velmar {
+class CVlmSimulationParameters;
+}
+
+namespace Application_Kalfus {
+
+// Refuses, before any writer opens, an output data file that is not named, that names a
+// folder, or that is (like the intermediate files of a two-pass job) the same file as the
+// input data file or a further data file, also through links. False with the reason.
+bool CheckOutputFiles(const Metier_Velmar::CVlmSimulationParameters& parameters, std::string& message);
+
+} // namespace Application_Kalfus

@@ -1,0 +1,136 @@
+#include "common/archive/Archive.h"
+#include "common/archive/ArchiveException.h"
+#include "gui/app/model/SimulationTimeAdaptor.h"
+#include "model/parameters/SimulationParameters.h"
+
+#include <gtest/gtest.h>
+
+using namespace Metier_Velmar;
+using Metier_UserInterface_Text::CDateTimeAdaptor;
+using Metier_UserInterface_Text::CDateTimeSpanAdaptor;
+using Metier_UserInterface_Text::DateNotation;
+using Outils_Temps::CDateTime;
+using Outils_Temps::CDateTimeSpan;
+
+namespace {
+
+constexpr std::int64_t kSecond = 10'000'000;
+
+class SimulationTimeTest : public ::testing::Test {
+protected:
+    SimulationTimeTest() : parameters("absent.velin", "out.velout"), adaptor(&span, &date) {}
+
+    void SetReference(bool known)
+    {
+        parameters.m_timeOriginKnown = known;
+        if (known)
+            parameters.m_timeOrigin.SetDateTime(2023, 11, 14, 22, 13, 20); // Unix time 1700000000
+        else
+            parameters.m_timeOrigin = CDateTime();
+    }
+
+    CVlmSimulationParameters parameters;
+    CDateTimeSpanAdaptor span;
+    CDateTimeAdaptor date;
+    CVlmSimulationTimeAdaptor adaptor;
+};
+
+} // namespace
+
+TEST_F(SimulationTimeTest, FormatAndParseOverModesReferencesAndNotations)
+{
+    const CDateTimeSpan value(3600 * kSecond + 5'000'000); // one hour and a half second
+    struct Notation {
+        DateNotation notation;
+        const char* dateText; // reference + value
+    } notations[] = {
+        {DateNotation::DayMonthYear, "14/11/2023 23:13:20.500"},
+        {DateNotation::YearMonthDay, "2023/11/14 23:13:20.500"},
+        {DateNotation::UnixTime, "1700003600.500"},
+    };
+    for (const Notation& n : notations) {
+        for (int mode : {CVlmSimulationTimeAdaptor::ElapsedTime, CVlmSimulationTimeAdaptor::UtcTime}) {
+            for (bool reference : {false, true}) {
+                SCOPED_TRACE(testing::Message() << "notation " << static_cast<int>(n.notation) << " mode " << mode
+                                                << " reference " << reference);
+                date.SetNotation(n.notation);
+                adaptor.SetMode(mode);
+                SetReference(reference);
+                const bool asDate = mode == CVlmSimulationTimeAdaptor::UtcTime && reference;
+
+                std::string text;
+                ASSERT_TRUE(adaptor.Format(parameters, text, value));
+                EXPECT_EQ(text, asDate ? n.dateText : "01:00:00.500");
+                // What Format printed reads back as the same span.
+                CDateTimeSpan parsed;
+                ASSERT_TRUE(adaptor.Parse(parsed, text, parameters)) << text;
+                EXPECT_EQ(parsed.GetTicks(), value.GetTicks()) << text;
+
+                // An elapsed time reads in every case.
+                ASSERT_TRUE(adaptor.Parse(parsed, "00:00:10", parameters));
+                EXPECT_EQ(parsed.GetTicks(), 10 * kSecond);
+
+                // A date text reads only with a reference date (whatever the mode); a Unix time
+                // reads as a date only in UTC mode, elsewhere it is a number of seconds.
+                parsed = CDateTimeSpan(-1);
+                const bool parsedDate = adaptor.Parse(parsed, n.dateText, parameters);
+                if (n.notation == DateNotation::UnixTime) {
+                    ASSERT_TRUE(parsedDate);
+                    EXPECT_EQ(parsed.GetTicks(), asDate ? value.GetTicks() : 1'700'003'600 * kSecond + 5'000'000);
+                } else {
+                    EXPECT_EQ(parsedDate, reference);
+                    EXPECT_EQ(parsed.GetTicks(), reference ? value.GetTicks() : -1);
+                }
+            }
+        }
+    }
+}
+
+TEST_F(SimulationTimeTest, UnixTimesInUtcMode)
+{
+    date.SetNotation(DateNotation::UnixTime);
+    adaptor.SetMode(CVlmSimulationTimeAdaptor::UtcTime);
+    SetReference(true);
+    date.SetDecimalSeparator(u',');
+    struct Case {
+        const char* text;
+        bool ok;
+        std::int64_t ticks;
+    } cases[] = {
+        {"1700000000", true, 0},
+        {" 1699999999,25 ", true, -7'500'000},
+        {"1700000000.1234567", true, 1'234'567},
+        {"1700000000.12345678", true, 1'234'567}, // beyond the tick: dropped
+        {"+1700000001", true, kSecond},
+        {"0", true, -1'700'000'000 * kSecond},
+        {"3600 s", true, 3600 * kSecond}, // a quantity with its unit stays elapsed time
+        {"01:00:00", true, 3600 * kSecond},
+        {"1.7e9", true, 0},
+        {"1e", false, 0},
+        {"99999999999999999999", false, 0},
+        {"1e300", false, 0},
+        {"-99999999999", true, -99'999'999'999 * kSecond}, // no date before 1601: elapsed time
+        {"", false, 0},
+    };
+    for (const Case& c : cases) {
+        CDateTimeSpan parsed(42);
+        EXPECT_EQ(adaptor.Parse(parsed, c.text, parameters), c.ok) << c.text;
+        EXPECT_EQ(parsed.GetTicks(), c.ok ? c.ticks : 42) << c.text;
+    }
+}
+
+TEST_F(SimulationTimeTest, StoredWithItsModeOnly)
+{
+    adaptor.SetMode(CVlmSimulationTimeAdaptor::UtcTime);
+    Persistance::CArchive out;
+    adaptor.Serialize(out);
+    Persistance::CArchive in(out.GetBuffer(), "fixture");
+    CVlmSimulationTimeAdaptor read;
+    read.Serialize(in);
+    EXPECT_EQ(read.GetMode(), 1);
+
+    std::string bytes = out.GetBuffer();
+    bytes[0] = 2; // version 2 does not exist
+    Persistance::CArchive bad(bytes, "fixture");
+    EXPECT_THROW(read.Serialize(bad), Persistance::CArchiveException);
+}

@@ -1,0 +1,15 @@
+#include "gui/viewing/AsyncQuery.h"
+
+namespace Application_Velmar {
+
+AsyncQueryState CAsyncQuery::GetState() const {
+    std::lock_guard lock(m_lock);
+    return m_state;
+}
+
+void CAsyncQuery::SetState(AsyncQueryState state) {
+    std::lock_guard lock(m_lock);
+    m_state = state;
+}
+
+} // namespace Application_Velmar

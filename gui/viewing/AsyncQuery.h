@@ -1,0 +1,48 @@
+#pragma once
+
+#include <mutex>
+
+namespace Application_Velmar {
+
+// Life state of a query: 0 new, 1 queued, 2 running, 3 finished, 4 aborted.
+using AsyncQueryState = int;
+constexpr AsyncQueryState AsyncQueryNew = 0;
+constexpr AsyncQueryState AsyncQueryQueued = 1;
+constexpr AsyncQueryState AsyncQueryRunning = 2;
+constexpr AsyncQueryState AsyncQueryFinished = 3;
+constexpr AsyncQueryState AsyncQueryAborted = 4;
+
+class CAsyncQueryLoaderThread;
+
+// Work that a view hands to the document's loader thread. The view owns the query and deletes
+// it only when it is neither queued nor running: in its OnCompleted or OnAborted, or after
+// GetState shows new, finished or aborted with no completion on its way.
+class CAsyncQuery {
+public:
+    CAsyncQuery() = default;
+    CAsyncQuery(const CAsyncQuery&) = delete;
+    CAsyncQuery& operator=(const CAsyncQuery&) = delete;
+    virtual ~CAsyncQuery() = default;
+
+    // The work, on the loader thread, with no lock held. Sets aborted when it stopped because
+    // it was asked to; returns its success.
+    virtual bool Execute(bool& aborted) = 0;
+    // Asks a running Execute to stop soon. Called from another thread while Execute runs and
+    // while the loader's lock is held: it must not wait for the loader.
+    virtual void RequestAbort() {}
+    // On the user-interface thread, after a run that was not aborted.
+    virtual void OnCompleted(bool success) {}
+    // On the user-interface thread, after an aborted run or when taken out of the queue.
+    virtual void OnAborted() {}
+
+    AsyncQueryState GetState() const;
+
+private:
+    friend class CAsyncQueryLoaderThread;
+    void SetState(AsyncQueryState state);
+
+    mutable std::mutex m_lock;
+    AsyncQueryState m_state = AsyncQueryNew;
+};
+
+} // namespace Application_Velmar

@@ -1,0 +1,144 @@
+#include "gui/viewing/DataFileMonitorThread.h"
+
+#include "model/files/DataFile.h"
+
+#include <algorithm>
+
+namespace Application_Velmar {
+
+CVlmDataFileMonitorThread::CVlmDataFileMonitorThread(std::shared_ptr<CDataFileNoticePoster> notices,
+                                                     std::chrono::milliseconds pollPeriod,
+                                                     std::chrono::milliseconds wakePeriod)
+    : m_notices(std::move(notices)), m_pollPeriod(pollPeriod), m_wakePeriod(wakePeriod) {}
+
+CVlmDataFileMonitorThread::~CVlmDataFileMonitorThread() { Terminate(); }
+
+void CVlmDataFileMonitorThread::AddFile(CVlmDataFile* dataFile, DocumentGeneration generation) {
+    if (dataFile == nullptr)
+        return;
+    {
+        std::lock_guard lock(m_lock);
+        if (std::any_of(m_additions.begin(), m_additions.end(),
+                        [&](const SPending& pending) { return pending.dataFile == dataFile; }))
+            return;
+        m_additions.push_back({dataFile, dataFile->m_path, generation});
+    }
+    m_wake.Set();
+    if (!IsRunning())
+        Start();
+}
+
+void CVlmDataFileMonitorThread::RemoveFile(CVlmDataFile* dataFile) {
+    {
+        std::lock_guard lock(m_lock);
+        if (std::find(m_removals.begin(), m_removals.end(), dataFile) != m_removals.end())
+            return;
+        m_removals.push_back(dataFile);
+    }
+    m_wake.Set();
+    platform::YieldThread();
+}
+
+bool CVlmDataFileMonitorThread::Stop() {
+    {
+        std::lock_guard lock(m_lock);
+        m_stop = true;
+    }
+    m_wake.Set();
+    platform::YieldThread();
+    return CThread::Stop();
+}
+
+bool CVlmDataFileMonitorThread::Start() {
+    if (IsRunning())
+        return false;
+    {
+        // Cleared here rather than on the new thread, where it could swallow a stop asked
+        // right after the start.
+        std::lock_guard lock(m_lock);
+        m_stop = false;
+    }
+    return CThread::Start();
+}
+
+bool CVlmDataFileMonitorThread::TakePending() {
+    std::lock_guard lock(m_lock);
+    if (m_stop)
+        return false;
+    for (SPending& pending : m_additions) {
+        const bool watched = std::any_of(m_watched.begin(), m_watched.end(),
+                                         [&](const SWatch& watch) { return watch.dataFile == pending.dataFile; });
+        if (!watched)
+            m_watched.push_back({pending.dataFile, std::move(pending.path), pending.generation, false, 0, {}});
+    }
+    m_additions.clear();
+    for (CVlmDataFile* removed : m_removals)
+        std::erase_if(m_watched, [&](const SWatch& watch) { return watch.dataFile == removed; });
+    m_removals.clear();
+    return true;
+}
+
+void CVlmDataFileMonitorThread::Poll() {
+    for (SWatch& watch : m_watched) {
+        platform::SPathStatus status;
+        const bool found = platform::QueryPathStatus(watch.path, status);
+        DataFileMonitorEvent event;
+        if (!found) {
+            if (!watch.exists)
+                continue;
+            watch.exists = false;
+            watch.size = 0;
+            watch.identity = {};
+            event = DataFileMonitorEvent::Disappeared;
+        } else if (!watch.exists) {
+            watch.exists = true;
+            watch.size = status.size;
+            watch.identity = status.identity;
+            event = DataFileMonitorEvent::Appeared;
+        } else if (!(status.identity == watch.identity)) {
+            // Another file under the path: whatever its size, what was read of the old one
+            // is worthless.
+            watch.size = status.size;
+            watch.identity = status.identity;
+            event = DataFileMonitorEvent::Shrank;
+        } else if (status.size < watch.size) {
+            watch.size = status.size;
+            event = DataFileMonitorEvent::Shrank;
+        } else if (status.size > watch.size) {
+            watch.size = status.size;
+            event = DataFileMonitorEvent::Grew;
+        } else {
+            continue;
+        }
+        if (m_notices)
+            m_notices->PostDataFileChanged(watch.generation, watch.dataFile, event);
+    }
+}
+
+void CVlmDataFileMonitorThread::PollNow() {
+    if (IsRunning())
+        return;
+    if (TakePending())
+        Poll();
+}
+
+int CVlmDataFileMonitorThread::Run() {
+    auto lastPoll = std::chrono::steady_clock::now();
+    bool end = false;
+    while (!end) {
+        if (m_wake.Wait(m_wakePeriod))
+            end = !TakePending();
+        if (!end && std::chrono::steady_clock::now() - lastPoll > m_pollPeriod) {
+            lastPoll = std::chrono::steady_clock::now();
+            Poll();
+        }
+    }
+    std::lock_guard lock(m_lock);
+    m_additions.clear();
+    m_removals.clear();
+    m_watched.clear();
+    m_stop = false;
+    return 0;
+}
+
+} // namespace Application_Velmar

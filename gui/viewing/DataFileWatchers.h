@@ -1,0 +1,62 @@
+#pragma once
+
+#include "gui/core/DataFileWatchers.h"
+#include "gui/viewing/DataFileMonitorThread.h"
+#include "gui/viewing/KvfFileCache.h"
+#include "gui/viewing/VelinDataFileAnalyzerThread.h"
+
+#include <chrono>
+#include <map>
+#include <memory>
+
+namespace Persistance_Kvf {
+class IKvfReaderSource;
+}
+
+namespace Application_Velmar {
+
+// The document's watchers of its packet files: one analyzer thread per data file, the
+// monitor thread, and the packet-file cache that the document's queries share. Destroying it
+// stops every thread, waits for them, and drops the notices not yet delivered.
+class CVlmDataFileWatchers final : public Outils_Application::IDataFileWatchers {
+public:
+    // source null reads the file system; the periods are the monitor's.
+    explicit CVlmDataFileWatchers(Outils_Application::IUiDispatcher& dispatcher,
+                                  Persistance_Kvf::IKvfReaderSource* source = nullptr,
+                                  std::chrono::milliseconds pollPeriod = std::chrono::seconds(2),
+                                  std::chrono::milliseconds wakePeriod = std::chrono::milliseconds(500));
+    CVlmDataFileWatchers(const CVlmDataFileWatchers&) = delete;
+    CVlmDataFileWatchers& operator=(const CVlmDataFileWatchers&) = delete;
+    ~CVlmDataFileWatchers() override;
+
+    void SetNoticeSink(IDataFileNoticeSink* sink) override;
+    void StartAnalyzer(DocumentGeneration generation, CVlmDataFile* file,
+                       Outils_Application::AnalyzerKind kind) override;
+    void StopAnalyzer(CVlmDataFile* file, bool forget) override;
+    Outils_Application::StartTimeAndPosition GetStartTimeAndPosition(CVlmDataFile* file) override;
+    void WatchFile(DocumentGeneration generation, CVlmDataFile* file) override;
+    void UnwatchFile(CVlmDataFile* file) override;
+    void StopAll() override;
+    void InvalidateFirstPositions(const std::string& path) override { m_cache.InvalidateFirstPositions(path); }
+    void InvalidateLastPositions(const std::string& path) override { m_cache.InvalidateLastPositions(path); }
+    void InvalidateTimeIndexes(const std::string& path) override { m_cache.InvalidateTimeIndexes(path); }
+
+    // The cache the document's data queries use.
+    CKvfFileCache& GetCache() { return m_cache; }
+    // Whether the file's analyzer is scanning, for tests and the document's status.
+    bool IsAnalyzerRunning(CVlmDataFile* file) const;
+
+private:
+    struct SAnalyzer {
+        Outils_Application::AnalyzerKind kind;
+        std::unique_ptr<CVlmDataFileAnalyzerThread> thread;
+    };
+
+    std::shared_ptr<CDataFileNoticePoster> m_notices;
+    Persistance_Kvf::IKvfReaderSource* m_source;
+    CKvfFileCache m_cache;
+    std::map<CVlmDataFile*, SAnalyzer> m_analyzers;
+    CVlmDataFileMonitorThread m_monitor;
+};
+
+} // namespace Application_Velmar

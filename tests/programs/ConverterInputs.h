@@ -1,0 +1,29 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace programtests
+{
+
+// One converter program with a small input it converts successfully: the test writes the
+// input, then runs "program options... input output".
+struct SConverterCase
+{
+    std::string program;
+    std::vector<std::string> options;
+    std::string inputName;
+    std::string outputName;
+    bool (*writeInput)(const std::filesystem::path& path, int records);
+};
+
+// The five importers and the six exporters.
+const std::vector<SConverterCase>& ConverterCases();
+
+// Input writers, `records` fixes (or samples) each.
+bool WriteNmeaLog(const std::filesystem::path& path, int records);
+bool WriteVelinWithGps(const std::filesystem::path& path, int records);
+bool WriteVeloutResults(const std::filesystem::path& path, int records);
+
+}  // namespace programtests

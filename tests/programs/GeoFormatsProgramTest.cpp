@@ -1,0 +1,113 @@
+// The GIS exporters with the OGR drivers users pick: each keeps the point and its attributes,
+// and GDAL's complaints become the job's messages and failure, never text on standard error.
+#include "ChildProcess.h"
+#include "ConverterInputs.h"
+
+#include "testsupport/TempDir.h"
+#include "testsupport/process/RunProgram.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+using programtests::CChildProcess;
+using programtests::ProgramPath;
+
+namespace
+{
+struct SRun
+{
+    int exitCode;
+    std::string out, err;
+};
+
+SRun Export(const std::string& program, const std::vector<std::string>& options, const std::string& input,
+            const std::string& output)
+{
+    std::vector<std::string> argv{ProgramPath(program), "/remote"};
+    argv.insert(argv.end(), options.begin(), options.end());
+    argv.push_back(input);
+    argv.push_back(output);
+    CChildProcess child;
+    EXPECT_TRUE(child.Start(argv));
+    SRun run;
+    run.exitCode = child.Wait();
+    run.out = child.Output();
+    run.err = child.Errors();
+    return run;
+}
+
+struct SProgram
+{
+    std::string name;
+    std::vector<std::string> options;
+    std::string input;
+    std::string altitude;  // of the first point, as ogrinfo prints it
+};
+}  // namespace
+
+TEST(GeoFormatsProgram, EachDriverKeepsThePointAndItsAttributes)
+{
+    testsupport::TempDir dir;
+    ASSERT_TRUE(programtests::WriteVelinWithGps(dir / "in.velin", 3));
+    ASSERT_TRUE(programtests::WriteVeloutResults(dir / "in.velout", 3));
+    const SProgram programs[] = {
+        {"Velin2Geo", {"/c", "GPS_1"}, (dir / "in.velin").string(), "7.25"},
+        {"Velout2Geo", {}, (dir / "in.velout").string(), "12.5"},
+    };
+    for (const SProgram& program : programs)
+    {
+        SCOPED_TRACE(program.name);
+        // CSV: the point as X, Y, Z columns before the attributes.
+        std::vector<std::string> options = program.options;
+        options.insert(options.begin(), {"/f", "CSV"});
+        const std::string csv = (dir / (program.name + ".csv")).string();
+        SRun run = Export(program.name, options, program.input, csv);
+        EXPECT_EQ(run.exitCode, 0) << run.out;
+        EXPECT_EQ(run.err, "");
+        const std::string text = testsupport::ReadFileBytes(csv);
+        EXPECT_TRUE(text.starts_with("X,Y,Z,Id,DateTime,StdDevX,StdDevY,StdDevZ,CovXY\n")) << text;
+        EXPECT_NE(text.find("\n-4.5,48.0," + program.altitude + ",\"0\","), std::string::npos) << text;
+
+        if (!testsupport::HasProgram("ogrinfo"))
+            continue;
+        struct SFormat
+        {
+            std::string driver, extension;
+            std::vector<std::string> expected;  // in ogrinfo's listing of the first feature
+        };
+        const SFormat formats[] = {
+            {"XLSX", "xlsx", {"X (Real) = -4.5", "Y (Real) = 48", "Z (Real) = " + program.altitude, "Id (Integer) = 0"}},
+            {"ODS", "ods", {"X (Real) = -4.5", "Y (Real) = 48", "Id (Integer) = 0"}},
+            {"GPX", "gpx", {"ele (Real) = " + program.altitude, "ogr_Id (Integer) = 0", "ogr_StdDevX (Real) = ",
+                            "POINT (-4.5 48.0)"}},
+        };
+        for (const SFormat& format : formats)
+        {
+            SCOPED_TRACE(format.driver);
+            options = program.options;
+            options.insert(options.begin(), {"/f", format.driver});
+            const std::string output = (dir / (program.name + "." + format.extension)).string();
+            run = Export(program.name, options, program.input, output);
+            EXPECT_EQ(run.exitCode, 0) << run.out;
+            EXPECT_EQ(run.err, "");
+            EXPECT_EQ(run.out.find("message error"), std::string::npos) << run.out;
+            const auto info = testsupport::RunProgram({"ogrinfo", "-ro", "-al", output});
+            for (const std::string& expected : format.expected)
+                EXPECT_NE(info.output.find(expected), std::string::npos) << expected << "\n" << info.output;
+        }
+    }
+}
+
+TEST(GeoFormatsProgram, AGdalErrorFailsTheJob)
+{
+    // DXF cannot hold the attributes: GDAL refuses them, and the job says so instead of writing
+    // points without them.
+    testsupport::TempDir dir;
+    ASSERT_TRUE(programtests::WriteVeloutResults(dir / "in.velout", 3));
+    const SRun run = Export("Velout2Geo", {"/f", "DXF"}, (dir / "in.velout").string(), (dir / "out.dxf").string());
+    EXPECT_EQ(run.exitCode, 2) << run.out;
+    EXPECT_NE(run.out.find("message error \"DXF layer does not support arbitrary field creation"), std::string::npos)
+        << run.out;
+    EXPECT_EQ(run.err, "");
+}

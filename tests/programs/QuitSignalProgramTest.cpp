@@ -1,0 +1,118 @@
+// SIGINT and SIGTERM act as the command "quit": the job is abandoned as "quit" abandons it
+// (outputs closed in a readable state, intermediate files removed) and the exit is non-zero.
+#include "ChildProcess.h"
+#include "ConverterInputs.h"
+
+#include "testsupport/TempDir.h"
+#include "testsupport/mission/SampleMission.h"
+#include "testsupport/process/RunProgram.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <thread>
+
+using programtests::CChildProcess;
+using programtests::ProgramPath;
+
+TEST(QuitSignalProgram, AWaitingProgramQuitsWithTheSignalsExitCode)
+{
+    struct SCase
+    {
+        std::vector<std::string> argv;
+        int signal;
+    };
+    testsupport::TempDir dir;
+    ASSERT_TRUE(programtests::WriteVeloutResults(dir / "in.velout", 10));
+    const std::string in = (dir / "in.velout").string();
+    const std::string out = (dir / "out.sbet").string();
+    const SCase cases[] = {
+        {{ProgramPath("Velout2Sbet"), "/autostart", "off", in, out}, SIGINT},
+        {{ProgramPath("Velout2Sbet"), "/remote", "/autostart", "off", in, out}, SIGTERM},
+        {{ProgramPath("Kalfus"), (dir / "mission.dat").string()}, SIGINT},
+        {{ProgramPath("Kalfus"), "/remote", (dir / "mission.dat").string()}, SIGTERM},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.argv[0] + " " + c.argv[1] + " signal " + std::to_string(c.signal));
+        CChildProcess child;
+        ASSERT_TRUE(child.Start(c.argv));
+        // Its command loop answers: it waits for commands.
+        child.Write("help\n");
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while ((child.Output() + child.Errors()).find("start :") == std::string::npos &&
+               std::chrono::steady_clock::now() < limit)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        ASSERT_NE((child.Output() + child.Errors()).find("start :"), std::string::npos);
+        child.Signal(c.signal);
+        EXPECT_EQ(child.Wait(std::chrono::seconds(10)), 128 + c.signal) << child.Output() << child.Errors();
+        EXPECT_FALSE(std::filesystem::exists(out));
+    }
+}
+
+TEST(QuitSignalProgram, ASignalAbandonsAnExportAndLeavesAReadableOutput)
+{
+    testsupport::TempDir dir;
+    const auto input = dir / "in.velout";
+    ASSERT_TRUE(programtests::WriteVeloutResults(input, 200000));
+    struct SCase
+    {
+        std::string format;
+        std::string output;
+        int signal;
+    };
+    const SCase cases[] = {{"GeoJSON", "out.geojson", SIGTERM}, {"GPKG", "out.gpkg", SIGINT}};
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.format);
+        const auto output = dir / c.output;
+        CChildProcess child;
+        ASSERT_TRUE(child.Start({ProgramPath("Velout2Geo"), "/remote", "/f", c.format, input.string(), output.string()}));
+        // The job has begun: its first progress line is out.
+        ASSERT_TRUE(child.WaitForOutput("progress 0.000000\n"));
+        child.Signal(c.signal);
+        EXPECT_EQ(child.Wait(std::chrono::seconds(30)), 3) << child.Output() << child.Errors();
+        EXPECT_NE(child.Output().find("message warning \"Process interrupted: the output is incomplete.\""),
+                  std::string::npos)
+            << child.Output();
+        EXPECT_FALSE(std::filesystem::exists(output.string() + "-journal"));
+        EXPECT_FALSE(std::filesystem::exists(output.string() + "-wal"));
+        if (testsupport::HasProgram("ogrinfo"))
+        {
+            const auto info = testsupport::RunProgram({"ogrinfo", "-ro", "-al", "-so", output.string()});
+            EXPECT_EQ(info.exitCode, 0) << info.output;
+            EXPECT_NE(info.output.find("Feature Count: "), std::string::npos) << info.output;
+            EXPECT_EQ(info.output.find("ERROR"), std::string::npos) << info.output;
+        }
+    }
+}
+
+TEST(QuitSignalProgram, ASignalAbandonsATwoPassJobAndRemovesItsIntermediateFiles)
+{
+    testsupport::TempDir dir;
+    testsupport::mission::MissionOptions options;
+    options.duration = 900;
+    options.rate = 50;
+    testsupport::mission::MissionResult mission;
+    ASSERT_TRUE(testsupport::mission::WriteSampleMission(dir.path(), options, mission)) << mission.error;
+
+    for (const int signal : {SIGTERM, SIGINT})
+    {
+        SCOPED_TRACE(signal);
+        CChildProcess child;
+        ASSERT_TRUE(child.Start({ProgramPath("Kalfus"), "/remote", mission.parameters.string()}));
+        child.Write("start\n");
+        // Signalled while it writes its forward intermediate file.
+        ASSERT_TRUE(child.WaitForOutput("...starting forward stage...", std::chrono::seconds(60))) << child.Output();
+        child.Signal(signal);
+        EXPECT_EQ(child.Wait(std::chrono::seconds(60)), 2) << child.Output() << child.Errors();
+        EXPECT_NE(child.Output().find("Simulation aborted"), std::string::npos) << child.Output();
+        for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+        {
+            const std::string name = entry.path().filename().string();
+            EXPECT_EQ(name.find("_FW"), std::string::npos) << name;
+            EXPECT_EQ(name.find("_BW"), std::string::npos) << name;
+        }
+    }
+}
