@@ -106,7 +106,8 @@ void fin_alignement_fin(ins_centrale* c)
 // Heading std dev after a gyrocompass that ran its full length: the scatter of its own fit,
 // and what it cannot tell from the earth's horizontal rate, the east gyro bias and the gyro
 // white noise averaged over the alignment (both as the filter models them); never below 0.01
-// degree.
+// degree, and never above the filter's own initial value (a moving vehicle scatters the fit
+// far more than it spoils the heading).
 double ecart_type_cap_alignement(const ins_centrale* c)
 {
     constexpr double MINIMUM = 1.74532925199433e-4;
@@ -121,7 +122,8 @@ double ecart_type_cap_alignement(const ins_centrale* c)
     const double horizontale = TERRE_VITESSE_ROTATION * c->integrateur->cos_latitude;
     const double gyro = horizontale > 0 ? std::sqrt(biais * biais + bruit * bruit) / horizontale : 0.0;
     const double ajustement = c->alignement_grossier->ecart_type_cap;
-    return std::max(std::sqrt(ajustement * ajustement + gyro * gyro), MINIMUM);
+    const double initial = f->ecart_type[groupe_numero(GROUPE_ATTITUDE)][2];
+    return std::min(std::max(std::sqrt(ajustement * ajustement + gyro * gyro), MINIMUM), initial);
 }
 
 void creer_temps(ins_centrale* c)
