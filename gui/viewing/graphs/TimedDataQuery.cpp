@@ -8,12 +8,6 @@ namespace Application_Velmar {
 
 using namespace Persistance_Kvf;
 
-namespace {
-bool SameTime(const CDateTimeSpan& a, const CDateTimeSpan& b) {
-    return a.IsValid() && b.IsValid() && a.GetTicks() == b.GetTicks();
-}
-} // namespace
-
 CVlmTimedDataQuery::CVlmTimedDataQuery(CKvfFileCache* cache, CVlmDataFile* dataFile, std::uint16_t channelId,
                                        IKvfReaderSource* source)
     : CVlmDataQuery(cache, dataFile, channelId, source),
@@ -45,21 +39,22 @@ bool CVlmTimedDataQuery::ReadEnds(CKvfChannel& channel, CKvfPacket& buffer, STim
     return true;
 }
 
-CVlmTimedDataQuery::E_search CVlmTimedDataQuery::Bisect(CKvfChannel& channel, CKvfPacket& buffer,
-                                                        const CDateTimeSpan& time, bool storePairs, bool stopAtTime,
-                                                        STimedPacket& low, STimedPacket& high) {
+bool CVlmTimedDataQuery::Bisect(CKvfChannel& channel, CKvfPacket& buffer, const CDateTimeSpan& time, bool storePairs,
+                                bool stopAtTime, STimedPacket& low, STimedPacket& high, bool& aborted) {
     const STimeLookup known = LookupTimeIndex(channel, time);
     if (known.exact) {
         low = high = STimedPacket{known.exactIndex, time};
-        return E_search::found;
+        return true;
     }
     if (known.lowerTime.IsValid())
         low = STimedPacket{known.lowerIndex, known.lowerTime};
     if (known.upperTime.IsValid())
         high = STimedPacket{known.upperIndex, known.upperTime};
     for (;;) {
-        if (CancelRequested())
-            return E_search::aborted;
+        if (CancelRequested()) {
+            aborted = true;
+            return false;
+        }
         // 64-bit arithmetic: the middle of two 32-bit indexes never wraps.
         const std::uint64_t lowIndex = low.index;
         const std::uint64_t highIndex = high.index;
@@ -71,17 +66,17 @@ CVlmTimedDataQuery::E_search CVlmTimedDataQuery::Bisect(CKvfChannel& channel, CK
         S_kvfPacketHead head;
         CDateTimeSpan date;
         if (!channel.SeekToIndex(middle) || !ReadDated(channel, buffer, head, date))
-            return E_search::failed;
+            return false;
         if (storePairs)
             StoreTimeIndex(head.index, date);
         if (head.index <= lowIndex || head.index >= highIndex)
-            return E_search::failed;
+            return false;
         if (date.IsValid() && time.IsValid() && date <= time)
             low = STimedPacket{head.index, date};
         else
             high = STimedPacket{head.index, date};
     }
-    return E_search::found;
+    return true;
 }
 
 } // namespace Application_Velmar

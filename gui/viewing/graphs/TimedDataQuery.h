@@ -34,8 +34,6 @@ protected:
         std::uint32_t index = 0;
         CDateTimeSpan time{0, CDateTimeSpan::kInvalid};
     };
-    enum class E_search { found, failed, aborted };
-
     // A cancel request, consumed when seen (as an auto-reset event).
     bool CancelRequested();
     // Invalid when the offset or the time is, or the difference leaves 64 bits.
@@ -49,10 +47,14 @@ protected:
     // Narrows [low, high] (the channel's ends on entry) to two neighbouring packets around
     // `time`, the low one not later than it; on a cache hit both are the packet of that time.
     // With storePairs every packet read goes into the cache; with stopAtTime the search ends as
-    // soon as a bound carries the time. A packet read out of its bracket fails the search.
-    E_search Bisect(Persistance_Kvf::CKvfChannel& channel, Persistance_Kvf::CKvfPacket& buffer,
-                    const CDateTimeSpan& time, bool storePairs, bool stopAtTime, STimedPacket& low,
-                    STimedPacket& high);
+    // soon as a bound carries the time. False when a read fails, a packet read lies out of its
+    // bracket, or a cancel stops the search (aborted then set).
+    bool Bisect(Persistance_Kvf::CKvfChannel& channel, Persistance_Kvf::CKvfPacket& buffer, const CDateTimeSpan& time,
+                bool storePairs, bool stopAtTime, STimedPacket& low, STimedPacket& high, bool& aborted);
+    // Both valid and equal.
+    static bool SameTime(const CDateTimeSpan& a, const CDateTimeSpan& b) {
+        return a.IsValid() && b.IsValid() && a.GetTicks() == b.GetTicks();
+    }
 
 private:
     CDateTimeSpan m_timeOffset;

@@ -98,16 +98,7 @@ bool CVlmView1DDataQuery::FindSpanStart(bool& aborted, CKvfChannel& channel) {
         return RewindChannel(channel);
     STimedPacket low = first;
     STimedPacket high = last;
-    switch (Bisect(channel, *m_buffer, m_fileStart, true, false, low, high)) {
-    case E_search::aborted:
-        aborted = true;
-        return false;
-    case E_search::failed:
-        return false;
-    case E_search::found:
-        break;
-    }
-    return channel.SeekToIndex(low.index);
+    return Bisect(channel, *m_buffer, m_fileStart, true, false, low, high, aborted) && channel.SeekToIndex(low.index);
 }
 
 std::unique_ptr<CKvfPacket> CVlmView1DDataQuery::CopyPacket(CKvfChannel& channel, const CKvfPacket& packet) const {

@@ -8,12 +8,6 @@ namespace Application_Velmar {
 
 using namespace Persistance_Kvf;
 
-namespace {
-bool SameTime(const CDateTimeSpan& a, const CDateTimeSpan& b) {
-    return a.IsValid() && b.IsValid() && a.GetTicks() == b.GetTicks();
-}
-} // namespace
-
 CVlmViewValueDataQuery::CVlmViewValueDataQuery(IVlmViewValueQueryClient* view, CKvfFileCache* cache,
                                                const CDateTimeSpan& instant, CVlmDataFile* dataFile,
                                                std::uint16_t channelId, IKvfReaderSource* source)
@@ -73,15 +67,8 @@ bool CVlmViewValueDataQuery::FindNearestPacket(CKvfChannel& channel, bool& abort
     }
     STimedPacket low = first;
     STimedPacket high = last;
-    switch (Bisect(channel, *packet, t, false, true, low, high)) {
-    case E_search::aborted:
-        aborted = true;
+    if (!Bisect(channel, *packet, t, false, true, low, high, aborted))
         return false;
-    case E_search::failed:
-        return false;
-    case E_search::found:
-        break;
-    }
     // The nearer bound; ties go to the earlier packet.
     bool takeLow = SameTime(low.time, t);
     if (!takeLow && !SameTime(high.time, t))
