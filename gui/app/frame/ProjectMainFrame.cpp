@@ -284,7 +284,7 @@ void CVlmProjectMainFrame::FillRecentFiles(QMenu* menu, QAction* marker)
             old->deleteLater();
         }
     }
-    const std::vector<std::string> paths = m_recentFiles ? m_recentFiles() : std::vector<std::string>{};
+    const std::vector<std::string> paths = m_recentFiles ? m_recentFiles() : std::vector<std::string>{}; // menu texts
     const QList<QAction*> all = menu->actions();
     const qsizetype markerIndex = all.indexOf(marker);
     QAction* before = markerIndex + 1 < all.size() ? all[markerIndex + 1] : nullptr;
@@ -299,9 +299,7 @@ void CVlmProjectMainFrame::FillRecentFiles(QMenu* menu, QAction* marker)
     }
     for (std::size_t i = 0; i < paths.size() && ID_FILE_MRU_FILE1 + int(i) <= ID_FILE_MRU_LAST; ++i) {
         const int id = ID_FILE_MRU_FILE1 + int(i);
-        QString name = Qt8(paths[i]);
-        name.replace(QLatin1Char('&'), QStringLiteral("&&"));
-        auto* action = new QAction(QStringLiteral("&%1 %2").arg(i + 1).arg(name), menu);
+        auto* action = new QAction(Qt8(paths[i]), menu);
         action->setData(id);
         action->setObjectName(QStringLiteral("command%1").arg(id));
         connect(action, &QAction::triggered, this, [this, id]() { ExecuteCommand(id); });

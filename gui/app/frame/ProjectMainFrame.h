@@ -39,7 +39,7 @@ public:
     void SetCommandTargets(std::vector<ICommandTarget*> before, std::vector<ICommandTarget*> after);
     // Asked when the window is to close; false keeps it open.
     void SetCloseQuery(std::function<bool()> query) { m_closeQuery = std::move(query); }
-    // The recent files shown in the File menu, most recent first.
+    // Menu texts of the recent files ("&1 name"), most recent first.
     void SetRecentFilesProvider(std::function<std::vector<std::string>()> provider)
     {
         m_recentFiles = std::move(provider);
