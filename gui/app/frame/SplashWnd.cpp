@@ -20,7 +20,7 @@ CSplashWnd::CSplashWnd(const QImage& picture) : QSplashScreen(QPixmap::fromImage
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(QStringLiteral("splash"));
     // Magenta pixels are cut out of the window.
-    setMask(QBitmap::fromImage(picture.createMaskFromColor(qRgb(255, 0, 255), Qt::MaskOutColor)));
+    setMask(QPixmap::fromImage(picture).createMaskFromColor(QColor(255, 0, 255), Qt::MaskInColor));
     m_timer.setSingleShot(true);
     connect(&m_timer, &QTimer::timeout, this, &CSplashWnd::CloseNow);
 }

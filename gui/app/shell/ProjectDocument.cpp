@@ -247,8 +247,8 @@ void CVlmProjectDocument::CheckDataFileVersions()
             continue;
         bool fileOutdated = false;
         const bool readable = file == parameters.m_outputDataFile.get()
-                                  ? Persistance_Kvf::CKvfVeloutFileV2::CheckFileVersion(file->m_path, fileOutdated)
-                                  : Persistance_Kvf::CKvfVelinFileV3::CheckFileVersion(file->m_path, fileOutdated);
+                                  ? Persistance_Kvf_Velout::CKvfVeloutFileV2::CheckFileVersion(file->m_path, fileOutdated)
+                                  : Persistance_Kvf_Velin::CKvfVelinFileV3::CheckFileVersion(file->m_path, fileOutdated);
         if (readable)
             continue;
         if (fileOutdated)

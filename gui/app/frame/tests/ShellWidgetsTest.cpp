@@ -80,7 +80,8 @@ TEST(QtUiDispatcherTest, CallsQueuedWhenTheDispatcherGoesDoNotRun)
 
 TEST(QtUiServicesTest, MessageBoxesAnswerWithTheButtonPressed)
 {
-    CQtUiServices services;
+    CQtUiServices qtServices;
+    UiServices& services = qtServices;
     OnModal<QMessageBox>([](QMessageBox* box) {
         EXPECT_EQ(box->text(), QStringLiteral("You must stop the simulation before exit."));
         EXPECT_EQ(box->icon(), QMessageBox::Warning);

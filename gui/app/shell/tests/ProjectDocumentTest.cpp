@@ -136,11 +136,11 @@ TEST_F(ProjectDocumentTest, FileChangesCallTheWatchersAndSendHintsInOrder)
         DataFileMonitorEvent event;
         std::vector<std::string> calls;
     } cases[] = {
-        {DataFileMonitorEvent::Appeared, {"StopAnalyzer keep", "StartAnalyzer"}},
-        {DataFileMonitorEvent::Grew, {"InvalidateLastPositions " + p, "StartAnalyzer"}},
+        {DataFileMonitorEvent::Appeared, {"StopAnalyzer", "StartAnalyzer input"}},
+        {DataFileMonitorEvent::Grew, {"InvalidateLastPositions " + p, "StartAnalyzer input"}},
         {DataFileMonitorEvent::Shrank,
          {"StopAnalyzer forget", "InvalidateFirstPositions " + p, "InvalidateLastPositions " + p,
-          "InvalidateTimeIndexes " + p, "StartAnalyzer"}},
+          "InvalidateTimeIndexes " + p, "StartAnalyzer input"}},
         {DataFileMonitorEvent::Disappeared,
          {"StopAnalyzer forget", "InvalidateFirstPositions " + p, "InvalidateLastPositions " + p,
           "InvalidateTimeIndexes " + p}},
@@ -316,7 +316,7 @@ TEST_F(ProjectDocumentTest, DataFileVersionsAreCheckedOnOpen)
         ASSERT_TRUE(outdated.Write(old));
     }
     ASSERT_TRUE(Metier_Velmar::WriteProjectFile(*project, path, error)) << error;
-    ASSERT_TRUE(WriteFileBytes(input, std::string(300, 'z')));
+    ASSERT_TRUE(WriteFileBytes(input, "not a packet file")); // cut in its header
 
     services.messageAnswers = {MessageAnswer::Ok, MessageAnswer::Yes};
     services.renewAnswers = {true, false};
