@@ -14,9 +14,16 @@ public:
     CPlaceholderView(const QString& name, const QString& note, QWidget* parent = nullptr);
 
     QString Name() const { return m_name; }
+    // Lines shown under the note (file paths and the like); none by default.
+    void SetDetails(const QStringList& lines);
+    QStringList Details() const { return m_details; }
 
 private:
+    void Show();
+
     QString m_name;
+    QString m_note;
+    QStringList m_details;
     QLabel* m_label = nullptr;
 };
 

@@ -4,8 +4,10 @@
 #include "gui/app/frame/CommandIcons.h"
 #include "gui/app/frame/OutputWnd.h"
 #include "gui/app/frame/PlaceholderView.h"
+#include "gui/app/frame/ProcessingPlaceholder.h"
 #include "gui/app/frame/ProductArtwork.h"
 #include "gui/app/shell/CommandIds.h"
+#include "gui/app/shell/ProjectDocument.h"
 #include "gui/app/shell/ShellTexts.h"
 #include "gui/core/StringTable.h"
 #include "gui/tools/OutputLine.h"
@@ -188,8 +190,7 @@ void CVlmProjectMainFrame::CreatePanes()
         pane->setWidget(view);
         return pane;
     };
-    m_processingView = new CPlaceholderView(
-        QStringLiteral("Processing"), QStringLiteral("The processing parameters grid is not part of this version."));
+    m_processingView = new CProcessingPlaceholder();
     m_processingView->setObjectName(QStringLiteral("processingView"));
     m_metadataView = new CPlaceholderView(QStringLiteral("Variables"),
                                           QStringLiteral("The variables tree is not part of this version."));
@@ -391,6 +392,17 @@ bool CVlmProjectMainFrame::OnUpdateCommand(int id, SCommandState& state)
     case ID_CLEAN_OUTPUT: return true;
     default: return id >= ID_FRAME_RESERVED_FIRST && id <= ID_FRAME_RESERVED_LAST;
     }
+}
+
+void CVlmProjectMainFrame::AttachDocument(CVlmProjectDocument* document)
+{
+    auto* processing = static_cast<CProcessingPlaceholder*>(m_processingView);
+    if (m_document != nullptr)
+        m_document->RemoveView(processing);
+    m_document = document;
+    processing->SetDocument(document);
+    if (document != nullptr)
+        document->AddView(processing);
 }
 
 void CVlmProjectMainFrame::SetProductMode(int mode)

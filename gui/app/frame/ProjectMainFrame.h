@@ -21,6 +21,7 @@ class QToolBar;
 namespace Application_Velmar {
 
 class CVlmOutputWnd;
+class CVlmProjectDocument;
 
 // The main window: menu bar, Standard and Tools toolbars, status bar with the progress of an
 // engine run, the graph view in the client area and four panes (Processing, Variables,
@@ -44,6 +45,8 @@ public:
     {
         m_recentFiles = std::move(provider);
     }
+    // The document whose project the panes show (its views join it); null detaches.
+    void AttachDocument(CVlmProjectDocument* document);
     // Theme of general/appearance.
     void ApplyAppearance(int appearance);
 
@@ -100,6 +103,7 @@ private:
     void RefreshIcons();
 
     CCommandRouter m_router;
+    CVlmProjectDocument* m_document = nullptr;
     std::vector<ICommandTarget*> m_before;
     std::vector<ICommandTarget*> m_after;
     std::function<bool()> m_closeQuery;

@@ -66,6 +66,8 @@ CVlmApp::CVlmApp(SVlmAppEnvironment environment)
 CVlmApp::~CVlmApp()
 {
     // The document first: it stops the watchers and forgets the frame.
+    if (m_frame)
+        m_frame->AttachDocument(nullptr);
     m_template.reset();
     m_document.reset();
     m_frame.reset();
@@ -116,6 +118,7 @@ bool CVlmApp::InitInstance(const std::vector<std::string>& arguments)
     m_document = std::make_unique<CVlmProjectDocument>(
         SVlmDocumentServices{*m_services, *m_watchers, *detection, &m_channelLabels}, std::move(hooks));
     m_template = std::make_unique<CVlmSimulationDocTemplate>(*m_document, *m_frame);
+    m_frame->AttachDocument(m_document.get());
     m_frame->SetCommandTargets({m_document.get()}, {this});
     m_frame->SetRecentFilesProvider([this]() {
         std::vector<std::string> texts;

@@ -8,6 +8,7 @@
 #include "gui/app/shell/ProjectDocument.h"
 #include "gui/app/shell/ShellTexts.h"
 #include "gui/app/frame/OutputWnd.h"
+#include "gui/app/frame/PlaceholderView.h"
 #include "testsupport/TempDir.h"
 #include "testsupport/gui/FakeDataFileTypeDetection.h"
 #include "testsupport/gui/FakeDataFileWatchers.h"
@@ -208,6 +209,9 @@ TEST_F(AppTest, MenuOfTheProjectsInsType)
     ASSERT_TRUE(app.InitInstance({airborne}));
     EXPECT_EQ(app.GetMainFrame()->GetMenuId(), 1051);
     EXPECT_EQ(app.GetRecentFiles().Get(0), airborne);
+    auto* processing = qobject_cast<CPlaceholderView*>(app.GetMainFrame()->GetProcessingView());
+    ASSERT_NE(processing, nullptr);
+    EXPECT_EQ(processing->Details().value(0), QStringLiteral("Project: %1").arg(QString::fromStdString(airborne)));
 
     // A new project of another INS type switches it; File > New runs the wizard.
     wizardProject = NewProject(9);
@@ -218,9 +222,13 @@ TEST_F(AppTest, MenuOfTheProjectsInsType)
     EXPECT_EQ(app.GetMainFrame()->windowTitle(), QStringLiteral("marine.vlprj - MARVO INS"));
     EXPECT_EQ(app.GetRecentFiles().GetPaths(), (std::vector<std::string>{wizardPath, airborne}));
 
+    EXPECT_EQ(processing->Details().value(2),
+              QStringLiteral("Result: %1").arg(QString::fromStdString((folder / "marine.velout").string())));
+
     // Closing to an empty document keeps the menu.
     EXPECT_TRUE(app.GetMainFrame()->ExecuteCommand(ID_FILE_NEW));
     EXPECT_EQ(app.GetDocument()->GetProject(), nullptr);
+    EXPECT_TRUE(processing->Details().isEmpty());
     EXPECT_EQ(app.GetMainFrame()->GetMenuId(), 1050);
 
     // Recent file 2 opens the airborne project again; Open goes through the file dialog.
