@@ -266,7 +266,9 @@ TEST_F(AppTest, RefusalsWhileTheEngineRuns)
     CVlmApp app(Environment());
     ASSERT_TRUE(app.InitInstance({good}));
     app.GetDocument()->SetSimulationRunning(true);
-    for (int id : {ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_MRU_FILE1})
+    ASSERT_TRUE(testsupport::ShowActive(*app.GetMainFrame()));
+    QTest::keyClick(app.GetMainFrame(), Qt::Key_N, Qt::ControlModifier); // the shortcut of New
+    for (int id : {ID_FILE_OPEN, ID_FILE_MRU_FILE1})
         EXPECT_TRUE(app.GetMainFrame()->ExecuteCommand(id)) << id;
     EXPECT_TRUE(app.GetMainFrame()->ExecuteCommand(ID_FILE_SAVE_AS));
     EXPECT_TRUE(app.GetMainFrame()->ExecuteCommand(ID_APP_EXIT));

@@ -61,6 +61,9 @@ TEST_F(ProjectDocumentTest, NewProjectTakesTheStartOfItsInputAndIsSavedAtOnce)
     EXPECT_EQ(Parameters()->m_outputDataFile->m_path, (folder / "survey.velout").string());
     EXPECT_FALSE(document->IsModified());
     EXPECT_FALSE(document->IsParametersChanged());
+    EXPECT_GT(services.waitCursorCount, 0);
+    EXPECT_EQ(services.waitCursorDepth, 0);
+    EXPECT_EQ(services.waitCursorMismatch, 0);
 }
 
 TEST_F(ProjectDocumentTest, ANonZeroReferencePositionStays)
