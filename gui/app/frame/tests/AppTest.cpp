@@ -3,6 +3,7 @@
 #include "gui/app/frame/ProjectMainFrame.h"
 #include "gui/app/frame/VlmApp.h"
 #include "gui/app/model/ProjectFile.h"
+#include "gui/app/shell/tests/DocumentFixture.h"
 #include "gui/app/shell/CommandIds.h"
 #include "gui/app/shell/DialogArguments.h"
 #include "gui/app/shell/ProjectDocument.h"
@@ -103,16 +104,13 @@ public:
 
     std::unique_ptr<Metier_Velmar::CVlmProject> NewProject(int equipment) const
     {
-        auto project = std::make_unique<Metier_Velmar::CVlmProject>(input, (folder / "in.velout").string());
-        project->GetParameters()->m_insConfiguration->m_insType->m_equipment = equipment;
-        return project;
+        return shelltest::NewTestProject(input, (folder / "in.velout").string(), equipment);
     }
 
     std::string WriteProject(const std::string& name, int equipment = 9) const
     {
         const std::string path = (folder / name).string();
-        std::string error;
-        EXPECT_TRUE(Metier_Velmar::WriteProjectFile(*NewProject(equipment), path, error)) << error;
+        shelltest::WriteTestProject(path, input, (folder / "in.velout").string(), equipment);
         return path;
     }
 

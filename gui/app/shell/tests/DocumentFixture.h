@@ -24,6 +24,23 @@
 
 namespace shelltest {
 
+// A new project on `input` with its result file `output` and an INS of that equipment code.
+inline std::unique_ptr<Metier_Velmar::CVlmProject> NewTestProject(const std::string& input, const std::string& output,
+                                                                  int equipment)
+{
+    auto project = std::make_unique<Metier_Velmar::CVlmProject>(input, output);
+    project->GetParameters()->m_insConfiguration->m_insType->m_equipment = equipment;
+    return project;
+}
+
+// Such a project written to `path`.
+inline void WriteTestProject(const std::string& path, const std::string& input, const std::string& output,
+                             int equipment)
+{
+    std::string error;
+    EXPECT_TRUE(Metier_Velmar::WriteProjectFile(*NewTestProject(input, output, equipment), path, error)) << error;
+}
+
 // The frame as the document sees it, recording what it is asked.
 class RecordingFrame : public Application_Velmar::IVlmMainFrame {
 public:
@@ -117,17 +134,14 @@ public:
     // A new project on the input file, its result file beside it.
     std::unique_ptr<Metier_Velmar::CVlmProject> NewProject(int equipment = 9) const
     {
-        auto project = std::make_unique<Metier_Velmar::CVlmProject>(input, (folder / "in.velout").string());
-        project->GetParameters()->m_insConfiguration->m_insType->m_equipment = equipment;
-        return project;
+        return NewTestProject(input, (folder / "in.velout").string(), equipment);
     }
 
     // A project file written on disk.
     std::string WriteProject(const std::string& name, int equipment = 9) const
     {
         const std::string path = (folder / name).string();
-        std::string error;
-        EXPECT_TRUE(Metier_Velmar::WriteProjectFile(*NewProject(equipment), path, error)) << error;
+        WriteTestProject(path, input, (folder / "in.velout").string(), equipment);
         return path;
     }
 
