@@ -249,7 +249,8 @@ void CVlmApp::OnOpenRecentFile(std::size_t index)
     const std::string path = m_recentFiles.Get(index);
     if (path.empty())
         return;
-    if (OpenDocumentFile(path) == nullptr) {
+    // Gone from the list when it does not open; not when the save prompt was cancelled.
+    if (OpenDocumentFile(path) == nullptr && m_template->LastOpenFailed()) {
         m_recentFiles.Remove(index);
         m_recentFiles.Save();
     }

@@ -30,6 +30,7 @@ CVlmProjectDocument* CVlmSimulationDocTemplate::CreateStartDocument()
 
 CVlmProjectDocument* CVlmSimulationDocTemplate::OpenDocumentFile(const std::optional<std::string>& path)
 {
+    m_lastOpenFailed = false;
     if (!m_document.SaveModified())
         return nullptr;
     if (!path) {
@@ -41,6 +42,7 @@ CVlmProjectDocument* CVlmSimulationDocTemplate::OpenDocumentFile(const std::opti
     }
     const bool wasModified = m_document.IsModified();
     if (!m_document.OnOpenDocument(*path)) {
+        m_lastOpenFailed = true;
         if (!m_document.IsModified()) {
             m_document.SetModifiedFlag(wasModified);
         } else {

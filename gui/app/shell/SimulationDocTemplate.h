@@ -23,6 +23,10 @@ public:
     // a failed open resets the document as a new one, which runs the wizard.
     CVlmProjectDocument* OpenDocumentFile(const std::optional<std::string>& path);
 
+    // True when the last OpenDocumentFile with a path failed to read the file (false when the
+    // save prompt was refused).
+    bool LastOpenFailed() const { return m_lastOpenFailed; }
+
     void SetDefaultTitle();
     void InitialUpdateFrame();
 
@@ -31,6 +35,7 @@ public:
 private:
     CVlmProjectDocument& m_document;
     IVlmMainFrame& m_frame;
+    bool m_lastOpenFailed = false;
 };
 
 } // namespace Application_Velmar

@@ -249,8 +249,17 @@ TEST_F(AppTest, ARecentFileThatFailsToOpenLeavesTheList)
     SetRecentFile(good);
     CVlmApp app(Environment());
     ASSERT_TRUE(app.InitInstance({}));
+    // Cancel at the save prompt of a modified project: nothing opens, the list stays.
+    ASSERT_TRUE(app.GetMainFrame()->ExecuteCommand(ID_FILE_MRU_FILE1));
+    app.GetDocument()->SetModifiedFlags();
+    services.messageAnswers = {MessageAnswer::Cancel};
     EXPECT_TRUE(app.GetMainFrame()->ExecuteCommand(ID_FILE_MRU_FILE1 + 1));
-    EXPECT_EQ(services.MessageIds(), std::vector<int>{kMsgOpenProjectFailed});
+    EXPECT_EQ(services.MessageIds(), std::vector<int>{kMsgAskToSave});
+    EXPECT_EQ(app.GetRecentFiles().GetPaths(), (std::vector<std::string>{good, gone}));
+    // No: the file fails to open and leaves the list.
+    services.messageAnswers = {MessageAnswer::No};
+    EXPECT_TRUE(app.GetMainFrame()->ExecuteCommand(ID_FILE_MRU_FILE1 + 1));
+    EXPECT_EQ(services.MessageIds(), (std::vector<int>{kMsgAskToSave, kMsgAskToSave, kMsgOpenProjectFailed}));
     EXPECT_EQ(app.GetRecentFiles().GetPaths(), std::vector<std::string>{good});
     app.OnAppExit();
     app.ExitInstance(0);
