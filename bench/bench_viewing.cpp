@@ -3,6 +3,7 @@
 // random positioning on packet indexes, and the graph and value views' queries.
 #include "common/kvf/KvfChannel.h"
 #include "common/kvf/velin/KvfVelinFileV3.h"
+#include "common/kvf/velin/VelinPackets.h"
 #include "gui/viewing/DataFileAnalyzerThread.h"
 #include "gui/viewing/DataModel.h"
 #include "gui/viewing/graphs/View1DDataQuery.h"
@@ -144,7 +145,7 @@ std::int64_t LastImuTicks(const std::string& path) {
 // One minute of IMU somewhere in the file, about one sample per pixel of a 1000-pixel graph, with
 // the packet-file cache empty (the system's page cache warm).
 void BM_GraphQueryMinuteEmptyCache(benchmark::State& state) {
-    const std::string& path = LargeFile();
+    const std::string& path = LargeVelinFile();
     if (!HaveFile(state, path))
         return;
     const std::int64_t last = LastImuTicks(path);
@@ -169,7 +170,7 @@ BENCHMARK(BM_GraphQueryMinuteEmptyCache)->Unit(benchmark::kMillisecond);
 
 // The whole IMU channel, which fills the file, with extremes: bytes of the file per second.
 void BM_GraphQueryFullSpanImu(benchmark::State& state) {
-    const std::string& path = LargeFile();
+    const std::string& path = LargeVelinFile();
     if (!HaveFile(state, path))
         return;
     const std::int64_t last = LastImuTicks(path);
@@ -193,7 +194,7 @@ BENCHMARK(BM_GraphQueryFullSpanImu)->Unit(benchmark::kMillisecond)->Iterations(3
 
 // The IMU packet nearest to random instants, the cache learning from the lookups before.
 void BM_ValueQueryWarm(benchmark::State& state) {
-    const std::string& path = LargeFile();
+    const std::string& path = LargeVelinFile();
     if (!HaveFile(state, path))
         return;
     const std::int64_t last = LastImuTicks(path);
@@ -215,7 +216,7 @@ BENCHMARK(BM_ValueQueryWarm)->Unit(benchmark::kMillisecond);
 
 // From the cancel request to the return of a full-span query, 20 ms into its run.
 void BM_GraphQueryCancel(benchmark::State& state) {
-    const std::string& path = LargeFile();
+    const std::string& path = LargeVelinFile();
     if (!HaveFile(state, path))
         return;
     const std::int64_t last = LastImuTicks(path);
