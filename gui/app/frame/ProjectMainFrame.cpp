@@ -1,4 +1,9 @@
 #include "gui/app/frame/ProjectMainFrame.h"
+#include "gui/viewing/AsyncQueryManager.h"
+#include "gui/viewing/DataFileWatchers.h"
+#include "gui/viewing/graphs/widgets/VlmView1D.h"
+#include "gui/viewing/metadata/ViewMetadata.h"
+#include "gui/viewing/values/widgets/ViewValue.h"
 
 #include "gui/app/frame/Appearance.h"
 #include "gui/app/frame/CommandIcons.h"
@@ -68,7 +73,7 @@ QKeySequence ShortcutOf(int id)
 } // namespace
 
 CVlmProjectMainFrame::CVlmProjectMainFrame(Outils_Application::IUiDispatcher& dispatcher, QWidget* parent)
-    : QMainWindow(parent), m_receiver(std::make_unique<CKalfusReceiver>(&dispatcher, this))
+    : QMainWindow(parent), m_receiver(std::make_unique<CKalfusReceiver>(&dispatcher, this)), m_dispatcher(dispatcher)
 {
     setObjectName(QStringLiteral("mainFrame"));
     setWindowTitle(QStringLiteral("MARVO INS"));
@@ -98,16 +103,130 @@ CVlmProjectMainFrame::~CVlmProjectMainFrame()
 {
     // Posts of the receiver still queued must not reach a dead frame.
     m_receiver.reset();
+    // The data views take their queries back before the query service goes.
+    DetachDataViews();
+}
+
+namespace {
+
+// The instant values' command on the command route.
+class CValueViewCommands final : public ICommandTarget {
+public:
+    explicit CValueViewCommands(CVlmViewValue& view) : m_view(view) {}
+    bool OnCommand(int id) override
+    {
+        if (id != ID_ECHO_INSTANT_VALUES)
+            return false;
+        m_view.OnEchoInstantValues();
+        return true;
+    }
+    bool OnUpdateCommand(int id, SCommandState& state) override
+    {
+        if (id != ID_ECHO_INSTANT_VALUES)
+            return false;
+        m_view.OnUpdateEchoInstantValues(state.enabled, state.checked);
+        return true;
+    }
+
+private:
+    CVlmViewValue& m_view;
+};
+
+} // namespace
+
+void CVlmProjectMainFrame::SetViewServices(Application_Velmar_Configuration::CVlmCnfConfigFile* configuration,
+                                           CVlmAdaptorSet* adaptors)
+{
+    m_configuration = configuration;
+    m_adaptors = adaptors;
+}
+
+void CVlmProjectMainFrame::CreateDataViews(CVlmProjectDocument* document)
+{
+    if (m_view1D != nullptr || m_configuration == nullptr || m_adaptors == nullptr)
+        return;
+    m_queries = std::make_unique<CAsyncQueryManager>(m_dispatcher);
+    auto* watchers = dynamic_cast<CVlmDataFileWatchers*>(&document->GetWatchers());
+    CKvfFileCache* cache = watchers != nullptr ? &watchers->GetCache() : nullptr;
+
+    m_view1D = new CVlmView1D({document, m_queries.get(), cache, nullptr, m_configuration, m_adaptors});
+    delete takeCentralWidget();
+    setCentralWidget(m_view1D);
+    m_graphView = m_view1D;
+
+    m_viewValue = new CVlmViewValue({document, m_queries.get(), cache, nullptr, m_configuration, m_adaptors});
+    m_viewValue->setObjectName(QStringLiteral("valueView"));
+    delete m_instantValuesPane->widget();
+    m_instantValuesPane->setWidget(m_viewValue);
+    m_valueView = m_viewValue;
+
+    m_viewMetadata = new CVlmViewMetadata(document, m_configuration);
+    m_viewMetadata->setObjectName(QStringLiteral("metadataView"));
+    delete m_variablesPane->widget();
+    m_variablesPane->setWidget(m_viewMetadata);
+    m_metadataView = m_viewMetadata;
+
+    m_viewMetadata->AddDropTarget(m_view1D);
+    m_viewMetadata->AddDropTarget(m_viewValue);
+    m_view1D->SetValueView(m_viewValue);
+    m_viewValue->SetGraphView(m_view1D);
+    m_view1D->SetCommandRunner([this](int id) { return ExecuteCommand(id); });
+    m_view1D->SetCommandStateProvider([this](int id) { return CommandState(id); });
+    m_valueCommands = std::make_unique<CValueViewCommands>(*m_viewValue);
+    UpdateRouterTargets();
+}
+
+void CVlmProjectMainFrame::DetachDataViews()
+{
+    if (m_view1D == nullptr)
+        return;
+    if (m_document != nullptr)
+        for (Application::IDocumentView* view :
+             std::initializer_list<Application::IDocumentView*>{m_view1D, m_viewValue, m_viewMetadata})
+            m_document->RemoveView(view);
+    // They show the document's project and go with it; the tree first, which knows the others.
+    m_valueCommands.reset();
+    delete m_viewMetadata;
+    delete m_viewValue;
+    delete m_view1D;
+    m_viewMetadata = nullptr;
+    m_viewValue = nullptr;
+    m_view1D = nullptr;
+    m_metadataView = nullptr;
+    m_valueView = nullptr;
+    m_graphView = nullptr;
+    m_queries.reset();
+    UpdateRouterTargets();
+}
+
+void CVlmProjectMainFrame::InitialUpdateFrame()
+{
+    if (m_viewMetadata != nullptr)
+        m_viewMetadata->OnInitialUpdate();
+    if (m_viewValue != nullptr)
+        m_viewValue->OnInitialUpdate();
+    if (m_view1D != nullptr)
+        m_view1D->OnInitialUpdate();
+}
+
+void CVlmProjectMainFrame::UpdateRouterTargets()
+{
+    std::vector<ICommandTarget*> targets;
+    if (m_view1D != nullptr)
+        targets.push_back(m_view1D);
+    if (m_valueCommands)
+        targets.push_back(m_valueCommands.get());
+    targets.insert(targets.end(), m_before.begin(), m_before.end());
+    targets.push_back(this);
+    targets.insert(targets.end(), m_after.begin(), m_after.end());
+    m_router.SetTargets(std::move(targets));
 }
 
 void CVlmProjectMainFrame::SetCommandTargets(std::vector<ICommandTarget*> before, std::vector<ICommandTarget*> after)
 {
     m_before = std::move(before);
     m_after = std::move(after);
-    std::vector<ICommandTarget*> targets = m_before;
-    targets.push_back(this);
-    targets.insert(targets.end(), m_after.begin(), m_after.end());
-    m_router.SetTargets(std::move(targets));
+    UpdateRouterTargets();
 }
 
 QAction* CVlmProjectMainFrame::CommandAction(int id, const std::string& text)
@@ -399,10 +518,20 @@ void CVlmProjectMainFrame::AttachDocument(CVlmProjectDocument* document)
     auto* processing = static_cast<CProcessingPlaceholder*>(m_processingView);
     if (m_document != nullptr)
         m_document->RemoveView(processing);
+    if (document != m_document)
+        DetachDataViews();
     m_document = document;
     processing->SetDocument(document);
-    if (document != nullptr)
+    if (document != nullptr) {
         document->AddView(processing);
+        if (m_view1D == nullptr) {
+            CreateDataViews(document);
+            if (m_view1D != nullptr)
+                for (Application::IDocumentView* view :
+                     std::initializer_list<Application::IDocumentView*>{m_view1D, m_viewValue, m_viewMetadata})
+                    document->AddView(view);
+        }
+    }
 }
 
 void CVlmProjectMainFrame::SetProductMode(int mode)

@@ -18,10 +18,19 @@ class QMenu;
 class QProgressBar;
 class QToolBar;
 
+namespace Application_Velmar_Configuration {
+class CVlmCnfConfigFile;
+}
+
 namespace Application_Velmar {
 
+class CAsyncQueryManager;
+class CVlmAdaptorSet;
 class CVlmOutputWnd;
 class CVlmProjectDocument;
+class CVlmView1D;
+class CVlmViewMetadata;
+class CVlmViewValue;
 
 // The main window: menu bar, Standard and Tools toolbars, status bar with the progress of an
 // engine run, the graph view in the client area and four panes (Processing, Variables,
@@ -45,6 +54,10 @@ public:
     {
         m_recentFiles = std::move(provider);
     }
+    // What the data views read: the application's configuration and adaptors. Given before the
+    // first document is attached, which then makes the graph view, the variables tree and the
+    // instant values; without them the panes keep their placeholders.
+    void SetViewServices(Application_Velmar_Configuration::CVlmCnfConfigFile* configuration, CVlmAdaptorSet* adaptors);
     // The document whose project the panes show (its views join it); null detaches.
     void AttachDocument(CVlmProjectDocument* document);
     // Theme of general/appearance.
@@ -58,7 +71,7 @@ public:
     void SetProgressPosition(int position) override;
     CKalfusReceiver& GetReceiver() override { return *m_receiver; }
     void SetDocumentTitle(const std::string& title) override;
-    void InitialUpdateFrame() override {}
+    void InitialUpdateFrame() override;
 
     // ICommandTarget: the bars, panes and output panel.
     bool OnCommand(int id) override;
@@ -88,6 +101,10 @@ public:
     QWidget* GetValueView() const { return m_valueView; }
 
     QMenu* createPopupMenu() override;
+    // The data views, once made.
+    CVlmView1D* GetView1D() const { return m_view1D; }
+    CVlmViewValue* GetViewValue() const { return m_viewValue; }
+    CVlmViewMetadata* GetViewMetadata() const { return m_viewMetadata; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -101,6 +118,10 @@ private:
     QAction* CommandAction(int id, const std::string& text);
     void UpdateMenu(QMenu* menu);
     void RefreshIcons();
+    // The graph view, the variables tree and the instant values take the placeholders' places.
+    void CreateDataViews(CVlmProjectDocument* document);
+    void DetachDataViews();
+    void UpdateRouterTargets();
 
     CCommandRouter m_router;
     CVlmProjectDocument* m_document = nullptr;
@@ -126,6 +147,14 @@ private:
     CVlmOutputWnd* m_output = nullptr;
     QTimer m_idleUpdate;
     std::unique_ptr<CKalfusReceiver> m_receiver;
+    Outils_Application::IUiDispatcher& m_dispatcher;
+    Application_Velmar_Configuration::CVlmCnfConfigFile* m_configuration = nullptr;
+    CVlmAdaptorSet* m_adaptors = nullptr;
+    std::unique_ptr<CAsyncQueryManager> m_queries; // outlives the data views
+    CVlmView1D* m_view1D = nullptr;
+    CVlmViewValue* m_viewValue = nullptr;
+    CVlmViewMetadata* m_viewMetadata = nullptr;
+    std::unique_ptr<ICommandTarget> m_valueCommands;
 };
 
 } // namespace Application_Velmar

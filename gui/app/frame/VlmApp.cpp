@@ -118,6 +118,7 @@ bool CVlmApp::InitInstance(const std::vector<std::string>& arguments)
     m_document = std::make_unique<CVlmProjectDocument>(
         SVlmDocumentServices{*m_services, *m_watchers, *detection, &m_channelLabels}, std::move(hooks));
     m_template = std::make_unique<CVlmSimulationDocTemplate>(*m_document, *m_frame);
+    m_frame->SetViewServices(m_configuration.get(), &m_adaptors);
     m_frame->AttachDocument(m_document.get());
     m_frame->SetCommandTargets({m_document.get()}, {this});
     m_frame->SetRecentFilesProvider([this]() {
