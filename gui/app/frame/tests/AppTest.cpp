@@ -10,6 +10,9 @@
 #include "gui/app/shell/ShellTexts.h"
 #include "gui/app/frame/OutputWnd.h"
 #include "gui/app/frame/PlaceholderView.h"
+#include "gui/viewing/graphs/widgets/VlmView1D.h"
+#include "gui/viewing/metadata/ViewMetadata.h"
+#include "gui/viewing/values/widgets/ViewValue.h"
 #include "testsupport/TempDir.h"
 #include "testsupport/gui/FakeDataFileTypeDetection.h"
 #include "testsupport/gui/FakeDataFileWatchers.h"
@@ -18,6 +21,7 @@
 #include "testsupport/velin/VelinFixture.h"
 
 #include <QApplication>
+#include <QDockWidget>
 #include <QLineEdit>
 #include <QTest>
 #include <QTimer>
@@ -236,6 +240,34 @@ TEST_F(AppTest, MenuOfTheProjectsInsType)
     EXPECT_TRUE(app.GetMainFrame()->ExecuteCommand(ID_FILE_OPEN));
     EXPECT_EQ(app.GetDocument()->GetPathName(), wizardPath);
     EXPECT_TRUE(services.fileDialogs.back().options.fileMustExist);
+    app.OnAppExit();
+    app.ExitInstance(0);
+}
+
+// The client area holds the graph view, the Variables and Instant values panes the tree and the
+// values, linked; the graph view's commands go through the frame's route.
+TEST_F(AppTest, TheDataViewsTakeTheirPanesAndShareTheCommandRoute)
+{
+    const std::string good = WriteProject("good.vlprj");
+    WriteConfiguration(1);
+    CVlmApp app(Environment());
+    ASSERT_TRUE(app.InitInstance({good}));
+    CVlmProjectMainFrame& frame = *app.GetMainFrame();
+    ASSERT_NE(frame.GetView1D(), nullptr);
+    EXPECT_EQ(frame.centralWidget(), frame.GetView1D());
+    EXPECT_EQ(frame.Pane(ID_INSTANT_VALUES_PANE)->widget(), frame.GetViewValue());
+    EXPECT_EQ(frame.Pane(ID_VARIABLES_PANE)->widget(), frame.GetViewMetadata());
+    EXPECT_EQ(qobject_cast<CPlaceholderView*>(frame.GetGraphView()), nullptr);
+    // No graph yet: the horizontal commands are off, the tools on with the pointer checked.
+    EXPECT_FALSE(frame.CommandState(ID_H_UNZOOM).enabled);
+    EXPECT_FALSE(frame.CommandState(ID_FILE_PRINT).enabled);
+    EXPECT_TRUE(frame.CommandState(ID_MODE_POINTER).checked);
+    EXPECT_TRUE(frame.ExecuteCommand(ID_MODE_ZOOM));
+    EXPECT_TRUE(frame.CommandState(ID_MODE_ZOOM).checked);
+    EXPECT_TRUE(frame.CommandState(ID_ECHO_INSTANT_VALUES).enabled);
+    // The cursor's instant reaches the values.
+    frame.GetView1D()->SetCursorTime(CDateTimeSpan(5 * 10'000'000LL));
+    EXPECT_TRUE(frame.GetViewValue()->IsInstantSet());
     app.OnAppExit();
     app.ExitInstance(0);
 }
