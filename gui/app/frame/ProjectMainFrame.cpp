@@ -174,6 +174,14 @@ void CVlmProjectMainFrame::CreateDataViews(CVlmProjectDocument* document)
     m_view1D->SetCommandStateProvider([this](int id) { return CommandState(id); });
     m_valueCommands = std::make_unique<CValueViewCommands>(*m_viewValue);
     UpdateRouterTargets();
+    // The tree and the values share the right column (once the window is laid out).
+    m_viewValue->setMinimumHeight(120);
+    QTimer::singleShot(0, this, [this] {
+        if (m_viewValue == nullptr)
+            return;
+        resizeDocks({m_processingPane, m_variablesPane}, {280, 330}, Qt::Horizontal);
+        resizeDocks({m_variablesPane, m_instantValuesPane}, {300, 300}, Qt::Vertical);
+    });
 }
 
 void CVlmProjectMainFrame::DetachDataViews()

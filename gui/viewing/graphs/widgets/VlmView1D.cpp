@@ -262,6 +262,7 @@ void CVlmView1D::RemoveDataFile(const CVlmDataFile* dataFile)
 {
     // No query may finish on a file that goes.
     WithdrawQueries([dataFile](const CVlmView1DDataQuery& query) { return query.GetDataFile() == dataFile; });
+    UpdateLoadingMarks();
     bool removed = true;
     while (removed) {
         removed = false;
@@ -758,7 +759,6 @@ void CVlmView1D::WithdrawQueries(const std::function<bool(const CVlmView1DDataQu
                 m_services.queries->Withdraw(it->get());
             it = list->erase(it);
         }
-    UpdateLoadingMarks();
 }
 
 void CVlmView1D::OnDataQueryCompleted(CVlmView1DDataQuery* query, bool success)

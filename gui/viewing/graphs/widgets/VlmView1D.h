@@ -258,6 +258,7 @@ private:
     void DeleteAllPortlets();
     void RemoveDataFile(const Metier_Velmar::CVlmDataFile* dataFile);
     // Takes back for good, and deletes, the queries (pending and cancelled) that pass the test.
+    // Touches no graph: the project may be gone already.
     void WithdrawQueries(const std::function<bool(const CVlmView1DDataQuery&)>& test);
     void ApplyVisibleSpan();
     void HorizontalCommandEnd(bool changed);
