@@ -7,7 +7,9 @@
 #include "gui/viewing/graphs/widgets/VlmView1DContextMenu.h"
 #include "gui/viewing/plot/widgets/Plot2DSerieCurve.h"
 
+#include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QFile>
 #include <QGuiApplication>
 #include <QMenu>
@@ -218,6 +220,12 @@ TEST_F(View1DCommandsTest, TheClipboardHoldsOneGraphWithItsFrameAndWithoutTheCur
         return picture;
     }();
     EXPECT_NE(image.convertToFormat(QImage::Format_ARGB32), withCursor);
+
+    // A graph of a collapsed window has no picture: 804, the clipboard keeps what it held.
+    view->resize(0, 300);
+    view->OnCopyGraph();
+    EXPECT_EQ(project.ui.MessageIds(), std::vector<int>{804});
+    EXPECT_EQ(QGuiApplication::clipboard()->mimeData()->data("image/svg+xml"), svg);
 }
 
 TEST_F(View1DCommandsTest, PrintingFillsPagesByTheUsableHeight)
@@ -259,4 +267,29 @@ TEST_F(View1DCommandsTest, PrintingFillsPagesByTheUsableHeight)
     const QByteArray bytes = pdf.readAll();
     EXPECT_EQ(bytes.count("/Type /Page\n") + bytes.count("/Type /Page\r") + bytes.count("/Type /Page "), 2)
         << bytes.left(2000).toStdString();
+}
+
+TEST_F(View1DCommandsTest, ARightClickSelectsAndTheMenuKeyOpensTheMenuAtTheCorner)
+{
+    DropAtEnd(GpsMode());
+    auto* depth = DropAtEnd(Depth());
+    ASSERT_TRUE(Settle());
+    view->show();
+    view->SelectPortlet(nullptr);
+    view->RouteMouseButton(Qt::RightButton, CVlmView1D::E_mouseAction::Down, {Qt::RightButton, Qt::NoModifier},
+                           Inside(depth));
+    EXPECT_EQ(view->GetSelectedGraph(), depth);
+
+    QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(-1, -1), QPoint(-1, -1));
+    QApplication::sendEvent(view.get(), &key);
+    QMenu* shown = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* menu = qobject_cast<QMenu*>(widget); menu != nullptr && menu->objectName() == "graphViewMenu" &&
+                                                        menu->isVisible())
+            shown = menu;
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->pos(), view->viewport()->mapToGlobal(QPoint(5, 5)));
+    // Nothing at (5, 5) is selected: the general menu.
+    EXPECT_EQ(shown->actions().size(), 6);
+    shown->close();
 }
