@@ -222,7 +222,9 @@ TEST_F(View1DCommandsTest, TheClipboardHoldsOneGraphWithItsFrameAndWithoutTheCur
     EXPECT_NE(image.convertToFormat(QImage::Format_ARGB32), withCursor);
 
     // A graph of a collapsed window has no picture: 804, the clipboard keeps what it held.
+    view->show();
     view->resize(0, 300);
+    ASSERT_LE(depth->GetRect().Width(), -2);
     view->OnCopyGraph();
     EXPECT_EQ(project.ui.MessageIds(), std::vector<int>{804});
     EXPECT_EQ(QGuiApplication::clipboard()->mimeData()->data("image/svg+xml"), svg);
