@@ -5,12 +5,20 @@
 #include "gui/app/model/Project.h"
 #include "gui/app/model/ProjectFile.h"
 #include "gui/tools/DataFileTypeDetection.h"
+#include "gui/tools/ImporterCommandLine.h"
+#include "importers/DecodedTavix2Velin/tests/ConversionFixture.h"
 #include "model/sensors/Sensors.h"
+#include "platform/ChildProcess.h"
 #include "testsupport/gui/FakeUiServices.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 using namespace Dialogue_Velmar;
 using namespace wizardtest;
@@ -145,4 +153,73 @@ TEST(NewProjectRealFilesTest, UnrecognisedRecordingIsOfferedAsARawInsLog)
     EXPECT_FALSE(w.form.OnOk(0));
     EXPECT_EQ(w.services.MessageIds(), (std::vector<int>{701, 702}));
     EXPECT_TRUE(w.services.importDialogs.empty());
+}
+
+namespace {
+
+// What the import dialog's Start does for a kind-5 import: the importer's command line, the
+// real converter run to its end, the target returned when it ended well.
+std::optional<std::string> ConvertDecodedInsLog(const std::string& sourcePath, int importerKind)
+{
+    Application_Velmar::SImporterOptions options;
+    options.kind = importerKind;
+    options.equipmentType = 9;
+    options.decodedLogDate.SetDateTime(2024, 2, 28, 0, 0, 0, 0);
+    const std::string target = fs::path(sourcePath).replace_extension(".velin").string();
+    const std::vector<std::string> argv = Application_Velmar::BuildImporterArguments(
+        std::string(INERTIAL_BIN_DIR) + "/DecodedTavix2Velin", options, sourcePath, target);
+    const int devNull = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    platform::CChildProcess child;
+    std::string error;
+    const bool started = child.Start(argv, -1, devNull, devNull, &error);
+    ::close(devNull);
+    if (!started) {
+        ADD_FAILURE() << error;
+        return std::nullopt;
+    }
+    platform::SChildExit exit;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!child.GetExit(exit)) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            child.Kill();
+            ADD_FAILURE() << "the converter did not end";
+            return std::nullopt;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (!exit.exited || exit.code != 0)
+        return std::nullopt;
+    return target;
+}
+
+} // namespace
+
+TEST(NewProjectRealFilesTest, DecodedInsLogIsConvertedIntoTheProjectsRecording)
+{
+    testsupport::TempDir dir;
+    testsupport::FakeUiServices services;
+    services.importHandler = ConvertDecodedInsLog;
+    Application_Velmar::CDataFileTypeDetection detection;
+    CNewProjectWizardForm form(services, detection);
+    form.m_recording = (dir / "dive.log").string();
+    ASSERT_TRUE(testsupport::WriteFileBytes(
+        form.m_recording, decodedtest::ImuRun([](const decodedtest::SImu& f) { return decodedtest::Imu(f); }, 0, 200,
+                                              1000.0)));
+    form.m_name = "dive";
+    form.m_folder = dir.path().string();
+    services.messageAnswers = {Outils_Application::MessageAnswer::Ok};
+
+    ASSERT_TRUE(form.OnOk(0)) << testing::PrintToString(services.MessageIds());
+    EXPECT_EQ(services.MessageIds(), std::vector<int>{702});
+    ASSERT_EQ(services.importDialogs.size(), 1u);
+    EXPECT_EQ(services.importDialogs[0].importerKind, 5);
+    const std::string converted = (dir / "dive.velin").string();
+    EXPECT_EQ(form.m_recording, converted);
+    const auto project = form.TakeProject();
+    ASSERT_NE(project, nullptr);
+    const Metier_Velmar::CVlmSimulationParameters& p = *project->GetParameters();
+    EXPECT_EQ(p.m_inputDataFile->m_path, converted);
+    EXPECT_EQ(p.m_insConfiguration->m_insType->m_equipment, 9);
+    // 200 frames at 100 Hz from 1000 s of the day.
+    EXPECT_EQ(p.m_simulationEnd.GetTicks() - p.m_simulationBegin.GetTicks(), 199 * 100'000);
 }

@@ -191,12 +191,14 @@ TEST(NewProjectWizardFormTest, OkChecksAndAsksInOrder)
 
         std::unique_ptr<Metier_Velmar::CVlmProject> project = w.form.TakeProject();
         ASSERT_EQ(project != nullptr, c.built);
-        if (project)
+        if (project) {
             EXPECT_EQ(project->GetParameters()->m_inputDataFile->m_path, w.form.m_recording);
+        }
         EXPECT_EQ(w.form.TakeProject(), nullptr); // handed over once
         // The wizard writes no project file itself.
-        if (c.messages != std::vector<int>{334})
+        if (c.messages != std::vector<int>{334}) {
             EXPECT_FALSE(fs::exists(w.ProjectFile()));
+        }
         // Every message box is a warning with OK, but for the questions.
         for (const auto& message : w.services.messages) {
             const bool question = message.textId == 702 || message.textId == 334;

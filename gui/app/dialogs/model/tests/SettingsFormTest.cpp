@@ -306,8 +306,9 @@ TEST(SettingsFormTest, ChangingTheModeShowsTheRestartMessageOnce)
         ASSERT_TRUE(Settings::Choose(s.form->m_mode, c.chosen));
         s.form->OnOK();
         EXPECT_EQ(s.services.MessageIds(), c.messages);
-        if (!c.messages.empty())
+        if (!c.messages.empty()) {
             EXPECT_EQ(s.services.messages[0].icon, Outils_Application::MessageIcon::Information);
+        }
         EXPECT_EQ(s.configuration.m_general->m_expertMode->GetBool(), c.chosen == 1);
         // The tools appear only when the application runs in expert mode.
         EXPECT_EQ(s.form->m_process, nullptr);
