@@ -95,6 +95,13 @@ shoot_settings() {
   shoot_window "^Settings$" "$1"
   xdotool key Escape
   sleep 0.5
+  refocus
+}
+
+# Without a window manager the main window does not get the keys back when a dialog closes.
+refocus() {
+  xdotool windowfocus --sync "$window" > /dev/null 2>&1 || true
+  sleep 0.3
 }
 
 # File > Exit, then the exit status and the configuration file.
@@ -144,6 +151,7 @@ sleep 1
 shoot_window "^Create a new project$" new-project-wizard
 xdotool key Escape
 sleep 0.5
+refocus
 quit
 
 for theme in standard black silver; do
