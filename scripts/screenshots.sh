@@ -4,7 +4,8 @@
 # wizard and the settings dialog in standard and expert mode, as PNGs in <build>/screenshots. The program runs from a copy of its executable in a temporary folder
 # with its own XDG_CONFIG_HOME, so the user's configuration and recent files stay untouched.
 # Checks on the way that File > Exit ends the program with status 0 and writes its
-# configuration file.
+# configuration file. Before that, the widget tests run with INERTIAL_SCREENSHOTS_DIR set and leave
+# their own pictures (graph portlets, grid, dialogs) in <build>/screenshots/widgets.
 set -euo pipefail
 build=${1:-build}
 bin="$build/bin"
@@ -30,6 +31,15 @@ shots=$(cd "$shots" && pwd)
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+
+# A folder of their own: a widget test may name a picture as the program does (about-box).
+echo "== Widget tests, their pictures in $shots/widgets"
+if ! INERTIAL_SCREENSHOTS_DIR="$shots/widgets" ctest --test-dir "$build/gui" -j3 --output-on-failure \
+    > "$work/widget-tests.txt" 2>&1; then
+  cat "$work/widget-tests.txt" >&2
+  exit 1
+fi
+tail -n 3 "$work/widget-tests.txt"
 cp "$bin/MarvoINS" "$work/MarvoINS"
 mkdir -p "$work/config"
 
@@ -172,4 +182,4 @@ chmod +x "$work/drive.sh"
 
 echo "== Screenshots of MarvoINS on $project"
 xvfb-run -a -s "-screen 0 1280x1024x24" "$work/drive.sh" "$work" "$project" "$shots"
-ls "$shots"/*.png
+ls "$shots"/*.png "$shots"/widgets/*.png
