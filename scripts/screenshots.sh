@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Screenshots of the real MarvoINS on the sample project, under a virtual X server and driven
 # by keys: the main window in each colour theme, the File menu, the about box, the new-project
-# wizard and the settings dialog in standard and expert mode, as PNGs in <build>/screenshots. The program runs from a copy of its executable in a temporary folder
-# with its own XDG_CONFIG_HOME, so the user's configuration and recent files stay untouched.
-# Checks on the way that File > Exit ends the program with status 0 and writes its
-# configuration file. Before that, the widget tests run with INERTIAL_SCREENSHOTS_DIR set and leave
-# their own pictures (graph portlets, grid, dialogs) in <build>/screenshots/widgets.
+# wizard and the settings dialog in standard and expert mode, as PNGs in <build>/screenshots.
+# The program runs from a copy of its executable in a temporary folder with its own
+# XDG_CONFIG_HOME, so the user's configuration and recent files stay untouched. Checks on the
+# way that File > Exit ends the program with status 0 and writes its configuration file.
+# Before that, the widget tests run with INERTIAL_SCREENSHOTS_DIR set and leave their own
+# pictures (graph portlets, grid, dialogs) in <build>/screenshots/widgets.
 set -euo pipefail
 build=${1:-build}
 bin="$build/bin"
