@@ -101,10 +101,10 @@ public:
     void OnFilePrintSetup();
 
 private:
-    // Opens a project file unless it is the one open; null when it did not open.
-    CVlmProjectDocument* OpenDocumentFile(const std::string& path);
     // The new-project wizard and the settings dialog, run through the Qt dialogs.
     void RegisterDialogs(const Outils_Application::IDataFileTypeDetection& detection);
+    // Opens a project file unless it is the one open; null when it did not open.
+    CVlmProjectDocument* OpenDocumentFile(const std::string& path);
     // Message 901 while the engine runs; true when it does.
     bool RefuseWhileRunning();
 
