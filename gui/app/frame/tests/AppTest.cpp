@@ -2,11 +2,11 @@
 #include "gui/app/dialogs/NewProjectWizard.h"
 #include "gui/app/dialogs/SettingsDlg.h"
 #include "gui/app/dialogs/model/tests/WizardFixtures.h"
+#include "gui/app/grid/model/HGItmCombo.h"
 #include "gui/app/frame/AboutDlg.h"
 #include "gui/app/frame/Appearance.h"
 #include "gui/app/frame/ProjectMainFrame.h"
 #include "gui/app/frame/VlmApp.h"
-#include "gui/app/grid/model/HGItmCombo.h"
 #include "gui/app/model/ProjectFile.h"
 #include "gui/app/shell/tests/DocumentFixture.h"
 #include "gui/app/shell/CommandIds.h"
@@ -24,7 +24,6 @@
 
 #include <QApplication>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
@@ -440,7 +439,7 @@ TEST_F(AppTest, NewRunsTheWizardAndSettingsTheSettingsDialog)
     // Cancel changes nothing.
     OnModal<Application_Velmar_Settings::CVlmSettingsDlg>([](Application_Velmar_Settings::CVlmSettingsDlg* dialog) {
         dialog->GetForm().m_distance->m_unit.Row()->SetCurSel(3); // kilometer
-        dialog->CancelButton()->click();
+        dialog->reject(); // Cancel
     });
     EXPECT_TRUE(app.GetMainFrame()->ExecuteCommand(ID_SETTINGS));
     EXPECT_EQ(app.GetAdaptors().GetDistanceAdaptor().GetCurrentUnit().symbol, "m");
@@ -449,7 +448,7 @@ TEST_F(AppTest, NewRunsTheWizardAndSettingsTheSettingsDialog)
         EXPECT_EQ(dialog->GetForm().m_process, nullptr); // standard mode: no tools
         dialog->GetForm().m_distance->m_unit.Row()->SetCurSel(3);
         dialog->GetForm().m_appearance->SetCurSel(2); // black
-        dialog->OkButton()->click();
+        dialog->accept(); // OK
     });
     EXPECT_TRUE(app.GetMainFrame()->ExecuteCommand(ID_SETTINGS));
     EXPECT_EQ(app.GetAdaptors().GetDistanceAdaptor().GetCurrentUnit().symbol, "km");
