@@ -360,6 +360,16 @@ TEST_F(MeasurePortletTest, EchoIsACircleClippedToThePlottingAreaAndTheCursorALin
     // Out of the time range, no echo.
     portlet->SetEcho(true, &file, kDepthChannel, depth->m_fieldIndex, CDateTimeSpan(11 * kS), 50.0);
     EXPECT_EQ(CountColor(DrawPortlet(*portlet, 430, 200), echoColor), 0);
+
+    // A time that overflows with the channel's offset, or a value without a pixel: no echo.
+    file.m_timeOffset = CDateTimeSpan(kS);
+    portlet->OnDataFileTimeOffsetChanged(&file);
+    portlet->SetEcho(true, &file, kDepthChannel, depth->m_fieldIndex,
+                     CDateTimeSpan(std::numeric_limits<std::int64_t>::max()), 50.0);
+    EXPECT_EQ(CountColor(DrawPortlet(*portlet, 430, 200), echoColor), 0);
+    portlet->SetEcho(true, &file, kDepthChannel, depth->m_fieldIndex, CDateTimeSpan(4 * kS),
+                     std::numeric_limits<double>::quiet_NaN());
+    EXPECT_EQ(CountColor(DrawPortlet(*portlet, 430, 200), echoColor), 0);
 }
 
 TEST_F(MeasurePortletTest, LegendEntriesAreHoveredAndSelected)
