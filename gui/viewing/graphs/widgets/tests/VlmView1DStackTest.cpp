@@ -235,3 +235,19 @@ TEST_F(View1DTest, ACollapsedWindowPaintsAndQueries)
     ASSERT_TRUE(Settle());
     EXPECT_FALSE(view->grab().isNull());
 }
+
+// The document drops its project without a hint (closing, exiting): the view goes afterwards
+// without reading a graph of the project, with its queries still running.
+TEST_F(View1DTest, TheViewGoesSafelyAfterItsProject)
+{
+    DropAtEnd(Depth());
+    DropAtEnd(GpsMode());
+    project.source.SetDelay(2ms);
+    view->OnRefresh();
+    ASSERT_TRUE(WaitFor([this] { return project.source.Reads() > 0; }));
+    project.document->RemoveView(view.get());
+    project.document->DeleteContents();
+    view.reset();
+    project.source.SetDelay(0us);
+    project.dispatcher.Pump();
+}
