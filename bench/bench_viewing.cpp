@@ -9,8 +9,7 @@
 #include "gui/viewing/graphs/View1DDataQuery.h"
 #include "gui/viewing/values/ViewValueDataQuery.h"
 #include "model/files/DataFile.h"
-#include "testsupport/TempDir.h"
-#include "testsupport/kvf/KvfFixtures.h"
+#include "testsupport/kvf/LargeVelinFile.h"
 
 #include <benchmark/benchmark.h>
 
@@ -20,7 +19,6 @@
 #include <filesystem>
 #include <memory>
 #include <random>
-#include <sys/statvfs.h>
 #include <thread>
 
 using namespace Persistance_Kvf;
@@ -28,64 +26,7 @@ using namespace Persistance_Kvf_Velin;
 
 namespace {
 
-// IMU at 200 Hz with GPS at 2 Hz, depth at 1 Hz and UTC every 5 s.
-bool WriteLargeFile(const std::string& path, std::int64_t bytes) {
-    CKvfVelinFileV3 file;
-    if (!file.Open(path, true) || !file.Create(testsupport::MakeKvfHeader()))
-        return false;
-    CKvfVelinImuPacketV2 imu;
-    CKvfVelinGpsPacketV2 gps;
-    CKvfVelinDepthPacketV1 depth;
-    CKvfVelinUtcPacketV2 utc;
-    imu.Clear();
-    gps.Clear();
-    depth.Clear();
-    utc.Clear();
-    std::int64_t written = 0;
-    for (std::int64_t i = 0; written < bytes; ++i) {
-        const Outils_Temps::CDateTimeSpan date(i * 50'000);
-        imu.SetDateValue(0, date);
-        file.AppendPacket(E_velinImu, imu.GetData(), imu.GetSize());
-        written += imu.GetSize() + kPacketOverhead;
-        if (i % 100 == 0) {
-            gps.SetDateValue(0, date);
-            file.AppendPacket(E_velinGps1, gps.GetData(), gps.GetSize());
-            written += gps.GetSize() + kPacketOverhead;
-        }
-        if (i % 200 == 0) {
-            depth.SetDateValue(0, date);
-            file.AppendPacket(E_velinDepth, depth.GetData(), depth.GetSize());
-            written += depth.GetSize() + kPacketOverhead;
-        }
-        if (i % 1000 == 0) {
-            utc.SetDateValue(0, date);
-            file.AppendPacket(E_velinUtc, utc.GetData(), utc.GetSize());
-            written += utc.GetSize() + kPacketOverhead;
-        }
-    }
-    return file.Close();
-}
-
-// The file, made once for every benchmark and removed at exit; empty when it cannot be made.
-const std::string& LargeFile() {
-    static std::unique_ptr<testsupport::TempDir> dir;
-    static std::string path;
-    static bool tried = false;
-    if (tried)
-        return path;
-    tried = true;
-    const char* env = std::getenv("VIEWING_BENCH_MB");
-    const std::int64_t megabytes = env ? std::atoll(env) : 512;
-    dir = std::make_unique<testsupport::TempDir>();
-    struct statvfs info {};
-    if (statvfs(dir->path().c_str(), &info) != 0 ||
-        static_cast<std::int64_t>(info.f_bavail) * static_cast<std::int64_t>(info.f_frsize) < (megabytes + 512) << 20)
-        return path;
-    const std::string candidate = (dir->path() / "large.velin").string();
-    if (WriteLargeFile(candidate, megabytes << 20))
-        path = candidate;
-    return path;
-}
+using testsupport::LargeVelinFile;
 
 bool HaveFile(benchmark::State& state, const std::string& path) {
     if (path.empty())
@@ -108,7 +49,7 @@ public:
 };
 
 void BM_HeaderAndDataModel(benchmark::State& state) {
-    const std::string& path = LargeFile();
+    const std::string& path = LargeVelinFile();
     if (!HaveFile(state, path))
         return;
     Metier_Velmar::CVlmDataFile dataFile(path, nullptr);
@@ -124,7 +65,7 @@ void BM_HeaderAndDataModel(benchmark::State& state) {
 BENCHMARK(BM_HeaderAndDataModel)->Unit(benchmark::kMillisecond);
 
 void BM_AnalyzerFirstChannels(benchmark::State& state) {
-    const std::string& path = LargeFile();
+    const std::string& path = LargeVelinFile();
     if (!HaveFile(state, path))
         return;
     Metier_Velmar::CVlmDataFile dataFile(path, nullptr);
@@ -143,7 +84,7 @@ void BM_AnalyzerFirstChannels(benchmark::State& state) {
 BENCHMARK(BM_AnalyzerFirstChannels)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
 void BM_AnalyzerFullScan(benchmark::State& state) {
-    const std::string& path = LargeFile();
+    const std::string& path = LargeVelinFile();
     if (!HaveFile(state, path))
         return;
     Metier_Velmar::CVlmDataFile dataFile(path, nullptr);
@@ -167,7 +108,7 @@ BENCHMARK(BM_AnalyzerFullScan)->UseRealTime()->Unit(benchmark::kMillisecond)->It
 // Random n on the IMU channel (0) or the sparse GPS channel (4), each from where the one before
 // left the cursor.
 void BM_RandomSeekToIndex(benchmark::State& state) {
-    const std::string& path = LargeFile();
+    const std::string& path = LargeVelinFile();
     if (!HaveFile(state, path))
         return;
     auto file = Metier_Velmar::CVlmDataFile::OpenPacketFile(path, false, nullptr);
@@ -204,7 +145,7 @@ std::int64_t LastImuTicks(const std::string& path) {
 // One minute of IMU somewhere in the file, about one sample per pixel of a 1000-pixel graph, with
 // the packet-file cache empty (the system's page cache warm).
 void BM_GraphQueryMinuteEmptyCache(benchmark::State& state) {
-    const std::string& path = LargeFile();
+    const std::string& path = LargeVelinFile();
     if (!HaveFile(state, path))
         return;
     const std::int64_t last = LastImuTicks(path);
@@ -229,7 +170,7 @@ BENCHMARK(BM_GraphQueryMinuteEmptyCache)->Unit(benchmark::kMillisecond);
 
 // The whole IMU channel, which fills the file, with extremes: bytes of the file per second.
 void BM_GraphQueryFullSpanImu(benchmark::State& state) {
-    const std::string& path = LargeFile();
+    const std::string& path = LargeVelinFile();
     if (!HaveFile(state, path))
         return;
     const std::int64_t last = LastImuTicks(path);
@@ -253,7 +194,7 @@ BENCHMARK(BM_GraphQueryFullSpanImu)->Unit(benchmark::kMillisecond)->Iterations(3
 
 // The IMU packet nearest to random instants, the cache learning from the lookups before.
 void BM_ValueQueryWarm(benchmark::State& state) {
-    const std::string& path = LargeFile();
+    const std::string& path = LargeVelinFile();
     if (!HaveFile(state, path))
         return;
     const std::int64_t last = LastImuTicks(path);
@@ -275,7 +216,7 @@ BENCHMARK(BM_ValueQueryWarm)->Unit(benchmark::kMillisecond);
 
 // From the cancel request to the return of a full-span query, 20 ms into its run.
 void BM_GraphQueryCancel(benchmark::State& state) {
-    const std::string& path = LargeFile();
+    const std::string& path = LargeVelinFile();
     if (!HaveFile(state, path))
         return;
     const std::int64_t last = LastImuTicks(path);
