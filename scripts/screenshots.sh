@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Screenshots of the real MarvoINS on the sample project, under a virtual X server and driven
-# by keys: the main window in each colour theme, the File menu and the about box, as PNGs in
+# by keys and the mouse: the main window in each colour theme, the File menu, the about box,
+# the Variables tree expanded on a layer and a field dragged onto Instant values, as PNGs in
 # <build>/screenshots. The program runs from a copy of its executable in a temporary folder
 # with its own XDG_CONFIG_HOME, so the user's configuration and recent files stay untouched.
 # Checks on the way that File > Exit ends the program with status 0 and writes its
@@ -65,11 +66,16 @@ start() {
 
 shoot() { import -window root -crop 1200x800+0+0 "$shots/$1.png"; }
 
-# File > Exit, then the exit status and the configuration file.
+# File > Exit, then the exit status and the configuration file; "discard" answers No to the
+# prompt to save a modified project.
 quit() {
   xdotool key alt+f
   sleep 0.5
   xdotool key x
+  if [ "${1:-}" = discard ]; then
+    sleep 1
+    xdotool key n
+  fi
   local code=0
   wait "$pid" || code=$?
   if [ "$code" -ne 0 ]; then
@@ -105,7 +111,23 @@ else
 fi
 xdotool key Return
 sleep 0.5
-quit
+# The Variables tree expanded on the GPS layer, and its latitude dragged onto Instant values.
+xdotool mousemove 1012 117 click 1
+sleep 0.3
+xdotool key Right
+sleep 0.5
+shoot variables-expanded
+xdotool mousemove 1030 135 mousedown 1
+sleep 0.2
+for y in 240 280 340 420 500 540; do
+  xdotool mousemove 1060 "$y"
+  sleep 0.1
+done
+xdotool mouseup 1
+sleep 0.5
+shoot data-panes
+xdotool mousemove 600 300
+quit discard
 
 for theme in standard black silver; do
   sed -i "s|<appearance>[a-zA-Z]*</appearance>|<appearance>$theme</appearance>|" "$configuration"
@@ -119,4 +141,14 @@ chmod +x "$work/drive.sh"
 
 echo "== Screenshots of MarvoINS on $project"
 xvfb-run -a -s "-screen 0 1280x1024x24" "$work/drive.sh" "$work" "$project" "$shots"
+# The value view shows values at the graph cursor's instant: until the program has its graph
+# view, its picture with values comes from the views' test on the sample mission.
+if [ -x "$build/tests/gui_viewing_values_widgets_tests" ]; then
+  INERTIAL_SCREENSHOTS_DIR="$shots" "$build/tests/gui_viewing_values_widgets_tests" \
+    --gtest_filter='SampleMissionViews.*' > "$work/views-test.txt" 2>&1 || {
+    echo "the views' test on the sample mission failed" >&2
+    cat "$work/views-test.txt" >&2
+    exit 1
+  }
+fi
 ls "$shots"/*.png
