@@ -493,9 +493,11 @@ void CVlmProjectMainFrame::ApplyAppearance(int appearance)
 
 void CVlmProjectMainFrame::RefreshViews()
 {
-    for (QWidget* view : {m_graphView, m_processingView, m_metadataView, m_valueView})
+    for (QWidget* view : {m_graphView, m_processingView, static_cast<QWidget*>(m_metadataView)})
         if (view != nullptr)
             view->update();
+    if (m_valueView != nullptr)
+        m_valueView->OnSettingsChanged();
 }
 
 void CVlmProjectMainFrame::RefreshIcons()

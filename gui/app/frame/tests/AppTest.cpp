@@ -16,6 +16,7 @@
 #include "gui/app/frame/OutputWnd.h"
 #include "gui/app/frame/PlaceholderView.h"
 #include "gui/app/grid/model/HGItmSection.h"
+#include "gui/app/grid/model/HGItmStatic.h"
 #include "gui/viewing/DataModel.h"
 #include "gui/viewing/metadata/ViewMetadata.h"
 #include "gui/viewing/values/widgets/ViewValue.h"
@@ -297,6 +298,17 @@ TEST_F(AppTest, TheDataPanesFollowTheProjectAndTakeDrops)
     tree->GetDrag().Release(values->mapToGlobal(values->rect().center()));
     ASSERT_EQ(document.GetProject()->GetInstantValuesSettings()->m_measures.size(), 1u);
     EXPECT_NE(values->SectionOfLayer(gps), nullptr);
+
+    // The settings changed: the views refreshed reformat the instant.
+    values->SetInstant(Outils_Temps::CDateTimeSpan(3612LL * 10'000'000));
+    const std::string elapsed = values->GetTimeRow()->GetValueText();
+    ASSERT_FALSE(elapsed.empty());
+    auto& parameters = *document.GetProject()->GetParameters();
+    parameters.m_timeOriginKnown = true;
+    parameters.m_timeOrigin.SetTicks(638'000'000'000'000'000ULL);
+    app.GetAdaptors().GetSimulationTimeAdaptor().SetMode(Metier_Velmar::CVlmSimulationTimeAdaptor::UtcTime);
+    frame.RefreshViews();
+    EXPECT_NE(values->GetTimeRow()->GetValueText(), elapsed);
 
     // Echo instant values on graph: checked by default, toggled through the frame.
     EXPECT_TRUE(frame.CommandState(ID_ECHO_INSTANT_VALUES).enabled);
