@@ -1,9 +1,4 @@
 #include "gui/app/frame/ProjectMainFrame.h"
-#include "gui/viewing/AsyncQueryManager.h"
-#include "gui/viewing/DataFileWatchers.h"
-#include "gui/viewing/graphs/widgets/VlmView1D.h"
-#include "gui/viewing/metadata/ViewMetadata.h"
-#include "gui/viewing/values/widgets/ViewValue.h"
 
 #include "gui/app/frame/Appearance.h"
 #include "gui/app/frame/CommandIcons.h"
@@ -16,12 +11,17 @@
 #include "gui/app/shell/ShellTexts.h"
 #include "gui/core/StringTable.h"
 #include "gui/tools/OutputLine.h"
+#include "gui/viewing/AsyncQueryManager.h"
+#include "gui/viewing/graphs/widgets/VlmView1D.h"
+#include "gui/viewing/metadata/ViewMetadata.h"
+#include "gui/viewing/values/widgets/ViewValue.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDockWidget>
 #include <QHBoxLayout>
+#include <QVBoxLayout>
 #include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
@@ -72,8 +72,10 @@ QKeySequence ShortcutOf(int id)
 
 } // namespace
 
-CVlmProjectMainFrame::CVlmProjectMainFrame(Outils_Application::IUiDispatcher& dispatcher, QWidget* parent)
-    : QMainWindow(parent), m_receiver(std::make_unique<CKalfusReceiver>(&dispatcher, this)), m_dispatcher(dispatcher)
+CVlmProjectMainFrame::CVlmProjectMainFrame(Outils_Application::IUiDispatcher& dispatcher,
+                                           const SVlmFrameViewServices& views, QWidget* parent)
+    : QMainWindow(parent), m_receiver(std::make_unique<CKalfusReceiver>(&dispatcher, this)),
+      m_queries(std::make_unique<CAsyncQueryManager>(dispatcher))
 {
     setObjectName(QStringLiteral("mainFrame"));
     setWindowTitle(QStringLiteral("MARVO INS"));
@@ -83,13 +85,8 @@ CVlmProjectMainFrame::CVlmProjectMainFrame(Outils_Application::IUiDispatcher& di
         CollectTexts(LoadMenuResource(menuId).popups, m_texts);
     CollectTexts(LoadMenuResource(IDR_MAINFRAME).popups, m_texts);
 
-    m_graphView = new CPlaceholderView(QStringLiteral("Graphs"),
-                                       QStringLiteral("The graph view is not part of this version."), this);
-    m_graphView->setObjectName(QStringLiteral("graphView"));
-    setCentralWidget(m_graphView);
-
     CreateBars();
-    CreatePanes();
+    CreatePanes(views);
     LoadMenu(IDR_MAINFRAME);
     SetCommandTargets({}, {});
     resize(1200, 800);
@@ -101,140 +98,32 @@ CVlmProjectMainFrame::CVlmProjectMainFrame(Outils_Application::IUiDispatcher& di
 
 CVlmProjectMainFrame::~CVlmProjectMainFrame()
 {
-    // Posts of the receiver still queued must not reach a dead frame.
-    m_receiver.reset();
-    // The data views take their queries back before the query service goes.
-    DetachDataViews();
-}
-
-namespace {
-
-// The instant values' command on the command route.
-class CValueViewCommands final : public ICommandTarget {
-public:
-    explicit CValueViewCommands(CVlmViewValue& view) : m_view(view) {}
-    bool OnCommand(int id) override
-    {
-        if (id != ID_ECHO_INSTANT_VALUES)
-            return false;
-        m_view.OnEchoInstantValues();
-        return true;
-    }
-    bool OnUpdateCommand(int id, SCommandState& state) override
-    {
-        if (id != ID_ECHO_INSTANT_VALUES)
-            return false;
-        m_view.OnUpdateEchoInstantValues(state.enabled, state.checked);
-        return true;
-    }
-
-private:
-    CVlmViewValue& m_view;
-};
-
-} // namespace
-
-void CVlmProjectMainFrame::SetViewServices(Application_Velmar_Configuration::CVlmCnfConfigFile* configuration,
-                                           CVlmAdaptorSet* adaptors)
-{
-    m_configuration = configuration;
-    m_adaptors = adaptors;
-}
-
-void CVlmProjectMainFrame::CreateDataViews(CVlmProjectDocument* document)
-{
-    if (m_view1D != nullptr || m_configuration == nullptr || m_adaptors == nullptr)
-        return;
-    m_queries = std::make_unique<CAsyncQueryManager>(m_dispatcher);
-    auto* watchers = dynamic_cast<CVlmDataFileWatchers*>(&document->GetWatchers());
-    CKvfFileCache* cache = watchers != nullptr ? &watchers->GetCache() : nullptr;
-
-    m_view1D = new CVlmView1D({document, m_queries.get(), cache, nullptr, m_configuration, m_adaptors});
-    delete takeCentralWidget();
-    setCentralWidget(m_view1D);
-    m_graphView = m_view1D;
-
-    m_viewValue = new CVlmViewValue({document, m_queries.get(), cache, nullptr, m_configuration, m_adaptors});
-    m_viewValue->setObjectName(QStringLiteral("valueView"));
-    delete m_instantValuesPane->widget();
-    m_instantValuesPane->setWidget(m_viewValue);
-    m_valueView = m_viewValue;
-
-    m_viewMetadata = new CVlmViewMetadata(document, m_configuration);
-    m_viewMetadata->setObjectName(QStringLiteral("metadataView"));
-    delete m_variablesPane->widget();
-    m_variablesPane->setWidget(m_viewMetadata);
-    m_metadataView = m_viewMetadata;
-
-    m_viewMetadata->AddDropTarget(m_view1D);
-    m_viewMetadata->AddDropTarget(m_viewValue);
-    m_view1D->SetValueView(m_viewValue);
-    m_viewValue->SetGraphView(m_view1D);
-    m_view1D->SetCommandRunner([this](int id) { return ExecuteCommand(id); });
-    m_view1D->SetCommandStateProvider([this](int id) { return CommandState(id); });
-    m_valueCommands = std::make_unique<CValueViewCommands>(*m_viewValue);
-    UpdateRouterTargets();
-    // The tree and the values share the right column (once the window is laid out).
-    m_viewValue->setMinimumHeight(120);
-    QTimer::singleShot(0, this, [this] {
-        if (m_viewValue == nullptr)
-            return;
-        resizeDocks({m_processingPane, m_variablesPane}, {280, 330}, Qt::Horizontal);
-        resizeDocks({m_variablesPane, m_instantValuesPane}, {300, 300}, Qt::Vertical);
-    });
-}
-
-void CVlmProjectMainFrame::DetachDataViews()
-{
-    if (m_view1D == nullptr)
-        return;
-    if (m_document != nullptr)
-        for (Application::IDocumentView* view :
-             std::initializer_list<Application::IDocumentView*>{m_view1D, m_viewValue, m_viewMetadata})
-            m_document->RemoveView(view);
-    // They show the document's project and go with it; the tree first, which knows the others.
-    m_valueCommands.reset();
-    delete m_viewMetadata;
-    delete m_viewValue;
-    delete m_view1D;
-    m_viewMetadata = nullptr;
-    m_viewValue = nullptr;
-    m_view1D = nullptr;
+    AttachDocument(nullptr);
+    // The views before the loader of their queries; the tree holds the value view as a target.
+    delete m_metadataView;
     m_metadataView = nullptr;
+    delete m_valueView;
     m_valueView = nullptr;
+    delete m_view1D;
+    m_view1D = nullptr;
     m_graphView = nullptr;
     m_queries.reset();
-    UpdateRouterTargets();
-}
-
-void CVlmProjectMainFrame::InitialUpdateFrame()
-{
-    if (m_viewMetadata != nullptr)
-        m_viewMetadata->OnInitialUpdate();
-    if (m_viewValue != nullptr)
-        m_viewValue->OnInitialUpdate();
-    if (m_view1D != nullptr)
-        m_view1D->OnInitialUpdate();
-}
-
-void CVlmProjectMainFrame::UpdateRouterTargets()
-{
-    std::vector<ICommandTarget*> targets;
-    if (m_view1D != nullptr)
-        targets.push_back(m_view1D);
-    if (m_valueCommands)
-        targets.push_back(m_valueCommands.get());
-    targets.insert(targets.end(), m_before.begin(), m_before.end());
-    targets.push_back(this);
-    targets.insert(targets.end(), m_after.begin(), m_after.end());
-    m_router.SetTargets(std::move(targets));
+    // Posts of the receiver still queued must not reach a dead frame.
+    m_receiver.reset();
 }
 
 void CVlmProjectMainFrame::SetCommandTargets(std::vector<ICommandTarget*> before, std::vector<ICommandTarget*> after)
 {
     m_before = std::move(before);
     m_after = std::move(after);
-    UpdateRouterTargets();
+    // The graph view first, as the active view.
+    std::vector<ICommandTarget*> targets;
+    if (m_view1D != nullptr)
+        targets.push_back(m_view1D);
+    targets.insert(targets.end(), m_before.begin(), m_before.end());
+    targets.push_back(this);
+    targets.insert(targets.end(), m_after.begin(), m_after.end());
+    m_router.SetTargets(std::move(targets));
 }
 
 QAction* CVlmProjectMainFrame::CommandAction(int id, const std::string& text)
@@ -306,7 +195,7 @@ void CVlmProjectMainFrame::CreateBars()
     statusBar()->addPermanentWidget(progressPane);
 }
 
-void CVlmProjectMainFrame::CreatePanes()
+void CVlmProjectMainFrame::CreatePanes(const SVlmFrameViewServices& views)
 {
     const auto makePane = [this](int titleId, const char* name, QWidget* view) {
         auto* pane = new QDockWidget(Qt8(LoadString(titleId)), this);
@@ -319,17 +208,47 @@ void CVlmProjectMainFrame::CreatePanes()
     };
     m_processingView = new CProcessingPlaceholder();
     m_processingView->setObjectName(QStringLiteral("processingView"));
-    m_metadataView = new CPlaceholderView(QStringLiteral("Variables"),
-                                          QStringLiteral("The variables tree is not part of this version."));
+    m_metadataView = new CVlmViewMetadata(nullptr, views.configuration);
     m_metadataView->setObjectName(QStringLiteral("metadataView"));
-    m_valueView = new CPlaceholderView(QStringLiteral("Instant values"),
-                                       QStringLiteral("The instant values are not part of this version."));
+    SVlmViewValueServices valueServices;
+    valueServices.queries = m_queries.get();
+    valueServices.cache = views.cache;
+    valueServices.configuration = views.configuration;
+    valueServices.adaptors = views.adaptors;
+    m_valueView = new CVlmViewValue(valueServices);
     m_valueView->setObjectName(QStringLiteral("valueView"));
+    // The graph view in the client area.
+    SVlmView1DServices graphServices;
+    graphServices.queries = m_queries.get();
+    graphServices.cache = views.cache;
+    graphServices.configuration = views.configuration;
+    graphServices.adaptors = views.adaptors;
+    m_view1D = new CVlmView1D(graphServices);
+    setCentralWidget(m_view1D);
+    m_graphView = m_view1D;
+    m_view1D->SetValueView(m_valueView);
+    m_valueView->SetGraphView(m_view1D);
+    m_view1D->SetCommandRunner([this](int id) { return ExecuteCommand(id); });
+    m_view1D->SetCommandStateProvider([this](int id) { return CommandState(id); });
+    m_metadataView->AddDropTarget(m_view1D);
+    m_metadataView->AddDropTarget(m_valueView);
+    m_metadataView->OnInitialUpdate();
+    m_valueView->OnInitialUpdate();
+    m_view1D->OnInitialUpdate();
     m_output = new CVlmOutputWnd();
 
     m_processingPane = makePane(kIdsProcessingPaneTitle, "processingPane", m_processingView);
-    m_variablesPane = makePane(kIdsVariablesPaneTitle, "variablesPane", m_metadataView);
-    m_instantValuesPane = makePane(kIdsInstantValuesPaneTitle, "instantValuesPane", m_valueView);
+    // The tree and the value view hide without a project: each sits in a holder that keeps
+    // its pane's place and size.
+    const auto holder = [](QWidget* view) {
+        auto* widget = new QWidget();
+        auto* layout = new QVBoxLayout(widget);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(view);
+        return widget;
+    };
+    m_variablesPane = makePane(kIdsVariablesPaneTitle, "variablesPane", holder(m_metadataView));
+    m_instantValuesPane = makePane(kIdsInstantValuesPaneTitle, "instantValuesPane", holder(m_valueView));
     m_outputPane = makePane(kIdsOutputPaneTitle, "outputPane", m_output);
 
     addDockWidget(Qt::LeftDockWidgetArea, m_processingPane);
@@ -501,6 +420,7 @@ bool CVlmProjectMainFrame::OnCommand(int id)
         return true;
     }
     case ID_CLEAN_OUTPUT: m_output->Clean(); return true;
+    case ID_ECHO_INSTANT_VALUES: m_valueView->OnEchoInstantValues(); return true;
     default: return id >= ID_FRAME_RESERVED_FIRST && id <= ID_FRAME_RESERVED_LAST;
     }
 }
@@ -517,6 +437,7 @@ bool CVlmProjectMainFrame::OnUpdateCommand(int id, SCommandState& state)
     case ID_VIEW_INSTANT_VALUES_PANE:
     case ID_VIEW_OUTPUT_PANE: state.checked = !Pane(id)->isHidden(); return true;
     case ID_CLEAN_OUTPUT: return true;
+    case ID_ECHO_INSTANT_VALUES: m_valueView->OnUpdateEchoInstantValues(state.enabled, state.checked); return true;
     default: return id >= ID_FRAME_RESERVED_FIRST && id <= ID_FRAME_RESERVED_LAST;
     }
 }
@@ -524,22 +445,30 @@ bool CVlmProjectMainFrame::OnUpdateCommand(int id, SCommandState& state)
 void CVlmProjectMainFrame::AttachDocument(CVlmProjectDocument* document)
 {
     auto* processing = static_cast<CProcessingPlaceholder*>(m_processingView);
-    if (m_document != nullptr)
+    if (m_document != nullptr) {
         m_document->RemoveView(processing);
-    if (document != m_document)
-        DetachDataViews();
+        m_document->RemoveView(m_metadataView);
+        m_document->RemoveView(m_valueView);
+        m_document->RemoveView(m_view1D);
+    }
     m_document = document;
     processing->SetDocument(document);
+    m_metadataView->SetDocument(document);
+    m_valueView->SetDocument(document);
+    m_view1D->SetDocument(document);
     if (document != nullptr) {
         document->AddView(processing);
-        if (m_view1D == nullptr) {
-            CreateDataViews(document);
-            if (m_view1D != nullptr)
-                for (Application::IDocumentView* view :
-                     std::initializer_list<Application::IDocumentView*>{m_view1D, m_viewValue, m_viewMetadata})
-                    document->AddView(view);
-        }
+        document->AddView(m_metadataView);
+        document->AddView(m_valueView);
+        document->AddView(m_view1D);
     }
+}
+
+void CVlmProjectMainFrame::InitialUpdateFrame()
+{
+    m_metadataView->OnInitialUpdate();
+    m_valueView->OnInitialUpdate();
+    m_view1D->OnInitialUpdate();
 }
 
 void CVlmProjectMainFrame::SetProductMode(int mode)
@@ -586,9 +515,11 @@ void CVlmProjectMainFrame::ApplyAppearance(int appearance)
 
 void CVlmProjectMainFrame::RefreshViews()
 {
-    for (QWidget* view : {m_graphView, m_processingView, m_metadataView, m_valueView})
+    for (QWidget* view : {m_graphView, m_processingView, static_cast<QWidget*>(m_metadataView)})
         if (view != nullptr)
             view->update();
+    if (m_valueView != nullptr)
+        m_valueView->OnSettingsChanged();
 }
 
 void CVlmProjectMainFrame::RefreshIcons()
@@ -619,6 +550,8 @@ void CVlmProjectMainFrame::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
+    // The window's end: the views keep their layout for the next run.
+    m_valueView->StoreLabelColumnWidth();
     event->accept();
 }
 

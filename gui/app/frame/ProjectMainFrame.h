@@ -25,12 +25,21 @@ class CVlmCnfConfigFile;
 namespace Application_Velmar {
 
 class CAsyncQueryManager;
+class CKvfFileCache;
 class CVlmAdaptorSet;
 class CVlmOutputWnd;
 class CVlmProjectDocument;
 class CVlmView1D;
 class CVlmViewMetadata;
 class CVlmViewValue;
+
+// What the frame's data views read with; none is owned, each may be null (the defaults, no
+// packet-file cache).
+struct SVlmFrameViewServices {
+    Application_Velmar_Configuration::CVlmCnfConfigFile* configuration = nullptr;
+    CVlmAdaptorSet* adaptors = nullptr;
+    CKvfFileCache* cache = nullptr;
+};
 
 // The main window: menu bar, Standard and Tools toolbars, status bar with the progress of an
 // engine run, the graph view in the client area and four panes (Processing, Variables,
@@ -42,7 +51,8 @@ class CVlmProjectMainFrame : public QMainWindow,
                              public IKalfusReceiverTarget {
     Q_OBJECT
 public:
-    explicit CVlmProjectMainFrame(Outils_Application::IUiDispatcher& dispatcher, QWidget* parent = nullptr);
+    explicit CVlmProjectMainFrame(Outils_Application::IUiDispatcher& dispatcher,
+                                  const SVlmFrameViewServices& views = {}, QWidget* parent = nullptr);
     ~CVlmProjectMainFrame() override;
 
     // Targets asked before this frame (views, document) and after it (application).
@@ -54,10 +64,6 @@ public:
     {
         m_recentFiles = std::move(provider);
     }
-    // What the data views read: the application's configuration and adaptors. Given before the
-    // first document is attached, which then makes the graph view, the variables tree and the
-    // instant values; without them the panes keep their placeholders.
-    void SetViewServices(Application_Velmar_Configuration::CVlmCnfConfigFile* configuration, CVlmAdaptorSet* adaptors);
     // The document whose project the panes show (its views join it); null detaches.
     void AttachDocument(CVlmProjectDocument* document);
     // Theme of general/appearance.
@@ -73,6 +79,7 @@ public:
     void SetProgressPosition(int position) override;
     CKalfusReceiver& GetReceiver() override { return *m_receiver; }
     void SetDocumentTitle(const std::string& title) override;
+    // The panes' views shown or hidden by the document's project, and rebuilt.
     void InitialUpdateFrame() override;
 
     // ICommandTarget: the bars, panes and output panel.
@@ -99,31 +106,26 @@ public:
     QToolBar* Toolbar(int toolbarId) const;
     QWidget* GetGraphView() const { return m_graphView; }
     QWidget* GetProcessingView() const { return m_processingView; }
-    QWidget* GetMetadataView() const { return m_metadataView; }
-    QWidget* GetValueView() const { return m_valueView; }
+    CVlmViewMetadata* GetMetadataView() const { return m_metadataView; }
+    CVlmViewValue* GetValueView() const { return m_valueView; }
+    CVlmView1D* GetView1D() const { return m_view1D; }
+    // The loader of the views' queries.
+    CAsyncQueryManager& GetQueryManager() const { return *m_queries; }
 
     QMenu* createPopupMenu() override;
-    // The data views, once made.
-    CVlmView1D* GetView1D() const { return m_view1D; }
-    CVlmViewValue* GetViewValue() const { return m_viewValue; }
-    CVlmViewMetadata* GetViewMetadata() const { return m_viewMetadata; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
     void CreateBars();
-    void CreatePanes();
+    void CreatePanes(const SVlmFrameViewServices& views);
     void LoadMenu(int menuId);
     void FillMenu(QMenu* menu, const std::vector<SMenuItem>& items);
     void FillRecentFiles(QMenu* menu, QAction* before);
     QAction* CommandAction(int id, const std::string& text);
     void UpdateMenu(QMenu* menu);
     void RefreshIcons();
-    // The graph view, the variables tree and the instant values take the placeholders' places.
-    void CreateDataViews(CVlmProjectDocument* document);
-    void DetachDataViews();
-    void UpdateRouterTargets();
 
     CCommandRouter m_router;
     CVlmProjectDocument* m_document = nullptr;
@@ -143,20 +145,15 @@ private:
     QDockWidget* m_instantValuesPane = nullptr;
     QDockWidget* m_outputPane = nullptr;
     QWidget* m_processingView = nullptr;
-    QWidget* m_metadataView = nullptr;
-    QWidget* m_valueView = nullptr;
+    CVlmViewMetadata* m_metadataView = nullptr;
+    CVlmViewValue* m_valueView = nullptr;
+    CVlmView1D* m_view1D = nullptr;
     QWidget* m_graphView = nullptr;
     CVlmOutputWnd* m_output = nullptr;
     QTimer m_idleUpdate;
     std::unique_ptr<CKalfusReceiver> m_receiver;
-    Outils_Application::IUiDispatcher& m_dispatcher;
-    Application_Velmar_Configuration::CVlmCnfConfigFile* m_configuration = nullptr;
-    CVlmAdaptorSet* m_adaptors = nullptr;
-    std::unique_ptr<CAsyncQueryManager> m_queries; // outlives the data views
-    CVlmView1D* m_view1D = nullptr;
-    CVlmViewValue* m_viewValue = nullptr;
-    CVlmViewMetadata* m_viewMetadata = nullptr;
-    std::unique_ptr<ICommandTarget> m_valueCommands;
+    // Outlives the views, which the destructor deletes first.
+    std::unique_ptr<CAsyncQueryManager> m_queries;
 };
 
 } // namespace Application_Velmar

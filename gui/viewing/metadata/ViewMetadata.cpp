@@ -64,6 +64,13 @@ void CVlmViewMetadata::OnInitialUpdate()
     Rebuild();
 }
 
+void CVlmViewMetadata::SetDocument(CVlmDocument* document)
+{
+    m_drag.Cancel();
+    m_document = document;
+    OnInitialUpdate();
+}
+
 void CVlmViewMetadata::OnUpdate(Application::IDocumentView*, int hint, Persistance::CObject* object)
 {
     auto* dataFile = dynamic_cast<CVlmDataFile*>(object);

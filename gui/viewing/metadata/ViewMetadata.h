@@ -41,6 +41,9 @@ public:
 
     // Shown with a project, hidden without; rebuilt either way.
     void OnInitialUpdate();
+    // Another document (null for none): any drag ends, then as OnInitialUpdate. The caller
+    // registers the view with the document.
+    void SetDocument(CVlmDocument* document);
     void OnUpdate(Application::IDocumentView* sender, int hint, Persistance::CObject* object) override;
 
     // Drop targets in the order they are asked; not owned.

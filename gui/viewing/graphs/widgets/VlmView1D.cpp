@@ -163,6 +163,21 @@ void CVlmView1D::DeleteAllPortlets()
     PurgeUnusedDatasets();
 }
 
+void CVlmView1D::SetDocument(CVlmDocument* document)
+{
+    // Nothing of the old document's project is read: it may be gone already.
+    WithdrawQueries([](const CVlmView1DDataQuery&) { return true; });
+    DeleteAllPortlets();
+    m_services.document = document;
+    if (document != nullptr) {
+        OnInitialUpdate();
+        return;
+    }
+    // Detached, as the program ends: the settings may be gone already.
+    UpdateScrollBar();
+    Repaint();
+}
+
 void CVlmView1D::OnInitialUpdate()
 {
     // A new document: nothing of the old one may come back.

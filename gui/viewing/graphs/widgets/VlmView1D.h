@@ -102,6 +102,8 @@ public:
     // system's colour dialog.
     void SetColorDialog(std::function<QColor(const QColor&)> dialog) { m_colorDialog = std::move(dialog); }
 
+    // Another document (or none): its queries taken back, its graphs gone, the new one shown.
+    void SetDocument(CVlmDocument* document);
     void OnInitialUpdate();
     void OnUpdate(Application::IDocumentView* sender, int hint, Persistance::CObject* object) override;
     void ResetView();

@@ -137,6 +137,15 @@ void CVlmViewValue::OnInitialUpdate()
     Rebuild();
 }
 
+void CVlmViewValue::SetDocument(CVlmDocument* document)
+{
+    // What was asked or read belongs to the other document's files.
+    m_queries->Cancel([](const CVlmViewValueDataQuery&) { return true; });
+    m_cache.Clear();
+    m_services.document = document;
+    OnInitialUpdate();
+}
+
 void CVlmViewValue::Rebuild()
 {
     m_sections.clear();
@@ -768,12 +777,10 @@ void CVlmViewValue::resizeEvent(QResizeEvent* event)
     QWidget::resizeEvent(event);
 }
 
-void CVlmViewValue::hideEvent(QHideEvent* event)
+void CVlmViewValue::StoreLabelColumnWidth()
 {
-    // The width the operator left, kept for the next run (the window's end hides the view).
     if (m_services.configuration != nullptr)
         Application::SetInt(*m_services.configuration->m_viewValue->m_firstColumnWidth, m_grid->GetLabelColumnWidth());
-    QWidget::hideEvent(event);
 }
 
 } // namespace Application_Velmar

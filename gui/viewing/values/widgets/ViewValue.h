@@ -79,6 +79,9 @@ public:
     // Shown with a project, hidden without; the pending queries taken back, the cache emptied,
     // the rows rebuilt.
     void OnInitialUpdate();
+    // Another document (null for none), then as OnInitialUpdate. The caller registers the
+    // view with the document.
+    void SetDocument(CVlmDocument* document);
     void OnUpdate(Application::IDocumentView* sender, int hint, Persistance::CObject* object) override;
     // The graph view's cursor moved to `time` (project time).
     void SetInstant(const Outils_Temps::CDateTimeSpan& time);
@@ -88,6 +91,9 @@ public:
     void SetGraphView(IVlmGraphEcho* graphView) { m_graphView = graphView; }
     // Takes every query back for good before the query manager goes.
     void DetachQueries();
+    // The label column's width into viewValue/firstColumnWidth, for the next run: the main
+    // window calls it when it closes.
+    void StoreLabelColumnWidth();
 
     // Commands: Remove (the selected entry row) and Echo instant values on graph.
     void OnRemove();
@@ -131,9 +137,12 @@ public:
     void RequestValue(Metier_Velmar_DataModel::CVlmDataLayer* layer);
     void RefreshRows();
 
+    // The grid takes the whole view, whose layout has no other content to size it by.
+    QSize sizeHint() const override { return {250, 200}; }
+    QSize minimumSizeHint() const override { return {80, 60}; }
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:

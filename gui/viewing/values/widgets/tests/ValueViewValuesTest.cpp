@@ -6,6 +6,7 @@
 #include "gui/app/grid/model/HGItmSection.h"
 #include "gui/app/grid/model/HGItmStatic.h"
 #include "model/sensors/Sensors.h"
+#include "testsupport/kvf/PacketFileBuilder.h"
 #include "ValueViewProject.h"
 
 #include <gtest/gtest.h>
@@ -328,6 +329,30 @@ TEST_F(ValueViewValuesTest, TheTimeRowFollowsTheSettings)
     view->OnSettingsChanged();
     EXPECT_NE(view->GetTimeRow()->GetValueText(), elapsed);
     EXPECT_EQ(view->GetTimeRow()->GetValueText(), TimeText(Seconds(3600 + 12)));
+}
+
+// A layer that leaves the model takes its record with it: the record is keyed by the layer's
+// address, which a new layer may take.
+TEST_F(ValueViewValuesTest, ALayerLeavingTheModelLeavesTheValueCache)
+{
+    project.document->AddInstantValuesMeasure(project.Measure(project.Input(), E_velinGps2, "Latitude"));
+    const CVlmDataLayer* gps2 = project.Layer(project.Input(), E_velinGps2);
+    view->SetInstant(Seconds(15));
+    ASSERT_TRUE(Settle());
+    ASSERT_NE(view->GetValueCache().Find(gps2), nullptr);
+    EXPECT_EQ(view->GetValueCache().Size(), 4u);
+
+    testsupport::CPacketFileBuilder changed;
+    for (auto slot : {E_velinImu, E_velinGps1, E_velinDepth})
+        changed.AddChannel(std::uint16_t(slot), CKvfVelinFileV3::ChannelName(slot),
+                           CKvfVelinFileV3::ChannelDescription(slot), CKvfVelinFileV3::ChannelPacketType(slot));
+    changed.AddDefinitionBlock(CKvfVelinFileV3::DefinitionsBlock(), 13);
+    ASSERT_TRUE(changed.Write(project.dir / "mission.velin"));
+    ASSERT_TRUE(project.Model().UpdateDataFile(project.Input()));
+    ASSERT_FALSE(project.Model().ContainsLayer(gps2, project.Input()));
+    project.document->UpdateAllViews(nullptr, 31, project.Input());
+    EXPECT_EQ(view->GetValueCache().Find(gps2), nullptr);
+    EXPECT_EQ(view->GetValueCache().Size(), 3u);
 }
 
 // With reads slowed down, the file, the model or the view go while queries are queued and
