@@ -1,0 +1,25 @@
+#include "gui/tools/dialogs/model/ConverterGrid.h"
+
+#include "gui/app/grid/model/HierarchicalGrid.h"
+
+#include <filesystem>
+
+namespace Application_Velmar {
+
+using namespace Outils_Controles_HierarchicalGrid;
+
+void SetUpConverterGrid(CHierarchicalGrid& grid, int labelColumnWidth, Outils_Application::UiServices* services)
+{
+    grid.SetUiServices(services);
+    grid.SetBackgroundColor(GridRgb(245, 250, 255));
+    grid.SetHighlightColor(GridRgb(210, 230, 250));
+    grid.SetLabelColumnWidth(labelColumnWidth);
+    grid.SetTextColor(GridRgb(0, 0, 120));
+}
+
+std::string FolderOf(const std::string& path)
+{
+    return std::filesystem::path(path).parent_path().string();
+}
+
+} // namespace Application_Velmar
