@@ -1,5 +1,6 @@
 #include "gui/tools/dialogs/model/ConverterGrid.h"
 
+#include "gui/app/grid/model/HGItmComboCtrl.h"
 #include "gui/app/grid/model/HierarchicalGrid.h"
 
 #include <filesystem>
@@ -15,6 +16,18 @@ void SetUpConverterGrid(CHierarchicalGrid& grid, int labelColumnWidth, Outils_Ap
     grid.SetHighlightColor(GridRgb(210, 230, 250));
     grid.SetLabelColumnWidth(labelColumnWidth);
     grid.SetTextColor(GridRgb(0, 0, 120));
+}
+
+CHGItmComboCtrl* ChoiceList(CHierarchicalGrid& grid, const std::string& name, std::initializer_list<int> textIds)
+{
+    if (CHGItmComboCtrl* list = grid.GetChoiceList(name))
+        return list;
+    CHGItmComboCtrl* list = grid.CreateChoiceList(name);
+    if (list) {
+        for (const int id : textIds)
+            list->AddString(id);
+    }
+    return list;
 }
 
 std::string FolderOf(const std::string& path)

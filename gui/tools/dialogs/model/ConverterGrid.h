@@ -1,5 +1,6 @@
 #pragma once
 
+#include <initializer_list>
 #include <string>
 
 namespace Outils_Application {
@@ -7,8 +8,9 @@ class UiServices;
 }
 
 namespace Outils_Controles_HierarchicalGrid {
+class CHGItmComboCtrl;
 class CHierarchicalGrid;
-}
+} // namespace Outils_Controles_HierarchicalGrid
 
 namespace Application_Velmar {
 
@@ -16,6 +18,12 @@ namespace Application_Velmar {
 // highlight, dark blue text, the label column from their settings, the dialogs' services.
 void SetUpConverterGrid(Outils_Controles_HierarchicalGrid::CHierarchicalGrid& grid, int labelColumnWidth,
                         Outils_Application::UiServices* services);
+
+// The grid's choice list of that name, made with the texts of `textIds` when the grid has
+// none yet; null when it cannot be made.
+Outils_Controles_HierarchicalGrid::CHGItmComboCtrl* ChoiceList(Outils_Controles_HierarchicalGrid::CHierarchicalGrid& grid,
+                                                               const std::string& name,
+                                                               std::initializer_list<int> textIds);
 
 // The folder part of a path ("" when it has none).
 std::string FolderOf(const std::string& path);

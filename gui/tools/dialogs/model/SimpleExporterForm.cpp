@@ -81,16 +81,6 @@ enum : int {
 constexpr int kFormatTexts[] = {523, 524, 525, 636, 850};
 constexpr int kChannelTexts[] = {2204, 2205, 2206, 2208, 2209, 2210, 2218};
 
-CHGItmComboCtrl* MakeList(CHierarchicalGrid& grid, const char* name, std::initializer_list<int> texts)
-{
-    CHGItmComboCtrl* list = grid.CreateChoiceList(name);
-    if (list) {
-        for (const int text : texts)
-            list->AddString(text);
-    }
-    return list;
-}
-
 } // namespace
 
 CSimpleExporterForm::CSimpleExporterForm(const Metier_Velmar::CVlmSimulationParameters& parameters,
@@ -163,16 +153,16 @@ std::string CSimpleExporterForm::SourcePathOf(int sourceIndex) const
 void CSimpleExporterForm::BuildGrid()
 {
     CHierarchicalGrid& grid = *m_grid;
-    MakeList(grid, "formats", {kFormatTexts[0], kFormatTexts[1], kFormatTexts[2], kFormatTexts[3], kFormatTexts[4]});
-    MakeList(grid, "yesNo", {kStrYes, kStrNo});
-    MakeList(grid, "geoFormats", {kStrFirstGeoFormat, kStrFirstGeoFormat + 1, kStrFirstGeoFormat + 2});
-    MakeList(grid, "channels",
+    ChoiceList(grid, "formats", {kFormatTexts[0], kFormatTexts[1], kFormatTexts[2], kFormatTexts[3], kFormatTexts[4]});
+    ChoiceList(grid, "yesNo", {kStrYes, kStrNo});
+    ChoiceList(grid, "geoFormats", {kStrFirstGeoFormat, kStrFirstGeoFormat + 1, kStrFirstGeoFormat + 2});
+    ChoiceList(grid, "channels",
              {kChannelTexts[0], kChannelTexts[1], kChannelTexts[2], kChannelTexts[3], kChannelTexts[4],
               kChannelTexts[5], kChannelTexts[6]});
-    MakeList(grid, "leverArms", {kStrFirstLeverArm, kStrFirstLeverArm + 1, kStrFirstLeverArm + 2, kStrFirstLeverArm + 3});
-    MakeList(grid, "altitudeMode", {kStrClampToGround, kStrAbsolute});
-    MakeList(grid, "pointColorMode", {kStrAutomatic, kStrUserDefined});
-    MakeList(grid, "timeReference", {kStrFile, kStrSimulation});
+    ChoiceList(grid, "leverArms", {kStrFirstLeverArm, kStrFirstLeverArm + 1, kStrFirstLeverArm + 2, kStrFirstLeverArm + 3});
+    ChoiceList(grid, "altitudeMode", {kStrClampToGround, kStrAbsolute});
+    ChoiceList(grid, "pointColorMode", {kStrAutomatic, kStrUserDefined});
+    ChoiceList(grid, "timeReference", {kStrFile, kStrSimulation});
 
     auto* general = new CHGItmSection(kStrGeneral);
     grid.InsertItem(TVI_ROOT, general, TVI_LAST);

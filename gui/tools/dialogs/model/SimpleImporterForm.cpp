@@ -60,8 +60,6 @@ enum : int {
     kStrClockCycle = 748,
     kStrVelinExtension = 750,
     kStrInputFilter = 307,
-    kStrFirstEquipment = 231,
-    kEquipmentCount = 16,
 };
 
 CDateTimeAdaptor SettingDates()
@@ -195,21 +193,11 @@ void CSimpleImporterForm::BuildGrid()
     CHierarchicalGrid& grid = *m_grid;
     if (m_options.kind < 0 || m_options.kind > 9)
         m_options.kind = 0;
-    CHGItmComboCtrl* checksum = grid.CreateChoiceList("checksum");
-    if (checksum) {
-        checksum->AddString(kStrIgnore);
-        checksum->AddString(kStrVerify);
-    }
-    CHGItmComboCtrl* noYes = grid.CreateChoiceList("noYes");
-    if (noYes) {
-        noYes->AddString(kStrNo);
-        noYes->AddString(kStrYes);
-    }
-    CHGItmComboCtrl* equipment = grid.CreateChoiceList("equipmentType");
-    if (equipment) {
-        for (int i = 0; i < kEquipmentCount; ++i)
-            equipment->AddString(kStrFirstEquipment + i);
-    }
+    CHGItmComboCtrl* checksum = ChoiceList(grid, "checksum", {kStrIgnore, kStrVerify});
+    CHGItmComboCtrl* noYes = ChoiceList(grid, "noYes", {kStrNo, kStrYes});
+    CHGItmComboCtrl* equipment = ChoiceList(grid, "equipmentType",
+                                            {231, 232, 233, 234, 235, 236, 237, 238, 239, 240, 241, 242, 243, 244,
+                                             245, 246});
 
     m_generalRow = new CHGItmSection(kStrGeneral);
     grid.InsertItem(TVI_ROOT, m_generalRow, TVI_LAST);
