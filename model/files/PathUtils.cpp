@@ -114,4 +114,13 @@ void CanonicalizePath(std::string& path) {
     path = result;
 }
 
+std::string PathFindFileName(const std::string& path) {
+    std::size_t start = path.size();
+    while (start > 0 && !IsSeparator(path[start - 1]))
+        --start;
+    if (start == 0 && HasDrive(path))
+        start = 2;
+    return path.substr(start);
+}
+
 } // namespace Metier_Velmar

@@ -19,5 +19,7 @@ bool PathRelativePathTo(const std::string& from, const std::string& to, std::str
 std::string PathCombine(const std::string& folder, const std::string& relative);
 // Resolves "." and ".." components, in place.
 void CanonicalizePath(std::string& path);
+// The last component of a path (its folders stripped); empty when it ends with a separator.
+std::string PathFindFileName(const std::string& path);
 
 } // namespace Metier_Velmar

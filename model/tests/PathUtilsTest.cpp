@@ -65,4 +65,10 @@ TEST(PathUtils, FolderCombineAndCanonical) {
     }
 }
 
+TEST(PathUtils, FileNameWithoutItsFolders) {
+    for (auto [in, out] : {std::pair{"/a/b/x.velin", "x.velin"}, {"C:\\data\\x.velin", "x.velin"},
+                           {"C:x.velin", "x.velin"}, {"x.velin", "x.velin"}, {"/a/b/", ""}, {"", ""}})
+        EXPECT_EQ(PathFindFileName(in), out) << in;
+}
+
 } // namespace
