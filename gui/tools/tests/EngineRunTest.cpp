@@ -340,14 +340,14 @@ TEST_F(EngineRunTest, AnEngineThatStopsOnRequestEndsTheRunWithoutError)
 
 TEST_F(EngineRunTest, AnEngineKilledByASignalIsReportedAfterItsLastLines)
 {
-    Script({"out message 0 1 \"Reading input\"", "errtext Kalfus: internal error", "signal 11"});
+    Script({"out message 0 1 \"Reading input\"", "errtext Kalfus: internal error", "signal 6"});
     ASSERT_TRUE(run.Start(&frame, settings));
     ASSERT_TRUE(faketest::WaitFor([&] { return !run.GetProcess().IsRunning(); }));
     // The poll comes before the posts of the last lines.
     EXPECT_FALSE(run.IsRunning());
     frame.dispatcher.Pump();
     const std::string program = std::filesystem::path(faketest::FakeChild()).filename().string();
-    EXPECT_EQ(frame.lines, (Lines{"INFO : Reading input", "ERROR : " + program + " failed (signal 11)",
+    EXPECT_EQ(frame.lines, (Lines{"INFO : Reading input", "ERROR : " + program + " failed (signal 6)",
                                   "Kalfus: internal error"}));
     EXPECT_EQ(document.hints, (std::vector<int>{24, 25}));
     EXPECT_FALSE(frame.shown);

@@ -100,12 +100,12 @@ TEST_F(VelinRenewFormTest, CancelStopsAndASecondCancelLaterOffersToTerminate)
 TEST_F(VelinRenewFormTest, AnUpdaterKilledByASignalFails)
 {
     auto form = Open();
-    Script({"out message error \"cannot upgrade\"", "errtext renew: bad header", "signal 11"});
+    Script({"out message error \"cannot upgrade\"", "errtext renew: bad header", "signal 15"});
     form->OnStartButton();
     ASSERT_TRUE(RunToEnd(*form));
     EXPECT_EQ(window.ended, IDCANCEL);
     const std::string program = std::filesystem::path(faketest::FakeChild()).filename().string();
-    EXPECT_EQ(output.lines, (Rows{"ERROR : cannot upgrade", "ERROR : " + program + " failed (signal 11)",
+    EXPECT_EQ(output.lines, (Rows{"ERROR : cannot upgrade", "ERROR : " + program + " failed (signal 15)",
                                   "renew: bad header"}));
 }
 
