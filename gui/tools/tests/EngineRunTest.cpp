@@ -129,13 +129,15 @@ struct EngineRunTest : testing::Test {
             ::setenv("TMPDIR", savedTmpdir.c_str(), 1);
     }
     void Script(const Lines& lines) { faketest::UseScript(dir / "script", lines); }
-    // The processing view's 500 ms timer, faster.
+    // The processing view's 500 ms timer, faster; then the engine's last lines, which may
+    // still be on their way when the end is seen.
     bool PollToEnd()
     {
         const bool ended = faketest::WaitFor([&] {
             frame.dispatcher.Pump();
             return !run.IsRunning();
         });
+        run.GetProcess().WaitReceivers();
         frame.dispatcher.Pump();
         return ended;
     }
@@ -395,6 +397,7 @@ TEST(EngineRunRealKalfus, ProgressMessagesAndTheResultFile)
             return !run.IsRunning();
         },
         std::chrono::minutes(2)));
+    run.GetProcess().WaitReceivers();
     frame.dispatcher.Pump();
     EXPECT_EQ(document.hints, (std::vector<int>{24, 25}));
     ASSERT_FALSE(frame.progress.empty());
