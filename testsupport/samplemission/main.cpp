@@ -14,7 +14,7 @@ using namespace testsupport::mission;
 
 constexpr const char* kUsage =
     "Usage: SampleMission make <folder> [--duration S] [--rate HZ] [--single-pass] [--tactical]\n"
-    "                          [--no-dvl] [--no-depth] [--no-outage]\n"
+    "                          [--no-dvl] [--no-depth] [--no-outage] [--output-interval S]\n"
     "       SampleMission summary <output.velout> [truth file]\n"
     "  make     simulates a marine mission (alignment alongside, survey lines, one GPS outage) and writes\n"
     "           its input packet file, parameters file (two-pass unless --single-pass) and truth file\n"
@@ -61,6 +61,9 @@ int Make(const std::vector<std::string>& args)
         } else if (a == "--duration" && i + 1 < args.size()) {
             if (!ParseDouble(args[++i], options.duration))
                 return Usage("--duration needs a number of seconds");
+        } else if (a == "--output-interval" && i + 1 < args.size()) {
+            if (!ParseDouble(args[++i], options.outputRate))
+                return Usage("--output-interval needs a number of seconds");
         } else if (a == "--rate" && i + 1 < args.size()) {
             if (!ParseInt(args[++i], options.rate))
                 return Usage("--rate needs a whole number of Hz");
