@@ -16,7 +16,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <thread>
 
 #include <sys/stat.h>
@@ -33,33 +32,6 @@ namespace {
 constexpr int kHintProcessingStarted = 24;
 constexpr int kHintProcessingEnded = 25;
 constexpr std::chrono::milliseconds kStopWait{200};
-
-// The bytes of `parameters` into a new unique file of `folder`, renamed over `path`: what was
-// at `path` (a file, or a link planted there) is replaced, never written through.
-bool ReplaceParametersFile(const Metier_Velmar::CVlmSimulationParameters& parameters, const std::string& folder,
-                           const std::string& path)
-{
-    std::string bytes;
-    try {
-        bytes = Metier_Velmar::StoreSimulationParameters(parameters, path);
-    } catch (...) {
-        return false;
-    }
-    std::string temporary;
-    if (!platform::CreateTempFile(folder, "SIM", temporary))
-        return false;
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    std::error_code error;
-    if (out)
-        std::filesystem::rename(temporary, path, error);
-    if (!out || error) {
-        std::filesystem::remove(temporary, error);
-        return false;
-    }
-    return true;
-}
 
 } // namespace
 
@@ -134,8 +106,11 @@ bool CEngineRun::WriteParameters(const Metier_Velmar::CVlmSimulationParameters& 
         }
         return true;
     }
+    // The file is replaced whole: a link or a file planted under the fixed name is replaced,
+    // never written through.
     path = (std::filesystem::path(folder) / settings.fixedFileName).string();
-    if (!ReplaceParametersFile(parameters, folder, path)) {
+    std::string error;
+    if (!Metier_Velmar::WriteParametersFile(parameters, path, error)) {
         m_services.ShowMessage(kMsgParameterFileWrite, MessageIcon::Warning);
         return false;
     }

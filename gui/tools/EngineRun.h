@@ -82,6 +82,7 @@ public:
 
     // Paths of every parameters file written by the runs.
     const std::vector<std::string>& GetParametersFiles() const { return m_parametersFiles; }
+    std::vector<std::string>& ParametersFiles() { return m_parametersFiles; }
     // Deletes them (the project closes) and empties the list.
     void DeleteParametersFiles();
     CProcessKalfus& GetProcess() { return m_process; }

@@ -235,8 +235,9 @@ TEST_F(EngineRunTest, AChangedProjectIsSavedFirst)
                   c.resultExists ? MessageButtons::YesNoCancel : MessageButtons::OkCancel);
         EXPECT_EQ(services.messages[0].icon, MessageIcon::Question);
         EXPECT_EQ(document.calls, c.calls);
-        if (c.started)
+        if (c.started) {
             ASSERT_TRUE(PollToEnd());
+        }
         EXPECT_EQ(std::filesystem::exists(result), c.resultKept);
     }
 }

@@ -10,6 +10,7 @@
 #include "gui/app/shell/ShellTexts.h"
 #include "gui/app/frame/OutputWnd.h"
 #include "gui/app/frame/PlaceholderView.h"
+#include "gui/tools/tests/FakeChildSupport.h"
 #include "testsupport/TempDir.h"
 #include "testsupport/gui/FakeDataFileTypeDetection.h"
 #include "testsupport/gui/FakeDataFileWatchers.h"
@@ -272,7 +273,9 @@ TEST_F(AppTest, RefusalsWhileTheEngineRuns)
     SetRecentFile(good);
     CVlmApp app(Environment());
     ASSERT_TRUE(app.InitInstance({good}));
-    app.GetDocument()->SetSimulationRunning(true);
+    // A child that runs until terminated stands for the engine.
+    faketest::UseScript(folder / "script", {"hang"});
+    ASSERT_TRUE(app.GetDocument()->GetEngineRun().GetProcess().StartRemote({faketest::FakeChild()}));
     ASSERT_TRUE(testsupport::ShowActive(*app.GetMainFrame()));
     QTest::keyClick(app.GetMainFrame(), Qt::Key_N, Qt::ControlModifier); // the shortcut of New
     for (int id : {ID_FILE_OPEN, ID_FILE_MRU_FILE1})
@@ -285,7 +288,7 @@ TEST_F(AppTest, RefusalsWhileTheEngineRuns)
     EXPECT_TRUE(services.fileDialogs.empty());
     EXPECT_TRUE(app.GetMainFrame()->isVisible());
     EXPECT_EQ(app.GetDocument()->GetPathName(), good);
-    app.GetDocument()->SetSimulationRunning(false);
+    app.GetDocument()->GetEngineRun().GetProcess().Terminate();
     app.OnAppExit();
     EXPECT_FALSE(app.GetMainFrame()->isVisible());
     app.ExitInstance(0);
