@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
@@ -63,7 +64,7 @@ struct FormFixture : testing::Test {
     Application_Velmar::SToolDialogContext Context(bool expertMode = false)
     {
         Application_Velmar::SToolDialogContext context;
-        context.configuration = &configuration;
+        context.configuration = &Configuration();
         context.services = &services;
         context.clock = &clock;
         context.output = &output;
@@ -75,7 +76,23 @@ struct FormFixture : testing::Test {
     // The program a "process" key names becomes the fake child (an absolute path).
     void UseFakeChild(const std::string& key)
     {
-        Application::SetString(*configuration.m_process->FindProgram(key), faketest::FakeChild());
+        Application::SetString(*Configuration().m_process->FindProgram(key), faketest::FakeChild());
+    }
+
+    // The configuration the forms take: the fixture's own until ThroughTheFile.
+    Application_Velmar_Configuration::CVlmCnfConfigFile& Configuration()
+    {
+        return m_reread ? *m_reread : configuration;
+    }
+    // Writes the configuration to its file and reads it back into a new one, which the forms
+    // opened next take, as at the program's next start.
+    void ThroughTheFile()
+    {
+        const std::string path = (dir / "MarvoINS.conf.xml").string();
+        ASSERT_TRUE(Application::Save(Configuration(), path));
+        auto reread = std::make_unique<Application_Velmar_Configuration::CVlmCnfConfigFile>();
+        ASSERT_TRUE(reread->Load(path));
+        m_reread = std::move(reread);
     }
 
     std::string Script(const std::vector<std::string>& lines)
@@ -124,6 +141,7 @@ struct FormFixture : testing::Test {
 
 private:
     int m_scripts = 0;
+    std::unique_ptr<Application_Velmar_Configuration::CVlmCnfConfigFile> m_reread;
 };
 
 // Labels and values of the grid's rows in display order, "label=value" or the section

@@ -408,10 +408,27 @@ TEST_F(ExporterFormTest, SettingsRoundTrip)
     EXPECT_EQ(section.m_width->ReadText(), "700");
     EXPECT_EQ(section.m_firstColumnWidth->ReadText(), "201");
 
-    // Read back: the same options and the same grid.
-    const Rows before = GridRows(grid);
+    // Read back from the file: the same options and the same grid, the target named anew in
+    // the target folder.
+    Rows before = GridRows(grid);
+    before[2] = "  Target=" + (dir / "out" / "mission.velout.txt").string();
     grid.DeleteAllItems();
-    SetString(*configuration.m_simpleExporter->m_period->m_to, "12.25");
+    ThroughTheFile();
+    auto reread = Open();
+    EXPECT_EQ(GridRows(grid), before);
+    EXPECT_EQ(reread->GetConfiguredWidth(), 700);
+    EXPECT_EQ(reread->GetConfiguredHeight(), 500);
+    EXPECT_EQ(grid.GetLabelColumnWidth(), 201);
+    EXPECT_FALSE(reread->GetOpenAtEnd());
+    EXPECT_EQ(reread->GetOptions().format, 0);
+    EXPECT_EQ(reread->GetOptions().kmlShowTime, 1);
+    EXPECT_EQ(reread->GetOptions().kmlLeverArm, 2);
+    EXPECT_EQ(reread->GetOptions().altitudeScaleFactor, 1.5);
+    EXPECT_EQ(reread->GetOptions().geoFileFormat, 1);
+    EXPECT_EQ(reread->GetOptions().sbetLeverArm, 3);
+    reread.reset();
+    grid.DeleteAllItems();
+    SetString(*Configuration().m_simpleExporter->m_period->m_to, "12.25");
     auto form = Open();
     EXPECT_EQ(form->GetOptions().kmlDecimation, 9);
     EXPECT_EQ(form->GetOptions().trackColor, "ff102030");
@@ -419,7 +436,8 @@ TEST_F(ExporterFormTest, SettingsRoundTrip)
     EXPECT_FALSE(form->GetOptions().from.IsValid());
     EXPECT_EQ(form->GetTargetRow()->GetValueText(), (dir / "out" / "mission.velout.txt").string());
     form->SaveSettings(700, 500);
-    EXPECT_EQ(section.m_period->m_to->ReadText(), "12.250000");
+    ThroughTheFile();
+    EXPECT_EQ(Configuration().m_simpleExporter->m_period->m_to->ReadText(), "12.250000");
 }
 
 } // namespace

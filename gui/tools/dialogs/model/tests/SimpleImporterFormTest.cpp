@@ -338,19 +338,30 @@ TEST_F(ImporterFormTest, SettingsRoundTrip)
     EXPECT_EQ(settings.m_firstColumnWidth->ReadText(), "222");
 
     grid.DeleteAllItems();
+    ThroughTheFile();
     auto form = Open(3, true);
     EXPECT_EQ(form->GetConfiguredWidth(), 643);
+    EXPECT_EQ(form->GetConfiguredHeight(), 303);
     EXPECT_EQ(grid.GetLabelColumnWidth(), 222);
     EXPECT_EQ(GridRows(grid).back(), "  Ciphered IMU data=No");
     EXPECT_EQ(form->GetSkipRow()->GetValueText(), "10");
     EXPECT_EQ(form->GetStopAtRow()->GetValueText(), "4000000000");
     EXPECT_EQ(form->GetRawDateRow()->GetValueText(), "03/04/2011");
+    grid.DeleteAllItems();
+    auto decoded = Open(5, true);
+    EXPECT_EQ(decoded->GetOptions().equipmentType, 16);
+    EXPECT_EQ(decoded->GetOptions().clockCycle, 60);
+    EXPECT_EQ(decoded->GetDecodedDateRow()->GetValueText(), "29/02/2012");
+    grid.DeleteAllItems();
+    EXPECT_EQ(Open(1, true)->GetOptions().beaconNumber, 127);
+    grid.DeleteAllItems();
+    EXPECT_EQ(Open(0, true)->GetOptions().verifyChecksum, 0);
     // Outside expert mode the checksum setting is neither read nor written.
     grid.DeleteAllItems();
     auto plain = Open(0, false);
     EXPECT_EQ(plain->GetOptions().verifyChecksum, 1);
     plain->SaveSettings(1, 1);
-    EXPECT_FALSE(settings.m_nmea->m_verifyChecksum->GetBool());
+    EXPECT_FALSE(Configuration().m_simpleImporter->m_nmea->m_verifyChecksum->GetBool());
 }
 
 TEST_F(ImporterFormTest, UnreadableDatesInTheSettingsGiveToday)

@@ -62,6 +62,15 @@ TEST_F(VelinRenewFormTest, OnlyTheBackupRowChangesAndItIsKeptWithoutARun)
     EXPECT_EQ(configuration.m_velinRenew->m_width->ReadText(), "500");
     EXPECT_EQ(configuration.m_velinRenew->m_height->ReadText(), "280");
     EXPECT_EQ(configuration.m_velinRenew->m_firstColumnWidth->ReadText(), "150");
+    // Read back from the file.
+    form.reset();
+    grid.DeleteAllItems();
+    ThroughTheFile();
+    auto reread = Open();
+    EXPECT_EQ(reread->GetBackupIndex(), 1);
+    EXPECT_EQ(reread->GetConfiguredWidth(), 500);
+    EXPECT_EQ(reread->GetConfiguredHeight(), 280);
+    EXPECT_EQ(grid.GetLabelColumnWidth(), 150);
 }
 
 TEST_F(VelinRenewFormTest, MissingFileAndUpdaterThatCannotStart)
