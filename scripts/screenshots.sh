@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Screenshots of the real MarvoINS on the sample project, under a virtual X server and driven
-# by keys: the main window in each colour theme, the File menu and the about box, as PNGs in
+# by keys: the main window in each colour theme, the File menu, the about box and the export
+# dialog (KML from the result file), as PNGs in
 # <build>/screenshots. The program runs from a copy of its executable in a temporary folder
 # with its own XDG_CONFIG_HOME, so the user's configuration and recent files stay untouched.
 # Checks on the way that File > Exit ends the program with status 0 and writes its
@@ -65,6 +66,29 @@ start() {
 
 shoot() { import -window root -crop 1200x800+0+0 "$shots/$1.png"; }
 
+# The main window takes the keys again once a dialog over it closed (no window manager here).
+refocus() {
+  xdotool windowfocus --sync "$window" > /dev/null 2>&1 || true
+  sleep 0.5
+}
+
+# Waits for the window whose title matches $1 and saves it as $2.png.
+shoot_window() {
+  local found=""
+  for _ in $(seq 1 50); do
+    found=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1 || true)
+    [ -n "$found" ] && break
+    sleep 0.2
+  done
+  if [ -z "$found" ]; then
+    echo "the window \"$1\" did not appear" >&2
+    status=1
+    return
+  fi
+  sleep 0.5
+  import -window "$found" "$shots/$2.png"
+}
+
 # File > Exit, then the exit status and the configuration file.
 quit() {
   xdotool key alt+f
@@ -113,10 +137,34 @@ for theme in standard black silver; do
   shoot "theme-$theme"
   quit
 done
+
+# The export dialog over the project, its settings on KML from the result file; Esc closes it
+# while idle.
+sed -i "s|<appearance>[a-zA-Z]*</appearance>|<appearance>blue</appearance>|" "$configuration"
+sed -i "s|<idxSource>[0-9]*</idxSource>|<idxSource>1</idxSource>|; s|<idxFormat>[0-9]*</idxFormat>|<idxFormat>1</idxFormat>|" \
+  "$configuration"
+start
+xdotool key alt+t
+sleep 0.5
+xdotool key e
+shoot_window "^Export data$" export-dialog-kml-result
+xdotool key Escape
+sleep 0.5
+refocus
+quit
 exit $status
 DRIVE
 chmod +x "$work/drive.sh"
 
+# The import dialog of a decoded INS log (kind 5) is opened by the new-project wizard only, so
+# its pictures come from the dialog's widget test, idle and running, with the fake importer.
+echo "== Import dialog (kind 5) from its widget test, in $shots/widgets"
+if ! INERTIAL_SCREENSHOTS_DIR="$shots/widgets" QT_QPA_PLATFORM=offscreen "$build/tests/gui_tools_dialogs_tests" \
+    --gtest_filter='ConverterDialogsTest.ImportDialogRefusesEnterEscAndCloseWhileItRuns' > "$work/dialog-tests.txt" 2>&1; then
+  cat "$work/dialog-tests.txt" >&2
+  exit 1
+fi
+
 echo "== Screenshots of MarvoINS on $project"
 xvfb-run -a -s "-screen 0 1280x1024x24" "$work/drive.sh" "$work" "$project" "$shots"
-ls "$shots"/*.png
+ls "$shots"/*.png "$shots"/widgets/import-dialog-*.png
