@@ -299,6 +299,37 @@ TEST_F(AppTest, RefusalsWhileTheEngineRuns)
     app.ExitInstance(0);
 }
 
+// With the Qt dialogs, Tools > Export and the import and update runners open the program's
+// own dialogs over the main frame; each, idle, ends on Esc.
+TEST_F(AppTest, TheToolDialogsAreTheProgramsOwn)
+{
+    const std::string good = WriteProject("good.vlprj");
+    WriteConfiguration(1);
+    SVlmAppEnvironment environment = Environment();
+    environment.services = nullptr;
+    CVlmApp app(environment);
+    ASSERT_TRUE(app.InitInstance({good}));
+    std::vector<QString> titles;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            titles.push_back(modal->windowTitle());
+            EXPECT_EQ(modal->parentWidget(), app.GetMainFrame());
+            QTest::keyClick(modal, Qt::Key_Escape);
+        }
+    });
+    closer.start(20);
+    EXPECT_TRUE(app.GetMainFrame()->ExecuteCommand(ID_TOOLS_EXPORT));
+    EXPECT_FALSE(app.GetUiServices().RunImportDialog(input, 5).has_value());
+    EXPECT_FALSE(app.RunVelinRenewDialog(input));
+    closer.stop();
+    EXPECT_EQ(titles, (std::vector<QString>{"Export data", "Import data", "Update data file version"}));
+    // Their settings went back to the configuration as they closed.
+    EXPECT_GT(Application::GetInt(*app.GetConfiguration()->m_simpleExporter->m_width), 0);
+    app.OnAppExit();
+    app.ExitInstance(0);
+}
+
 // Process on a sample mission's project runs the real engine; the poll stands for the
 // processing view's timer, the packet-file watchers are the real ones.
 TEST_F(AppTest, ProcessRunsTheRealEngineAndItsResultComesBackThroughTheWatchers)
