@@ -18,6 +18,16 @@ void SetUpConverterGrid(CHierarchicalGrid& grid, int labelColumnWidth, Outils_Ap
     grid.SetTextColor(GridRgb(0, 0, 120));
 }
 
+void DetachConverterGrid(CHierarchicalGrid*& grid)
+{
+    if (grid == nullptr)
+        return;
+    grid->SetItemChangingCallback({});
+    grid->SetItemChangedCallback({});
+    grid->SetItemButtonCallback({});
+    grid = nullptr;
+}
+
 CHGItmComboCtrl* ChoiceList(CHierarchicalGrid& grid, const std::string& name, std::initializer_list<int> textIds)
 {
     if (CHGItmComboCtrl* list = grid.GetChoiceList(name))

@@ -19,6 +19,10 @@ namespace Application_Velmar {
 void SetUpConverterGrid(Outils_Controles_HierarchicalGrid::CHierarchicalGrid& grid, int labelColumnWidth,
                         Outils_Application::UiServices* services);
 
+// Unbinds the grid's three callbacks from the form that bound them and forgets the grid
+// (nothing when there is none).
+void DetachConverterGrid(Outils_Controles_HierarchicalGrid::CHierarchicalGrid*& grid);
+
 // The grid's choice list of that name, made with the texts of `textIds` when the grid has
 // none yet; null when it cannot be made.
 Outils_Controles_HierarchicalGrid::CHGItmComboCtrl* ChoiceList(Outils_Controles_HierarchicalGrid::CHierarchicalGrid& grid,

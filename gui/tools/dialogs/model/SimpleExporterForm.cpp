@@ -136,12 +136,7 @@ void CSimpleExporterForm::Init(CHierarchicalGrid& grid)
 
 void CSimpleExporterForm::DetachGrid()
 {
-    if (m_grid == nullptr)
-        return;
-    m_grid->SetItemChangingCallback({});
-    m_grid->SetItemChangedCallback({});
-    m_grid->SetItemButtonCallback({});
-    m_grid = nullptr;
+    DetachConverterGrid(m_grid);
 }
 
 std::string CSimpleExporterForm::SourcePathOf(int sourceIndex) const

@@ -150,12 +150,7 @@ void CSimpleImporterForm::Init(CHierarchicalGrid& grid)
 
 void CSimpleImporterForm::DetachGrid()
 {
-    if (m_grid == nullptr)
-        return;
-    m_grid->SetItemChangingCallback({});
-    m_grid->SetItemChangedCallback({});
-    m_grid->SetItemButtonCallback({});
-    m_grid = nullptr;
+    DetachConverterGrid(m_grid);
 }
 
 void CSimpleImporterForm::ReadSettings()

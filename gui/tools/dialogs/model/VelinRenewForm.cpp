@@ -80,11 +80,7 @@ void CVelinRenewForm::Init(CHierarchicalGrid& grid)
 
 void CVelinRenewForm::DetachGrid()
 {
-    if (m_grid == nullptr)
-        return;
-    m_grid->SetItemChangingCallback({});
-    m_grid->SetItemChangedCallback({});
-    m_grid = nullptr;
+    DetachConverterGrid(m_grid);
 }
 
 void CVelinRenewForm::OnStartButton()
