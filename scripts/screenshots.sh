@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # Screenshots of the real MarvoINS on the sample project, under a virtual X server and driven
-# by keys: the main window in each colour theme, the File menu, the about box and the export
-# dialog (KML from the result file), as PNGs in
-# <build>/screenshots. The program runs from a copy of its executable in a temporary folder
-# with its own XDG_CONFIG_HOME, so the user's configuration and recent files stay untouched.
-# Checks on the way that File > Exit ends the program with status 0 and writes its
-# configuration file.
+# by keys: the main window in each colour theme, the File menu, the about box, the new-project
+# wizard, the settings dialog in standard and expert mode and the export dialog (KML from the
+# result file), as PNGs in <build>/screenshots.
+# The program runs from a copy of its executable in a temporary folder with its own
+# XDG_CONFIG_HOME, so the user's configuration and recent files stay untouched. Checks on the
+# way that File > Exit ends the program with status 0 and writes its configuration file.
+# Before that, the widget tests run with INERTIAL_SCREENSHOTS_DIR set and leave their own
+# pictures (graph portlets, grid, dialogs, the import dialog of a decoded INS log) in
+# <build>/screenshots/widgets.
 set -euo pipefail
 build=${1:-build}
 bin="$build/bin"
@@ -31,6 +34,15 @@ shots=$(cd "$shots" && pwd)
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+
+# A folder of their own: a widget test may name a picture as the program does (about-box).
+echo "== Widget tests, their pictures in $shots/widgets"
+if ! INERTIAL_SCREENSHOTS_DIR="$shots/widgets" ctest --test-dir "$build/gui" -j3 --output-on-failure \
+    > "$work/widget-tests.txt" 2>&1; then
+  cat "$work/widget-tests.txt" >&2
+  exit 1
+fi
+tail -n 3 "$work/widget-tests.txt"
 cp "$bin/MarvoINS" "$work/MarvoINS"
 mkdir -p "$work/config"
 
@@ -66,16 +78,10 @@ start() {
 
 shoot() { import -window root -crop 1200x800+0+0 "$shots/$1.png"; }
 
-# The main window takes the keys again once a dialog over it closed (no window manager here).
-refocus() {
-  xdotool windowfocus --sync "$window" > /dev/null 2>&1 || true
-  sleep 0.5
-}
-
-# Waits for the window whose title matches $1 and saves it as $2.png.
+# Waits for the window titled $1 (a regular expression) and saves it as $2.png.
 shoot_window() {
   local found=""
-  for _ in $(seq 1 50); do
+  for _ in $(seq 1 25); do
     found=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1 || true)
     [ -n "$found" ] && break
     sleep 0.2
@@ -87,6 +93,28 @@ shoot_window() {
   fi
   sleep 0.5
   import -window "$found" "$shots/$2.png"
+}
+
+# Tools > Settings..., scrolled down by $2 pages, saved as $1.png, then closed by Escape.
+shoot_settings() {
+  xdotool key alt+t
+  sleep 0.5
+  xdotool key s
+  sleep 1
+  for _ in $(seq 1 "$2"); do
+    xdotool key Next
+    sleep 0.1
+  done
+  shoot_window "^Settings$" "$1"
+  xdotool key Escape
+  sleep 0.5
+  refocus
+}
+
+# Without a window manager the main window does not get the keys back when a dialog closes.
+refocus() {
+  xdotool windowfocus --sync "$window" > /dev/null 2>&1 || true
+  sleep 0.3
 }
 
 # File > Exit, then the exit status and the configuration file.
@@ -129,6 +157,14 @@ else
 fi
 xdotool key Return
 sleep 0.5
+shoot_settings settings-standard 0
+# File > New last: Cancel leaves an empty document.
+xdotool key ctrl+n
+sleep 1
+shoot_window "^Create a new project$" new-project-wizard
+xdotool key Escape
+sleep 0.5
+refocus
 quit
 
 for theme in standard black silver; do
@@ -138,12 +174,13 @@ for theme in standard black silver; do
   quit
 done
 
-# The export dialog over the project, its settings on KML from the result file; Esc closes it
-# while idle.
-sed -i "s|<appearance>[a-zA-Z]*</appearance>|<appearance>blue</appearance>|" "$configuration"
+# Expert mode: the settings dialog ends with the tools' programs. Then the export dialog over
+# the project, its settings on KML from the result file; Esc closes it while idle.
+sed -i "s|<expertMode>[a-z]*</expertMode>|<expertMode>true</expertMode>|" "$configuration"
 sed -i "s|<idxSource>[0-9]*</idxSource>|<idxSource>1</idxSource>|; s|<idxFormat>[0-9]*</idxFormat>|<idxFormat>1</idxFormat>|" \
   "$configuration"
 start
+shoot_settings settings-expert 8
 xdotool key alt+t
 sleep 0.5
 xdotool key e
@@ -156,15 +193,6 @@ exit $status
 DRIVE
 chmod +x "$work/drive.sh"
 
-# The import dialog of a decoded INS log (kind 5) is opened by the new-project wizard only, so
-# its pictures come from the dialog's widget test, idle and running, with the fake importer.
-echo "== Import dialog (kind 5) from its widget test, in $shots/widgets"
-if ! INERTIAL_SCREENSHOTS_DIR="$shots/widgets" QT_QPA_PLATFORM=offscreen "$build/tests/gui_tools_dialogs_tests" \
-    --gtest_filter='ConverterDialogsTest.ImportDialogRefusesEnterEscAndCloseWhileItRuns' > "$work/dialog-tests.txt" 2>&1; then
-  cat "$work/dialog-tests.txt" >&2
-  exit 1
-fi
-
 echo "== Screenshots of MarvoINS on $project"
 xvfb-run -a -s "-screen 0 1280x1024x24" "$work/drive.sh" "$work" "$project" "$shots"
-ls "$shots"/*.png "$shots"/widgets/import-dialog-*.png
+ls "$shots"/*.png "$shots"/widgets/*.png

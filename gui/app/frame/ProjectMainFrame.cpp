@@ -447,6 +447,13 @@ void CVlmProjectMainFrame::ApplyAppearance(int appearance)
     RefreshIcons();
 }
 
+void CVlmProjectMainFrame::RefreshViews()
+{
+    for (QWidget* view : {m_graphView, m_processingView, m_metadataView, m_valueView})
+        if (view != nullptr)
+            view->update();
+}
+
 void CVlmProjectMainFrame::RefreshIcons()
 {
     const QColor ink = QApplication::palette().color(QPalette::ButtonText);

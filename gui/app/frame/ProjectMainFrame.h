@@ -49,6 +49,8 @@ public:
     void AttachDocument(CVlmProjectDocument* document);
     // Theme of general/appearance.
     void ApplyAppearance(int appearance);
+    // After the settings changed notations and units: every view shows its values again.
+    void RefreshViews();
 
     // IVlmMainFrame
     void SetProductMode(int mode) override;

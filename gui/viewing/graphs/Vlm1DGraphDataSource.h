@@ -35,6 +35,13 @@ public:
     const CDateTimeSpan& GetRangeEnd() const { return m_rangeEnd; }
     std::int32_t GetFieldIndex() const { return m_fieldIndex; }
     const CDateTimeSpan& GetTimeOffset() const { return m_timeOffset; }
+    // The graphs follow a new visible range, and a new time offset of the channel.
+    void SetRange(const CDateTimeSpan& rangeStart, const CDateTimeSpan& rangeEnd)
+    {
+        m_rangeStart = rangeStart;
+        m_rangeEnd = rangeEnd;
+    }
+    void SetTimeOffset(const CDateTimeSpan& timeOffset) { m_timeOffset = timeOffset; }
 
 protected:
     CVlm1DGraphDataSourceBase(CVlm1DGraphDataset* dataset, const CDateTimeSpan& rangeStart,
