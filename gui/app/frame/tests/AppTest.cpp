@@ -400,10 +400,12 @@ TEST_F(AppTest, ProcessRunsTheRealEngineAndItsResultComesBackThroughTheWatchers)
             return !document.IsSimulationRunning();
         },
         std::chrono::minutes(2)));
-    // The last lines, then the result file found by the monitor and scanned by its analyzer.
+    // The last lines (the engine's progress comes before them, so it may be shown only now),
+    // then the result file found by the monitor and scanned by its analyzer.
     ASSERT_TRUE(faketest::WaitFor(
         [&] {
             QCoreApplication::processEvents();
+            sawProgress = sawProgress || app.GetMainFrame()->GetProgressControl()->value() > 0;
             return OutputText(app).find("Simulation completed") != std::string::npos && presentResultLayers() > 0;
         },
         std::chrono::seconds(30)))
