@@ -11,12 +11,16 @@
 #include "gui/app/shell/ShellTexts.h"
 #include "gui/core/StringTable.h"
 #include "gui/tools/OutputLine.h"
+#include "gui/viewing/AsyncQueryManager.h"
+#include "gui/viewing/metadata/ViewMetadata.h"
+#include "gui/viewing/values/widgets/ViewValue.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDockWidget>
 #include <QHBoxLayout>
+#include <QVBoxLayout>
 #include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
@@ -67,8 +71,10 @@ QKeySequence ShortcutOf(int id)
 
 } // namespace
 
-CVlmProjectMainFrame::CVlmProjectMainFrame(Outils_Application::IUiDispatcher& dispatcher, QWidget* parent)
-    : QMainWindow(parent), m_receiver(std::make_unique<CKalfusReceiver>(&dispatcher, this))
+CVlmProjectMainFrame::CVlmProjectMainFrame(Outils_Application::IUiDispatcher& dispatcher,
+                                           const SVlmFrameViewServices& views, QWidget* parent)
+    : QMainWindow(parent), m_receiver(std::make_unique<CKalfusReceiver>(&dispatcher, this)),
+      m_queries(std::make_unique<CAsyncQueryManager>(dispatcher))
 {
     setObjectName(QStringLiteral("mainFrame"));
     setWindowTitle(QStringLiteral("MARVO INS"));
@@ -84,7 +90,7 @@ CVlmProjectMainFrame::CVlmProjectMainFrame(Outils_Application::IUiDispatcher& di
     setCentralWidget(m_graphView);
 
     CreateBars();
-    CreatePanes();
+    CreatePanes(views);
     LoadMenu(IDR_MAINFRAME);
     SetCommandTargets({}, {});
     resize(1200, 800);
@@ -96,6 +102,13 @@ CVlmProjectMainFrame::CVlmProjectMainFrame(Outils_Application::IUiDispatcher& di
 
 CVlmProjectMainFrame::~CVlmProjectMainFrame()
 {
+    AttachDocument(nullptr);
+    // The views before the loader of their queries; the tree holds the value view as a target.
+    delete m_metadataView;
+    m_metadataView = nullptr;
+    delete m_valueView;
+    m_valueView = nullptr;
+    m_queries.reset();
     // Posts of the receiver still queued must not reach a dead frame.
     m_receiver.reset();
 }
@@ -179,7 +192,7 @@ void CVlmProjectMainFrame::CreateBars()
     statusBar()->addPermanentWidget(progressPane);
 }
 
-void CVlmProjectMainFrame::CreatePanes()
+void CVlmProjectMainFrame::CreatePanes(const SVlmFrameViewServices& views)
 {
     const auto makePane = [this](int titleId, const char* name, QWidget* view) {
         auto* pane = new QDockWidget(Qt8(LoadString(titleId)), this);
@@ -192,17 +205,32 @@ void CVlmProjectMainFrame::CreatePanes()
     };
     m_processingView = new CProcessingPlaceholder();
     m_processingView->setObjectName(QStringLiteral("processingView"));
-    m_metadataView = new CPlaceholderView(QStringLiteral("Variables"),
-                                          QStringLiteral("The variables tree is not part of this version."));
+    m_metadataView = new CVlmViewMetadata(nullptr, views.configuration);
     m_metadataView->setObjectName(QStringLiteral("metadataView"));
-    m_valueView = new CPlaceholderView(QStringLiteral("Instant values"),
-                                       QStringLiteral("The instant values are not part of this version."));
+    SVlmViewValueServices valueServices;
+    valueServices.queries = m_queries.get();
+    valueServices.cache = views.cache;
+    valueServices.configuration = views.configuration;
+    valueServices.adaptors = views.adaptors;
+    m_valueView = new CVlmViewValue(valueServices);
     m_valueView->setObjectName(QStringLiteral("valueView"));
+    m_metadataView->AddDropTarget(m_valueView);
+    m_metadataView->OnInitialUpdate();
+    m_valueView->OnInitialUpdate();
     m_output = new CVlmOutputWnd();
 
     m_processingPane = makePane(kIdsProcessingPaneTitle, "processingPane", m_processingView);
-    m_variablesPane = makePane(kIdsVariablesPaneTitle, "variablesPane", m_metadataView);
-    m_instantValuesPane = makePane(kIdsInstantValuesPaneTitle, "instantValuesPane", m_valueView);
+    // The tree and the value view hide without a project: each sits in a holder that keeps
+    // its pane's place and size.
+    const auto holder = [](QWidget* view) {
+        auto* widget = new QWidget();
+        auto* layout = new QVBoxLayout(widget);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(view);
+        return widget;
+    };
+    m_variablesPane = makePane(kIdsVariablesPaneTitle, "variablesPane", holder(m_metadataView));
+    m_instantValuesPane = makePane(kIdsInstantValuesPaneTitle, "instantValuesPane", holder(m_valueView));
     m_outputPane = makePane(kIdsOutputPaneTitle, "outputPane", m_output);
 
     addDockWidget(Qt::LeftDockWidgetArea, m_processingPane);
@@ -374,6 +402,7 @@ bool CVlmProjectMainFrame::OnCommand(int id)
         return true;
     }
     case ID_CLEAN_OUTPUT: m_output->Clean(); return true;
+    case ID_ECHO_INSTANT_VALUES: m_valueView->OnEchoInstantValues(); return true;
     default: return id >= ID_FRAME_RESERVED_FIRST && id <= ID_FRAME_RESERVED_LAST;
     }
 }
@@ -390,6 +419,7 @@ bool CVlmProjectMainFrame::OnUpdateCommand(int id, SCommandState& state)
     case ID_VIEW_INSTANT_VALUES_PANE:
     case ID_VIEW_OUTPUT_PANE: state.checked = !Pane(id)->isHidden(); return true;
     case ID_CLEAN_OUTPUT: return true;
+    case ID_ECHO_INSTANT_VALUES: m_valueView->OnUpdateEchoInstantValues(state.enabled, state.checked); return true;
     default: return id >= ID_FRAME_RESERVED_FIRST && id <= ID_FRAME_RESERVED_LAST;
     }
 }
@@ -397,12 +427,26 @@ bool CVlmProjectMainFrame::OnUpdateCommand(int id, SCommandState& state)
 void CVlmProjectMainFrame::AttachDocument(CVlmProjectDocument* document)
 {
     auto* processing = static_cast<CProcessingPlaceholder*>(m_processingView);
-    if (m_document != nullptr)
+    if (m_document != nullptr) {
         m_document->RemoveView(processing);
+        m_document->RemoveView(m_metadataView);
+        m_document->RemoveView(m_valueView);
+    }
     m_document = document;
     processing->SetDocument(document);
-    if (document != nullptr)
+    m_metadataView->SetDocument(document);
+    m_valueView->SetDocument(document);
+    if (document != nullptr) {
         document->AddView(processing);
+        document->AddView(m_metadataView);
+        document->AddView(m_valueView);
+    }
+}
+
+void CVlmProjectMainFrame::InitialUpdateFrame()
+{
+    m_metadataView->OnInitialUpdate();
+    m_valueView->OnInitialUpdate();
 }
 
 void CVlmProjectMainFrame::SetProductMode(int mode)
@@ -449,9 +493,11 @@ void CVlmProjectMainFrame::ApplyAppearance(int appearance)
 
 void CVlmProjectMainFrame::RefreshViews()
 {
-    for (QWidget* view : {m_graphView, m_processingView, m_metadataView, m_valueView})
+    for (QWidget* view : {m_graphView, m_processingView, static_cast<QWidget*>(m_metadataView)})
         if (view != nullptr)
             view->update();
+    if (m_valueView != nullptr)
+        m_valueView->OnSettingsChanged();
 }
 
 void CVlmProjectMainFrame::RefreshIcons()
@@ -482,6 +528,8 @@ void CVlmProjectMainFrame::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
+    // The window's end: the views keep their layout for the next run.
+    m_valueView->StoreLabelColumnWidth();
     event->accept();
 }
 

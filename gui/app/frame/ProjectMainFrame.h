@@ -18,10 +18,27 @@ class QMenu;
 class QProgressBar;
 class QToolBar;
 
+namespace Application_Velmar_Configuration {
+class CVlmCnfConfigFile;
+}
+
 namespace Application_Velmar {
 
+class CAsyncQueryManager;
+class CKvfFileCache;
+class CVlmAdaptorSet;
 class CVlmOutputWnd;
 class CVlmProjectDocument;
+class CVlmViewMetadata;
+class CVlmViewValue;
+
+// What the frame's data views read with; none is owned, each may be null (the defaults, no
+// packet-file cache).
+struct SVlmFrameViewServices {
+    Application_Velmar_Configuration::CVlmCnfConfigFile* configuration = nullptr;
+    CVlmAdaptorSet* adaptors = nullptr;
+    CKvfFileCache* cache = nullptr;
+};
 
 // The main window: menu bar, Standard and Tools toolbars, status bar with the progress of an
 // engine run, the graph view in the client area and four panes (Processing, Variables,
@@ -33,7 +50,8 @@ class CVlmProjectMainFrame : public QMainWindow,
                              public IKalfusReceiverTarget {
     Q_OBJECT
 public:
-    explicit CVlmProjectMainFrame(Outils_Application::IUiDispatcher& dispatcher, QWidget* parent = nullptr);
+    explicit CVlmProjectMainFrame(Outils_Application::IUiDispatcher& dispatcher,
+                                  const SVlmFrameViewServices& views = {}, QWidget* parent = nullptr);
     ~CVlmProjectMainFrame() override;
 
     // Targets asked before this frame (views, document) and after it (application).
@@ -60,7 +78,8 @@ public:
     void SetProgressPosition(int position) override;
     CKalfusReceiver& GetReceiver() override { return *m_receiver; }
     void SetDocumentTitle(const std::string& title) override;
-    void InitialUpdateFrame() override {}
+    // The panes' views shown or hidden by the document's project, and rebuilt.
+    void InitialUpdateFrame() override;
 
     // ICommandTarget: the bars, panes and output panel.
     bool OnCommand(int id) override;
@@ -86,8 +105,10 @@ public:
     QToolBar* Toolbar(int toolbarId) const;
     QWidget* GetGraphView() const { return m_graphView; }
     QWidget* GetProcessingView() const { return m_processingView; }
-    QWidget* GetMetadataView() const { return m_metadataView; }
-    QWidget* GetValueView() const { return m_valueView; }
+    CVlmViewMetadata* GetMetadataView() const { return m_metadataView; }
+    CVlmViewValue* GetValueView() const { return m_valueView; }
+    // The loader of the views' queries.
+    CAsyncQueryManager& GetQueryManager() const { return *m_queries; }
 
     QMenu* createPopupMenu() override;
 
@@ -96,7 +117,7 @@ protected:
 
 private:
     void CreateBars();
-    void CreatePanes();
+    void CreatePanes(const SVlmFrameViewServices& views);
     void LoadMenu(int menuId);
     void FillMenu(QMenu* menu, const std::vector<SMenuItem>& items);
     void FillRecentFiles(QMenu* menu, QAction* before);
@@ -122,12 +143,14 @@ private:
     QDockWidget* m_instantValuesPane = nullptr;
     QDockWidget* m_outputPane = nullptr;
     QWidget* m_processingView = nullptr;
-    QWidget* m_metadataView = nullptr;
-    QWidget* m_valueView = nullptr;
+    CVlmViewMetadata* m_metadataView = nullptr;
+    CVlmViewValue* m_valueView = nullptr;
     QWidget* m_graphView = nullptr;
     CVlmOutputWnd* m_output = nullptr;
     QTimer m_idleUpdate;
     std::unique_ptr<CKalfusReceiver> m_receiver;
+    // Outlives the views, which the destructor deletes first.
+    std::unique_ptr<CAsyncQueryManager> m_queries;
 };
 
 } // namespace Application_Velmar

@@ -102,14 +102,19 @@ bool CVlmApp::InitInstance(const std::vector<std::string>& arguments)
     m_expertMode = m_configuration->m_general->m_expertMode->GetBool();
 
     // The main frame, its document and the template that ties them.
-    m_frame = std::make_unique<CVlmProjectMainFrame>(*m_dispatcher);
-    m_frame->ApplyAppearance(m_configuration->m_general->m_appearance->GetCode());
-    if (m_qtServices)
-        m_qtServices->SetMainWindow(m_frame.get());
     if (m_environment.watchersFactory)
         m_watchers = m_environment.watchersFactory(*m_dispatcher);
     else
         m_watchers = std::make_unique<CVlmDataFileWatchers>(*m_dispatcher);
+    SVlmFrameViewServices views;
+    views.configuration = m_configuration.get();
+    views.adaptors = &m_adaptors;
+    if (auto* watchers = dynamic_cast<CVlmDataFileWatchers*>(m_watchers.get()))
+        views.cache = &watchers->GetCache();
+    m_frame = std::make_unique<CVlmProjectMainFrame>(*m_dispatcher, views);
+    m_frame->ApplyAppearance(m_configuration->m_general->m_appearance->GetCode());
+    if (m_qtServices)
+        m_qtServices->SetMainWindow(m_frame.get());
     const IDataFileTypeDetection* detection = m_environment.typeDetection;
     if (detection == nullptr) {
         m_ownTypeDetection = std::make_unique<CDataFileTypeDetection>();
