@@ -5,6 +5,27 @@
 
 namespace Outils_Controles_HierarchicalGrid {
 
+namespace {
+
+// A path that does not fit keeps its file name whole and loses the end of its folder part;
+// a file name that alone does not fit loses its own beginning.
+QString ElidePath(const QFontMetrics& metrics, const QString& path, int width)
+{
+    if (metrics.horizontalAdvance(path) <= width)
+        return path;
+    const qsizetype slash = path.lastIndexOf('/');
+    if (slash < 0)
+        return metrics.elidedText(path, Qt::ElideLeft, width);
+    const QString name = path.mid(slash);
+    const int folderWidth = width - metrics.horizontalAdvance(name);
+    const QString ellipsis(QChar(0x2026));
+    if (folderWidth < metrics.horizontalAdvance(ellipsis))
+        return metrics.elidedText(path, Qt::ElideLeft, width);
+    return metrics.elidedText(path.left(slash), Qt::ElideRight, folderWidth) + name;
+}
+
+} // namespace
+
 CQtGridPainter::CQtGridPainter(QPainter& painter, const QFont& normal, const QFont& bold)
     : m_painter(painter), m_normal(normal), m_bold(bold)
 {
@@ -45,7 +66,9 @@ void CQtGridPainter::Text(const CGridRect& rect, std::string_view text, bool bol
         return;
     const QFont& font = bold ? m_bold : m_normal;
     QString shown = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-    if (flags & kTextEndEllipsis)
+    if (flags & kTextPathEllipsis)
+        shown = ElidePath(QFontMetrics(font), shown, rect.Width());
+    else if (flags & kTextEndEllipsis)
         shown = QFontMetrics(font).elidedText(shown, Qt::ElideRight, rect.Width());
     int alignment = Qt::TextSingleLine;
     alignment |= (flags & kTextRight) ? Qt::AlignRight : (flags & kTextCenter) ? Qt::AlignHCenter : Qt::AlignLeft;
