@@ -7,6 +7,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <limits>
 
 namespace Outils_Plot2D {
 
@@ -47,6 +48,9 @@ void CPlot2DAxis::Draw(QPainter& painter) const
     const QColor labelColor = ToQColor(m_labelColor);
     const bool hasSeries = !m_plot.GetSeries().empty();
     const float length = horizontal ? area.width : area.height;
+    // Labels closer than this to the previous one are left out so that none overlap on a narrow axis.
+    const double labelGap = halfHeight;
+    double lastLabelRight = -std::numeric_limits<double>::infinity();
     ForEachTick(*m_scale, [&](double tick) {
         const float position = m_scale->ValueToPixel(tick, length);
         if (horizontal) {
@@ -58,8 +62,11 @@ void CPlot2DAxis::Draw(QPainter& painter) const
             const QRectF box(anchor.x() - size.width() / 2.0, anchor.y(), size.width(), size.height());
             if (!(box.left() >= left && box.right() <= right))
                 return;
-            painter.setPen(labelColor);
-            painter.drawText(box, Qt::AlignHCenter | Qt::AlignTop | Qt::TextDontClip, text);
+            if (box.left() >= lastLabelRight + labelGap) {
+                painter.setPen(labelColor);
+                painter.drawText(box, Qt::AlignHCenter | Qt::AlignTop | Qt::TextDontClip, text);
+                lastLabelRight = box.right();
+            }
             if (m_axisPen) {
                 painter.setPen(m_axisPen->GetPen());
                 painter.drawLine(anchor, QPointF(anchor.x(), bottom - 2.0F));

@@ -73,6 +73,34 @@ TEST_F(Plot2DAxisDrawTest, HorizontalLabelsPassingAnEdgeAreLeftOutWithTheirTickM
     EXPECT_GT(CountOtherPixels(image, QRect(120 - half, labelTop, 2 * half, labelHeight)), 0) << "label of 20";
 }
 
+TEST_F(Plot2DAxisDrawTest, HorizontalLabelsTooCloseToTheirNeighbourAreLeftOutButKeepTheirTickMarks)
+{
+    // Ticks every 4 units, 16 pixels apart: far less than a label's width.
+    plot.GetHorizontalAxis().SetScale(std::make_unique<CPlot2DLinearScale>(0.0, 100.0, 2.0));
+    plot.GetHorizontalAxis().SetAxisPen(Pen(kRed));
+    const QImage image = Draw();
+    const int bottom = 110;
+    for (int x : {56, 72, 88, 104})
+        EXPECT_EQ(image.pixelColor(x, bottom + 2), kRed) << "tick mark at " << x;
+
+    // Columns of the label band holding ink, grouped into labels separated by blank columns.
+    const QFontMetricsF metrics(plot.GetHorizontalAxis().GetFont());
+    const int labelTop = bottom + 3;
+    const int labelHeight = static_cast<int>(std::ceil(metrics.lineSpacing()));
+    const int gap = static_cast<int>(metrics.height() / 2.0) - 1;
+    int labels = 0;
+    int blank = gap;
+    for (int x = 40; x <= 440; ++x) {
+        const bool ink = CountOtherPixels(image, QRect(x, labelTop, 1, labelHeight)) > 0;
+        if (ink && blank >= gap)
+            ++labels;
+        blank = ink ? 0 : blank + 1;
+    }
+    const int labelWidth = static_cast<int>(metrics.horizontalAdvance("00.00"));
+    EXPECT_GE(labels, 400 / (labelWidth + gap) - 2) << "labels spread over the axis";
+    EXPECT_LE(labels, 400 / (labelWidth + gap) + 1) << "labels never run into each other";
+}
+
 TEST_F(Plot2DAxisDrawTest, VerticalAxisWithoutSeriesHasItsGridButNoLabelsNorTickMarks)
 {
     CPlot2DAxis& vertical = plot.GetVerticalAxis();
