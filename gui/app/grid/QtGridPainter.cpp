@@ -3,7 +3,30 @@
 #include <QFontMetrics>
 #include <QPainter>
 
+#include <algorithm>
+
 namespace Outils_Controles_HierarchicalGrid {
+
+namespace {
+
+// A path that does not fit loses the middle of its folder; one whose file name alone does
+// not fit keeps the end of the name.
+QString ElidePath(const QFontMetrics& metrics, const QString& path, int width)
+{
+    if (metrics.horizontalAdvance(path) <= width)
+        return path;
+    const qsizetype slash = std::max(path.lastIndexOf(u'/'), path.lastIndexOf(u'\\'));
+    if (slash < 0)
+        return metrics.elidedText(path, Qt::ElideRight, width);
+    const QString name = path.mid(slash);
+    const int nameWidth = metrics.horizontalAdvance(name);
+    const int folderWidth = width - nameWidth;
+    if (folderWidth < metrics.horizontalAdvance(QStringLiteral("...")))
+        return metrics.elidedText(path, Qt::ElideLeft, width);
+    return metrics.elidedText(path.left(slash), Qt::ElideMiddle, folderWidth) + name;
+}
+
+} // namespace
 
 CQtGridPainter::CQtGridPainter(QPainter& painter, const QFont& normal, const QFont& bold)
     : m_painter(painter), m_normal(normal), m_bold(bold)
@@ -45,7 +68,9 @@ void CQtGridPainter::Text(const CGridRect& rect, std::string_view text, bool bol
         return;
     const QFont& font = bold ? m_bold : m_normal;
     QString shown = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-    if (flags & kTextEndEllipsis)
+    if (flags & kTextPathEllipsis)
+        shown = ElidePath(QFontMetrics(font), shown, rect.Width());
+    else if (flags & kTextEndEllipsis)
         shown = QFontMetrics(font).elidedText(shown, Qt::ElideRight, rect.Width());
     int alignment = Qt::TextSingleLine;
     alignment |= (flags & kTextRight) ? Qt::AlignRight : (flags & kTextCenter) ? Qt::AlignHCenter : Qt::AlignLeft;
