@@ -7,7 +7,7 @@ FUZZ_JOBS  ?= 4
 JOBS       ?= $(shell nproc)
 GENERATOR  := -G Ninja
 
-.PHONY: all deps configure build test test-sanitize run bench fuzz fuzz-build fuzz-long clean
+.PHONY: all deps configure build test test-sanitize run screenshots bench fuzz fuzz-build fuzz-long clean
 
 all: build
 
@@ -35,6 +35,10 @@ test-sanitize: deps $(BUILD_SAN)/build.ninja
 
 run: build
 	@bash scripts/run-sample.sh $(BUILD)
+
+# The windowed program on the sample project under a virtual X server: PNGs in $(BUILD)/screenshots.
+screenshots: build
+	@bash scripts/screenshots.sh $(BUILD)
 
 bench: build
 	@bash scripts/run-bench.sh $(BUILD)

@@ -1,14 +1,15 @@
 // The viewers' reads of a large input file (512 MB by default, VIEWING_BENCH_MB to change it),
 // made at run time: header and data model, the analyzer's first channels and its full scan,
-// and random positioning on packet indexes.
+// random positioning on packet indexes, and the graph and value views' queries.
 #include "common/kvf/KvfChannel.h"
 #include "common/kvf/velin/KvfVelinFileV3.h"
 #include "common/kvf/velin/VelinPackets.h"
 #include "gui/viewing/DataFileAnalyzerThread.h"
 #include "gui/viewing/DataModel.h"
+#include "gui/viewing/graphs/View1DDataQuery.h"
+#include "gui/viewing/values/ViewValueDataQuery.h"
 #include "model/files/DataFile.h"
-#include "testsupport/TempDir.h"
-#include "testsupport/kvf/KvfFixtures.h"
+#include "testsupport/kvf/LargeVelinFile.h"
 
 #include <benchmark/benchmark.h>
 
@@ -18,7 +19,6 @@
 #include <filesystem>
 #include <memory>
 #include <random>
-#include <sys/statvfs.h>
 #include <thread>
 
 using namespace Persistance_Kvf;
@@ -26,64 +26,7 @@ using namespace Persistance_Kvf_Velin;
 
 namespace {
 
-// IMU at 200 Hz with GPS at 2 Hz, depth at 1 Hz and UTC every 5 s.
-bool WriteLargeFile(const std::string& path, std::int64_t bytes) {
-    CKvfVelinFileV3 file;
-    if (!file.Open(path, true) || !file.Create(testsupport::MakeKvfHeader()))
-        return false;
-    CKvfVelinImuPacketV2 imu;
-    CKvfVelinGpsPacketV2 gps;
-    CKvfVelinDepthPacketV1 depth;
-    CKvfVelinUtcPacketV2 utc;
-    imu.Clear();
-    gps.Clear();
-    depth.Clear();
-    utc.Clear();
-    std::int64_t written = 0;
-    for (std::int64_t i = 0; written < bytes; ++i) {
-        const Outils_Temps::CDateTimeSpan date(i * 50'000);
-        imu.SetDateValue(0, date);
-        file.AppendPacket(E_velinImu, imu.GetData(), imu.GetSize());
-        written += imu.GetSize() + kPacketOverhead;
-        if (i % 100 == 0) {
-            gps.SetDateValue(0, date);
-            file.AppendPacket(E_velinGps1, gps.GetData(), gps.GetSize());
-            written += gps.GetSize() + kPacketOverhead;
-        }
-        if (i % 200 == 0) {
-            depth.SetDateValue(0, date);
-            file.AppendPacket(E_velinDepth, depth.GetData(), depth.GetSize());
-            written += depth.GetSize() + kPacketOverhead;
-        }
-        if (i % 1000 == 0) {
-            utc.SetDateValue(0, date);
-            file.AppendPacket(E_velinUtc, utc.GetData(), utc.GetSize());
-            written += utc.GetSize() + kPacketOverhead;
-        }
-    }
-    return file.Close();
-}
-
-// The file, made once for every benchmark and removed at exit; empty when it cannot be made.
-const std::string& LargeFile() {
-    static std::unique_ptr<testsupport::TempDir> dir;
-    static std::string path;
-    static bool tried = false;
-    if (tried)
-        return path;
-    tried = true;
-    const char* env = std::getenv("VIEWING_BENCH_MB");
-    const std::int64_t megabytes = env ? std::atoll(env) : 512;
-    dir = std::make_unique<testsupport::TempDir>();
-    struct statvfs info {};
-    if (statvfs(dir->path().c_str(), &info) != 0 ||
-        static_cast<std::int64_t>(info.f_bavail) * static_cast<std::int64_t>(info.f_frsize) < (megabytes + 512) << 20)
-        return path;
-    const std::string candidate = (dir->path() / "large.velin").string();
-    if (WriteLargeFile(candidate, megabytes << 20))
-        path = candidate;
-    return path;
-}
+using testsupport::LargeVelinFile;
 
 bool HaveFile(benchmark::State& state, const std::string& path) {
     if (path.empty())
@@ -106,7 +49,7 @@ public:
 };
 
 void BM_HeaderAndDataModel(benchmark::State& state) {
-    const std::string& path = LargeFile();
+    const std::string& path = LargeVelinFile();
     if (!HaveFile(state, path))
         return;
     Metier_Velmar::CVlmDataFile dataFile(path, nullptr);
@@ -122,7 +65,7 @@ void BM_HeaderAndDataModel(benchmark::State& state) {
 BENCHMARK(BM_HeaderAndDataModel)->Unit(benchmark::kMillisecond);
 
 void BM_AnalyzerFirstChannels(benchmark::State& state) {
-    const std::string& path = LargeFile();
+    const std::string& path = LargeVelinFile();
     if (!HaveFile(state, path))
         return;
     Metier_Velmar::CVlmDataFile dataFile(path, nullptr);
@@ -141,7 +84,7 @@ void BM_AnalyzerFirstChannels(benchmark::State& state) {
 BENCHMARK(BM_AnalyzerFirstChannels)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
 void BM_AnalyzerFullScan(benchmark::State& state) {
-    const std::string& path = LargeFile();
+    const std::string& path = LargeVelinFile();
     if (!HaveFile(state, path))
         return;
     Metier_Velmar::CVlmDataFile dataFile(path, nullptr);
@@ -165,7 +108,7 @@ BENCHMARK(BM_AnalyzerFullScan)->UseRealTime()->Unit(benchmark::kMillisecond)->It
 // Random n on the IMU channel (0) or the sparse GPS channel (4), each from where the one before
 // left the cursor.
 void BM_RandomSeekToIndex(benchmark::State& state) {
-    const std::string& path = LargeFile();
+    const std::string& path = LargeVelinFile();
     if (!HaveFile(state, path))
         return;
     auto file = Metier_Velmar::CVlmDataFile::OpenPacketFile(path, false, nullptr);
@@ -185,6 +128,123 @@ void BM_RandomSeekToIndex(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_RandomSeekToIndex)->Arg(E_velinImu)->Arg(E_velinGps1)->Unit(benchmark::kMicrosecond);
+
+constexpr std::int64_t kSecond = 10'000'000;
+
+// The date of the file's last IMU packet; -1 when it cannot be read.
+std::int64_t LastImuTicks(const std::string& path) {
+    auto file = Metier_Velmar::CVlmDataFile::OpenPacketFile(path, false, nullptr);
+    CKvfChannel* channel = file ? file->GetChannelById(E_velinImu) : nullptr;
+    CKvfVelinImuPacketV2 imu;
+    Outils_Temps::CDateTimeSpan date;
+    if (channel == nullptr || !channel->SeekLast() || !channel->ReadNext(imu) || !imu.GetDateValue(0, date))
+        return -1;
+    return date.GetTicks();
+}
+
+// One minute of IMU somewhere in the file, about one sample per pixel of a 1000-pixel graph, with
+// the packet-file cache empty (the system's page cache warm).
+void BM_GraphQueryMinuteEmptyCache(benchmark::State& state) {
+    const std::string& path = LargeVelinFile();
+    if (!HaveFile(state, path))
+        return;
+    const std::int64_t last = LastImuTicks(path);
+    Metier_Velmar::CVlmDataFile dataFile(path, nullptr);
+    std::mt19937_64 random(7);
+    std::uniform_int_distribution<std::int64_t> pick(0, last - 60 * kSecond);
+    for (auto _ : state) {
+        Application_Velmar::CKvfFileCache cache;
+        const std::int64_t start = pick(random);
+        Application_Velmar::CVlmView1DDataQuery query(nullptr, &cache, &dataFile, E_velinImu,
+                                                      Outils_Temps::CDateTimeSpan(start),
+                                                      Outils_Temps::CDateTimeSpan(start + 60 * kSecond),
+                                                      Outils_Temps::CDateTimeSpan(60 * kSecond / 1000), true);
+        bool aborted = false;
+        if (!query.Execute(aborted) || !query.TakeDataset()) {
+            state.SkipWithError("query failed");
+            return;
+        }
+    }
+}
+BENCHMARK(BM_GraphQueryMinuteEmptyCache)->Unit(benchmark::kMillisecond);
+
+// The whole IMU channel, which fills the file, with extremes: bytes of the file per second.
+void BM_GraphQueryFullSpanImu(benchmark::State& state) {
+    const std::string& path = LargeVelinFile();
+    if (!HaveFile(state, path))
+        return;
+    const std::int64_t last = LastImuTicks(path);
+    const auto size = static_cast<std::int64_t>(std::filesystem::file_size(path));
+    Metier_Velmar::CVlmDataFile dataFile(path, nullptr);
+    Application_Velmar::CKvfFileCache cache;
+    for (auto _ : state) {
+        Application_Velmar::CVlmView1DDataQuery query(nullptr, &cache, &dataFile, E_velinImu,
+                                                      Outils_Temps::CDateTimeSpan(-kSecond),
+                                                      Outils_Temps::CDateTimeSpan(last + kSecond),
+                                                      Outils_Temps::CDateTimeSpan(last / 1000), true);
+        bool aborted = false;
+        if (!query.Execute(aborted) || !query.TakeDataset()) {
+            state.SkipWithError("query failed");
+            return;
+        }
+    }
+    state.SetBytesProcessed(state.iterations() * size);
+}
+BENCHMARK(BM_GraphQueryFullSpanImu)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The IMU packet nearest to random instants, the cache learning from the lookups before.
+void BM_ValueQueryWarm(benchmark::State& state) {
+    const std::string& path = LargeVelinFile();
+    if (!HaveFile(state, path))
+        return;
+    const std::int64_t last = LastImuTicks(path);
+    Metier_Velmar::CVlmDataFile dataFile(path, nullptr);
+    Application_Velmar::CKvfFileCache cache;
+    std::mt19937_64 random(9);
+    std::uniform_int_distribution<std::int64_t> pick(0, last);
+    for (auto _ : state) {
+        Application_Velmar::CVlmViewValueDataQuery query(nullptr, &cache, Outils_Temps::CDateTimeSpan(pick(random)),
+                                                         &dataFile, E_velinImu);
+        bool aborted = false;
+        if (!query.Execute(aborted) || !query.TakePacket()) {
+            state.SkipWithError("query failed");
+            return;
+        }
+    }
+}
+BENCHMARK(BM_ValueQueryWarm)->Unit(benchmark::kMillisecond);
+
+// From the cancel request to the return of a full-span query, 20 ms into its run.
+void BM_GraphQueryCancel(benchmark::State& state) {
+    const std::string& path = LargeVelinFile();
+    if (!HaveFile(state, path))
+        return;
+    const std::int64_t last = LastImuTicks(path);
+    Metier_Velmar::CVlmDataFile dataFile(path, nullptr);
+    for (auto _ : state) {
+        Application_Velmar::CKvfFileCache cache;
+        Application_Velmar::CVlmView1DDataQuery query(nullptr, &cache, &dataFile, E_velinImu,
+                                                      Outils_Temps::CDateTimeSpan(-kSecond),
+                                                      Outils_Temps::CDateTimeSpan(last + kSecond),
+                                                      Outils_Temps::CDateTimeSpan(last / 1000), true);
+        bool aborted = false;
+        std::chrono::steady_clock::time_point returned;
+        std::thread loader([&] {
+            query.Execute(aborted);
+            returned = std::chrono::steady_clock::now();
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        const auto asked = std::chrono::steady_clock::now();
+        query.RequestAbort();
+        loader.join();
+        if (!aborted) {
+            state.SkipWithError("query ended before the cancel");
+            return;
+        }
+        state.SetIterationTime(std::chrono::duration<double>(returned - asked).count());
+    }
+}
+BENCHMARK(BM_GraphQueryCancel)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
 }  // namespace
 

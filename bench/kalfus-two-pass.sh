@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # Whole-program benchmark of Kalfus (not part of ctest): simulates a long mission (200 Hz IMU,
 # GPS, depth, DVL), processes it end to end and reports IMU samples per second and peak
-# memory, for the mission and for one half as long, so that memory can be compared.
+# memory, for the mission and for one half as long, so that memory can be compared; then the
+# mission half as long again with an output record at every IMU sample (the intermediate files
+# hold one epoch per sample and the merge runs at every one).
 #
 #   bench/kalfus-two-pass.sh [build folder] [--duration S] [--rate HZ] [--single-pass]
+#                            [--no-full-rate]
 #
 # Defaults: build, 7200 s, 200 Hz, two-pass. BENCH_KEEP=1 keeps the generated files.
 set -euo pipefail
@@ -11,11 +14,13 @@ build=build
 duration=7200
 rate=200
 mode=two
+full_rate=1
 while [ $# -gt 0 ]; do
   case "$1" in
     --duration) duration=$2; shift 2 ;;
     --rate) rate=$2; shift 2 ;;
     --single-pass) mode=single; shift ;;
+    --no-full-rate) full_rate=0; shift ;;
     -*) echo "unknown option $1" >&2; exit 2 ;;
     *) build=$1; shift ;;
   esac
@@ -44,10 +49,11 @@ print(run.returncode, "%.3f" % wall, "%.3f" % (usage.ru_utime + usage.ru_stime),
 PY
 }
 
-# Makes the mission of $1 seconds and measures Kalfus on it.
+# Makes the mission of $1 seconds (output every $2 s, 1 when not given) and measures Kalfus on it.
 run_one() {
-  local d=$1 folder="$work/mission-$1"
-  local flags=(--duration "$d" --rate "$rate")
+  local d=$1 interval=${2:-1}
+  local folder="$work/mission-$d-$interval"
+  local flags=(--duration "$d" --rate "$rate" --output-interval "$interval")
   [ "$mode" = single ] && flags+=(--single-pass)
   "$bin/SampleMission" make "$folder" "${flags[@]}" > "$folder.make.txt"
   local samples code wall cpu peak
@@ -58,12 +64,17 @@ run_one() {
     grep '^message' "$folder.kalfus.txt" | tail -5 >&2
     exit 1
   fi
-  LC_ALL=C awk -v d="$d" -v m="$mode" -v n="$samples" -v w="$wall" -v c="$cpu" -v p="$peak" 'BEGIN {
-    printf "%-10s %-8s %12d %9.2f %9.2f %14.0f %14.0f %10.1f\n", d " s", m, n, w, c, n / w, n / c, p / 1024 }'
+  LC_ALL=C awk -v d="$d" -v o="$interval" -v m="$mode" -v n="$samples" -v w="$wall" -v c="$cpu" -v p="$peak" 'BEGIN {
+    printf "%-10s %-9s %-8s %12d %9.2f %9.2f %14.0f %14.0f %10.1f\n", d " s", o " s", m, n, w, c, n / w, n / c, p / 1024 }'
+  [ "${BENCH_KEEP:-0}" = 1 ] || rm -rf "$folder"
 }
 
 echo "Kalfus end to end, ${rate} Hz IMU with GPS, depth and DVL (mission generation not timed)"
-printf '%-10s %-8s %12s %9s %9s %14s %14s %10s\n' mission mode "IMU samples" "wall s" "CPU s" "samples/s" "samples/CPU s" "peak MiB"
+printf '%-10s %-9s %-8s %12s %9s %9s %14s %14s %10s\n' mission output mode "IMU samples" "wall s" "CPU s" "samples/s" \
+  "samples/CPU s" "peak MiB"
 for d in $((duration / 2)) "$duration"; do
   run_one "$d"
 done
+if [ "$full_rate" = 1 ]; then
+  run_one $((duration / 4)) "$(LC_ALL=C awk -v r="$rate" 'BEGIN { printf "%.9g", 1 / r }')"
+fi

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Processes the sample mission end to end: simulates it (IMU, GPS with one outage, depth,
-# DVL), runs Kalfus on it and prints where the output file is with a summary of it.
+# DVL), runs Kalfus on it and prints where the output file is with a summary of it. The
+# mission's project file for MarvoINS is left beside it.
 # SAMPLE_MODE=single processes it single-pass instead of two-pass.
 set -euo pipefail
 build=${1:-build}
@@ -72,3 +73,4 @@ fi
 
 echo "== Output file: $(cd "$(dirname "$output")" && pwd)/$(basename "$output")"
 "$bin/SampleMission" summary "$output" "$truth"
+echo "== Project file for MarvoINS: $(cd "$folder" && pwd)/mission.vlprj"

@@ -1,20 +1,17 @@
 #include "adaptors/config/XmlConfigAdditions.h"
 
+#include "platform/FileContents.h"
+
 #include "adaptors/text/NumberText.h"
 #include "adaptors/text/Utf8.h"
 #include "common/config/XmlConfigSection.h"
 #include "common/types/NumberParsers.h"
 
-#include <atomic>
-#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <limits>
 #include <sstream>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace Application {
 
@@ -40,40 +37,6 @@ void Store(CXmlConfigValue& value, const std::string& text)
         element.append_child(pugi::node_pcdata).set_value(text.c_str());
 }
 
-bool WriteAll(int fd, const std::string& bytes)
-{
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
-// Writes a sibling temporary file and renames it over path.
-bool ReplaceFile(const std::string& path, const std::string& bytes)
-{
-    static std::atomic<unsigned> counter{0};
-    const std::string temp = path + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0)
-        return false;
-    struct stat existing {};
-    if (::stat(path.c_str(), &existing) == 0)
-        ::fchmod(fd, existing.st_mode & 07777);
-    bool ok = WriteAll(fd, bytes) && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    if (ok && ::rename(temp.c_str(), path.c_str()) == 0)
-        return true;
-    ::unlink(temp.c_str());
-    return false;
-}
-
 } // namespace
 
 bool Save(const CXmlConfigFile& file, const std::string& path)
@@ -91,7 +54,8 @@ bool Save(const CXmlConfigFile& file, const std::string& path)
 
     std::ostringstream out;
     copy.save(out, "\t", pugi::format_indent, pugi::encoding_utf8);
-    return ReplaceFile(path, out.str());
+    std::string error;
+    return platform::ReplaceFileContents(path, out.str(), error);
 }
 
 std::string GetString(const CXmlConfigValue& value) { return value.ReadText(); }

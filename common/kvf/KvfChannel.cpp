@@ -107,8 +107,17 @@ bool CKvfChannel::LocateNext(std::int64_t& position, S_kvfPacketHead& head)
     // scanning on from the packet that held it, which loses nothing.
     const std::int64_t fallback = m_linkFallback;
     m_linkFallback = 0;
-    if (fallback != 0 && (!ReadCompletePacket(q, head) || head.channelId != m_id))
+    if (fallback != 0)
+    {
+        // A good link leads straight to the packet: no need to read it twice.
+        if (ReadCompletePacket(q, head) && head.channelId == m_id)
+        {
+            m_cursor = q;
+            position = q;
+            return true;
+        }
         q = fallback;
+    }
     if (!ScanForward(q, head))
     {
         // Stop where the data ends, so that a later call resumes there; that call reads the

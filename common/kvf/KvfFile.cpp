@@ -10,7 +10,7 @@ namespace Persistance_Kvf
 {
 namespace
 {
-constexpr std::size_t kFlushThreshold = 64 * 1024;
+constexpr std::size_t kFlushThreshold = 1024 * 1024;
 constexpr std::size_t kCacheBlock = 64 * 1024;
 constexpr std::size_t kScanBlock = 4096;
 }  // namespace

@@ -5,11 +5,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace Application_Kalfus {
 
 // A binary file of fixed-size records in a private temporary file ("LST" prefix, unique name
-// created exclusively). Opened at the first write, deleted at destruction.
+// created exclusively). Opened at the first write, deleted at destruction. Writes gather in
+// memory and reads go through a block cache: a job logs one record per output epoch.
 class CKalfusTempLog {
 public:
     CKalfusTempLog() = default;
@@ -25,7 +27,8 @@ public:
 protected:
     // Creates the temporary file when it is not open yet.
     bool EnsureOpen();
-    // Appends bytes at the end; false on any write error.
+    // Appends bytes at the end; false on any write error (of these bytes or of gathered ones
+    // written out now).
     bool Append(const void* data, std::size_t size);
     // Reads exactly `size` bytes at `offset`; false on a short read or an error.
     bool ReadExact(std::int64_t offset, void* data, std::size_t size) const;
@@ -33,9 +36,15 @@ protected:
     void CloseFile();
 
 private:
-    platform::CFile m_file;
+    // Writes the gathered bytes out.
+    bool Flush() const;
+
+    mutable platform::CFile m_file;          // written by the reads too, to flush
     std::string m_path;
-    std::int64_t m_size = 0;
+    std::int64_t m_size = 0;                 // bytes appended, gathered ones included
+    mutable std::vector<std::uint8_t> m_pending; // appended bytes not written yet, ending at m_size
+    mutable std::vector<std::uint8_t> m_cache;   // bytes read from m_cacheStart
+    mutable std::int64_t m_cacheStart = 0;
 };
 
 } // namespace Application_Kalfus

@@ -35,14 +35,10 @@ bool LoadSnapshot(const CKalfusBiasRecord& extended,
     k.date = states.GetDate().GetTicks();
     k.n = n;
     k.m = m;
-    for (std::uint32_t j = 0; j < n; ++j)
-        if (!states.GetVectorElement(j, k.etat[j]))
-            return false;
     // The lower triangle row by row is the upper triangle column by column, as unfolded below.
-    const std::uint32_t packed = static_cast<std::uint32_t>(m) * (m + 1u) / 2u;
-    for (std::uint32_t i = 0; i < packed; ++i)
-        if (!states.GetMatrixElement(i, k.covariance[i]))
-            return false;
+    const std::size_t packed = static_cast<std::size_t>(m) * (m + 1u) / 2u;
+    if (!states.GetVector(k.etat, n) || !states.GetMatrix(k.covariance, packed))
+        return false;
     instantane_deplier_covariance(&k);
     return true;
 }

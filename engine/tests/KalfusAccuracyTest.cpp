@@ -10,6 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -19,8 +23,10 @@ using testsupport::mission::MissionOptions;
 using testsupport::mission::MissionResult;
 using testsupport::mission::OutputSummary;
 
-// Writes the mission into `folder`, runs the job in this process and summarises its output.
-OutputSummary Process(const std::filesystem::path& folder, const MissionOptions& options)
+// Writes the mission into `folder`, runs the job in this process and summarises its output;
+// the job's messages go to `lines` when given.
+OutputSummary Process(const std::filesystem::path& folder, const MissionOptions& options,
+                      std::vector<std::string>* lines = nullptr)
 {
     OutputSummary summary;
     MissionResult mission;
@@ -46,6 +52,8 @@ OutputSummary Process(const std::filesystem::path& folder, const MissionOptions&
     }
     ::close(fds[0]);
     ::close(fds[1]);
+    if (lines != nullptr)
+        *lines = notifier.Lines();
     EXPECT_TRUE(testsupport::mission::SummarizeOutput(mission.output, &mission.truth, summary, error)) << error;
     EXPECT_TRUE(summary.compared);
     return summary;
@@ -103,6 +111,52 @@ TEST(KalfusAccuracy, TacticalGradeWithCentimetreGpsStaysAtTheCentimetreLevel)
     EXPECT_LT(merged.withGps.horizontalMax, 0.06);
     EXPECT_LT(merged.withGps.verticalRms, 0.02);
     EXPECT_LT(merged.outage.horizontalMax, 0.15);
+}
+
+// GPS positions far noisier than they announce: the gate refuses runs of them that do not agree
+// with one another, and the job warns (level 1) when a run lasts longer than the gate's 3 s
+// reacquisition span; positions as good as they announce give no such warning.
+TEST(KalfusAccuracy, LongRunsOfRefusedGpsPositionsAreReported)
+{
+    testsupport::TempDir dir;
+    MissionOptions options;
+    options.duration = 420;
+    options.alignment = 300;
+    options.rate = 25;
+    options.twoPass = false;
+    options.outageLength = 0;
+    options.dvlRate = 0;
+    const std::string warning = "GPS 1 positions refused for more than 3 s";
+    auto count = [&](const std::vector<std::string>& lines) {
+        return std::count_if(lines.begin(), lines.end(),
+                             [&](const std::string& l) { return l.find(warning) != std::string::npos; });
+    };
+    std::vector<std::string> lines;
+    Process(dir / "good", options, &lines);
+    EXPECT_EQ(count(lines), 0);
+    options.gpsNoise = 3.0; // announced 0.5 m
+    Process(dir / "noisy", options, &lines);
+    EXPECT_GT(count(lines), 0);
+    for (const std::string& l : lines)
+        if (l.find(warning) != std::string::npos)
+            EXPECT_NE(l.find("(simulation time = "), std::string::npos) << l;
+}
+
+// At 25 Hz the Kalman cycle lasts about 2 s: the vertical channel, held while it waits, must
+// start as soon as a bottom-track velocity has set it, or it starts from a velocity a cycle of
+// swell old and the refused measurements let the altitude run away (metres before the mend).
+TEST(KalfusAccuracy, VerticalChannelAtTwentyFiveHertzWithBottomTrack)
+{
+    testsupport::TempDir dir;
+    MissionOptions options;
+    options.duration = 600;
+    options.rate = 25;
+    options.twoPass = false;
+    const OutputSummary summary = Process(dir / "mission", options);
+    ASSERT_GT(summary.withGps.count, 100u);
+    ASSERT_GT(summary.outage.count, 50u);
+    EXPECT_LT(summary.withGps.verticalRms, 0.1);
+    EXPECT_LT(summary.outage.verticalMax, 0.1);
 }
 
 } // namespace

@@ -95,3 +95,30 @@ TEST(KalfusTempLog, FileIsPrivateAndRemovedAtDestruction)
     }
     EXPECT_FALSE(std::filesystem::exists(path));
 }
+
+// A job's worth of records: they gather in memory and are read back through blocks, both from
+// the end (the backward pass) and from the start (the merge), the last ones while still
+// gathered.
+TEST(KalfusIntermediateDateLogger, ManyRecordsCrossTheBuffersBothWays)
+{
+    constexpr int kCount = 50000; // 400 kB of dates
+    CKalfusIntermediateDateLogger dates;
+    CKalfusOutputDateLogger outputs;
+    for (int k = 0; k < kCount; ++k) {
+        ASSERT_TRUE(dates.Push(CDateTimeSpan(std::int64_t{k} * 50000)));
+        ASSERT_TRUE(outputs.Push(S_outputRequest{CDateTimeSpan(std::int64_t{k} * 50000), "", 0, static_cast<std::uint32_t>(k)}));
+    }
+    EXPECT_EQ(dates.GetSize(), std::int64_t{kCount} * 8);
+    CDateTimeSpan date;
+    for (int k = kCount - 1; k >= 0; --k) {
+        ASSERT_TRUE(dates.PopLast(date)) << k;
+        ASSERT_EQ(date.GetTicks(), std::int64_t{k} * 50000) << k;
+    }
+    EXPECT_FALSE(dates.PopLast(date));
+    S_outputRequest request;
+    for (int k = 0; k < kCount; ++k) {
+        ASSERT_TRUE(outputs.Read(request)) << k;
+        ASSERT_EQ(request.data, static_cast<std::uint32_t>(k)) << k;
+    }
+    EXPECT_FALSE(outputs.Read(request));
+}

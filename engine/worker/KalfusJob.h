@@ -27,6 +27,9 @@ struct S_klfJob {
     CKalfusIntermediateHeaveLogger heave;    // delayed heave, applied to the final output
     int insZuptMode = 0;
     int insAltitudeMode = 0;
+    // One warning per run of refused GPS positions.
+    bool gpsRefusalWarned[3] = {false, false, false};
+    int gpsReacquisitions[3] = {0, 0, 0};
     std::unique_ptr<Persistance_Kvf_Velin::CKvfVelinTavixNavPacketV2> navigation;
     bool navigationJustRead = false; // read because none was held: applies at once, whatever its date
 

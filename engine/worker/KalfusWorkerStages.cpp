@@ -25,6 +25,7 @@ using Persistance_Kvf_Velin::CKvfVelinImuPacketV2;
 using Persistance_Kvf_Velin::CKvfVelinTavixNavPacketV2;
 
 constexpr double kArcsecondToRadians = 4.848136811095361e-9;
+constexpr double kGpsRefusalWarning = 3.0; // s: the gates' reacquisition span
 
 std::uint32_t StatusWord(const CKvfVelinTavixNavPacketV2& packet, int field)
 {
@@ -446,6 +447,20 @@ bool CKalfusWorkerThread::ProcessImuSample(const CDateTimeSpan& date, const CKvf
         const std::uint32_t mask = 1U << saturation.bit;
         if ((after & mask) != 0 && (before & mask) == 0)
             SendMessage(Communication_Interfaces::kLevelInformation, AtSimulationTime(saturation.text, date));
+    }
+    // A GPS refused past the gate's reacquisition span: the filter had drifted from it (the
+    // positions are then taken again) or the GPS is faulty.
+    for (int i = 0; i < 3; ++i) {
+        const double refused = gps_get_duree_refus(i);
+        const int reacquisitions = gps_get_reacquisitions(i);
+        // a smaller count is the new engine of the next pass
+        const int before = reacquisitions < job.gpsReacquisitions[i] ? 0 : job.gpsReacquisitions[i];
+        const bool due = refused >= kGpsRefusalWarning || reacquisitions > before;
+        if (due && !job.gpsRefusalWarned[i])
+            SendMessage(Communication_Interfaces::kLevelWarning,
+                        AtSimulationTime("GPS " + std::to_string(i + 1) + " positions refused for more than 3 s", date));
+        job.gpsRefusalWarned[i] = due || (refused > 0 && job.gpsRefusalWarned[i]);
+        job.gpsReacquisitions[i] = reacquisitions;
     }
     return true;
 }

@@ -110,10 +110,8 @@ bool CKalfusIntermediateWriter::WriteEpoch(const Outils_Temps::CDateTimeSpan& da
     }
     // Every value is rewritten at each epoch, so the packet needs no clearing.
     m_states->SetDate(date);
-    for (std::size_t j = 0; j < n; ++j)
-        m_states->SetVectorElement(static_cast<std::uint32_t>(j), m_snapshot.states[j]);
-    for (std::size_t k = 0; k < m_snapshot.lowerTriangle.size(); ++k)
-        m_states->SetMatrixElement(static_cast<std::uint32_t>(k), m_snapshot.lowerTriangle[k]);
+    m_states->SetVector(m_snapshot.states.data(), n);
+    m_states->SetMatrix(m_snapshot.lowerTriangle.data(), m_snapshot.lowerTriangle.size());
     ok = m_file.AppendPacket(CKvfVeloutFileV2::kStatesId, m_states->GetData(), m_states->GetSize()) && ok;
     m_status[0] = m_status[1] = m_status[2] = 0;
     return ok;

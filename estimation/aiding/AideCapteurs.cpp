@@ -389,6 +389,22 @@ int gps_get_mode_rejet(int i)
     return (e && i >= 0 && i <= 2) ? mode_rapporte(e->gps_position[i]->rejet) : 0;
 }
 
+double gps_get_duree_refus(int i)
+{
+    ins_centrale* c = ins_centrale_courante();
+    if (!c || i < 0 || i > 2)
+        return 0.0;
+    return rejet_duree_refus(c->capteurs->gps_position[i]->rejet, c->temps_courant);
+}
+
+int gps_get_reacquisitions(int i)
+{
+    ins_centrale* c = ins_centrale_courante();
+    if (!c || i < 0 || i > 2)
+        return 0;
+    return static_cast<int>(c->capteurs->gps_position[i]->rejet->nombre_reacquisitions);
+}
+
 void gps_get_position_mesuree(int i, double* latitude, double* longitude)
 {
     auto* e = capteurs();

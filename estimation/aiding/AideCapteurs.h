@@ -40,6 +40,10 @@ void gps_set_bdl(int i, double x, double y, double z);
 void gps_set_ecart_type(int i, double nord, double est, double covariance, double altitude);
 void gps_set_mode_rejet(int i, int mode);
 int gps_get_mode_rejet(int i);
+// Seconds since the gate of GPS i started refusing its positions (0 while they are used).
+double gps_get_duree_refus(int i);
+// How many times the gate of GPS i took its positions again after refusing them.
+int gps_get_reacquisitions(int i);
 void gps_get_position_mesuree(int i, double* latitude, double* longitude);
 void gps_get_altitude_mesuree(int i, double* altitude);
 void usbl_set_bdl(int i, double x, double y, double z);

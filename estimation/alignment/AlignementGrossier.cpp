@@ -3,6 +3,7 @@
 #include "estimation/core/Contexte.h"
 #include "estimation/strapdown/VecteurPur.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -37,6 +38,30 @@ quaternion depuis_colonnes(const quaternion& x, const quaternion& y, const quate
     q.y = (u.x - x.z) / 4;
     q.z = (x.y - y.x) / 4;
     return q;
+}
+
+// Heading std dev of the fit: the scatter of the block values about their fitted line gives
+// the slope's standard error; the slope's direction across the vertical is the heading.
+double ecart_type_cap_ajustement(const alignement_grossier* a, const quaternion& pente, const quaternion& m)
+{
+    const double q = a->nombre_blocs;
+    const double sxx = q * (q * q - 1) / 12;
+    const double s1[3] = {a->somme_ecarts.x, a->somme_ecarts.y, a->somme_ecarts.z};
+    const double s2[3] = {a->somme_ecarts_ponderes.x, a->somme_ecarts_ponderes.y, a->somme_ecarts_ponderes.z};
+    const double s0[3] = {a->somme_carres.x, a->somme_carres.y, a->somme_carres.z};
+    const double p[3] = {pente.x, pente.y, pente.z};
+    double residus = 0;
+    for (int i = 0; i < 3; ++i) {
+        const double sxy = s2[i] - (q + 1) / 2 * s1[i];
+        residus += std::max(s0[i] - s1[i] * s1[i] / q - p[i] * sxy, 0.0);
+    }
+    const double variance_pente = residus / (3 * (q - 2)) / sxx;
+    // the slope across the vertical
+    const quaternion u = vecteur_pur_unitaire(m);
+    quaternion travers = pente;
+    vecteur_pur_ajoute(travers, u, -vecteur_pur_scalaire(pente, u));
+    const double norme = std::sqrt(vecteur_pur_scalaire(travers, travers));
+    return norme > 0 ? std::sqrt(variance_pente) / norme : 0.0;
 }
 
 } // namespace
@@ -122,6 +147,9 @@ void alignement_grossier_step(alignement_grossier* a, const quaternion* dv, cons
     const double qb = nb;
     vecteur_pur_ajoute(a->somme_ecarts, d, 1.0);
     vecteur_pur_ajoute(a->somme_ecarts_ponderes, d, qb);
+    a->somme_carres.x += d.x * d.x;
+    a->somme_carres.y += d.y * d.y;
+    a->somme_carres.z += d.z * d.z;
 
     // least-squares slope per block
     quaternion pente{};
@@ -141,6 +169,8 @@ void alignement_grossier_step(alignement_grossier* a, const quaternion* dv, cons
         a->q_terre = identite();
     else
         attitude_deux_vecteurs(&m, &a->pente_filtree, &a->q_terre);
+    if (nb >= 3)
+        a->ecart_type_cap = ecart_type_cap_ajustement(a, pente, m);
 
     // the earth's rotation from the fitted time to now
     const quaternion w = vecteur_pur(OMEGA_TERRE * std::cos(latitude), 0, OMEGA_TERRE * std::sin(latitude));

@@ -23,6 +23,8 @@ struct alignement_grossier {
     quaternion pente_filtree;
     quaternion force_specifique;           // m/s^2, first sample's frame
     int32_t taille_bloc;                   // N = IMU rate (Hz)
+    quaternion somme_carres;               // sum of the squared deviations, per axis
+    double ecart_type_cap;                 // rad: heading std dev from the fit's scatter (0: not yet known)
 };
 
 alignement_grossier* alignement_grossier_create(int frequence);

@@ -58,6 +58,15 @@ void attitude_depuis_grossier(integrateur_nav* nav)
     remplir_historique(nav->historique_attitude, nav->q_attitude_corrigee);
 }
 
+// After an integrator reset its biases are the system biases alone.
+void biais_systeme_vers_integrateur(ins_centrale* c)
+{
+    integrateur_set_biais_accelero(c->integrateur, c->biais_systeme_accelero[0],
+                                   c->biais_systeme_accelero[1], c->biais_systeme_accelero[2]);
+    integrateur_set_biais_gyro(c->integrateur, c->biais_systeme_gyro[0], c->biais_systeme_gyro[1],
+                               c->biais_systeme_gyro[2]);
+}
+
 // The five initial standard deviations the fast re-initialisation swaps: attitude (three),
 // then the two horizontal velocities.
 double* ecart_type_reinitialise(filtre_ins* f, int k)
@@ -84,6 +93,7 @@ void fin_alignement_fin(ins_centrale* c)
     for (int k = 0; k < 5; ++k)
         *ecart_type_reinitialise(f, k) = sauves[k];
     integrateur_reset(nav);
+    biais_systeme_vers_integrateur(c);
     integrateur_set_position(nav, a->latitude, a->longitude, a->altitude, c->ellipsoide, 1);
     nav->q_attitude_grossier = a->q_sortie;
     attitude_depuis_grossier(nav);
@@ -91,6 +101,29 @@ void fin_alignement_fin(ins_centrale* c)
         c->capteurs->dvl_fond->odometre_demarre = 0;
         zupt_reset(c->zupt);
     }
+}
+
+// Heading std dev after a gyrocompass that ran its full length: the scatter of its own fit,
+// and what it cannot tell from the earth's horizontal rate, the east gyro bias and the gyro
+// white noise averaged over the alignment (both as the filter models them); never below 0.01
+// degree, and never above the filter's own initial value (a moving vehicle scatters the fit
+// far more than it spoils the heading).
+double ecart_type_cap_alignement(const ins_centrale* c)
+{
+    constexpr double MINIMUM = 1.74532925199433e-4;
+    const filtre_ins* f = c->filtre;
+    const int b = groupe_numero(GROUPE_BIAIS_GYRO);
+    const double biais = filtre_groupe_present(GROUPE_BIAIS_GYRO)
+                             ? std::max(f->ecart_type[b][0], f->ecart_type[b][1])
+                             : 0.0;
+    const double duree = temps_get_secondes(c->duree_alignement);
+    // least-squares slope of an angle random walk over T: variance 6/5 N^2 / T
+    const double bruit = duree > 0 ? f->bruit_blanc_gyro * std::sqrt(1.2 / duree) : 0.0;
+    const double horizontale = TERRE_VITESSE_ROTATION * c->integrateur->cos_latitude;
+    const double gyro = horizontale > 0 ? std::sqrt(biais * biais + bruit * bruit) / horizontale : 0.0;
+    const double ajustement = c->alignement_grossier->ecart_type_cap;
+    const double initial = f->ecart_type[groupe_numero(GROUPE_ATTITUDE)][2];
+    return std::min(std::max(std::sqrt(ajustement * ajustement + gyro * gyro), MINIMUM), initial);
 }
 
 void creer_temps(ins_centrale* c)
@@ -156,20 +189,25 @@ void applique_corrections(ins_centrale* c)
     double* I = nav->integrales_capteur_vitesse;
     double z0 = 0, zc0 = 0, zc1 = 0;
     int lignes_contrainte = 0;
+    // Rows built for their predictions only: no gate, no update (a gated update here would
+    // use a stale innovation and report the bottom track valid without any DVL).
     auto predictions = [&] {
-        filtre_observe_odometre(f, c->capteurs->dvl_fond, c->temps_courant);
+        filtre_construit_odometre(f, c->capteurs->dvl_fond);
         z0 = filtre_prediction(f, 0);
         filtre_observe_contrainte_terrestre(f, nav);
         lignes_contrainte = f->kalman->m;
         zc0 = filtre_prediction(f, 0);
         zc1 = lignes_contrainte > 1 ? filtre_prediction(f, 1) : 0.0;
     };
+    // The engine's own terms of the velocity-sensor integrals, counted from 0: odometer 42,
+    // transverse 43, vertical 44 (45-47 are the land-model products).
+    constexpr int ODOMETRE = 42, TRANSVERSE = 43, VERTICAL = 44;
     if (odometre) {
         predictions();
-        I[43] -= z0;
-        I[44] = -zc0;
+        I[ODOMETRE] -= z0;
+        I[TRANSVERSE] = -zc0;
         if (lignes_contrainte > 1)
-            I[45] -= zc1;
+            I[VERTICAL] -= zc1;
     }
     integrateur_applique_corrections(nav, c->ellipsoide);
     integrateur_applique_corrections_biais(nav);
@@ -178,10 +216,10 @@ void applique_corrections(ins_centrale* c)
     if (odometre) {
         filtre_apply_corrections_odometre(f, nav, c->capteurs->dvl_fond);
         predictions();
-        I[43] += z0;
-        I[44] += zc0;
+        I[ODOMETRE] += z0;
+        I[TRANSVERSE] += zc0;
         if (lignes_contrainte > 1)
-            I[45] += zc1;
+            I[VERTICAL] += zc1;
     }
     if (c->capteurs->flags & CAPTEURS_POSITION_REFERENCE) {
         c->capteurs->flags &= ~CAPTEURS_POSITION_REFERENCE;
@@ -240,6 +278,7 @@ void ins_centrale_reset(ins_centrale* c, double latitude, double longitude, doub
     c->q_dtheta = quaternion{};
     c->q_dv = quaternion{};
     integrateur_reset(c->integrateur);
+    biais_systeme_vers_integrateur(c);
     ensemble_capteurs_reset(c->capteurs);
     alignement_grossier_reset(c->alignement_grossier);
     alignement_fin_reset(c->alignement_fin);
@@ -267,6 +306,21 @@ void ins_centrale_reset(ins_centrale* c, double latitude, double longitude, doub
     coning_clear();
 }
 
+void ins_centrale_set_biais_systeme(ins_centrale* c, const double accelero[3], const double gyro[3])
+{
+    integrateur_nav* nav = c->integrateur;
+    for (int k = 0; k < 3; ++k) {
+        if (accelero) {
+            nav->biais_accelero[k] += accelero[k] - c->biais_systeme_accelero[k];
+            c->biais_systeme_accelero[k] = accelero[k];
+        }
+        if (gyro) {
+            nav->biais_gyro[k] += gyro[k] - c->biais_systeme_gyro[k];
+            c->biais_systeme_gyro[k] = gyro[k];
+        }
+    }
+}
+
 void ins_centrale_update_configuration(ins_centrale* c)
 {
     c->configuration = statut_configuration(type_gyro_courant, pretraitement_imu_etat().type_boitier,
@@ -290,7 +344,9 @@ void ins_centrale_update_statuts(ins_centrale* c)
     s1 = estime_dvl_est_actif(c->estime) ? (s1 | STATUT1_ESTIME) : (s1 & ~STATUT1_ESTIME);
     s2 &= ~STATUT2_RESERVE;
 
-    const bool passe = temps_superieur(c->temps_courant, c->duree_alignement) != 0;
+    // An alignment of zero length (the seeded backward pass) navigates from the first sample.
+    const bool sans_alignement = c->duree_alignement->secondes == 0 && c->duree_alignement->microsecondes == 0;
+    const bool passe = sans_alignement || temps_superieur(c->temps_courant, c->duree_alignement) != 0;
     const bool passe_rapide = temps_superieur(c->temps_courant, c->duree_alignement_rapide) != 0;
     const bool filtrage = (passe || (c->alignement_rapide && passe_rapide)) && c->kalman_actif;
     const bool alignement = !c->alignement_rapide && !passe;
@@ -468,7 +524,12 @@ void ins_centrale_step(ins_centrale* c, double dtx, double dty, double dtz, doub
     if (e->flags & CAPTEURS_DIFFERES)
         ins_centrale_dispatch_differes(e, dt);
 
+    const bool alignait = (c->statut_1 & STATUT1_ALIGNEMENT) != 0;
     ins_centrale_update_statuts(c);
+    // A gyrocompass that ran to its end knows its heading far better than the filter's
+    // default: the filter starts from its estimate.
+    if (alignait && !(c->statut_1 & STATUT1_ALIGNEMENT) && c->alignement_grossier->ecart_type_cap > 0)
+        filtre_set_ecart_type_cap(f, ecart_type_cap_alignement(c));
     temps_add(c->temps_courant, c->periode_imu);
 
     // Dynamic limits: a sample beyond them is replaced by the previous one.
@@ -497,8 +558,10 @@ void ins_centrale_step(ins_centrale* c, double dtx, double dty, double dtz, doub
     }
 
     if (filtre_groupe_present(GROUPE_BDL_ACCELERO)) {
-        const quaternion delta{dth.x - c->dtheta_precedent[0], dth.y - c->dtheta_precedent[1],
-                               dth.z - c->dtheta_precedent[2], 0.0};
+        // Change of the increment over one sample in forward time, whatever the pass.
+        const double s = sens_temps();
+        const quaternion delta{s * (dth.x - c->dtheta_precedent[0]), s * (dth.y - c->dtheta_precedent[1]),
+                               s * (dth.z - c->dtheta_precedent[2]), 0.0};
         integrateur_set_matrice_bdl_accelero(nav, &dth, &delta);
     }
 

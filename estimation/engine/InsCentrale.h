@@ -61,6 +61,8 @@ struct ins_centrale {
     // that the facade keeps for the pass.
     struct pilonnement* pilonnement;
     quaternion dv_pilonnement, dtheta_pilonnement, attitude_pilonnement;
+    // System biases: the integrator compensates them beside the filter's estimates, and gets
+    // them back after each of its resets.
     double biais_systeme_accelero[3];
     double biais_systeme_gyro[3];
     double seuil_lissage_usbl, lambda_lissage_usbl;
@@ -73,6 +75,9 @@ ins_centrale* ins_centrale_courante();
 void ins_centrale_set_courante(ins_centrale* c);
 
 ins_centrale* ins_centrale_create(int frequence, double dt_residu);
+// Replaces the system biases (accelerometer m/s^2, gyro rad/s; null keeps one triad): the
+// integrator's biases move by the change, keeping the filter's estimates.
+void ins_centrale_set_biais_systeme(ins_centrale* c, const double accelero[3], const double gyro[3]);
 void ins_centrale_reset(ins_centrale* c, double latitude, double longitude, double altitude);
 void ins_centrale_step(ins_centrale* c, double dtx, double dty, double dtz, double dvx,
                        double dvy, double dvz);

@@ -218,25 +218,23 @@ void ins_set_duree_alignement(double secondes)
         const double entier = std::trunc(secondes);
         temps_champs(c->duree_alignement, static_cast<int>(entier),
                      static_cast<int>((secondes - entier) * 1e6));
+        // A measurement pushed before the next step must see whether the engine still aligns.
+        ins_centrale_update_statuts(c);
     }
 }
 
 void ins_set_biais_systeme_accelero(double x, double y, double z)
 {
-    if (auto* c = moteur()) {
-        c->biais_systeme_accelero[0] = x;
-        c->biais_systeme_accelero[1] = y;
-        c->biais_systeme_accelero[2] = z;
-    }
+    const double b[3] = {x, y, z};
+    if (auto* c = moteur())
+        ins_centrale_set_biais_systeme(c, b, nullptr);
 }
 
 void ins_set_biais_systeme_gyro(double x, double y, double z)
 {
-    if (auto* c = moteur()) {
-        c->biais_systeme_gyro[0] = x;
-        c->biais_systeme_gyro[1] = y;
-        c->biais_systeme_gyro[2] = z;
-    }
+    const double b[3] = {x, y, z};
+    if (auto* c = moteur())
+        ins_centrale_set_biais_systeme(c, nullptr, b);
 }
 
 void ins_set_bruits_gyro(double blanc, double quantification, double colore)

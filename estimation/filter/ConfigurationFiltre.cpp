@@ -1,6 +1,6 @@
 #include "estimation/filter/ConfigurationFiltre.h"
 
-
+#include <bit>
 #include <initializer_list>
 
 namespace {
@@ -67,9 +67,9 @@ double &attenuation_biais_accelero = g_configuration.attenuation_biais_accelero;
 int groupe_nb_membres(int b) { return (b >= 0 && b < NB_GROUPES_ETAT) ? kMembres[b] : 0; }
 
 int groupe_numero(uint32_t groupe) {
-    for (int b = 0; b < NB_GROUPES_ETAT; ++b)
-        if (groupe == (1u << b)) return b;
-    return -1;
+    if (groupe == 0 || (groupe & (groupe - 1)) != 0) return -1;  // a single bit
+    const int b = std::countr_zero(groupe);
+    return b < NB_GROUPES_ETAT ? b : -1;
 }
 
 int filtre_indice(uint32_t groupe, int membre) {

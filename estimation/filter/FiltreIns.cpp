@@ -68,7 +68,11 @@ void filtre_init(filtre_ins *f) {
 void filtre_reset(filtre_ins *f) {
     f->etat_filtre = (f->etat_filtre & MODES_ALTITUDE) | VERTICAL_ATTENTE;
     f->compteur_cycle = 0;
+    // The recomposition period is the pass's setting, not part of the filter's state.
+    const int32_t periode = f->kalman->periode_recomposition;
     Kalman_reset(f->kalman);
+    if (periode > 0)
+        f->kalman->periode_recomposition = periode;
     matrice_fill(Kalman_get_transition(f->kalman), 0.0, 1.0);
     filtre_init_covariance(f);
     filtre_compute_bruit(f);
@@ -127,7 +131,52 @@ void filtre_compute_ecart_type_suivant(filtre_ins *f) {
     filtre_compute_ecart_type_groupe(f, compteur);
 }
 
+void filtre_set_ecart_type_cap(filtre_ins *f, double ecart_type) {
+    const int a = idx(GROUPE_ATTITUDE, 2);
+    if (a < 0 || ecart_type <= 0.0) return;
+    kalman_ud *k = f->kalman;
+    if (k->phase_propagation != 0) return;  // U and D are being rebuilt
+    Kalman_factorise(k);
+    Kalman_compose_p(k);
+    matrice *P = Kalman_get_covariance(k);
+    const double ancien = std::sqrt(std::max(matrice_get(P, a, a), 0.0));
+    for (int j = 0; j < f->n; ++j) {
+        if (j == a) continue;
+        const double c = ancien > 0.0 ? matrice_get(P, a, j) * ecart_type / ancien : 0.0;
+        matrice_set(P, a, j, c);
+        matrice_set(P, j, a, c);
+    }
+    matrice_set(P, a, a, ecart_type * ecart_type);
+    Kalman_refactorise(k);
+    filtre_compute_ecart_type_groupe(f, 1);
+}
+
 // --- vertical channel ---
+
+namespace {
+
+// Waiting -> converging once a vertical measurement has shrunk either std dev below its
+// reference: the integrator takes the vertical channel.
+void activer_voie_verticale(filtre_ins *f, integrateur_nav *nav, double sa, double sv) {
+    uint32_t &e = f->etat_filtre;
+    if ((e & MODE_ALTITUDE_STABILISEE) || !(sa < 0.99 * f->ecart_type_ref_altitude || sv < 0.99 * f->ecart_type_ref_vitesse_verticale))
+        return;
+    e &= ~(VERTICAL_ATTENTE | VERTICAL_CHANGEMENT);
+    e |= VERTICAL_CONVERGENCE;
+    if (nav) integrateur_set_voie_verticale(nav, 1);
+    filtre_compute_bruit_vertical(f);
+    f->ecart_type_vz_min = sv;
+}
+
+}  // namespace
+
+void filtre_active_verticale_mesuree(filtre_ins *f, integrateur_nav *nav) {
+    const int alt = idx(GROUPE_VERTICAL, 0), vz = idx(GROUPE_VERTICAL, 1);
+    if (alt < 0 || !(f->etat_filtre & VERTICAL_ATTENTE) || f->kalman->phase_propagation != 0) return;
+    Kalman_factorise(f->kalman);
+    activer_voie_verticale(f, nav, std::sqrt(std::max(Kalman_variance_etat(f->kalman, alt), 0.0)),
+                           std::sqrt(std::max(Kalman_variance_etat(f->kalman, vz), 0.0)));
+}
 
 void filtre_machine_verticale(filtre_ins *f, integrateur_nav *nav) {
     uint32_t &e = f->etat_filtre;
@@ -144,15 +193,10 @@ void filtre_machine_verticale(filtre_ins *f, integrateur_nav *nav) {
             filtre_compute_bruit_vertical(f);
         }
     } else if (e & VERTICAL_ATTENTE) {
-        if (!(e & MODE_ALTITUDE_STABILISEE) && (sa < 0.99 * ra || sv < 0.99 * rv)) {
-            e &= ~(VERTICAL_ATTENTE | VERTICAL_CHANGEMENT);
-            e |= VERTICAL_CONVERGENCE;
-            if (nav) integrateur_set_voie_verticale(nav, 1);
-            filtre_compute_bruit_vertical(f);
-            f->ecart_type_vz_min = sv;
-        }
+        activer_voie_verticale(f, nav, sa, sv);
     } else if (e & VERTICAL_CONVERGENCE) {
-        const double terme_altitude = (e & MODE_ALTITUDE_PROFONDEUR) ? 0.5 * sa : sa;
+        // The hydrographic mode (0.25 m reference) halves the altitude term.
+        const double terme_altitude = (e & MODE_ALTITUDE_HYDRO) ? 0.5 * sa : sa;
         if (0.5 * sv < rv && terme_altitude + 10.0 * sv < ra) e &= ~VERTICAL_CONVERGENCE;
         const double ecart_altitude = nav ? std::fabs(integrateur_altitude(nav) - integrateur_altitude_reference(nav)) : 0.0;
         if (sv > f->ecart_type_vz_min + 0.05 || ecart_altitude > ra + 5.0) {
@@ -233,6 +277,10 @@ void filtre_step(filtre_ins *f, integrateur_nav *nav, ensemble_capteurs *cap, te
         traiter(cap->dvl_eau, vitesse);
         for (auto *c : cap->loch_em) traiter(c, vitesse);
         for (auto *c : cap->vitesse_aux) traiter(c, vitesse);
+        // While waiting the integrator holds its vertical velocity and altitude: a vertical
+        // measurement just used is only valid now, so the channel starts at once rather than
+        // at the next cycle start, a cycle of heave later.
+        filtre_active_verticale_mesuree(f, nav);
         filtre_export_corrections(f, nav);
         f->etat_filtre |= ETAT_CORRECTION;
     }

@@ -78,6 +78,13 @@ void filtre_compute_ecart_type_suivant(filtre_ins *f);
 // Group g of the round robin: 1 attitude .. 8 metrology points.
 void filtre_compute_ecart_type_groupe(filtre_ins *f, int g);
 
+// Sets the standard deviation of the heading (third attitude) state, keeping its correlations.
+void filtre_set_ecart_type_cap(filtre_ins *f, double ecart_type);
+
+// Starts the vertical channel (waiting -> converging) when the std devs of the covariance, as
+// the measurements of the cycle left them, are below their references.
+void filtre_active_verticale_mesuree(filtre_ins *f, integrateur_nav *nav);
+
 // Runs the vertical convergence machine (called at each cycle start).
 void filtre_machine_verticale(filtre_ins *f, integrateur_nav *nav);
 

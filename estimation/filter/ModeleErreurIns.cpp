@@ -148,7 +148,9 @@ void filtre_remplir_transition(filtre_ins *f, const integrales_cycle &ic, uint32
         if (vz >= 0) phi.set(vz, sync, -s * ic.sculling[2]);
     }
     if (vz >= 0 && alt >= 0) {
-        phi.set(vz, alt, 2.0 * ic.gravite * inv_rn * L * ic.dt);
+        // Gravity falls with height: an altitude error feeds the vertical velocity error in
+        // forward time, so the entry takes the sign of T like every other coupling.
+        phi.set(vz, alt, 2.0 * ic.gravite * inv_rn * T);
         phi.set(alt, vz, T);
     }
     if (lat >= 0) {

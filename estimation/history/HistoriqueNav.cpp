@@ -23,6 +23,10 @@ historique_nav* historique_nav_create(int capacite, double intervalle, double pe
         facteur = std::floor(h->periode / periode_echantillon + 0.5);
     // A factor below 1 (or not a number) would never store anything.
     h->facteur = (facteur >= 1.0 && facteur < 1e9) ? static_cast<int32_t>(facteur) : 1;
+    // The records are a whole number of samples apart: that spacing, not the nominal interval,
+    // is the time scale of the lookups (25 Hz stores every 0.04 s for a 0.05 s interval).
+    if (periode_echantillon > 0.0)
+        h->periode = h->facteur * periode_echantillon;
     h->indice_ecriture = h->capacite - 1;
     h->compteur = h->facteur - 1;
     historique_nav_reset(h);

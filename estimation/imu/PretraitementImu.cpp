@@ -173,9 +173,12 @@ void pretraitement_imu_compense_taille(quaternion* dv, quaternion* dtheta)
     const double* l = pretraitement_imu_etat().bdl_boitier;
     const double a = l[0], b = l[1], c = l[2];
     const double tx = dtheta->x, ty = dtheta->y, tz = dtheta->z;
-    const double dx = tx - p->dtheta_precedent[0];
-    const double dy = ty - p->dtheta_precedent[1];
-    const double dz = tz - p->dtheta_precedent[2];
+    // Change of the angle increment over one sample in forward time: the previous sample in
+    // processing order is the later one on the backward pass.
+    const double s = sens_temps();
+    const double dx = s * (tx - p->dtheta_precedent[0]);
+    const double dy = s * (ty - p->dtheta_precedent[1]);
+    const double dz = s * (tz - p->dtheta_precedent[2]);
     const double dt = p->periode;
     // centripetal and angular-acceleration terms at the accelerometers' lever arm
     dv->x += ((ty * ty + tz * tz) * a + (dz - tx * ty) * b + (-dy - tx * tz) * c) / dt;

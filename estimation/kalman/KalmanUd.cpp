@@ -4,6 +4,7 @@
 #include "estimation/core/Message.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 // Element (i, j) of a column-major array of leading dimension ld.
@@ -382,6 +383,26 @@ void Kalman_scale_bruit_mesure(kalman_ud* k, double s)
     const int m = k->m;
     for (int i = 0; i < m; ++i)
         k->R->donnees[i + i * m] *= s;
+}
+
+void Kalman_scale_covariance(kalman_ud* k, double s, int premiers)
+{
+    Kalman_factorise(k);
+    const int n = k->n;
+    const int m = (premiers <= 0 || premiers > n) ? n : premiers;
+    // P' = S P S with S = diag(sqrt(s) on the first m states, 1 elsewhere): U' = S U S^-1,
+    // D' = S^2 D; only U's entries between a scaled row and an unscaled column change.
+    const double r = std::sqrt(s);
+    double* u = k->U->donnees;
+    double* p = k->P->donnees;
+    for (int i = 0; i < m; ++i) {
+        k->D->donnees[i] *= s;
+        for (int j = m; j < n; ++j)
+            u[i + j * n] *= r;
+    }
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j)
+            p[i + j * n] *= (i < m ? r : 1.0) * (j < m ? r : 1.0);
 }
 
 vecteur* Kalman_get_etat(kalman_ud* k) { return k->x; }

@@ -78,6 +78,9 @@ void Kalman_propagate_pas(kalman_ud* k, int i, int j);
 double Kalman_variance_etat(const kalman_ud* k, int j);
 // Multiplies the diagonal of R (current m) by s.
 void Kalman_scale_bruit_mesure(kalman_ud* k, double s);
+// Multiplies by s the covariance of the first `premiers` states (all when 0), keeping every
+// correlation: P becomes S P S, S = diag(sqrt(s) on those states, 1 elsewhere).
+void Kalman_scale_covariance(kalman_ud* k, double s, int premiers = 0);
 
 vecteur* Kalman_get_etat(kalman_ud* k);
 vecteur* Kalman_get_mesure(kalman_ud* k);

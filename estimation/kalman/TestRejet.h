@@ -8,6 +8,8 @@
 
 struct kalman_ud;
 
+constexpr int REJET_LIGNES_MAX = 7; // the largest measurement vector
+
 // Result bits, cleared at the start of every decision.
 constexpr uint32_t REJET_FLAG_BLOQUE = 0x1;          // refused by mode 6
 constexpr uint32_t REJET_FLAG_1SIGMA5_3SIGMA = 0x2;  // a row between the two thresholds
@@ -43,10 +45,24 @@ struct test_rejet {
     double facteur_bruit_min; // starting value of facteur_bruit at each test
     double limite_absolue;    // limits of the second test (both 0: off)
     double limite_relative;
+    // Automatic reacquisition (mode 2): vectors refused by the test for duree_reacquisition
+    // while agreeing with one another are taken again (the filter has drifted, not the sensor).
+    // Off (0) after reset; the position channels use it.
+    temps* debut_refus;       // first refusal since the last vector used (zero: none)
+    temps* debut_serie;       // first of the refused vectors that agree with one another
+    double innovations[REJET_LIGNES_MAX]; // residuals of the last vector tested
+    double innovations_refus[REJET_LIGNES_MAX]; // residuals of the last refused vector tested
+    int32_t lignes_refus;     // rows of that vector (0: no series)
+    uint32_t reacquisition;   // 1 while refused vectors are being taken again
+    uint32_t nombre_reacquisitions;
+    double duree_reacquisition; // s; 0: off
+    double facteur_covariance;  // inflation of P that brings the last vector tested to the first threshold
+    int32_t etats_reprise;      // states inflated on a reacquisition: the first ones (0: all)
 };
 
 test_rejet* rejet_create();
-// Thresholds 1.5 and 3, noise weight 3, covariance weight 2, hold span 2 s, mode 2, dates 0.
+// Thresholds 1.5 and 3, noise weight 3, covariance weight 2, hold span 2 s, mode 2, dates 0,
+// no reacquisition.
 void rejet_reset(test_rejet* g);
 void rejet_set_mode(test_rejet* g, int mode);
 void rejet_set_poids_bruit(test_rejet* g, double poids);
@@ -61,3 +77,6 @@ void rejet_evaluate(test_rejet* g, kalman_ud* k);
 void rejet_decide(test_rejet* g, kalman_ud* k, const temps* date);
 // rejet_decide, then the filter update when the vector is used, then the mode-0 re-seeding.
 void rejet_update(test_rejet* g, kalman_ud* k, const temps* date);
+// Seconds from the first refusal since the last vector used to `date` (0 when the last vector
+// tested was used).
+double rejet_duree_refus(const test_rejet* g, const temps* date);

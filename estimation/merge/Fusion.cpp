@@ -299,17 +299,6 @@ void corriger(instantane_nav* s, double* x, int n)
     }
 }
 
-// Symmetric n x n matrix from the upper triangle (k <= j at k + j n) of a snapshot's buffer.
-void charger_symetrique(matrice* dst, const double* src, int n)
-{
-    for (int j = 0; j < n; ++j)
-        for (int k = 0; k <= j; ++k) {
-            const double v = src[k + j * n];
-            matrice_set(dst, k, j, v);
-            matrice_set(dst, j, k, v);
-        }
-}
-
 void ecrire_bdl(instantane_nav* s, int offset, const bras_levier* b)
 {
     double x = 0, y = 0, z = 0;
@@ -467,6 +456,88 @@ instantane_etat* fusion_get_instantane_arriere() { return etat().arriere; }
 instantane_etat* fusion_get_instantane_fusionne() { return etat().fusionne; }
 uint16_t fusion_get_nb_etats() { return static_cast<uint16_t>(etat().n); }
 
+namespace {
+
+// Sum of a[i] b[i] in four partial sums (the additions are otherwise one long chain).
+double produit_scalaire(const double* a, const double* b, int n)
+{
+    double s0 = 0.0, s1 = 0.0, s2 = 0.0, s3 = 0.0;
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        s0 += a[i] * b[i];
+        s1 += a[i + 1] * b[i + 1];
+        s2 += a[i + 2] * b[i + 2];
+        s3 += a[i + 3] * b[i + 3];
+    }
+    for (; i < n; ++i)
+        s0 += a[i] * b[i];
+    return (s0 + s1) + (s2 + s3);
+}
+
+// The merge's measurement update on plain arrays (n x n, column-major, leading dimension n):
+// prior xb, pb (upper triangle used), measurement z of every state with covariance pf (upper
+// triangle used). p, ut, w are n x n work arrays, d and t n; results into x (n) and pm (n x n,
+// full). ut holds U by rows (U(j, l) at l + j n) so that every inner loop runs over contiguous
+// memory.
+void fusion_mise_a_jour(int n, const double* xb, const double* pb_haut, const double* pf_haut, const double* z,
+                        double* pb, double* ut, double* w, double* d, double* t, double* x, double* pm)
+{
+    const std::size_t nn = static_cast<std::size_t>(n);
+    for (int j = 0; j < n; ++j)
+        for (int i = 0; i <= j; ++i) {
+            const double b = pb_haut[i + j * nn];
+            pb[i + j * nn] = pb[j + i * nn] = b;
+        }
+    // S = P_B + P_F = U D U^T, the factorisation of the filter (a zero pivot gives a zero column)
+    for (int i = n - 1; i >= 0; --i) {
+        const double* ui = ut + i * nn;
+        for (int l = i + 1; l < n; ++l)
+            t[l] = ui[l] * d[l];
+        for (int j = i; j >= 0; --j) {
+            const double* uj = ut + j * nn;
+            const double a = pb_haut[j + i * nn] + pf_haut[j + i * nn] - produit_scalaire(t + i + 1, uj + i + 1, n - i - 1);
+            if (j == i)
+                d[i] = a;
+            else
+                ut[i + j * nn] = d[i] != 0.0 ? a / d[i] : 0.0;
+        }
+    }
+    // W = U^-1 P_B and y = U^-1 (z - x_B) by back substitution
+    double* y = x; // the residuals first, the state last
+    for (int i = 0; i < n; ++i)
+        y[i] = z[i] - xb[i];
+    for (int i = n - 1; i >= 0; --i)
+        y[i] -= produit_scalaire(ut + i * nn + i + 1, y + i + 1, n - i - 1);
+    for (int c = 0; c < n; ++c) {
+        double* wc = w + c * nn;
+        const double* bc = pb + c * nn;
+        for (int i = n - 1; i >= 0; --i)
+            wc[i] = bc[i] - produit_scalaire(ut + i * nn + i + 1, wc + i + 1, n - i - 1);
+    }
+    // d becomes D^-1 (0 for a pivot that is not positive: nothing learnt along it)
+    for (int i = 0; i < n; ++i) {
+        d[i] = d[i] > 0.0 ? 1.0 / d[i] : 0.0;
+        y[i] *= d[i];
+    }
+    // x = x_B + W^T y (y already scaled by D^-1), kept in t until y is no longer read
+    for (int a = 0; a < n; ++a)
+        t[a] = produit_scalaire(w + a * nn, y, n);
+    for (int a = 0; a < n; ++a)
+        x[a] = xb[a] + t[a];
+    // P = P_B - W^T D^-1 W, upper half then mirrored
+    for (int a = 0; a < n; ++a) {
+        const double* wa = w + a * nn;
+        for (int i = 0; i < n; ++i)
+            t[i] = wa[i] * d[i];
+        for (int b = a; b < n; ++b) {
+            const double s = produit_scalaire(t, w + b * nn, n);
+            pm[a + b * nn] = pm[b + a * nn] = pb[a + b * nn] - s;
+        }
+    }
+}
+
+} // namespace
+
 int fusion_merge(instantane_etat* F, instantane_etat* B, instantane_etat* M)
 {
     etat_fusion& e = etat();
@@ -480,25 +551,18 @@ int fusion_merge(instantane_etat* F, instantane_etat* B, instantane_etat* M)
     }
     kalman_ud* k = e.filtre;
     Kalman_resize_mesure(k, n);
-    charger_symetrique(k->P, B->kalman.covariance, n);
-    Kalman_refactorise(k);
-    for (int i = 0; i < n; ++i)
-        vecteur_set(k->x, i, B->kalman.etat[i]);
-    matrice_fill(k->H, 0.0, 1.0);
     calcule_mesure(F, B, F->kalman.etat, n, k->z->donnees);
-    charger_symetrique(k->R, F->kalman.covariance, n);
-    Kalman_decorrelate_mesures(k);
-    Kalman_update_mesures(k);
-    Kalman_compose_p(k);
+    // The Kalman update of the backward prior by the forward estimate (H = I, R = its
+    // covariance) in one block: S = P_B + P_F = U D U^T, W = U^-1 P_B, then
+    // x = x_B + W^T D^-1 U^-1 (z - x_B) and P = P_B - W^T D^-1 W. It equals the scalar updates of
+    // the decorrelated rows, a direction of zero pivot bringing nothing, at a quarter of the cost.
+    fusion_mise_a_jour(n, B->kalman.etat, B->kalman.covariance, F->kalman.covariance, k->z->donnees, k->P->donnees,
+                       k->R->donnees, k->H->donnees, k->D->donnees, k->f->donnees, M->kalman.etat,
+                       M->kalman.covariance);
 
     std::memcpy(M->nav.octets, B->nav.octets, INSTANTANE_NAV_TAILLE);
     M->kalman.n = static_cast<uint16_t>(n);
     M->kalman.m = static_cast<uint16_t>(n);
-    for (int i = 0; i < n; ++i)
-        M->kalman.etat[i] = vecteur_get(k->x, i);
-    for (int j = 0; j < n; ++j)
-        for (int i = 0; i < n; ++i)
-            M->kalman.covariance[i + static_cast<std::size_t>(j) * n] = matrice_get(k->P, i, j);
 
     corriger(&F->nav, F->kalman.etat, n);
     corriger(&B->nav, B->kalman.etat, n);

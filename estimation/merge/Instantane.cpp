@@ -12,20 +12,23 @@ bool dans_record(int offset)
     return offset >= 0 && static_cast<std::size_t>(offset) + sizeof(T) <= INSTANTANE_NAV_TAILLE;
 }
 
+// Byte by byte, little-endian; written out so that the compiler makes one load or store of it.
 uint64_t lire_u64(const uint8_t* p)
 {
-    uint64_t v = 0;
-    for (int i = 7; i >= 0; --i)
-        v = (v << 8) | p[i];
-    return v;
+    return uint64_t{p[0]} | uint64_t{p[1]} << 8 | uint64_t{p[2]} << 16 | uint64_t{p[3]} << 24 |
+           uint64_t{p[4]} << 32 | uint64_t{p[5]} << 40 | uint64_t{p[6]} << 48 | uint64_t{p[7]} << 56;
 }
 
 void ecrire_u64(uint8_t* p, uint64_t v)
 {
-    for (int i = 0; i < 8; ++i) {
-        p[i] = static_cast<uint8_t>(v & 0xFF);
-        v >>= 8;
-    }
+    p[0] = static_cast<uint8_t>(v);
+    p[1] = static_cast<uint8_t>(v >> 8);
+    p[2] = static_cast<uint8_t>(v >> 16);
+    p[3] = static_cast<uint8_t>(v >> 24);
+    p[4] = static_cast<uint8_t>(v >> 32);
+    p[5] = static_cast<uint8_t>(v >> 40);
+    p[6] = static_cast<uint8_t>(v >> 48);
+    p[7] = static_cast<uint8_t>(v >> 56);
 }
 } // namespace
 

@@ -285,6 +285,10 @@ double filtre_prediction(const filtre_ins *f, int ligne) {
 // --- build, gate, clear ---
 
 void filtre_observe_position(filtre_ins *f, integrateur_nav *nav, canal_position *c, temps *date) {
+    // A fix taken back after a drift widens the navigation states only (attitude, velocity,
+    // position, the first groups): the calibration states, unobservable there, must not grow
+    // with every reacquisition.
+    c->rejet->etats_reprise = idx(GROUPE_POSITION, 1) + 1;
     filtre_construit_position(f, navigation_observee_depuis(nav), c);
     if (c->covariance != 0.0) Kalman_decorrelate_mesures(f->kalman);
     rejet_update(c->rejet, f->kalman, date);

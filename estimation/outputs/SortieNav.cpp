@@ -157,8 +157,9 @@ void sortie_nav_compute(sortie_nav* s, ins_centrale* c)
     v[16] = etat_groupe(f, GROUPE_COURANT, 0);
     v[17] = etat_groupe(f, GROUPE_COURANT, 1);
     for (int k = 0; k < 3; ++k) {
-        v[18 + k] = c->biais_systeme_accelero[k] + nav->biais_accelero[k];
-        v[21 + k] = c->biais_systeme_gyro[k] + nav->biais_gyro[k];
+        // The integrator's biases hold the system biases and the filter's estimates.
+        v[18 + k] = nav->biais_accelero[k];
+        v[21 + k] = nav->biais_gyro[k];
     }
 
     s->statut_1 = c->statut_1;

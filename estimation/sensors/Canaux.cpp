@@ -277,6 +277,9 @@ void canal_position_reset(canal_position *c) {
     rejet_reset(c->rejet);
     rejet_set_poids_bruit(c->rejet, 3.0);
     c->rejet->memorise_mesure = 1;
+    // Position fixes refused for 3 s while agreeing with one another are taken again: the
+    // filter has drifted away from them.
+    c->rejet->duree_reacquisition = 3.0;
 }
 
 bool canal_position_est_pret(const canal_position *c) { return (c->flags & CANAL_PRET) != 0; }

@@ -77,6 +77,7 @@ void maj_attitude(integrateur_nav* n, const quaternion* dtheta)
     quaternion delta = nq;
     quaternion_multiply(&nq, &b, &delta, 1.0, 1.0);
     quaternion_multiply(&q, &b, &delta, 1.0, 1.0);
+    n->q_increment_attitude = delta;
     vecteur_pur_ajoute(n->q_attitude_residu, delta);
     double* r[4] = {&n->q_attitude_residu.x, &n->q_attitude_residu.y, &n->q_attitude_residu.z,
                     &n->q_attitude_residu.w};
@@ -251,6 +252,7 @@ void integrateur_reset(integrateur_nav* n)
     n->q_increment_nav = quaternion{};
     n->deplacement_residuel = quaternion{};
     n->q_attitude_residu = quaternion{};
+    n->q_increment_attitude = quaternion{};
     for (int i = 0; i < 3; ++i) {
         n->biais_accelero[i] = n->biais_gyro[i] = 0;
         n->asymetrie_gyro[i] = n->asymetrie_accelero[i] = 0;

@@ -96,6 +96,8 @@ struct integrateur_nav {
     double corrections_attitude_cumulees[3];
     quaternion deplacement_residuel;   // north, west, up, m
     quaternion q_attitude_residu;
+    // Change of q_attitude made by the last attitude update (filter corrections excluded).
+    quaternion q_increment_attitude;
     quaternion q_travail_1;
     quaternion q_travail_2;
     double dt;

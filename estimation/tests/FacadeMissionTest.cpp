@@ -304,3 +304,49 @@ TEST_F(FacadeMissionTest, BackwardPassSeededFromTheForwardEnd)
 }
 
 } // namespace
+
+namespace {
+
+// A still, navigation-grade IMU aligned for 300 s, then kept still with 0.3 m GPS: the filter
+// starts from the gyrocompass's own heading std dev, so the GPS noise cannot walk the heading
+// away from the alignment (with the default 2 degrees it went to 0.8 degree in 100 s).
+TEST_F(FacadeMissionTest, HeadingStaysWhereTheGyrocompassPutIt)
+{
+    const int rate = 25;
+    const double alignement = 300, duree = 420;
+    SimulatorConfig c = Config(rate, 10);
+    c.subSteps = 2;
+    c.errors.gyroBias = {0.01 * kDegH, -0.01 * kDegH, 0.01 * kDegH};
+    c.errors.gyroNoise = 0.002 * kDeg / 60;
+    c.errors.accelNoise = 20 * kMicroG;
+    TrajectorySimulator sim(std::make_shared<ManoeuvreTrajectory>(0.0, 0.0, 30 * kDeg, 0.0), c);
+    const auto imu = sim.run(static_cast<int>(duree * rate));
+    AidingSimulator aide(sim);
+    AidingTiming timing;
+    timing.noise = 0.3;
+    const auto fixes = aide.gps(timing, {0, 0, 0});
+    Reglages r;
+    r.frequence = rate;
+    r.duree_alignement = alignement;
+    ASSERT_TRUE(preparer(r, kLat, kLon, 10));
+    gps_set_ecart_type(0, 0.5, 0.5, 0, 1);
+    PousseGps pousse{fixes};
+    double cap_aligne = 0, sigma_aligne = 0, pire = 0;
+    executer(sim, imu, [&](int k, double t) {
+        pousse(t);
+        if (k == static_cast<int>((alignement + 2) * rate)) {
+            cap_aligne = ins_get_cap();
+            double sr, sp;
+            ins_get_ecart_type_attitude(&sr, &sp, &sigma_aligne);
+        } else if (cap_aligne != 0) {
+            pire = std::max(pire, std::fabs(angle_signe(ins_get_cap() - cap_aligne)));
+        }
+    }, rate);
+    std::printf("heading std dev after the alignment %.3f deg; largest heading change %.3f deg\n",
+                sigma_aligne / kDeg, pire / kDeg);
+    EXPECT_LT(sigma_aligne, 0.3 * kDeg);
+    EXPECT_GT(sigma_aligne, 0.01 * kDeg);
+    EXPECT_LT(pire, 0.05 * kDeg);
+}
+
+} // namespace

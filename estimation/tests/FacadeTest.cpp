@@ -3,6 +3,7 @@
 
 #include "estimation/engine/InsCentrale.h"
 #include "estimation/filter/FiltreIns.h"
+#include "estimation/kalman/KalmanUd.h"
 #include "estimation/numeric/Constantes.h"
 #include "estimation/numeric/Temps.h"
 #include "estimation/sensors/EnsembleCapteurs.h"
@@ -10,7 +11,9 @@
 #include "estimation/status/StatutAlgo.h"
 #include "estimation/strapdown/IntegrateurNav.h"
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 
 namespace {
 
@@ -366,3 +369,108 @@ TEST_F(FacadeTest, GpsFixWhileAligningMovesThePosition)
 }
 
 } // namespace
+
+namespace {
+
+// Largest difference between the filter's P and U D U^T, off the diagonal included, in
+// correlation units.
+double EcartRecomposition(kalman_ud* k)
+{
+    double pire = 0;
+    for (int i = 0; i < k->n; ++i)
+        for (int j = 0; j < k->n; ++j) {
+            double p = 0;
+            for (int l = std::max(i, j); l < k->n; ++l)
+                p += matrice_get(k->U, i, l) * matrice_get(k->U, j, l) * vecteur_get(k->D, l);
+            const double echelle = std::sqrt(matrice_get(k->P, i, i) * matrice_get(k->P, j, j));
+            pire = std::max(pire, std::fabs(p - matrice_get(k->P, i, j)) / std::max(echelle, 1e-300));
+        }
+    return pire;
+}
+
+} // namespace
+
+// The recomposition period is the pass's setting: every way of restarting the filter keeps
+// it, so the covariance the merge reads stays the full recomposed one.
+TEST_F(FacadeTest, RecompositionPeriodSurvivesEveryFilterRestart)
+{
+    const struct {
+        const char* nom;
+        void (*relancer)(ins_centrale*);
+    } cas[] = {
+        {"filtre_reset", [](ins_centrale*) { filtre_reset(); }},
+        {"ins_relancer_kalman", [](ins_centrale*) { ins_relancer_kalman(); }},
+        {"end of the fine alignment",
+         [](ins_centrale*) {
+             ins_start_alignement_fin();
+             ins_terminer_alignement_fin();
+         }},
+        {"gap recovery",
+         [](ins_centrale* c) {
+             temps_set(c->timer_sans_aide, 0.5);
+         }},
+    };
+    for (const auto& k : cas) {
+        SCOPED_TRACE(k.nom);
+        ASSERT_TRUE(preparer(reglages(), kLat, kLon, kAlt));
+        ins_set_periode_recomposition(1);
+        immobile(300);
+        k.relancer(c());
+        immobile(100);
+        if (std::string(k.nom) == "gap recovery") {
+            EXPECT_EQ(c()->zupt_force, 1);
+            gps_push_position(0, kLat, kLon, 0.0);
+            immobile(1);
+            EXPECT_EQ(c()->zupt_force, 0);
+        }
+        EXPECT_EQ(ins_get_periode_recomposition(), 1);
+        // right after a propagation, before any update of the cycle
+        for (int i = 0; i < 2 * c()->filtre->longueur_cycle && !(c()->filtre->etat_filtre & ETAT_TRANSITION); ++i)
+            immobile(1);
+        ASSERT_TRUE(c()->filtre->etat_filtre & ETAT_TRANSITION);
+        EXPECT_LT(EcartRecomposition(c()->filtre->kalman), 1e-9);
+    }
+}
+
+// A land type runs the odometer row around every feedback for its predictions only: without a
+// DVL the bottom-track bits ("Log data valid" among them) stay clear.
+TEST_F(FacadeTest, LandTypeWithoutDvlReportsNoBottomTrack)
+{
+    Reglages r = reglages();
+    r.type_centrale = CENTRALE_GALVERN;
+    ASSERT_TRUE(preparer(r, kLat, kLon, kAlt));
+    uint32_t vus = 0;
+    for (int i = 0; i < 1000; ++i) {
+        immobile(1);
+        vus |= ins_get_statut_1();
+    }
+    EXPECT_TRUE(vus & STATUT1_FILTRAGE);
+    EXPECT_EQ(statut_lire_quadruple(vus, STATUT1_DECALAGE_DVL_FOND), 0u);
+}
+
+// Around a feedback in ZUPT mode 5 the land-constraint prediction of the exported state goes
+// to the engine's transverse term (integral 43, counted from 0): the odometer term is 42 and
+// 45 onwards are the land-model products, which the bookkeeping leaves alone.
+TEST_F(FacadeTest, LandConstraintPredictionGoesToTheTransverseTerm)
+{
+    immobile(300);
+    ins_set_mode_zupt(5);
+    filtre_ins* f = c()->filtre;
+    // run to the sample before a feedback, then put a velocity error in the state
+    while (!(f->etat_filtre & ETAT_GPS1))
+        immobile(1);
+    immobile(1);
+    const int ve = filtre_indice(GROUPE_VITESSE, 0), vn = filtre_indice(GROUPE_VITESSE, 1);
+    vecteur_set(Kalman_get_etat(f->kalman), ve, 0.1);
+    vecteur_set(Kalman_get_etat(f->kalman), vn, -0.2);
+    const double* I = c()->integrateur->integrales_capteur_vitesse;
+    const double avant45 = I[45];
+    const double avant42 = I[42];
+    immobile(1); // velocity sensors, export, feedback
+    EXPECT_FALSE(f->etat_filtre & ETAT_CORRECTION);
+    // transverse row: v_north -I3, v_east I4; the corrected state predicts nothing
+    EXPECT_NEAR(I[43], -(-I[3] * -0.2 + I[4] * 0.1), 1e-12);
+    EXPECT_NE(I[43], 0.0);
+    EXPECT_EQ(I[45], avant45);
+    EXPECT_EQ(I[42], avant42);
+}

@@ -183,6 +183,9 @@ TEST_F(FiltreInsTest, VerticalConvergenceMachine) {
         {"waiting, stabilised", VERTICAL_ATTENTE | MODE_ALTITUDE_STABILISEE, 49.4, 10.0, VERTICAL_ATTENTE, 0},
         {"converging", VERTICAL_CONVERGENCE, 35.0, 2.0, VERTICAL_CONVERGENCE, 0},
         {"converged", VERTICAL_CONVERGENCE, 5.0, 1.0, 0, 0},
+        // half the altitude term in the hydrographic mode only
+        {"hydrographic, converged", VERTICAL_CONVERGENCE | MODE_ALTITUDE_HYDRO, 60.0, 1.0, 0, 0},
+        {"depth, converging", VERTICAL_CONVERGENCE | MODE_ALTITUDE_PROFONDEUR, 60.0, 1.0, VERTICAL_CONVERGENCE, 0},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.nom);

@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -343,3 +344,96 @@ TEST_F(FusionTest, MismatchedStateCountsAreRefusedWithoutTouchingTheBuffers)
 }
 
 } // namespace
+
+namespace {
+
+// Symmetric positive definite n x n matrix with correlations, scaled by `echelle`.
+std::vector<double> Correlee(int n, double echelle, int graine)
+{
+    std::vector<double> a(static_cast<std::size_t>(n) * n), p(a.size(), 0.0);
+    for (int i = 0; i < n * n; ++i)
+        a[i] = std::sin(1.7 * i + graine) * echelle;
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j) {
+            double s = i == j ? echelle * echelle : 0.0;
+            for (int l = 0; l < n; ++l)
+                s += a[i + l * n] * a[j + l * n];
+            p[i + j * n] = s;
+        }
+    return p;
+}
+
+// x (n x k) = A^-1 B by Gauss-Jordan with partial pivoting on a copy.
+std::vector<double> Resoudre(std::vector<double> a, std::vector<double> b, int n, int k)
+{
+    for (int c = 0; c < n; ++c) {
+        int piv = c;
+        for (int r = c + 1; r < n; ++r)
+            if (std::fabs(a[r + c * n]) > std::fabs(a[piv + c * n]))
+                piv = r;
+        for (int j = 0; j < n; ++j)
+            std::swap(a[c + j * n], a[piv + j * n]);
+        for (int j = 0; j < k; ++j)
+            std::swap(b[c + j * n], b[piv + j * n]);
+        for (int r = 0; r < n; ++r) {
+            if (r == c)
+                continue;
+            const double f = a[r + c * n] / a[c + c * n];
+            for (int j = 0; j < n; ++j)
+                a[r + j * n] -= f * a[c + j * n];
+            for (int j = 0; j < k; ++j)
+                b[r + j * n] -= f * b[c + j * n];
+        }
+    }
+    for (int r = 0; r < n; ++r)
+        for (int j = 0; j < k; ++j)
+            b[r + j * n] /= a[r + r * n];
+    return b;
+}
+
+} // namespace
+
+// The merge is the Kalman update of the backward prior by the forward estimate: with correlated
+// covariances x = x_B + P_B (P_B + P_F)^-1 (x_F - x_B) and P = P_B - P_B (P_B + P_F)^-1 P_B, here
+// on the groups measured through their states; a state of zero variance in both learns nothing.
+TEST_F(FusionTest, MergeIsTheKalmanUpdateWithCorrelatedCovariances)
+{
+    creer(0x9F | GROUPE_COURANT);
+    const int c0 = filtre_indice(GROUPE_COURANT, 0), c1 = filtre_indice(GROUPE_COURANT, 1);
+    ASSERT_GE(c1, 0);
+    remplir(F, 0.0);
+    remplir(B, 0.0);
+    // the two current states (measured through their own values) with full 2 x 2 covariances
+    const std::vector<double> pf = Correlee(2, 0.3, 1), pb = Correlee(2, 0.2, 2);
+    const int idx[2] = {c0, c1};
+    for (int i = 0; i < 2; ++i)
+        for (int j = 0; j < 2; ++j) {
+            F->kalman.covariance[idx[i] + idx[j] * n] = pf[i + j * 2];
+            B->kalman.covariance[idx[i] + idx[j] * n] = pb[i + j * 2];
+        }
+    F->kalman.etat[c0] = 0.4;
+    F->kalman.etat[c1] = -0.1;
+    B->kalman.etat[c0] = 0.1;
+    B->kalman.etat[c1] = 0.2;
+    ASSERT_EQ(fusion_merge(F, B, M), 1);
+
+    std::vector<double> s(4);
+    for (int i = 0; i < 4; ++i)
+        s[i] = pf[i] + pb[i];
+    const std::vector<double> r = {0.4 - 0.1, -0.1 - 0.2};
+    const std::vector<double> y = Resoudre(s, r, 2, 1);     // S^-1 r
+    const std::vector<double> g = Resoudre(s, pb, 2, 2);    // S^-1 P_B
+    for (int i = 0; i < 2; ++i) {
+        const double x = (i ? 0.2 : 0.1) + pb[i] * y[0] + pb[i + 2] * y[1];
+        EXPECT_NEAR(M->kalman.etat[idx[i]], x, 1e-12) << i;
+        for (int j = 0; j < 2; ++j) {
+            const double p = pb[i + j * 2] - (pb[i] * g[j * 2] + pb[i + 2] * g[1 + j * 2]);
+            EXPECT_NEAR(M->kalman.covariance[idx[i] + idx[j] * n], p, 1e-12) << i << j;
+        }
+    }
+    // every other state had zero variance in both passes: unchanged, still zero
+    for (int i = 0; i < n; ++i)
+        if (i != c0 && i != c1) {
+            EXPECT_EQ(M->kalman.covariance[i + i * n], 0.0) << i;
+        }
+}

@@ -29,8 +29,11 @@ TEST_F(HistoriqueTest, DecimationAndStorageInterval)
         int facteur;
         double T;
     };
+    // A sample period that does not divide the interval stores every whole number of samples
+    // nearest to it, and that spacing is the ring's time scale (25, 50, 128 Hz).
     for (Cas c : {Cas{0.05, 0.01, 5, 0.05}, Cas{0.05, 0.1, 1, 0.1}, Cas{0.5, 0.01, 50, 0.5},
-                  Cas{0.05, 0.0, 1, 0.05}, Cas{0.0, 0.0, 1, 0.0}}) {
+                  Cas{0.05, 0.0, 1, 0.05}, Cas{0.0, 0.0, 1, 0.0}, Cas{0.05, 0.04, 1, 0.04},
+                  Cas{0.05, 0.02, 3, 0.06}, Cas{0.05, 1.0 / 128, 6, 6.0 / 128}}) {
         historique_nav* h = historique_nav_create(10, c.intervalle, c.periode);
         EXPECT_EQ(h->facteur, c.facteur);
         EXPECT_DOUBLE_EQ(h->periode, c.T);
@@ -48,7 +51,8 @@ TEST_F(HistoriqueTest, DecimationAndStorageInterval)
 
 TEST_F(HistoriqueTest, InterpolationIsExactOnARamp)
 {
-    const double dt = 0.01;
+  for (double dt : {0.01, 0.04, 0.02, 1.0 / 128}) {
+    SCOPED_TRACE(dt);
     historique_nav* h = historique_nav_create(20, 0.05, dt);
     // Each decimation phase, and before and after the ring wraps.
     for (int n = 1; n <= 60; ++n) {
@@ -74,6 +78,7 @@ TEST_F(HistoriqueTest, InterpolationIsExactOnARamp)
         quaternion r{};
         EXPECT_NE(historique_nav_interpoler(h, portee + h->periode, &r), 0) << n;
     }
+  }
 }
 
 TEST_F(HistoriqueTest, LatencyZeroAndNegative)

@@ -172,6 +172,48 @@ TEST_F(IntegrateurNavTest, BackwardPassReturnsToTheStart)
     EXPECT_LT(nav.ecart_attitude(depart), 0.01 * kDeg);
 }
 
+// Sharp 25 deg/s turns with the accelerometers at housing 2's lever arm: the backward pass,
+// started on the truth at the end, comes back as close as the forward pass gets to the end.
+// The angular-acceleration term of the size effect takes the change of the increment in
+// forward time; taken in processing order it has the wrong sign backwards (20 m in a minute).
+TEST_F(IntegrateurNavTest, SizeEffectOfSharpTurnsIsTheSameInBothDirections)
+{
+    const int frequence = 100;
+    auto trajet = std::make_shared<ManoeuvreTrajectory>(0.0, 0.0, 20 * kDeg, 12.0);
+    for (int i = 0; i < 6; ++i)
+        trajet->turn(5 + 10 * i, 5 + 10 * i + 3.6, 1.0, (i % 2 ? -25.0 : 25.0) * kDeg);
+    SimulatorConfig c = Config(frequence, 45 * kDeg);
+    c.keepHistory = true;
+    c.accelLeverArm = {0.056565, -0.067365, 0.057775};
+    TrajectorySimulator sim(trajet, c);
+    const std::vector<ImuSample> imu = sim.run(60 * frequence + 1);
+    const auto& verite = sim.history();
+    const int debut = 1, fin = 60 * frequence; // truth indexes: start of imu[1], end of imu[fin - 1]
+
+    double pire[2] = {0, 0};
+    for (int sens : {1, -1}) {
+        contexte_reset();
+        configuration_filtre_reset();
+        sens_temps() = sens;
+        NavigationSimulee nav(frequence, verite[sens > 0 ? debut : fin]);
+        contexte_etat<etat_pretraitement_imu>() = etat_pretraitement_imu{};
+        ins_set_type_boitier(BOITIER_TAVIX);
+        ins_init_pretraitement_imu(1.0 / frequence);
+        // the sample processed just before, as in a pass already under way
+        const ImuSample& avant = imu[sens > 0 ? debut - 1 : fin];
+        for (int k = 0; k < 3; ++k)
+            pretraitement_imu_courant()->dtheta_precedent[k] = avant.dtheta[k];
+        for (int j = 0; j < fin - debut; ++j) {
+            const int k = sens > 0 ? debut + j : fin - 1 - j;
+            nav.step(imu[k]);
+            pire[sens < 0] = std::max(pire[sens < 0], nav.ecart(verite[sens > 0 ? k + 1 : k]));
+        }
+    }
+    sens_temps() = 1;
+    EXPECT_LT(pire[0], 0.02);
+    EXPECT_LT(pire[1], 0.02);
+}
+
 // The north displacement is moved into the coarse position in whole 8 m steps.
 TEST_F(IntegrateurNavTest, DisplacementTransferredInWholeEightMetreSteps)
 {

@@ -352,3 +352,30 @@ TEST_F(KalmanUdTest, ResetClearsEverythingAndPropagationAllocatesNothing)
 }
 
 } // namespace
+
+namespace {
+
+// Scaling the covariance of the leading states keeps every correlation: P' = S P S.
+TEST_F(KalmanUdTest, ScalingTheLeadingStatesKeepsTheCorrelations)
+{
+    const double p0[3][3] = {{4, 1, 0.5}, {1, 3, -0.4}, {0.5, -0.4, 2}};
+    for (int premiers : {0, 2}) {
+        kalman_ud* k = Kalman_create(3, 1);
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j)
+                matrice_set(k->P, i, j, p0[i][j]);
+        Kalman_refactorise(k);
+        Kalman_scale_covariance(k, 9.0, premiers);
+        const double s[3] = {3.0, 3.0, premiers == 0 ? 3.0 : 1.0};
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j) {
+                double u = 0;
+                for (int l = std::max(i, j); l < 3; ++l)
+                    u += matrice_get(k->U, i, l) * matrice_get(k->U, j, l) * vecteur_get(k->D, l);
+                EXPECT_NEAR(u, s[i] * s[j] * p0[i][j], 1e-12) << premiers << " " << i << j;
+                EXPECT_NEAR(matrice_get(k->P, i, j), s[i] * s[j] * p0[i][j], 1e-12);
+            }
+    }
+}
+
+} // namespace

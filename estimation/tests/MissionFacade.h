@@ -133,7 +133,6 @@ inline Erreurs executer(TrajectorySimulator& sim, const std::vector<ImuSample>& 
         e.sigma_nord.push_back(sn);
         e.sigma_est.push_back(se);
         e.statut_1.push_back(ins_get_statut_1());
-        if (std::getenv("DBG_MISSION") && int(v.t) % 20 == 0) std::printf("t %.0f s1 %08x s2 %08x dn %.2f de %.2f dv %.3f cap %.4f/%.4f roll %.4f/%.4f sn %.2f\n", v.t, ins_get_statut_1(), ins_get_statut_2(), dn, de, e.vitesse.back(), ins_get_cap(), v.heading, ins_get_roulis(), v.roll, sn);
     }
     return e;
 }

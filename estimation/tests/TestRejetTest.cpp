@@ -212,6 +212,73 @@ TEST_F(TestRejetTest, Modes)
     }
 }
 
+// Mode 2, a filter drifting away from a steady sensor: the residuals grow by 1 each second
+// beyond the 3 sigma of the test. The first is refused, the next two are held, and once the
+// refused vectors have agreed for 3 s the next is taken: the covariance grows until its
+// residual sits at the first threshold, and the update takes most of it.
+TEST_F(TestRejetTest, AgreeingRefusedVectorsAreTakenAfterThreeSeconds)
+{
+    g->duree_reacquisition = 3.0; // as the position channels set it
+    // c = 1, e = 1: s = 2 + 3 = 5, 3 sigma at a residual of 6.7
+    struct Pas {
+        double date, residu;
+        uint32_t flags;
+        double duree_refus;
+    };
+    const Pas pas[] = {
+        {10, 1.0, REJET_FLAG_1SIGMA5 | REJET_FLAG_UTILISEE, 0},
+        {11, 8.0, REJET_FLAG_REJETEE, 0},
+        {12, 9.0, REJET_FLAG_REJETEE, 1},  // held
+        {13, 10.0, REJET_FLAG_REJETEE, 2}, // held
+        {14, 11.0, REJET_FLAG_1SIGMA5_3SIGMA | REJET_FLAG_UTILISEE, 0},
+    };
+    for (const Pas& p : pas) {
+        SCOPED_TRACE(p.date);
+        const double variance = Kalman_variance_etat(k, 0);
+        scalaire(p.residu, 1.0);
+        const double x0 = vecteur_get(k->x, 0);
+        const temps t = date(p.date);
+        rejet_update(g, k, &t);
+        EXPECT_EQ(rejet_get_flags(g), p.flags);
+        EXPECT_EQ(rejet_duree_refus(g, &t), p.duree_refus);
+        if (p.date == 14) {
+            // inflated so that 11^2 = 2.25 (2 c' + 3), then the update: x moves by c' / (c' + 1)
+            const double c = (121 / 2.25 - 3) / 2;
+            EXPECT_GT(c, 20 * variance);
+            EXPECT_NEAR(vecteur_get(k->x, 0) - x0, 11 * c / (c + 1), 1e-9);
+            EXPECT_EQ(g->nombre_reacquisitions, 1u);
+            EXPECT_EQ(g->reacquisition, 1u);
+        }
+    }
+    // back inside the gate: the series is over
+    scalaire(0.5, 1.0);
+    const temps t = date(15);
+    rejet_update(g, k, &t);
+    EXPECT_EQ(rejet_get_flags(g), REJET_FLAG_1SIGMA5 | REJET_FLAG_UTILISEE);
+    EXPECT_EQ(g->reacquisition, 0u);
+}
+
+// Refused vectors that jump about (a faulty sensor) are never taken; neither are they in mode 3.
+TEST_F(TestRejetTest, DisagreeingRefusedVectorsStayRefused)
+{
+    for (int mode : {REJET_AUTO, REJET_AUTO_UNIQUE}) {
+        SCOPED_TRACE(mode);
+        rejet_reset(g);
+        g->duree_reacquisition = 3.0;
+        rejet_set_mode(g, mode);
+        const double residus[] = {8, -9, 10, -11, 12, -13, 14, -15, 16, -17};
+        double d = 20;
+        const bool jumps = mode == REJET_AUTO;
+        for (int i = 0; i < 10; ++i) {
+            scalaire(jumps ? residus[i] : 8.0 + i, 1.0);
+            const temps t = date(d += 1);
+            rejet_decide(g, k, &t);
+            EXPECT_TRUE(rejet_get_flags(g) & REJET_FLAG_REJETEE) << d;
+        }
+        EXPECT_EQ(g->nombre_reacquisitions, 0u);
+    }
+}
+
 TEST_F(TestRejetTest, ModeZeroReseedsThePositionStates)
 {
     Kalman_set_indices_position(k, 0, 1);

@@ -241,6 +241,11 @@ TEST_P(TransitionTest, MatchesNumericalLinearisationOfTheIntegrator) {
                     if (g == GROUPE_ATTITUDE && col.groupe == GROUPE_VITESSE && phi != 0.0) {
                         EXPECT_NEAR(phi, num, 5e-2 * std::fabs(num)) << col.nom << " -> row " << i;
                     }
+                    // Likewise the gravity gradient (altitude into vertical velocity): it takes
+                    // the time sign like the other couplings.
+                    if (g == GROUPE_VERTICAL && k == 1 && col.groupe == GROUPE_VERTICAL && col.membre == 0) {
+                        EXPECT_NEAR(phi, num, 5e-2 * std::fabs(num)) << col.nom << " -> row " << i;
+                    }
                 }
         }
     }

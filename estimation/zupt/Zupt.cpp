@@ -10,6 +10,7 @@
 #include "estimation/observation/ModelesObservation.h"
 #include "estimation/status/EtatFiltre.h"
 #include "estimation/strapdown/IntegrateurNav.h"
+#include "estimation/strapdown/VecteurPur.h"
 
 #include <algorithm>
 #include <cmath>
@@ -78,13 +79,19 @@ void vitesse_nulle(filtre_ins* f, integrateur_nav* nav, zupt* z)
     u.appliquer();
 }
 
+// True when the body turned by less than c (rad) about every navigation axis over the cycle.
+bool immobile(const quaternion& rotation, double c)
+{
+    return std::fabs(rotation.x) < c && std::fabs(rotation.y) < c && std::fabs(rotation.z) < c;
+}
+
 // True when the attitude stayed within c on every axis and the velocity within the given
 // multiples of its standard deviations.
-bool statique(const filtre_ins* f, const integrateur_nav* nav, const quaternion& w, double kh,
+bool statique(const filtre_ins* f, const integrateur_nav* nav, const quaternion& rotation, double kh,
               double kv, double c)
 {
     const quaternion& v = nav->vitesse_enu_corrigee;
-    return std::fabs(w.x) < c && std::fabs(w.y) < c && std::fabs(w.z) < c &&
+    return immobile(rotation, c) &&
            std::fabs(v.x) < kh * f->sigma_vitesse[0] && std::fabs(v.y) < kh * f->sigma_vitesse[1] &&
            std::fabs(v.z) < kv * f->sigma_vertical[1];
 }
@@ -216,13 +223,10 @@ uint32_t zupt_get_mode(const zupt* z) { return z->mode; }
 
 void zupt_step(filtre_ins* f, integrateur_nav* nav, zupt* z)
 {
+    // The increment of the attitude update alone: a filter correction applied since the
+    // previous sample is no motion and must not enter the static test or the drift.
     const quaternion& q = nav->q_attitude;
-    quaternion dq{};
-    if (z->q_precedent_valide)
-        dq = quaternion{q.x - z->q_precedent.x, q.y - z->q_precedent.y, q.z - z->q_precedent.z,
-                        q.w - z->q_precedent.w};
-    z->q_precedent = q;
-    z->q_precedent_valide = 1;
+    const quaternion& dq = nav->q_increment_attitude;
     quaternion conj{};
     quaternion_conjugate(&q, &conj);
     quaternion u{};
@@ -256,8 +260,11 @@ void zupt_step(filtre_ins* f, integrateur_nav* nav, zupt* z)
     }
 
     const double duree = z->compteur_fin * nav->dt;
-    quaternion w{};
-    quaternion_multiply(z->somme_rotation, &q, &w, 1.0, 0.0);
+    // Rotation of the body relative to the navigation frame over the cycle, in radians about
+    // the navigation axes: the sum holds half-angle vectors. (Composing the sum with the
+    // attitude, as a quaternion change, would halve the angles and hide any turn about the
+    // vertical at a heading of 180 degrees.)
+    const quaternion w = vecteur_pur(2 * z->somme_rotation->x, 2 * z->somme_rotation->y, 2 * z->somme_rotation->z);
     const double c = duree * DIX_DEGRES_HEURE;
 
     switch (z->mode) {
@@ -299,7 +306,7 @@ void zupt_step(filtre_ins* f, integrateur_nav* nav, zupt* z)
         integrateur_reset_integrales_transverses(nav);
         break;
     case ZUPT_REINIT:
-        if (std::fabs(w.x) < c && std::fabs(w.y) < c && std::fabs(w.z) < c) {
+        if (immobile(w, c)) {
             z->compteur_statique += 1;
             if (z->compteur_statique > 10 && z->compteur_statique < 20) {
                 recalage(f, nav);

@@ -39,9 +39,6 @@ struct zupt {
     uint32_t flags;
     uint32_t mode;
     int32_t compteur_statique;
-    // Attitude of the previous sample, for the per-sample increment.
-    quaternion q_precedent;
-    int32_t q_precedent_valide;
 };
 
 zupt* zupt_create();

@@ -1,8 +1,6 @@
 #include "model/parameters/ParametersFile.h"
 
-#include <filesystem>
-#include <fstream>
-#include <system_error>
+#include "platform/FileContents.h"
 
 namespace Metier_Velmar {
 
@@ -35,43 +33,25 @@ bool WriteParametersFile(const CVlmSimulationParameters& parameters, const std::
         error = e.what();
         return false;
     }
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out) {
-        error = "cannot create " + path;
-        return false;
-    }
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out) {
-        error = "cannot write " + path;
-        return false;
-    }
-    return true;
+    return platform::ReplaceFileContents(path, bytes, error);
 }
 
 std::unique_ptr<CVlmSimulationParameters> ReadParametersFile(const std::string& path, std::string& error) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) {
+    std::string bytes;
+    switch (platform::ReadWholeFile(path, kMaxParametersFileSize, bytes)) {
+    case platform::EReadWholeFile::ok:
+        return LoadSimulationParameters(bytes, path, error);
+    case platform::EReadWholeFile::cannotOpen:
         error = "cannot open " + path;
-        return nullptr;
-    }
-    const std::uintmax_t size = std::filesystem::file_size(path, ec);
-    if (ec || size > kMaxParametersFileSize) {
-        error = ec ? "cannot read " + path : path + " is too large for a parameters file";
-        return nullptr;
-    }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "cannot open " + path;
-        return nullptr;
-    }
-    std::string bytes(static_cast<std::size_t>(size), '\0');
-    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (static_cast<std::uintmax_t>(in.gcount()) != size) {
+        break;
+    case platform::EReadWholeFile::tooLarge:
+        error = path + " is too large for a parameters file";
+        break;
+    case platform::EReadWholeFile::cannotRead:
         error = "cannot read " + path;
-        return nullptr;
+        break;
     }
-    return LoadSimulationParameters(bytes, path, error);
+    return nullptr;
 }
 
 } // namespace Metier_Velmar

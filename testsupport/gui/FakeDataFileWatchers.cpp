@@ -1,5 +1,7 @@
 #include "testsupport/gui/FakeDataFileWatchers.h"
 
+#include "model/files/DataFile.h"
+
 #include <algorithm>
 
 namespace testsupport {
@@ -33,11 +35,14 @@ void FakeDataFileWatchers::StopAnalyzer(DataFile* file, bool forget)
 StartTimeAndPosition FakeDataFileWatchers::GetStartTimeAndPosition(DataFile* file)
 {
     calls.push_back("GetStartTimeAndPosition");
-    const auto it = startResults.find(file);
     const auto analyzer = analyzers.find(file);
-    if (it == startResults.end() || analyzer == analyzers.end() || analyzer->second.kind != AnalyzerKind::InputFile)
+    if (analyzer == analyzers.end() || analyzer->second.kind != AnalyzerKind::InputFile)
         return {};
-    return it->second;
+    if (const auto it = startResults.find(file); it != startResults.end())
+        return it->second;
+    if (const auto it = startResultsByPath.find(file->m_path); it != startResultsByPath.end())
+        return it->second;
+    return {};
 }
 
 void FakeDataFileWatchers::WatchFile(DocumentGeneration generation, DataFile* file)

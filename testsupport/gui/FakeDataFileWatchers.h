@@ -46,8 +46,10 @@ public:
     // Lets a test end an analyzer's scan (it no longer runs, and may be resumed).
     void FinishAnalyzer(DataFile* file);
 
-    // Answers of GetStartTimeAndPosition by file (nothing found otherwise).
+    // Answers of GetStartTimeAndPosition by file, else by the file's path (nothing found
+    // otherwise); by path for a file the code under test creates.
     std::map<const DataFile*, Outils_Application::StartTimeAndPosition> startResults;
+    std::map<std::string, Outils_Application::StartTimeAndPosition> startResultsByPath;
 
     // Every call, in order, as "StartAnalyzer", "StopAnalyzer forget", "WatchFile", ...,
     // "InvalidateLastPositions <path>".

@@ -10,16 +10,20 @@ using Persistance_Kvf::IKvfReader;
 
 class CTestReaderSource::CReader final : public IKvfReader {
 public:
-    CReader(CTestReaderSource& source, std::unique_ptr<IKvfReader> file) : m_source(source), m_file(std::move(file)) {
+    CReader(CTestReaderSource& source, std::string path, std::unique_ptr<IKvfReader> file)
+        : m_source(source), m_path(std::move(path)), m_file(std::move(file)) {
         m_identity = m_file->Identity();
     }
-    CReader(CTestReaderSource& source, std::shared_ptr<std::vector<std::uint8_t>> bytes, std::uint64_t inode)
-        : m_source(source), m_bytes(std::move(bytes)) {
+    CReader(CTestReaderSource& source, std::string path, std::shared_ptr<std::vector<std::uint8_t>> bytes,
+            std::uint64_t inode)
+        : m_source(source), m_path(std::move(path)), m_bytes(std::move(bytes)) {
         m_identity.device = 0xFEED;
         m_identity.inode = inode;
     }
 
     std::int64_t ReadAt(std::int64_t offset, void* buffer, std::size_t size) override {
+        if (const auto hook = m_source.Hook())
+            (*hook)(m_path, offset, size);
         ++m_source.m_reads;
         if (const long long delay = m_source.m_delay.load(); delay > 0)
             std::this_thread::sleep_for(std::chrono::microseconds(delay));
@@ -66,6 +70,7 @@ private:
     }
 
     CTestReaderSource& m_source;
+    std::string m_path;
     std::unique_ptr<IKvfReader> m_file;
     std::shared_ptr<std::vector<std::uint8_t>> m_bytes;
     platform::SFileIdentity m_identity;
@@ -77,14 +82,14 @@ std::unique_ptr<IKvfReader> CTestReaderSource::Open(const std::string& path) {
         const auto found = m_memory.find(path);
         if (found != m_memory.end()) {
             ++m_opens;
-            return std::make_unique<CReader>(*this, found->second.bytes, found->second.inode);
+            return std::make_unique<CReader>(*this, path, found->second.bytes, found->second.inode);
         }
     }
     auto file = Persistance_Kvf::CKvfFileReaderSource::Instance().Open(path);
     if (!file)
         return nullptr;
     ++m_opens;
-    return std::make_unique<CReader>(*this, std::move(file));
+    return std::make_unique<CReader>(*this, path, std::move(file));
 }
 
 void CTestReaderSource::SetBytes(const std::string& path, std::vector<std::uint8_t> bytes, bool newFile) {
@@ -100,6 +105,16 @@ void CTestReaderSource::SetBytes(const std::string& path, std::vector<std::uint8
 void CTestReaderSource::RemoveBytes(const std::string& path) {
     std::lock_guard lock(m_lock);
     m_memory.erase(path);
+}
+
+void CTestReaderSource::SetReadHook(ReadHook hook) {
+    std::lock_guard lock(m_hookLock);
+    m_hook = hook ? std::make_shared<const ReadHook>(std::move(hook)) : nullptr;
+}
+
+std::shared_ptr<const CTestReaderSource::ReadHook> CTestReaderSource::Hook() const {
+    std::lock_guard lock(m_hookLock);
+    return m_hook;
 }
 
 void CTestReaderSource::ResetCounts() {

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -28,6 +29,10 @@ public:
     // Readers see at most this many bytes (-1: all), for files of either kind.
     void SetVisibleSize(std::int64_t size) { m_visible.store(size); }
     void SetDelay(std::chrono::microseconds perRead) { m_delay.store(perRead.count()); }
+    // Called at the start of every read, on the reading thread, with no lock of the source
+    // held (it may change the bytes); an empty function removes it.
+    using ReadHook = std::function<void(const std::string& path, std::int64_t offset, std::size_t size)>;
+    void SetReadHook(ReadHook hook);
 
     std::int64_t Opens() const { return m_opens.load(); }
     std::int64_t Reads() const { return m_reads.load(); }
@@ -41,7 +46,11 @@ private:
         std::uint64_t inode;
     };
 
+    std::shared_ptr<const ReadHook> Hook() const;
+
     std::mutex m_lock;
+    mutable std::mutex m_hookLock;
+    std::shared_ptr<const ReadHook> m_hook;
     std::map<std::string, SMemoryFile> m_memory;
     std::uint64_t m_nextInode = 1;
     std::atomic<std::int64_t> m_visible{-1};

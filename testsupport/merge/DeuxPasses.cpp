@@ -3,6 +3,7 @@
 #include "estimation/core/Contexte.h"
 #include "estimation/facade/Ins.h"
 #include "estimation/filter/ConfigurationFiltre.h"
+#include "estimation/imu/PretraitementImu.h"
 #include "estimation/merge/Fusion.h"
 #include "estimation/quaternion/Quaternion.h"
 
@@ -99,6 +100,10 @@ ResultatDeuxPasses executer_deux_passes(const sim::TrajectorySimulator& simulate
     ins_init_position(depart.latitude, depart.longitude, depart.altitude);
     ins_set_position(depart.latitude, depart.longitude, depart.altitude);
     ins_init_vide(0.0);
+    if (r.type_boitier != 0) {
+        ins_set_type_boitier(r.type_boitier);
+        ins_init_pretraitement_imu(dt);
+    }
     configurer_capteurs(r);
     ins_set_duree_alignement(r.duree_alignement);
     fusion_create();
@@ -122,6 +127,8 @@ ResultatDeuxPasses executer_deux_passes(const sim::TrajectorySimulator& simulate
         ins_step_imu(s.dtheta[0], s.dtheta[1], s.dtheta[2], s.dv[0], s.dv[1], s.dv[2]);
         ins_compute_sorties();
         const int indice = static_cast<int>(k) + 1;
+        if (r.observer)
+            r.observer(1, indice);
         if (indice % r.pas_sortie == 0)
             res.avant.push_back(stocker(indice));
     }
@@ -192,6 +199,8 @@ ResultatDeuxPasses executer_deux_passes(const sim::TrajectorySimulator& simulate
         const sim::ImuSample& s = imu[static_cast<std::size_t>(k)];
         ins_step_imu(s.dtheta[0], s.dtheta[1], s.dtheta[2], s.dv[0], s.dv[1], s.dv[2]);
         ins_compute_sorties();
+        if (r.observer)
+            r.observer(-1, static_cast<int>(k));
         if (k % r.pas_sortie == 0 && k > 0)
             res.arriere.push_back(stocker(static_cast<int>(k)));
     }

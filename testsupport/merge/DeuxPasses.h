@@ -23,8 +23,12 @@ struct ReglagesPasses {
     int periode_recomposition = 1;
     int pas_sortie = 100;          // IMU samples between output epochs
     double sigma_gps = 1.0;        // m
+    int type_boitier = 0;          // IMU housing (size effect); 0: no pre-processing
     // Extra channel set-up of both passes, after the channel resets.
     std::function<void()> configurer;
+    // Called after every sample of both passes (sens +1 forward, -1 backward) with the truth
+    // history index the engine state now stands at.
+    std::function<void(int sens, int indice)> observer;
 };
 
 // One stored epoch of a pass, as the intermediate file holds it.

@@ -1,9 +1,14 @@
 // Test tool: writes the simulated sample mission and summarises output packet files.
 
+#include "gui/app/model/Project.h"
+#include "gui/app/model/ProjectFile.h"
+#include "model/parameters/ParametersFile.h"
 #include "testsupport/mission/OutputSummary.h"
 #include "testsupport/mission/SampleMission.h"
 
 #include <charconv>
+#include <filesystem>
+#include <memory>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -14,10 +19,11 @@ using namespace testsupport::mission;
 
 constexpr const char* kUsage =
     "Usage: SampleMission make <folder> [--duration S] [--rate HZ] [--single-pass] [--tactical]\n"
-    "                          [--no-dvl] [--no-depth] [--no-outage]\n"
+    "                          [--no-dvl] [--no-depth] [--no-outage] [--output-interval S]\n"
     "       SampleMission summary <output.velout> [truth file]\n"
     "  make     simulates a marine mission (alignment alongside, survey lines, one GPS outage) and writes\n"
-    "           its input packet file, parameters file (two-pass unless --single-pass) and truth file\n"
+    "           its input packet file, parameters file (two-pass unless --single-pass), truth file and\n"
+    "           the project file of the windowed program holding the same parameters\n"
     "  summary  prints the records, time span, positions and largest standard deviations of an output\n"
     "           file and, with the truth file, the position errors with GPS and in the GPS outage\n";
 
@@ -41,6 +47,21 @@ bool ParseInt(const std::string& text, int& value)
     return ec == std::errc() && end == text.data() + text.size();
 }
 
+// The project file of the mission beside its parameters file: the same parameters, paths
+// stored relative to the project's folder.
+bool WriteMissionProject(const MissionResult& result, std::filesystem::path& projectPath, std::string& error)
+{
+    std::unique_ptr<Metier_Velmar::CVlmSimulationParameters> parameters =
+        Metier_Velmar::ReadParametersFile(result.parameters.string(), error);
+    if (parameters == nullptr)
+        return false;
+    Metier_Velmar::CVlmProject project;
+    project.m_parameters = std::move(parameters);
+    projectPath = result.parameters;
+    projectPath.replace_extension(".vlprj");
+    return Metier_Velmar::WriteProjectFile(project, projectPath.string(), error);
+}
+
 int Make(const std::vector<std::string>& args)
 {
     if (args.empty())
@@ -61,6 +82,9 @@ int Make(const std::vector<std::string>& args)
         } else if (a == "--duration" && i + 1 < args.size()) {
             if (!ParseDouble(args[++i], options.duration))
                 return Usage("--duration needs a number of seconds");
+        } else if (a == "--output-interval" && i + 1 < args.size()) {
+            if (!ParseDouble(args[++i], options.outputRate))
+                return Usage("--output-interval needs a number of seconds");
         } else if (a == "--rate" && i + 1 < args.size()) {
             if (!ParseInt(args[++i], options.rate))
                 return Usage("--rate needs a whole number of Hz");
@@ -73,8 +97,14 @@ int Make(const std::vector<std::string>& args)
         std::fprintf(stderr, "SampleMission: %s\n", result.error.c_str());
         return 1;
     }
-    std::printf("input: %s\nparameters: %s\noutput: %s\ntruth: %s\n", result.input.c_str(), result.parameters.c_str(),
-                result.output.c_str(), result.truthFile.c_str());
+    std::filesystem::path projectPath;
+    std::string projectError;
+    if (!WriteMissionProject(result, projectPath, projectError)) {
+        std::fprintf(stderr, "SampleMission: %s\n", projectError.c_str());
+        return 1;
+    }
+    std::printf("input: %s\nparameters: %s\noutput: %s\ntruth: %s\nproject: %s\n", result.input.c_str(),
+                result.parameters.c_str(), result.output.c_str(), result.truthFile.c_str(), projectPath.c_str());
     std::printf("IMU samples: %lld at %d Hz, GPS fixes: %lld, DVL: %lld, depth: %lld\n",
                 static_cast<long long>(result.imuSamples), options.rate, static_cast<long long>(result.gpsFixes),
                 static_cast<long long>(result.dvlSamples), static_cast<long long>(result.depthSamples));

@@ -330,6 +330,52 @@ bool CKvfVeloutKalfusStatesPacketV1::SetMatrixElement(std::uint32_t k, double va
     return true;
 }
 
+bool CKvfVeloutKalfusStatesPacketV1::GetVector(double* values, std::size_t count) const
+{
+    if (!IsConsistent() || count != GetVectorSize())
+        return false;
+    const std::uint8_t* at = m_payload.data() + 10;
+    for (std::size_t j = 0; j < count; ++j)
+        values[j] = LittleEndian::GetF64(at + 8 * j);
+    return true;
+}
+
+bool CKvfVeloutKalfusStatesPacketV1::SetVector(const double* values, std::size_t count)
+{
+    if (!IsConsistent() || count != GetVectorSize())
+        return false;
+    std::uint8_t* at = m_payload.data() + 10;
+    for (std::size_t j = 0; j < count; ++j)
+        LittleEndian::PutF64(at + 8 * j, values[j]);
+    return true;
+}
+
+bool CKvfVeloutKalfusStatesPacketV1::GetMatrix(double* values, std::size_t count) const
+{
+    if (!IsConsistent())
+        return false;
+    const std::uint64_t m = GetMatrixSize();
+    if (count != m * (m + 1) / 2)
+        return false;
+    const std::uint8_t* at = m_payload.data() + 12 + 8 * std::size_t{GetVectorSize()};
+    for (std::size_t k = 0; k < count; ++k)
+        values[k] = LittleEndian::GetF64(at + 8 * k);
+    return true;
+}
+
+bool CKvfVeloutKalfusStatesPacketV1::SetMatrix(const double* values, std::size_t count)
+{
+    if (!IsConsistent())
+        return false;
+    const std::uint64_t m = GetMatrixSize();
+    if (count != m * (m + 1) / 2)
+        return false;
+    std::uint8_t* at = m_payload.data() + 12 + 8 * std::size_t{GetVectorSize()};
+    for (std::size_t k = 0; k < count; ++k)
+        LittleEndian::PutF64(at + 8 * k, values[k]);
+    return true;
+}
+
 std::string CKvfVeloutKalfusStatesPacketV1::GetHeaderString(const std::string& separator) const
 {
     return Layout().GetHeaderString(separator);

@@ -155,6 +155,12 @@ public:
     // Element k of the lower triangle (row r holds columns 0 to r).
     bool GetMatrixElement(std::uint32_t k, double& value) const;
     bool SetMatrixElement(std::uint32_t k, double value);
+    // The whole vector (count = n) or lower triangle (count = m (m + 1) / 2) in one call; false,
+    // touching nothing, when the packet is not consistent or the count differs.
+    bool GetVector(double* values, std::size_t count) const;
+    bool SetVector(const double* values, std::size_t count);
+    bool GetMatrix(double* values, std::size_t count) const;
+    bool SetMatrix(const double* values, std::size_t count);
 
 private:
     std::vector<std::uint8_t> m_payload;

@@ -196,6 +196,29 @@ TEST(KvfPacketTest, StatesPacket) {
     EXPECT_EQ(states.ToString(";"), "0.0000000");
 }
 
+// The whole vector and triangle in one call, as the element calls would write and read them;
+// a count that does not match the stored sizes, or an inconsistent packet, touches nothing.
+TEST(KvfPacketTest, StatesPacketWholeVectorAndTriangle) {
+    CKvfVeloutKalfusStatesPacketV1 states(2, 3);
+    const double x[2] = {1.5, -2.25};
+    const double p[6] = {1, 2, 3, 4, 5, 6};
+    EXPECT_FALSE(states.SetVector(x, 3));
+    EXPECT_FALSE(states.SetMatrix(p, 5));
+    ASSERT_TRUE(states.SetVector(x, 2));
+    ASSERT_TRUE(states.SetMatrix(p, 6));
+    EXPECT_EQ(states.ToString(";"), "0.0000000;2;[1.5, -2.25];3;[1, 2, 3, 4, 5, 6]");
+    double y[2] = {0, 0}, q[6] = {0, 0, 0, 0, 0, 0};
+    ASSERT_TRUE(states.GetVector(y, 2));
+    ASSERT_TRUE(states.GetMatrix(q, 6));
+    EXPECT_EQ(y[1], -2.25);
+    EXPECT_EQ(q[5], 6.0);
+    EXPECT_FALSE(states.GetMatrix(q, 3));
+    states.Resize(40);
+    states.GetData()[8] = 0xFF;  // n = 255: inconsistent
+    EXPECT_FALSE(states.GetVector(y, 255));
+    EXPECT_FALSE(states.SetVector(x, 2));
+}
+
 TEST(KvfPacketTest, StatusItems) {
     struct RejectionCase {
         std::uint8_t code;

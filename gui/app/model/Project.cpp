@@ -7,15 +7,17 @@ namespace Metier_Velmar {
 IMPLEMENT_SERIAL_CLASS(CVlmProject, CVlmObject, 1)
 
 using Metier_Velmar_DataModel::CVlmDataModel;
+using Metier_Velmar_Graphics::CVlm1DSettings;
 using Metier_Velmar_InstantValues::CVlmInstantValuesSettings;
 
 CVlmProject::CVlmProject()
     : m_parameters(std::make_unique<CVlmSimulationParameters>()), m_dataModel(std::make_unique<CVlmDataModel>()),
+      m_1DSettings(std::make_unique<CVlm1DSettings>(this)),
       m_instantValuesSettings(std::make_unique<CVlmInstantValuesSettings>(this)) {}
 
 CVlmProject::CVlmProject(const std::string& mainInputPath, const std::string& outputPath)
     : m_parameters(std::make_unique<CVlmSimulationParameters>(mainInputPath, outputPath)),
-      m_dataModel(std::make_unique<CVlmDataModel>()),
+      m_dataModel(std::make_unique<CVlmDataModel>()), m_1DSettings(std::make_unique<CVlm1DSettings>(this)),
       m_instantValuesSettings(std::make_unique<CVlmInstantValuesSettings>(this)) {}
 
 CVlmProject::~CVlmProject() = default;
@@ -29,7 +31,9 @@ void CVlmProject::Serialize(CArchive& ar) {
         return;
     }
     auto parameters = ar.ReadOwnedObject<CVlmSimulationParameters>();
-    auto settings1D = ar.ReadOwnedObject<Persistance::CObject>(true);
+    auto settings1D = ar.ReadOwnedObject<CVlm1DSettings>(true);
+    if (version == 1 && settings1D != nullptr)
+        settings1D->SetProject(this);
     std::unique_ptr<CVlmInstantValuesSettings> instantValues;
     if (version >= 3)
         instantValues = ar.ReadOwnedObject<CVlmInstantValuesSettings>();
@@ -66,6 +70,8 @@ bool CVlmProject::RemoveDataFile(CVlmDataFile* dataFile) {
     if (!held || dataFile->IsReferenced())
         return false;
     // Everything that names the file lets go of it before the file is deleted.
+    if (m_1DSettings != nullptr)
+        m_1DSettings->RemoveDataFile(dataFile);
     if (m_dataModel != nullptr)
         m_dataModel->RemoveDataFile(dataFile);
     if (m_instantValuesSettings != nullptr)

@@ -2,6 +2,7 @@
 
 #include "gui/app/model/InstantValuesSettings.h"
 #include "gui/viewing/DataModel.h"
+#include "gui/viewing/graphs/Vlm1DSettings.h"
 #include "model/parameters/SimulationParameters.h"
 
 #include <memory>
@@ -26,7 +27,8 @@ public:
     // Version 3: the CVlmObject part, the parameters, the 1D settings, the instant-values
     // settings (objects). Versions 1 and 2 have no instant values (new empty ones are made);
     // version 1's 1D settings get their project here. Reading replaces the members only once
-    // the whole project has read; the data model is always a new empty one.
+    // the whole project has read; the data model is always a new empty one. A project read
+    // without 1D settings has none (the graph actions then refuse).
     void Serialize(CArchive& ar) override;
 
     // A new data model with the layers of the main input file, the output file, then each
@@ -42,7 +44,7 @@ public:
 
     CVlmSimulationParameters* GetParameters() const { return m_parameters.get(); }
     Metier_Velmar_DataModel::CVlmDataModel* GetDataModel() const { return m_dataModel.get(); }
-    Persistance::CObject* Get1DSettings() const { return m_1DSettings.get(); }
+    Metier_Velmar_Graphics::CVlm1DSettings* Get1DSettings() const { return m_1DSettings.get(); }
     Metier_Velmar_InstantValues::CVlmInstantValuesSettings* GetInstantValuesSettings() const {
         return m_instantValuesSettings.get();
     }
@@ -50,7 +52,7 @@ public:
     // Destroyed in reverse order: instant values, 1D settings, data model, parameters.
     std::unique_ptr<CVlmSimulationParameters> m_parameters;
     std::unique_ptr<Metier_Velmar_DataModel::CVlmDataModel> m_dataModel;
-    std::unique_ptr<Persistance::CObject> m_1DSettings; // the graph model's settings
+    std::unique_ptr<Metier_Velmar_Graphics::CVlm1DSettings> m_1DSettings;
     std::unique_ptr<Metier_Velmar_InstantValues::CVlmInstantValuesSettings> m_instantValuesSettings;
 };
 

@@ -150,6 +150,10 @@ TEST_F(RemoteProcess, AMissingProgramFailsTheStart)
 // Without descriptors left for the pipes nothing starts, and nothing stays open.
 TEST_F(RemoteProcess, APipeThatCannotBeMadeFailsTheStart)
 {
+#if defined(__SANITIZE_ADDRESS__)
+    // The sanitizer runtimes open pipes of their own to probe memory; without descriptors they misreport.
+    GTEST_SKIP() << "needs a build without sanitizers";
+#endif
     UseScript(dir / "script", {"argv " + (dir / "argv").string(), "exit 0"});
     rlimit saved{};
     ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);

@@ -1,6 +1,9 @@
 #include "common/archive/Archive.h"
 #include "common/archive/ArchiveException.h"
 #include "gui/app/model/SimulationTimeAdaptor.h"
+#include "gui/app/model/SimulationTimeText.h"
+#include "gui/viewing/graphs/Vlm1DGraphFormaters.h"
+#include "gui/viewing/graphs/Vlm1DGraphSimulationTimeScale.h"
 #include "model/parameters/SimulationParameters.h"
 
 #include <gtest/gtest.h>
@@ -133,4 +136,29 @@ TEST_F(SimulationTimeTest, StoredWithItsModeOnly)
     bytes[0] = 2; // version 2 does not exist
     Persistance::CArchive bad(bytes, "fixture");
     EXPECT_THROW(read.Serialize(bad), Persistance::CArchiveException);
+}
+
+// The graphs' time axis reads the adaptor through its face: labels and clock-aligned ticks
+// follow the adaptor's mode as it changes.
+TEST_F(SimulationTimeTest, TimeAxisOfTheGraphsFollowsTheAdaptor)
+{
+    using namespace Presentation_Velmar_Graphics;
+    date.SetNotation(DateNotation::YearMonthDay);
+    SetReference(true); // 22:13:20
+    CVlmSimulationTimeText text(adaptor);
+    CVlm1DGraphSimulationTimeScale scale(&text, &parameters);
+    scale.m_rangeStart = CDateTimeSpan(0);
+    scale.m_rangeEnd = CDateTimeSpan(7200 * kSecond);
+    scale.SetStepSpan(CDateTimeSpan(3600 * kSecond));
+    CVlm1DGraphTimeAdaptorFormater formater(&text, &parameters, [&scale] { return &scale; });
+
+    double first = 0.0;
+    ASSERT_TRUE(scale.FirstTick(first));
+    EXPECT_DOUBLE_EQ(first, 0.0);
+    EXPECT_EQ(formater.Format(50.0), "01:00:00.000");
+
+    adaptor.SetMode(CVlmSimulationTimeAdaptor::UtcTime);
+    ASSERT_TRUE(scale.FirstTick(first));
+    EXPECT_EQ(formater.Format(first), "2023/11/14 23:00:00.000");
+    EXPECT_EQ(formater.Format(50.0), "2023/11/14 23:13:20.000");
 }

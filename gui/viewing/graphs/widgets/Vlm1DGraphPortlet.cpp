@@ -2,6 +2,9 @@
 
 #include "gui/core/GraphDrawingStyles.h"
 #include "gui/viewing/graphs/GraphPortletRanges.h"
+#include "gui/viewing/graphs/Vlm1DGraphDataSource.h"
+#include "gui/viewing/graphs/Vlm1DGraphFormaters.h"
+#include "gui/viewing/graphs/Vlm1DGraphSimulationTimeScale.h"
 #include "gui/viewing/plot/widgets/Plot2DQt.h"
 #include "gui/viewing/plot/widgets/Plot2DText.h"
 
@@ -53,7 +56,44 @@ CVlm1DGraphPortlet::CVlm1DGraphPortlet(const Presentation::SPixelRect& rect,
 
 CVlm1DGraphPortlet::~CVlm1DGraphPortlet() = default;
 
-void CVlm1DGraphPortlet::SetTimeRange(const CDateTimeSpan& start, const CDateTimeSpan& end) { m_range = {start, end}; }
+void CVlm1DGraphPortlet::SetTimeRange(const CDateTimeSpan& start, const CDateTimeSpan& end)
+{
+    m_range = {start, end};
+    for (const auto& serie : m_plot.GetSeries())
+        if (CVlm1DGraphDataSourceBase* source = SourceOf(*serie))
+            source->SetRange(start, end);
+    UpdateTimeStep();
+}
+
+void CVlm1DGraphPortlet::SetUpTimeAxis(const IVlmSimulationTimeText* timeText,
+                                       const Metier_Velmar::CVlmSimulationParameters* parameters)
+{
+    CPlot2DAxis& axis = m_plot.GetHorizontalAxis();
+    axis.SetScale(std::make_unique<CVlm1DGraphSimulationTimeScale>(timeText, parameters));
+    if (timeText != nullptr) {
+        const CPlot2D* plot = &m_plot;
+        axis.SetFormater(std::make_unique<CVlm1DGraphTimeAdaptorFormater>(
+            timeText, parameters, [plot] { return plot->GetHorizontalAxis().GetScale(); }));
+    }
+    UpdateTimeStep();
+}
+
+void CVlm1DGraphPortlet::UpdateTimeStep()
+{
+    auto* scale = dynamic_cast<CVlm1DGraphSimulationTimeScale*>(m_plot.GetHorizontalAxis().GetScale());
+    if (scale == nullptr)
+        return;
+    // The scale always shows the portlet's range, so its step never stands for a range it
+    // does not show.
+    scale->m_rangeStart = m_range.start;
+    scale->m_rangeEnd = m_range.end;
+    scale->SetStepSpan(CVlm1DGraphSimulationTimeScale::ComputeTimeStep(m_range.start, m_range.end));
+}
+
+CVlm1DGraphDataSourceBase* CVlm1DGraphPortlet::SourceOf(const CPlot2DSerie& serie)
+{
+    return dynamic_cast<CVlm1DGraphDataSourceBase*>(serie.GetDataSource());
+}
 
 int CVlm1DGraphPortlet::GetVerticalLabelWidth()
 {
@@ -109,6 +149,7 @@ void CVlm1DGraphPortlet::SetRect(const Presentation::SPixelRect& rect)
     m_plot.GetLegend().SetRect(layout.legend);
     m_plot.GetPlottingArea().SetRect(layout.plottingArea);
     OnLayout();
+    UpdateTimeStep();
 }
 
 void CVlm1DGraphPortlet::DrawContent(QPainter& painter)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gui/viewing/graphs/GraphPortletLayout.h"
+#include "gui/viewing/graphs/Vlm1DGraphDataset.h"
 #include "gui/viewing/plot/widgets/FramePortlet.h"
 #include "gui/viewing/plot/widgets/Plot2D.h"
 
@@ -11,6 +12,7 @@
 namespace Metier_Velmar {
 class CVlmDataFile;
 class CVlmSensor;
+class CVlmSimulationParameters;
 } // namespace Metier_Velmar
 
 namespace Metier_Velmar_Graphics {
@@ -19,20 +21,24 @@ class CVlm1DGraph;
 
 namespace Presentation_Velmar_Graphics {
 
-class CVlm1DGraphDataset;
+class CVlm1DGraphDataSourceBase;
+class IVlmSimulationTimeText;
 
 // One graph of the graph view in its framed panel: a plot laid out inside the frame, with the
 // legend in a column on the left, the visible time range, a "Loading..." text while data is on
 // its way and the time cursor. Points, rectangles, x and y are in the host's content
-// coordinates unless said otherwise. Measure and enum graphs derive from it.
-class CVlm1DGraphPortlet : public Presentation::CFramePortlet {
+// coordinates unless said otherwise. Measure and enum graphs derive from it; each counts its
+// references on the datasets it shows and gives them all back when it is destroyed.
+class CVlm1DGraphPortlet : public Presentation::CFramePortlet, public IVlm1DGraphDatasetUser {
     DECLARE_DYNAMIC_CLASS(CVlm1DGraphPortlet)
 public:
     ~CVlm1DGraphPortlet() override;
 
+    // Shows the dataset when it holds the graph's channel; any other is ignored.
     virtual void AttachDataset(CVlm1DGraphDataset* dataset) = 0;
-    virtual void DetachDataset(CVlm1DGraphDataset* dataset) = 0;
-    // The base stores the range.
+    // Stops reading the dataset and releases every reference on it.
+    void DetachDataset(CVlm1DGraphDataset* dataset) override = 0;
+    // Stores the range and gives it to the data source of every series and to the time axis.
     virtual void SetTimeRange(const CDateTimeSpan& start, const CDateTimeSpan& end);
     virtual void OnDataFileTimeOffsetChanged(Metier_Velmar::CVlmDataFile* dataFile) = 0;
     virtual void OnSensorTimeOffsetChanged(Metier_Velmar::CVlmSensor* sensor) = 0;
@@ -84,6 +90,14 @@ protected:
     // The plot at (0, 0, 100, 100) with its brushes, background and grid pens.
     CVlm1DGraphPortlet(const Presentation::SPixelRect& rect, Presentation::IPortletContainer* container,
                        E_graphPortletKind kind);
+
+    // The graphs' time scale on the horizontal axis, its labels written by the time text when
+    // there is one. None of them is owned.
+    void SetUpTimeAxis(const IVlmSimulationTimeText* timeText, const Metier_Velmar::CVlmSimulationParameters* parameters);
+    // The time scale shows the visible range, with about five steps.
+    void UpdateTimeStep();
+    // The graph data source that a series reads, or null.
+    static CVlm1DGraphDataSourceBase* SourceOf(const Outils_Plot2D::CPlot2DSerie& serie);
 
     // After the plot was laid out and before the time step follows; the base does nothing.
     virtual void OnLayout() {}

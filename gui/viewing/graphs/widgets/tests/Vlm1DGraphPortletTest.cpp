@@ -1,6 +1,5 @@
 #include "gui/viewing/graphs/widgets/Vlm1DGraphPortlet.h"
-#include "gui/viewing/plot/widgets/PortletContainer.h"
-#include "gui/viewing/plot/widgets/tests/PixelProbe.h"
+#include "gui/viewing/graphs/widgets/tests/GraphPortletFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -8,15 +7,10 @@
 
 using namespace Presentation_Velmar_Graphics;
 using Presentation::SPixelRect;
+using graphtest::CountColor;
+using graphtest::FakeContainer;
 
 namespace {
-
-class FakeContainer : public Presentation::IPortletContainer {
-public:
-    void InvalidatePortlet(Presentation::CPortlet*) override { ++invalidated; }
-    QWidget* GetWindow() override { return nullptr; }
-    int invalidated = 0;
-};
 
 // The time-range behaviour shared by both kinds, without data.
 class TimeOnlyPortlet : public CVlm1DGraphPortlet {
@@ -50,23 +44,7 @@ std::int64_t EndOf(const CVlm1DGraphPortlet& portlet)
     return end.GetTicks();
 }
 
-QImage Draw(CVlm1DGraphPortlet& portlet, int width, int height)
-{
-    QImage image = BlankImage(width, height);
-    QPainter painter(&image);
-    portlet.Draw(painter);
-    return image;
-}
-
-int CountColor(const QImage& image, const QColor& color)
-{
-    int count = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if (image.pixelColor(x, y) == color)
-                ++count;
-    return count;
-}
+QImage Draw(CVlm1DGraphPortlet& portlet, int width, int height) { return graphtest::DrawPortlet(portlet, width, height); }
 
 // A measure portlet at (10, 10) whose content is 400 x 150; vertical labels 40 wide.
 class GraphPortletTest : public ::testing::Test {

@@ -1,0 +1,131 @@
+#pragma once
+
+#include "gui/app/shell/CommandTarget.h"
+#include "gui/app/shell/MainFrameInterface.h"
+#include "gui/app/shell/MenuResources.h"
+#include "gui/tools/KalfusReceiver.h"
+
+#include <QMainWindow>
+#include <QTimer>
+
+#include <functional>
+#include <map>
+#include <memory>
+
+class QAction;
+class QDockWidget;
+class QMenu;
+class QProgressBar;
+class QToolBar;
+
+namespace Application_Velmar {
+
+class CVlmOutputWnd;
+class CVlmProjectDocument;
+
+// The main window: menu bar, Standard and Tools toolbars, status bar with the progress of an
+// engine run, the graph view in the client area and four panes (Processing, Variables,
+// Instant values, Output). Commands of the menus and buttons go through its router: the
+// views, the document, this frame, then the application.
+class CVlmProjectMainFrame : public QMainWindow,
+                             public IVlmMainFrame,
+                             public ICommandTarget,
+                             public IKalfusReceiverTarget {
+    Q_OBJECT
+public:
+    explicit CVlmProjectMainFrame(Outils_Application::IUiDispatcher& dispatcher, QWidget* parent = nullptr);
+    ~CVlmProjectMainFrame() override;
+
+    // Targets asked before this frame (views, document) and after it (application).
+    void SetCommandTargets(std::vector<ICommandTarget*> before, std::vector<ICommandTarget*> after);
+    // Asked when the window is to close; false keeps it open.
+    void SetCloseQuery(std::function<bool()> query) { m_closeQuery = std::move(query); }
+    // Menu texts of the recent files ("&1 name"), most recent first.
+    void SetRecentFilesProvider(std::function<std::vector<std::string>()> provider)
+    {
+        m_recentFiles = std::move(provider);
+    }
+    // The document whose project the panes show (its views join it); null detaches.
+    void AttachDocument(CVlmProjectDocument* document);
+    // Theme of general/appearance.
+    void ApplyAppearance(int appearance);
+
+    // IVlmMainFrame
+    void SetProductMode(int mode) override;
+    int GetMenuId() const override { return m_menuId; }
+    void AppendOutput(const std::string& text) override;
+    void SetProgressVisible(bool visible) override;
+    void SetProgressPosition(int position) override;
+    CKalfusReceiver& GetReceiver() override { return *m_receiver; }
+    void SetDocumentTitle(const std::string& title) override;
+    void InitialUpdateFrame() override {}
+
+    // ICommandTarget: the bars, panes and output panel.
+    bool OnCommand(int id) override;
+    bool OnUpdateCommand(int id, SCommandState& state) override;
+
+    // IKalfusReceiverTarget
+    void OnKalfusProgressPosted() override;
+    void OnKalfusMessagePosted() override;
+
+    // Runs a command as its menu item would: only when its update leaves it enabled.
+    bool ExecuteCommand(int id);
+    SCommandState CommandState(int id) const { return m_router.Update(id); }
+    // Brings every menu item and button up to date with the router.
+    void UpdateCommands();
+
+    // The menu bar's menu (for tests: ids in order, texts).
+    const SMenuResource& GetMenu() const { return m_menu; }
+    QAction* Action(int id) const;
+    QMenu* TopMenu(const std::string& text) const;
+    CVlmOutputWnd* GetOutputWnd() const { return m_output; }
+    QProgressBar* GetProgressControl() const { return m_progress; }
+    QDockWidget* Pane(int paneId) const;
+    QToolBar* Toolbar(int toolbarId) const;
+    QWidget* GetGraphView() const { return m_graphView; }
+    QWidget* GetProcessingView() const { return m_processingView; }
+    QWidget* GetMetadataView() const { return m_metadataView; }
+    QWidget* GetValueView() const { return m_valueView; }
+
+    QMenu* createPopupMenu() override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void CreateBars();
+    void CreatePanes();
+    void LoadMenu(int menuId);
+    void FillMenu(QMenu* menu, const std::vector<SMenuItem>& items);
+    void FillRecentFiles(QMenu* menu, QAction* before);
+    QAction* CommandAction(int id, const std::string& text);
+    void UpdateMenu(QMenu* menu);
+    void RefreshIcons();
+
+    CCommandRouter m_router;
+    CVlmProjectDocument* m_document = nullptr;
+    std::vector<ICommandTarget*> m_before;
+    std::vector<ICommandTarget*> m_after;
+    std::function<bool()> m_closeQuery;
+    std::function<std::vector<std::string>()> m_recentFiles;
+    SMenuResource m_menu;
+    int m_menuId = 0;
+    std::map<int, QAction*> m_actions;   // one per command id, shared by menus and toolbars
+    std::map<int, std::string> m_texts;  // menu text of each command
+    QToolBar* m_standardBar = nullptr;
+    QToolBar* m_toolsBar = nullptr;
+    QProgressBar* m_progress = nullptr;
+    QDockWidget* m_processingPane = nullptr;
+    QDockWidget* m_variablesPane = nullptr;
+    QDockWidget* m_instantValuesPane = nullptr;
+    QDockWidget* m_outputPane = nullptr;
+    QWidget* m_processingView = nullptr;
+    QWidget* m_metadataView = nullptr;
+    QWidget* m_valueView = nullptr;
+    QWidget* m_graphView = nullptr;
+    CVlmOutputWnd* m_output = nullptr;
+    QTimer m_idleUpdate;
+    std::unique_ptr<CKalfusReceiver> m_receiver;
+};
+
+} // namespace Application_Velmar

@@ -1,0 +1,342 @@
+#include "gui/app/frame/VlmApp.h"
+
+#include "adaptors/config/XmlConfigAdditions.h"
+#include "gui/app/core/GraphStyleSettings.h"
+#include "gui/app/core/HelpLinks.h"
+#include "gui/app/core/ProductMode.h"
+#include "gui/app/core/StartFile.h"
+#include "gui/app/frame/AboutDlg.h"
+#include "gui/app/frame/ProjectMainFrame.h"
+#include "gui/app/frame/QtUiDispatcher.h"
+#include "gui/app/frame/QtUiServices.h"
+#include "gui/app/frame/SplashWnd.h"
+#include "gui/app/shell/CommandIds.h"
+#include "gui/app/shell/DialogArguments.h"
+#include "gui/app/shell/ProjectDocument.h"
+#include "gui/app/shell/ShellTexts.h"
+#include "gui/app/shell/SimulationDocTemplate.h"
+#include "gui/core/GraphDrawingStyles.h"
+#include "gui/tools/DataFileTypeDetection.h"
+#include "gui/viewing/DataFileWatchers.h"
+#include "platform/ModulePath.h"
+
+#include <QPageSetupDialog>
+#include <QPrinter>
+
+#include <clocale>
+#include <filesystem>
+#include <system_error>
+
+namespace Application_Velmar {
+
+using namespace Outils_Application;
+using Application_Velmar_Configuration::CVlmCnfConfigFile;
+
+namespace {
+
+bool FileExists(const std::string& path)
+{
+    std::error_code ec;
+    return !path.empty() && std::filesystem::is_regular_file(path, ec);
+}
+
+} // namespace
+
+void UseProgramNumericLocale() { std::setlocale(LC_NUMERIC, "C"); }
+
+CVlmApp::CVlmApp(SVlmAppEnvironment environment)
+    : m_environment(std::move(environment)),
+      m_dispatcher(std::make_unique<CQtUiDispatcher>()),
+      m_recentFiles(m_environment.recentFilesSettings)
+{
+    if (m_environment.executablePath.empty())
+        m_environment.executablePath = platform::ExecutablePath();
+    if (m_environment.services != nullptr) {
+        m_services = m_environment.services;
+    } else {
+        m_qtServices = std::make_unique<CQtUiServices>();
+        m_services = m_qtServices.get();
+    }
+    if (m_environment.versionBlock)
+        m_version.Assign(*m_environment.versionBlock, m_environment.executablePath);
+    else
+        m_version.Load();
+}
+
+CVlmApp::~CVlmApp()
+{
+    // The document first: it stops the watchers and forgets the frame.
+    if (m_frame)
+        m_frame->AttachDocument(nullptr);
+    m_template.reset();
+    m_document.reset();
+    m_frame.reset();
+}
+
+IUiDispatcher& CVlmApp::GetDispatcher() const { return *m_dispatcher; }
+
+bool CVlmApp::InitInstance(const std::vector<std::string>& arguments)
+{
+    m_recentFiles.Load();
+    if (m_environment.showSplash)
+        ShowSplash(QStringLiteral("Version %1").arg(QString::fromStdString(m_version.GetProductVersion())));
+
+    // Configuration: defaults, then the file; nothing it says stops the start-up.
+    m_configuration = std::make_unique<CVlmCnfConfigFile>();
+    std::string configurationPath = m_environment.configurationPath;
+    if (configurationPath.empty()) {
+        Application_Velmar_Configuration::ConfigurationPlace place =
+            Application_Velmar_Configuration::CurrentConfigurationPlace();
+        place.executablePath = m_environment.executablePath;
+        configurationPath = Application_Velmar_Configuration::ChooseConfigurationPath(place);
+    }
+    m_store = Application_Velmar_Configuration::CVlmConfigurationStore(configurationPath);
+    const std::vector<std::string> configurationMessages = m_store.Load(*m_configuration);
+
+    m_channelLabels.Fill();
+    Presentation::SetGraphDrawingStyles(ReadGraphDrawingStyles(*m_configuration));
+    m_expertMode = m_configuration->m_general->m_expertMode->GetBool();
+
+    // The main frame, its document and the template that ties them.
+    m_frame = std::make_unique<CVlmProjectMainFrame>(*m_dispatcher);
+    m_frame->ApplyAppearance(m_configuration->m_general->m_appearance->GetCode());
+    if (m_qtServices)
+        m_qtServices->SetMainWindow(m_frame.get());
+    if (m_environment.watchersFactory)
+        m_watchers = m_environment.watchersFactory(*m_dispatcher);
+    else
+        m_watchers = std::make_unique<CVlmDataFileWatchers>(*m_dispatcher);
+    const IDataFileTypeDetection* detection = m_environment.typeDetection;
+    if (detection == nullptr) {
+        m_ownTypeDetection = std::make_unique<CDataFileTypeDetection>();
+        detection = m_ownTypeDetection.get();
+    }
+    CVlmProjectDocument::SHooks hooks;
+    hooks.frame = m_frame.get();
+    hooks.recentFiles = &m_recentFiles;
+    hooks.applyProductMode = [this](CVlmDocument& document) { ApplyProductMode(&document); };
+    m_document = std::make_unique<CVlmProjectDocument>(
+        SVlmDocumentServices{*m_services, *m_watchers, *detection, &m_channelLabels}, std::move(hooks));
+    m_template = std::make_unique<CVlmSimulationDocTemplate>(*m_document, *m_frame);
+    m_frame->AttachDocument(m_document.get());
+    m_frame->SetCommandTargets({m_document.get()}, {this});
+    m_frame->SetRecentFilesProvider([this]() {
+        std::vector<std::string> texts;
+        for (std::size_t i = 0; i < m_recentFiles.Count(); ++i)
+            texts.push_back(m_recentFiles.MenuText(i));
+        return texts;
+    });
+    m_frame->SetCloseQuery([this]() {
+        if (!m_document->CanCloseFrame())
+            return false;
+        m_document->OnCloseDocument();
+        return true;
+    });
+
+    m_adaptors.RegisterUnits();
+    m_adaptors.ApplyConfiguration(*m_configuration);
+
+    // Only a file to open is taken from the command line.
+    std::string commandLineFile;
+    for (const std::string& argument : arguments) {
+        if (!argument.empty() && argument[0] != '-') {
+            commandLineFile = argument;
+            break;
+        }
+    }
+    m_startMode = m_configuration->m_general->m_startMode->GetCode();
+    const std::string startFile = ChooseStartFile(commandLineFile, m_startMode, m_recentFiles.Get(0), FileExists);
+
+    if (m_template->CreateStartDocument() == nullptr) {
+        m_services->ShowMessage(kMsgCreateDocumentFailed, MessageIcon::Warning);
+        return false;
+    }
+    m_frame->show();
+    for (const std::string& message : configurationMessages)
+        m_frame->AppendOutput(message);
+
+    bool opened = false;
+    if (!startFile.empty()) {
+        CVlmProjectDocument* document = m_template->OpenDocumentFile(startFile);
+        if (document == nullptr) {
+            m_startMode = kStartNewEmpty; // the failed open has already run the wizard
+        } else {
+            opened = true;
+            if (document->GetProject() != nullptr)
+                ApplyProductMode(document);
+        }
+    }
+    HideSplash(m_frame.get(), 2000);
+    if (!opened && m_startMode == kStartNewWizard)
+        m_template->OpenDocumentFile(std::nullopt);
+    return true;
+}
+
+int CVlmApp::ExitInstance(int result)
+{
+    if (m_configuration) {
+        if (!m_store.Save(*m_configuration).empty())
+            m_services->ShowMessage(361, MessageIcon::Warning, MessageButtons::Ok, {m_store.GetPath()});
+        m_configuration.reset();
+    }
+    m_recentFiles.Save();
+    return result;
+}
+
+void CVlmApp::ApplyProductMode(const CVlmDocument* document)
+{
+    if (!m_frame)
+        return;
+    const CVlmProject* project = document != nullptr ? document->GetProject() : nullptr;
+    m_frame->SetProductMode(ProductModeOf(project != nullptr ? project->GetParameters() : nullptr));
+}
+
+bool CVlmApp::RunVelinRenewDialog(const std::string& dataFilePath)
+{
+    return m_services->RunVelinRenewDialog(dataFilePath);
+}
+
+std::string CVlmApp::GetUserGuidePath() const
+{
+    if (!m_configuration)
+        return {};
+    return UserGuidePath(m_environment.executablePath, Application::GetString(*m_configuration->m_general->m_userGuide));
+}
+
+bool CVlmApp::RefuseWhileRunning()
+{
+    if (m_document && m_document->IsSimulationRunning()) {
+        m_services->ShowMessage(kMsgStopBeforeClose, MessageIcon::Warning, MessageButtons::Ok);
+        return true;
+    }
+    return false;
+}
+
+CVlmProjectDocument* CVlmApp::OpenDocumentFile(const std::string& path)
+{
+    if (!m_document->GetPathName().empty() && m_document->GetProject() != nullptr) {
+        std::error_code ec;
+        if (m_document->GetPathName() == path || std::filesystem::equivalent(m_document->GetPathName(), path, ec))
+            return m_document.get(); // already open
+    }
+    return m_template->OpenDocumentFile(path);
+}
+
+void CVlmApp::OnFileNew()
+{
+    if (RefuseWhileRunning())
+        return;
+    m_template->OpenDocumentFile(std::nullopt);
+}
+
+void CVlmApp::OnFileOpen()
+{
+    if (RefuseWhileRunning())
+        return;
+    FileDialogOptions options;
+    options.filter = ProjectFileFilter();
+    options.defaultExtension = ProjectFileExtension();
+    options.fileMustExist = true;
+    const std::optional<std::string> path = m_services->ChooseFileToOpen(options);
+    if (path && !path->empty())
+        OpenDocumentFile(*path);
+}
+
+void CVlmApp::OnOpenRecentFile(std::size_t index)
+{
+    if (RefuseWhileRunning())
+        return;
+    const std::string path = m_recentFiles.Get(index);
+    if (path.empty())
+        return;
+    // Gone from the list when it does not open; not when the save prompt was cancelled.
+    if (OpenDocumentFile(path) == nullptr && m_template->LastOpenFailed()) {
+        m_recentFiles.Remove(index);
+        m_recentFiles.Save();
+    }
+}
+
+void CVlmApp::OnAppExit()
+{
+    if (m_frame)
+        m_frame->close();
+}
+
+void CVlmApp::OnSettings()
+{
+    SSettingsDialogArguments arguments;
+    arguments.configuration = m_configuration.get();
+    arguments.adaptors = &m_adaptors;
+    if (!m_services->RunDialog(IDD_SETTINGS, arguments))
+        return;
+    if (m_frame)
+        m_frame->ApplyAppearance(m_configuration->m_general->m_appearance->GetCode());
+}
+
+void CVlmApp::OnAppAbout()
+{
+    CAboutDlg about(m_version, m_frame.get());
+    about.exec();
+}
+
+void CVlmApp::OnUserGuide()
+{
+    const std::string path = GetUserGuidePath();
+    if (!FileExists(path))
+        return;
+    if (!m_services->OpenUrl(path))
+        m_services->ShowMessage(kMsgUserGuideFailed, MessageIcon::Warning, MessageButtons::Ok);
+}
+
+void CVlmApp::OnContactSupport()
+{
+    if (!m_services->OpenUrl(SupportMailLink(m_version.GetFileVersion(), m_version.GetBuildNumber())))
+        m_services->ShowMessage(kMsgSupportMailFailed, MessageIcon::Warning, MessageButtons::Ok);
+}
+
+void CVlmApp::OnFilePrintSetup()
+{
+    if (!m_printer)
+        m_printer = std::make_unique<QPrinter>();
+    QPageSetupDialog dialog(m_printer.get(), m_frame.get());
+    dialog.exec();
+}
+
+bool CVlmApp::OnCommand(int id)
+{
+    if (id >= ID_FILE_MRU_FILE1 && id <= ID_FILE_MRU_LAST) {
+        OnOpenRecentFile(std::size_t(id - ID_FILE_MRU_FILE1));
+        return true;
+    }
+    switch (id) {
+    case ID_FILE_NEW: OnFileNew(); return true;
+    case ID_FILE_OPEN: OnFileOpen(); return true;
+    case ID_APP_EXIT: OnAppExit(); return true;
+    case ID_SETTINGS: OnSettings(); return true;
+    case ID_APP_ABOUT: OnAppAbout(); return true;
+    case ID_USER_GUIDE: OnUserGuide(); return true;
+    case ID_CONTACT_SUPPORT: OnContactSupport(); return true;
+    case ID_FILE_PRINT_SETUP: OnFilePrintSetup(); return true;
+    default: return false;
+    }
+}
+
+bool CVlmApp::OnUpdateCommand(int id, SCommandState& state)
+{
+    state.enabled = true;
+    if (id >= ID_FILE_MRU_FILE1 && id <= ID_FILE_MRU_LAST)
+        return true;
+    switch (id) {
+    case ID_USER_GUIDE: state.enabled = FileExists(GetUserGuidePath()); return true;
+    case ID_FILE_NEW:
+    case ID_FILE_OPEN:
+    case ID_APP_EXIT:
+    case ID_SETTINGS:
+    case ID_APP_ABOUT:
+    case ID_CONTACT_SUPPORT:
+    case ID_FILE_PRINT_SETUP: return true;
+    default: return false;
+    }
+}
+
+} // namespace Application_Velmar

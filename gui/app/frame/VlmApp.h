@@ -1,0 +1,133 @@
+#pragma once
+
+#include "common/console/VersionInfo.h"
+#include "gui/app/core/AdaptorSet.h"
+#include "gui/app/core/ChannelLabels.h"
+#include "gui/app/core/config/ConfigurationStore.h"
+#include "gui/app/core/config/VlmCnfConfigFile.h"
+#include "gui/app/shell/CommandTarget.h"
+#include "gui/app/shell/RecentFileList.h"
+#include "gui/core/DataFileTypeDetection.h"
+#include "gui/core/DataFileWatchers.h"
+#include "gui/core/UiDispatcher.h"
+#include "gui/core/UiServices.h"
+#include "platform/VersionBlock.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+class QPrinter;
+
+namespace Application_Velmar {
+
+class CQtUiDispatcher;
+class CQtUiServices;
+class CVlmDocument;
+class CVlmProjectDocument;
+class CVlmProjectMainFrame;
+class CVlmSimulationDocTemplate;
+
+// Where the application finds its files and services. The defaults are the running program's;
+// tests replace them.
+struct SVlmAppEnvironment {
+    std::string executablePath;    // empty: the running program's
+    std::string configurationPath; // empty: beside the executable, else the user's folder
+    QString recentFilesSettings;   // empty: the user's settings store
+    bool showSplash = true;
+    Outils_Application::UiServices* services = nullptr; // null: the Qt dialogs
+    // Null: the watcher threads of the packet files.
+    std::function<std::unique_ptr<Outils_Application::IDataFileWatchers>(Outils_Application::IUiDispatcher&)>
+        watchersFactory;
+    const Outils_Application::IDataFileTypeDetection* typeDetection = nullptr; // null: the real one
+    std::optional<platform::VersionBlock> versionBlock;                         // null: the program's
+};
+
+// The application object of MarvoINS, made by main once the QApplication exists: it starts
+// the program (configuration, value adaptors, graph styles, channel labels, the main frame
+// and its document, the start-up project), handles the application's commands and saves the
+// configuration at exit. It holds the process-wide services the rest of the program reads.
+class CVlmApp : public ICommandTarget {
+public:
+    explicit CVlmApp(SVlmAppEnvironment environment = {});
+    ~CVlmApp() override;
+    CVlmApp(const CVlmApp&) = delete;
+    CVlmApp& operator=(const CVlmApp&) = delete;
+
+    // Start-up with the command line's arguments (without the program name).
+    bool InitInstance(const std::vector<std::string>& arguments);
+    // Saves the configuration (a failure is shown) and frees it; answers `result`.
+    int ExitInstance(int result);
+
+    Application_Velmar_Configuration::CVlmCnfConfigFile* GetConfiguration() const { return m_configuration.get(); }
+    const std::string& GetConfigurationPath() const { return m_store.GetPath(); }
+    CVlmAdaptorSet& GetAdaptors() { return m_adaptors; }
+    bool IsExpertMode() const { return m_expertMode; }
+    bool TranslateChannelLabel(const std::string& channelName, std::string& label) const
+    {
+        return m_channelLabels.TranslateChannelLabel(channelName, label);
+    }
+    // Main menu of the project's INS type; nothing without a main frame.
+    void ApplyProductMode(const CVlmDocument* document);
+    // The data-file version update dialog for one file; true on OK.
+    bool RunVelinRenewDialog(const std::string& dataFilePath);
+
+    CVlmProjectMainFrame* GetMainFrame() const { return m_frame.get(); }
+    CVlmProjectDocument* GetDocument() const { return m_document.get(); }
+    CVlmSimulationDocTemplate* GetDocTemplate() const { return m_template.get(); }
+    CRecentFileList& GetRecentFiles() { return m_recentFiles; }
+    Outils_Application::UiServices& GetUiServices() const { return *m_services; }
+    Outils_Application::IUiDispatcher& GetDispatcher() const;
+    const Application::CVersionInfo& GetVersionInfo() const { return m_version; }
+    // The start mode in force once start-up ended (1 after a start file failed to open).
+    int GetStartMode() const { return m_startMode; }
+    // The user guide's path, empty without an executable path.
+    std::string GetUserGuidePath() const;
+
+    // Commands of the application.
+    bool OnCommand(int id) override;
+    bool OnUpdateCommand(int id, SCommandState& state) override;
+
+    void OnFileNew();
+    void OnFileOpen();
+    void OnOpenRecentFile(std::size_t index);
+    void OnAppExit();
+    void OnSettings();
+    void OnAppAbout();
+    void OnUserGuide();
+    void OnContactSupport();
+    void OnFilePrintSetup();
+
+private:
+    // Opens a project file unless it is the one open; null when it did not open.
+    CVlmProjectDocument* OpenDocumentFile(const std::string& path);
+    // Message 901 while the engine runs; true when it does.
+    bool RefuseWhileRunning();
+
+    SVlmAppEnvironment m_environment;
+    std::unique_ptr<CQtUiDispatcher> m_dispatcher;
+    std::unique_ptr<CQtUiServices> m_qtServices;
+    Outils_Application::UiServices* m_services = nullptr;
+    std::unique_ptr<Application_Velmar_Configuration::CVlmCnfConfigFile> m_configuration;
+    Application_Velmar_Configuration::CVlmConfigurationStore m_store{std::string()};
+    CVlmAdaptorSet m_adaptors;
+    CVlmChannelLabels m_channelLabels;
+    bool m_expertMode = false;
+    int m_startMode = 0;
+    CRecentFileList m_recentFiles;
+    Application::CVersionInfo m_version;
+    std::unique_ptr<Outils_Application::IDataFileWatchers> m_watchers;
+    std::unique_ptr<Outils_Application::IDataFileTypeDetection> m_ownTypeDetection;
+    std::unique_ptr<CVlmProjectMainFrame> m_frame;
+    std::unique_ptr<CVlmProjectDocument> m_document;
+    std::unique_ptr<CVlmSimulationDocTemplate> m_template;
+    std::unique_ptr<QPrinter> m_printer;
+};
+
+// Number formatting of the C library back to "C" (the QApplication takes the locale from
+// the environment); the other categories stay.
+void UseProgramNumericLocale();
+
+} // namespace Application_Velmar

@@ -1,0 +1,388 @@
+#include "adaptors/config/XmlConfigAdditions.h"
+#include "gui/app/frame/AboutDlg.h"
+#include "gui/app/frame/ProjectMainFrame.h"
+#include "gui/app/frame/VlmApp.h"
+#include "gui/app/model/ProjectFile.h"
+#include "gui/app/shell/tests/DocumentFixture.h"
+#include "gui/app/shell/CommandIds.h"
+#include "gui/app/shell/DialogArguments.h"
+#include "gui/app/shell/ProjectDocument.h"
+#include "gui/app/shell/ShellTexts.h"
+#include "gui/app/frame/OutputWnd.h"
+#include "gui/app/frame/PlaceholderView.h"
+#include "testsupport/TempDir.h"
+#include "testsupport/gui/FakeDataFileTypeDetection.h"
+#include "testsupport/gui/FakeDataFileWatchers.h"
+#include "testsupport/gui/FakeUiServices.h"
+#include "testsupport/gui/qt/QtTestMain.h"
+#include "testsupport/velin/VelinFixture.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+using namespace Application_Velmar;
+using namespace Outils_Application;
+using testsupport::ReadFileBytes;
+using testsupport::WriteFileBytes;
+
+namespace {
+
+std::string Printed(double value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f", value);
+    return text;
+}
+
+class AppTest : public testing::Test {
+public:
+    void SetUp() override
+    {
+        std::filesystem::create_directories(folder / "bin");
+        input = (folder / "in.velin").string();
+        using namespace Persistance_Kvf_Velin;
+        ASSERT_TRUE(velintest::WriteVelinFile(input, {{E_velinImu, 10000000}, {E_velinGps1, 10000000}}));
+        services.dialogHandler = [this](int id, DialogArguments& arguments) {
+            if (id != IDD_NEW_PROJECT_WIZARD)
+                return false;
+            ++wizardRuns;
+            auto* wizard = dynamic_cast<SNewProjectWizardArguments*>(&arguments);
+            if (wizard == nullptr || !wizardProject)
+                return false;
+            wizard->project = std::move(wizardProject);
+            wizard->projectPath = wizardPath;
+            return true;
+        };
+    }
+
+    SVlmAppEnvironment Environment()
+    {
+        SVlmAppEnvironment environment;
+        environment.executablePath = (folder / "bin" / "MarvoINS").string();
+        environment.configurationPath = ConfigurationPath();
+        environment.recentFilesSettings = QString::fromStdString((folder / "recent.ini").string());
+        environment.showSplash = false;
+        environment.services = &services;
+        environment.watchersFactory = [](IUiDispatcher&) { return std::make_unique<testsupport::FakeDataFileWatchers>(); };
+        environment.typeDetection = &detection;
+        platform::VersionBlock block;
+        block.fileDescription = "MarvoINS";
+        block.fileVersion = "2.2.0 beta";
+        block.productVersion = "2.2.0";
+        block.legalCopyright = "Copyright";
+        block.productName = "Marvo INS";
+        block.buildNumber = "17";
+        environment.versionBlock = block;
+        return environment;
+    }
+
+    std::string ConfigurationPath() const { return (folder / "bin" / "MarvoINS.conf.xml").string(); }
+
+    void WriteConfiguration(int startMode)
+    {
+        Application_Velmar_Configuration::CVlmCnfConfigFile configuration;
+        configuration.m_general->m_startMode->SetCode(startMode);
+        ASSERT_TRUE(Application::Save(configuration, ConfigurationPath()));
+    }
+
+    void SetRecentFile(const std::string& path)
+    {
+        CRecentFileList recent(QString::fromStdString((folder / "recent.ini").string()));
+        recent.Load();
+        recent.Add(path);
+        recent.Save();
+    }
+
+    std::unique_ptr<Metier_Velmar::CVlmProject> NewProject(int equipment) const
+    {
+        return shelltest::NewTestProject(input, (folder / "in.velout").string(), equipment);
+    }
+
+    std::string WriteProject(const std::string& name, int equipment = 9) const
+    {
+        const std::string path = (folder / name).string();
+        shelltest::WriteTestProject(path, input, (folder / "in.velout").string(), equipment);
+        return path;
+    }
+
+    std::string OutputText(CVlmApp& app) const
+    {
+        return app.GetMainFrame()->GetOutputWnd()->toPlainText().toStdString();
+    }
+
+    testsupport::TempDir folder;
+    std::string input;
+    testsupport::FakeUiServices services;
+    testsupport::FakeDataFileTypeDetection detection;
+    std::unique_ptr<Metier_Velmar::CVlmProject> wizardProject;
+    std::string wizardPath;
+    int wizardRuns = 0;
+};
+
+} // namespace
+
+TEST_F(AppTest, NoConfigurationStartsTheWizardAndWritesEveryDefaultAtExit)
+{
+    CVlmApp app(Environment());
+    ASSERT_TRUE(app.InitInstance({}));
+    EXPECT_EQ(wizardRuns, 1); // start mode "newWizard" by default
+    EXPECT_TRUE(app.GetMainFrame()->isVisible());
+    EXPECT_EQ(app.GetDocument()->GetProject(), nullptr);
+    EXPECT_EQ(app.GetMainFrame()->GetMenuId(), 128);
+    EXPECT_EQ(app.GetMainFrame()->windowTitle(), QStringLiteral("Untitled - MARVO INS"));
+    EXPECT_FALSE(std::filesystem::exists(ConfigurationPath()));
+
+    EXPECT_TRUE(app.GetMainFrame()->ExecuteCommand(ID_APP_EXIT));
+    EXPECT_FALSE(app.GetMainFrame()->isVisible());
+    EXPECT_EQ(app.ExitInstance(0), 0);
+    const std::string defaults = (folder / "defaults.conf.xml").string();
+    ASSERT_TRUE(Application::Save(Application_Velmar_Configuration::CVlmCnfConfigFile(), defaults));
+    EXPECT_EQ(ReadFileBytes(ConfigurationPath()), ReadFileBytes(defaults));
+    EXPECT_TRUE(services.messages.empty());
+}
+
+TEST_F(AppTest, StartUpCases)
+{
+    const std::string good = WriteProject("good.vlprj");
+    const std::string corrupt = (folder / "corrupt.vlprj").string();
+    ASSERT_TRUE(WriteFileBytes(corrupt, "CVlmProject? no"));
+    struct Case {
+        const char* name;
+        int startMode;
+        std::string recent;
+        std::string commandLine;
+        int wizards;
+        bool project;
+        std::vector<int> messages;
+    } cases[] = {
+        {"openLast, no recent file", 0, "", "", 0, false, {}},
+        {"openLast, recent file gone", 0, (folder / "gone.vlprj").string(), "", 0, false, {}},
+        {"openLast, corrupt recent file", 0, corrupt, "", 1, false, {kMsgOpenProjectFailed}},
+        {"openLast, good recent file", 0, good, "", 0, true, {}},
+        {"newEmpty", 1, good, "", 0, false, {}},
+        {"newWizard, cancelled", 2, good, "", 1, false, {}},
+        {"newWizard, command-line file", 2, "", good, 0, true, {}},
+        {"newEmpty, command-line file", 1, "", good, 0, true, {}},
+        {"newWizard, corrupt command-line file", 2, "", corrupt, 1, false, {kMsgOpenProjectFailed}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(folder / "recent.ini");
+        if (!c.recent.empty())
+            SetRecentFile(c.recent);
+        WriteConfiguration(c.startMode);
+        wizardRuns = 0;
+        services.messages.clear();
+        CVlmApp app(Environment());
+        std::vector<std::string> arguments;
+        if (!c.commandLine.empty())
+            arguments = {"-style", c.commandLine};
+        ASSERT_TRUE(app.InitInstance(arguments));
+        EXPECT_EQ(wizardRuns, c.wizards);
+        EXPECT_EQ(app.GetDocument()->GetProject() != nullptr, c.project);
+        EXPECT_EQ(services.MessageIds(), c.messages);
+        EXPECT_EQ(app.GetMainFrame()->GetMenuId(), c.project ? 1050 : 128);
+        if (c.project)
+            EXPECT_EQ(app.GetMainFrame()->windowTitle(), QStringLiteral("good.vlprj - MARVO INS"));
+        EXPECT_EQ(ReadFileBytes(corrupt), "CVlmProject? no");
+        app.OnAppExit();
+        app.ExitInstance(0);
+    }
+}
+
+TEST_F(AppTest, MenuOfTheProjectsInsType)
+{
+    const std::string airborne = WriteProject("airborne.vlprj", 14);
+    WriteConfiguration(1);
+    CVlmApp app(Environment());
+    ASSERT_TRUE(app.InitInstance({airborne}));
+    EXPECT_EQ(app.GetMainFrame()->GetMenuId(), 1051);
+    EXPECT_EQ(app.GetRecentFiles().Get(0), airborne);
+    auto* processing = qobject_cast<CPlaceholderView*>(app.GetMainFrame()->GetProcessingView());
+    ASSERT_NE(processing, nullptr);
+    EXPECT_EQ(processing->Details().value(0), QStringLiteral("Project: %1").arg(QString::fromStdString(airborne)));
+
+    // A new project of another INS type switches it; File > New runs the wizard.
+    wizardProject = NewProject(9);
+    wizardPath = (folder / "marine.vlprj").string();
+    EXPECT_TRUE(app.GetMainFrame()->ExecuteCommand(ID_FILE_NEW));
+    EXPECT_EQ(wizardRuns, 1);
+    EXPECT_EQ(app.GetMainFrame()->GetMenuId(), 1050);
+    EXPECT_EQ(app.GetMainFrame()->windowTitle(), QStringLiteral("marine.vlprj - MARVO INS"));
+    EXPECT_EQ(app.GetRecentFiles().GetPaths(), (std::vector<std::string>{wizardPath, airborne}));
+
+    EXPECT_EQ(processing->Details().value(2),
+              QStringLiteral("Result: %1").arg(QString::fromStdString((folder / "marine.velout").string())));
+
+    // Closing to an empty document keeps the menu.
+    EXPECT_TRUE(app.GetMainFrame()->ExecuteCommand(ID_FILE_NEW));
+    EXPECT_EQ(app.GetDocument()->GetProject(), nullptr);
+    EXPECT_TRUE(processing->Details().isEmpty());
+    EXPECT_EQ(app.GetMainFrame()->GetMenuId(), 1050);
+
+    // Recent file 2 opens the airborne project again; Open goes through the file dialog.
+    EXPECT_TRUE(app.GetMainFrame()->ExecuteCommand(ID_FILE_MRU_FILE1 + 1));
+    EXPECT_EQ(app.GetMainFrame()->GetMenuId(), 1051);
+    services.fileAnswers.push_back(wizardPath);
+    EXPECT_TRUE(app.GetMainFrame()->ExecuteCommand(ID_FILE_OPEN));
+    EXPECT_EQ(app.GetDocument()->GetPathName(), wizardPath);
+    EXPECT_TRUE(services.fileDialogs.back().options.fileMustExist);
+    app.OnAppExit();
+    app.ExitInstance(0);
+}
+
+TEST_F(AppTest, ARecentFileThatFailsToOpenLeavesTheList)
+{
+    const std::string good = WriteProject("good.vlprj");
+    const std::string gone = (folder / "gone.vlprj").string();
+    WriteConfiguration(1);
+    SetRecentFile(gone);
+    SetRecentFile(good);
+    CVlmApp app(Environment());
+    ASSERT_TRUE(app.InitInstance({}));
+    // Cancel at the save prompt of a modified project: nothing opens, the list stays.
+    ASSERT_TRUE(app.GetMainFrame()->ExecuteCommand(ID_FILE_MRU_FILE1));
+    app.GetDocument()->SetModifiedFlags();
+    services.messageAnswers = {MessageAnswer::Cancel};
+    EXPECT_TRUE(app.GetMainFrame()->ExecuteCommand(ID_FILE_MRU_FILE1 + 1));
+    EXPECT_EQ(services.MessageIds(), std::vector<int>{kMsgAskToSave});
+    EXPECT_EQ(app.GetRecentFiles().GetPaths(), (std::vector<std::string>{good, gone}));
+    // No: the file fails to open and leaves the list.
+    services.messageAnswers = {MessageAnswer::No};
+    EXPECT_TRUE(app.GetMainFrame()->ExecuteCommand(ID_FILE_MRU_FILE1 + 1));
+    EXPECT_EQ(services.MessageIds(), (std::vector<int>{kMsgAskToSave, kMsgAskToSave, kMsgOpenProjectFailed}));
+    EXPECT_EQ(app.GetRecentFiles().GetPaths(), std::vector<std::string>{good});
+    app.OnAppExit();
+    app.ExitInstance(0);
+}
+
+TEST_F(AppTest, RefusalsWhileTheEngineRuns)
+{
+    const std::string good = WriteProject("good.vlprj");
+    WriteConfiguration(1);
+    SetRecentFile(good);
+    CVlmApp app(Environment());
+    ASSERT_TRUE(app.InitInstance({good}));
+    app.GetDocument()->SetSimulationRunning(true);
+    ASSERT_TRUE(testsupport::ShowActive(*app.GetMainFrame()));
+    QTest::keyClick(app.GetMainFrame(), Qt::Key_N, Qt::ControlModifier); // the shortcut of New
+    for (int id : {ID_FILE_OPEN, ID_FILE_MRU_FILE1})
+        EXPECT_TRUE(app.GetMainFrame()->ExecuteCommand(id)) << id;
+    EXPECT_TRUE(app.GetMainFrame()->ExecuteCommand(ID_FILE_SAVE_AS));
+    EXPECT_TRUE(app.GetMainFrame()->ExecuteCommand(ID_APP_EXIT));
+    EXPECT_EQ(services.MessageIds(), (std::vector<int>{kMsgStopBeforeClose, kMsgStopBeforeClose, kMsgStopBeforeClose,
+                                                       kMsgStopBeforeSaveAs, kMsgStopBeforeExit}));
+    EXPECT_EQ(wizardRuns, 0);
+    EXPECT_TRUE(services.fileDialogs.empty());
+    EXPECT_TRUE(app.GetMainFrame()->isVisible());
+    EXPECT_EQ(app.GetDocument()->GetPathName(), good);
+    app.GetDocument()->SetSimulationRunning(false);
+    app.OnAppExit();
+    EXPECT_FALSE(app.GetMainFrame()->isVisible());
+    app.ExitInstance(0);
+}
+
+TEST_F(AppTest, UserGuideAndSupportThroughTheDesktop)
+{
+    WriteConfiguration(1);
+    CVlmApp app(Environment());
+    ASSERT_TRUE(app.InitInstance({}));
+    CVlmProjectMainFrame& frame = *app.GetMainFrame();
+    EXPECT_EQ(app.GetUserGuidePath(), (folder / "bin" / "Marvo INS 2.2 User Guide.pdf").string());
+    EXPECT_FALSE(frame.CommandState(ID_USER_GUIDE).enabled);
+    EXPECT_FALSE(frame.ExecuteCommand(ID_USER_GUIDE));
+    ASSERT_TRUE(WriteFileBytes(app.GetUserGuidePath(), "%PDF"));
+    EXPECT_TRUE(frame.CommandState(ID_USER_GUIDE).enabled);
+
+    services.openUrlResult = false;
+    frame.ExecuteCommand(ID_USER_GUIDE);
+    frame.ExecuteCommand(ID_CONTACT_SUPPORT);
+    EXPECT_EQ(services.MessageIds(), (std::vector<int>{kMsgUserGuideFailed, kMsgSupportMailFailed}));
+    ASSERT_EQ(services.openedUrls.size(), 2u);
+    EXPECT_EQ(services.openedUrls[0], app.GetUserGuidePath());
+    EXPECT_NE(services.openedUrls[1].find("Version:%202.2.0%20beta%0d%0aBuild%20number:%2017%0d%0a"),
+              std::string::npos);
+    services.openUrlResult = true;
+    frame.ExecuteCommand(ID_USER_GUIDE);
+    EXPECT_EQ(services.messages.size(), 2u);
+    app.OnAppExit();
+    app.ExitInstance(0);
+}
+
+TEST_F(AppTest, ConfigurationProblemsAreReported)
+{
+    // Unreadable: said in the output panel, kept aside at exit.
+    ASSERT_TRUE(WriteFileBytes(ConfigurationPath(), "<configuration"));
+    {
+        CVlmApp app(Environment());
+        ASSERT_TRUE(app.InitInstance({}));
+        EXPECT_NE(OutputText(app).find("could not be read"), std::string::npos) << OutputText(app);
+        EXPECT_TRUE(services.messages.empty());
+        app.OnAppExit();
+        app.ExitInstance(0);
+    }
+    EXPECT_EQ(ReadFileBytes(ConfigurationPath() + ".unreadable"), "<configuration");
+    EXPECT_TRUE(std::filesystem::exists(ConfigurationPath()));
+
+    // Not saved at exit: a message box names the file.
+    SVlmAppEnvironment environment = Environment();
+    ASSERT_TRUE(WriteFileBytes(folder / "plain", "a file, not a folder"));
+    environment.configurationPath = (folder / "plain" / "MarvoINS.conf.xml").string();
+    CVlmApp app(environment);
+    ASSERT_TRUE(app.InitInstance({}));
+    services.messages.clear();
+    app.OnAppExit();
+    app.ExitInstance(0);
+    ASSERT_EQ(services.MessageIds(), std::vector<int>{361});
+    EXPECT_EQ(services.messages[0].arguments, std::vector<std::string>{environment.configurationPath});
+}
+
+TEST_F(AppTest, AboutBoxFromTheHelpMenu)
+{
+    WriteConfiguration(1);
+    CVlmApp app(Environment());
+    ASSERT_TRUE(app.InitInstance({}));
+    QString shownName;
+    QTimer::singleShot(50, [&]() {
+        if (auto* about = qobject_cast<CAboutDlg*>(QApplication::activeModalWidget())) {
+            shownName = about->ProductNameEdit()->text();
+            about->accept();
+        }
+    });
+    EXPECT_TRUE(app.GetMainFrame()->ExecuteCommand(ID_APP_ABOUT));
+    EXPECT_EQ(shownName, QStringLiteral("Marvo INS"));
+    app.OnAppExit();
+    app.ExitInstance(0);
+}
+
+TEST_F(AppTest, NumbersInTheCLocaleWhateverTheEnvironment)
+{
+    const char* previous = std::setlocale(LC_ALL, nullptr);
+    const std::string saved = previous ? previous : "C";
+    // What QApplication does with LC_ALL=de_DE.UTF-8 in the environment.
+    if (std::setlocale(LC_ALL, "de_DE.UTF-8") == nullptr)
+        GTEST_SKIP() << "de_DE.UTF-8 is not generated on this machine";
+    EXPECT_EQ(Printed(1.5), "1,5");
+    UseProgramNumericLocale();
+    EXPECT_EQ(Printed(1.5), "1.5");
+    EXPECT_STREQ(std::setlocale(LC_CTYPE, nullptr), "de_DE.UTF-8"); // the rest stays
+
+    // Start-up and exit in that state write the same configuration as in the C locale.
+    CVlmApp app(Environment());
+    ASSERT_TRUE(app.InitInstance({}));
+    app.OnAppExit();
+    app.ExitInstance(0);
+    std::setlocale(LC_ALL, saved.c_str());
+    const std::string defaults = (folder / "defaults.conf.xml").string();
+    ASSERT_TRUE(Application::Save(Application_Velmar_Configuration::CVlmCnfConfigFile(), defaults));
+    EXPECT_EQ(ReadFileBytes(ConfigurationPath()), ReadFileBytes(defaults));
+}

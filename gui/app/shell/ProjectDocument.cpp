@@ -1,0 +1,515 @@
+#include "gui/app/shell/ProjectDocument.h"
+
+#include "common/kvf/velin/KvfVelinFileV3.h"
+#include "common/kvf/velout/KvfVeloutFileV2.h"
+#include "gui/app/shell/CommandIds.h"
+#include "gui/app/shell/DialogArguments.h"
+#include "gui/app/shell/MainFrameInterface.h"
+#include "gui/app/shell/RecentFileList.h"
+#include "gui/app/shell/ShellTexts.h"
+#include "gui/core/StringTable.h"
+#include "model/imu/ImuDataFrequency.h"
+#include "model/imu/ImuReadings.h"
+#include "model/sensors/Sensors.h"
+#include "platform/ModulePath.h"
+
+#include <filesystem>
+#include <system_error>
+
+namespace Application_Velmar {
+
+using namespace Outils_Application;
+using Metier_Velmar::CVlmSimulationParameters;
+
+namespace {
+
+constexpr const char* kEventMarkerClass = "CVlmSensorEventMarker";
+constexpr std::uint16_t kFirstSynchroChannel = 14;
+
+bool FileExists(const std::string& path)
+{
+    std::error_code ec;
+    return !path.empty() && std::filesystem::is_regular_file(path, ec);
+}
+
+// Substring `index` of the template's string 128 (window title, document name, new-file
+// name, filter name, extension, ...).
+std::string TemplateString(int index)
+{
+    const std::string text = LoadString(kIdsTemplate);
+    std::size_t begin = 0;
+    for (int i = 0; i < index; ++i) {
+        const std::size_t end = text.find('\n', begin);
+        if (end == std::string::npos)
+            return {};
+        begin = end + 1;
+    }
+    const std::size_t end = text.find('\n', begin);
+    return text.substr(begin, end == std::string::npos ? std::string::npos : end - begin);
+}
+
+} // namespace
+
+std::string ProjectFileExtension() { return TemplateString(4); }
+
+std::string ProjectFileFilter()
+{
+    const std::string extension = ProjectFileExtension();
+    return TemplateString(3) + "|*" + extension + "|All Files (*.*)|*.*||";
+}
+
+CVlmProjectDocument::CVlmProjectDocument(const SVlmDocumentServices& services, SHooks hooks)
+    : CVlmDocument(services), m_hooks(std::move(hooks))
+{
+    GetWatchers().SetNoticeSink(this);
+    m_title = LoadString(kIdsUntitled);
+}
+
+CVlmProjectDocument::~CVlmProjectDocument()
+{
+    // The base's destructor empties the document without this class's part.
+    ClearDocumentState();
+    GetWatchers().SetNoticeSink(nullptr);
+}
+
+void CVlmProjectDocument::SetTitle(const std::string& title)
+{
+    m_title = title;
+    if (m_hooks.frame != nullptr)
+        m_hooks.frame->SetDocumentTitle(title);
+}
+
+void CVlmProjectDocument::SetPathName(const std::string& path, bool addToRecentFiles)
+{
+    m_pathName = path;
+    SetTitle(std::filesystem::path(path).filename().string());
+    if (addToRecentFiles && m_hooks.recentFiles != nullptr && !path.empty()) {
+        m_hooks.recentFiles->Add(path);
+        m_hooks.recentFiles->Save();
+    }
+}
+
+void CVlmProjectDocument::AppendOutput(const std::string& text)
+{
+    if (m_hooks.frame != nullptr)
+        m_hooks.frame->AppendOutput(text);
+}
+
+std::vector<CVlmDataFile*> CVlmProjectDocument::DataFiles() const
+{
+    std::vector<CVlmDataFile*> files;
+    const CVlmProject* project = GetProject();
+    if (project == nullptr || project->GetParameters() == nullptr)
+        return files;
+    const CVlmSimulationParameters& parameters = *project->GetParameters();
+    if (parameters.m_inputDataFile)
+        files.push_back(parameters.m_inputDataFile.get());
+    if (parameters.m_outputDataFile)
+        files.push_back(parameters.m_outputDataFile.get());
+    for (const auto& file : parameters.m_externalDataFiles)
+        if (file)
+            files.push_back(file.get());
+    return files;
+}
+
+void CVlmProjectDocument::ClearDocumentState()
+{
+    m_handledChannels.clear();
+    SetNewProject(false);
+    // The files of earlier runs; the list is emptied so that a file of the same name written
+    // later by another instance is never deleted.
+    for (const std::string& path : m_parametersFiles) {
+        std::error_code ec;
+        std::filesystem::remove(path, ec);
+    }
+    m_parametersFiles.clear();
+}
+
+void CVlmProjectDocument::DeleteContents()
+{
+    CWaitCursor wait(GetUiServices());
+    m_handledChannels.clear();
+    SetNewProject(false);
+    CVlmDocument::DeleteContents();
+    ClearDocumentState();
+}
+
+bool CVlmProjectDocument::OnNewEmptyDocument()
+{
+    m_handledChannels.clear();
+    SetNewProject(false);
+    SetParametersChanged(false);
+    DeleteContents();
+    m_pathName.clear();
+    SetModifiedFlag(false);
+    return true;
+}
+
+void CVlmProjectDocument::StartWatching()
+{
+    for (CVlmDataFile* file : DataFiles())
+        StartAnalyzer(file);
+    for (CVlmDataFile* file : DataFiles())
+        GetWatchers().WatchFile(GetGeneration(), file);
+}
+
+void CVlmProjectDocument::ReadImuSettings()
+{
+    CVlmSimulationParameters* parameters = GetProject()->GetParameters();
+    if (!parameters->m_inputDataFile)
+        return;
+    const std::string& input = parameters->m_inputDataFile->m_path;
+    int frequency = 0;
+    if (Metier_Velmar::GetImuDataFrequency(input, frequency))
+        parameters->m_imuDataFrequency = frequency;
+    if (parameters->m_insConfiguration)
+        Metier_Velmar::ReadImuDataType(input, *parameters->m_insConfiguration);
+}
+
+bool CVlmProjectDocument::OnNewDocument()
+{
+    CWaitCursor wait(GetUiServices());
+    m_handledChannels.clear();
+    SetParametersChanged(false);
+    DeleteContents();
+    m_pathName.clear();
+    SetModifiedFlag(false);
+
+    SNewProjectWizardArguments wizard;
+    if (GetUiServices().RunDialog(IDD_NEW_PROJECT_WIZARD, wizard) && wizard.project
+        && wizard.project->GetParameters() != nullptr) {
+        SetProject(std::move(wizard.project));
+        CVlmProject* project = GetProject();
+        CVlmSimulationParameters* parameters = project->GetParameters();
+        project->RebuildDataModel();
+        SetNewProject(true);
+        CVlmDataFile* input = parameters->m_inputDataFile.get();
+        if (input != nullptr) {
+            StartAnalyzer(input);
+            bool timeFound = false;
+            bool positionFound = false;
+            Outils_Temps::CDateTime time;
+            Metier_Positioning::CPosition position;
+            GetStartTimeAndPosition(input, timeFound, time, positionFound, position);
+            if (timeFound) {
+                parameters->m_timeOrigin = time;
+                parameters->m_timeOriginKnown = true;
+            }
+            if (positionFound && parameters->m_referencePosition.m_longitude == 0.0
+                && parameters->m_referencePosition.m_latitude == 0.0)
+                parameters->m_referencePosition = position;
+        }
+        // The other files' analyzers start when the monitor reports them.
+        for (CVlmDataFile* file : DataFiles())
+            GetWatchers().WatchFile(GetGeneration(), file);
+        ReadImuSettings();
+        if (m_hooks.applyProductMode)
+            m_hooks.applyProductMode(*this);
+        DoSave(wizard.projectPath, true);
+    } else {
+        SetNewProject(false);
+    }
+    return true;
+}
+
+bool CVlmProjectDocument::OnOpenDocument(const std::string& path)
+{
+    CWaitCursor wait(GetUiServices());
+    m_handledChannels.clear();
+    SetNewProject(false);
+    SetParametersChanged(false);
+
+    std::string error;
+    if (!LoadProjectFile(path, error)) {
+        GetUiServices().ShowMessage(kMsgOpenProjectFailed, MessageIcon::Warning, MessageButtons::Ok, {path, error});
+        SetModifiedFlag(true);
+        return false;
+    }
+    SetModifiedFlag(false);
+    if (GetProject() == nullptr || GetProject()->GetParameters() == nullptr)
+        return true;
+    CheckDataFileVersions();
+    ReportMissingDataFiles();
+    GetProject()->RebuildDataModel();
+    StartWatching();
+    ReadImuSettings();
+    if (m_hooks.applyProductMode)
+        m_hooks.applyProductMode(*this);
+    return true;
+}
+
+void CVlmProjectDocument::CheckDataFileVersions()
+{
+    const CVlmSimulationParameters& parameters = *GetProject()->GetParameters();
+    std::vector<std::string> outdated;
+    for (CVlmDataFile* file : DataFiles()) {
+        if (!FileExists(file->m_path))
+            continue;
+        bool fileOutdated = false;
+        const bool readable = file == parameters.m_outputDataFile.get()
+                                  ? Persistance_Kvf_Velout::CKvfVeloutFileV2::CheckFileVersion(file->m_path, fileOutdated)
+                                  : Persistance_Kvf_Velin::CKvfVelinFileV3::CheckFileVersion(file->m_path, fileOutdated);
+        if (readable)
+            continue;
+        if (fileOutdated)
+            outdated.push_back(file->m_path);
+        else
+            GetUiServices().ShowMessage(kMsgDataFileLoadFailed, MessageIcon::Warning, MessageButtons::Ok,
+                                        {file->m_path});
+    }
+    if (outdated.empty())
+        return;
+    if (GetUiServices().ShowMessage(kMsgUpgradeDataFiles, MessageIcon::Warning, MessageButtons::YesNo)
+        != MessageAnswer::Yes)
+        return;
+    for (const std::string& path : outdated)
+        GetUiServices().RunVelinRenewDialog(path);
+}
+
+void CVlmProjectDocument::ReportMissingDataFiles()
+{
+    // The result file appears with the first run: only the files the operator provides.
+    const CVlmSimulationParameters& parameters = *GetProject()->GetParameters();
+    std::set<std::string> named;
+    for (CVlmDataFile* file : DataFiles()) {
+        if (file == parameters.m_outputDataFile.get() || FileExists(file->m_path))
+            continue;
+        if (named.insert(file->m_path).second)
+            AppendOutput(FormatMessageText(kIdsDataFileMissing, {file->m_path}));
+    }
+}
+
+bool CVlmProjectDocument::OnSaveDocument(const std::string& path)
+{
+    CVlmDataFile* output = nullptr;
+    std::string previousResult;
+    bool resultChanged = false;
+    if (GetProject() != nullptr && GetProject()->GetParameters() != nullptr) {
+        output = GetProject()->GetParameters()->m_outputDataFile.get();
+        const std::string result = platform::RenameExtension(path, LoadString(kIdsResultExtension));
+        if (output != nullptr && output->m_path != result) {
+            previousResult = output->m_path;
+            output->m_path = result;
+            resultChanged = true;
+            UpdateAllViews(nullptr, kHintResultFileNameChanged);
+        }
+    }
+    std::string error;
+    if (!SaveProjectFile(path, error)) {
+        if (resultChanged) {
+            output->m_path = previousResult;
+            UpdateAllViews(nullptr, kHintResultFileNameChanged);
+        }
+        GetUiServices().ShowMessage(kMsgSaveProjectFailed, MessageIcon::Warning, MessageButtons::Ok, {path, error});
+        return false;
+    }
+    SetModifiedFlag(false);
+    SetParametersChanged(false);
+    return true;
+}
+
+bool CVlmProjectDocument::CanCloseFrame()
+{
+    if (IsSimulationRunning()) {
+        GetUiServices().ShowMessage(kMsgStopBeforeExit, MessageIcon::Warning, MessageButtons::Ok);
+        return false;
+    }
+    return SaveModified();
+}
+
+void CVlmProjectDocument::OnCloseDocument()
+{
+    DeleteContents();
+    m_pathName.clear();
+    SetModifiedFlag(false);
+}
+
+bool CVlmProjectDocument::SaveModified()
+{
+    if (!IsModified())
+        return true;
+    const std::string name = m_pathName.empty() ? m_title : m_pathName;
+    switch (GetUiServices().ShowMessage(kMsgAskToSave, MessageIcon::Question, MessageButtons::YesNoCancel, {name})) {
+    case MessageAnswer::Yes: return DoFileSave();
+    case MessageAnswer::No: return true;
+    default: return false;
+    }
+}
+
+bool CVlmProjectDocument::DoFileSave()
+{
+    if (m_pathName.empty())
+        return DoSave(std::nullopt);
+    return DoSave(m_pathName);
+}
+
+bool CVlmProjectDocument::DoSave(const std::optional<std::string>& path, bool replace)
+{
+    std::string newName = path ? *path : std::string();
+    if (newName.empty()) {
+        FileDialogOptions options;
+        options.initialPath = m_pathName;
+        if (options.initialPath.empty()) {
+            options.initialPath = m_title;
+            if (std::filesystem::path(m_title).extension().empty())
+                options.initialPath += ProjectFileExtension();
+        }
+        options.filter = ProjectFileFilter();
+        options.defaultExtension = ProjectFileExtension();
+        options.overwritePrompt = true;
+        const std::optional<std::string> chosen = GetUiServices().ChooseFileToSave(options);
+        if (!chosen || chosen->empty())
+            return false;
+        newName = *chosen;
+    }
+    CWaitCursor wait(GetUiServices());
+    if (!OnSaveDocument(newName))
+        return false;
+    if (replace)
+        SetPathName(newName, true);
+    return true;
+}
+
+bool CVlmProjectDocument::IsCurrent(DocumentGeneration generation, const CVlmDataFile* file) const
+{
+    if (generation != GetGeneration() || file == nullptr)
+        return false;
+    for (CVlmDataFile* known : DataFiles())
+        if (known == file)
+            return true;
+    return false;
+}
+
+void CVlmProjectDocument::OnChannelFound(DocumentGeneration generation, CVlmDataFile* file, std::uint16_t channelId)
+{
+    if (!IsCurrent(generation, file))
+        return;
+    CVlmProject* project = GetProject();
+    if (project->GetDataModel() != nullptr)
+        project->GetDataModel()->SetChannelPresent(file, channelId);
+    UpdateAllViews(nullptr, kHintChannelFound, file);
+    if (!IsNewProject())
+        return;
+    CVlmSimulationParameters* parameters = project->GetParameters();
+    Metier_Velmar::CVlmDataFileChannel* channel = file->FindChannelById(channelId);
+    if (channel == nullptr || channel->m_description != kEventMarkerClass
+        || parameters->FindSensorByChannel(file, channelId) != nullptr)
+        return;
+    const std::string key = file->m_path + " - " + channel->m_name;
+    if (m_handledChannels.count(key) > 0)
+        return;
+    if (!parameters->CanAddSensorEventMarker())
+        return;
+    Metier_Velmar::CVlmSensorEventMarker* sensor = parameters->AddSensorEventMarker();
+    if (sensor == nullptr)
+        return;
+    sensor->m_eventId = std::to_string(int(channelId) - int(kFirstSynchroChannel));
+    sensor->m_channel = channel;
+    SetModifiedFlags();
+    UpdateAllViews(nullptr, kHintSensorAdded, sensor);
+    m_handledChannels.insert(key);
+}
+
+void CVlmProjectDocument::OnDataFileChanged(DocumentGeneration generation, CVlmDataFile* file,
+                                            DataFileMonitorEvent event)
+{
+    if (!IsCurrent(generation, file))
+        return;
+    Metier_Velmar_DataModel::CVlmDataModel* model = GetProject()->GetDataModel();
+    const auto updateModel = [&]() {
+        if (model != nullptr && model->UpdateDataFile(file))
+            UpdateAllViews(nullptr, kHintDataModelRebuilt, file);
+    };
+    switch (event) {
+    case DataFileMonitorEvent::Appeared:
+        StopAnalyzer(file, false);
+        updateModel();
+        StartAnalyzer(file);
+        break;
+    case DataFileMonitorEvent::Grew:
+        GetWatchers().InvalidateLastPositions(file->m_path);
+        StartAnalyzer(file);
+        break;
+    case DataFileMonitorEvent::Shrank:
+    case DataFileMonitorEvent::Disappeared:
+        StopAnalyzer(file, true);
+        updateModel();
+        GetWatchers().InvalidateFirstPositions(file->m_path);
+        GetWatchers().InvalidateLastPositions(file->m_path);
+        GetWatchers().InvalidateTimeIndexes(file->m_path);
+        if (event == DataFileMonitorEvent::Shrank)
+            StartAnalyzer(file);
+        break;
+    }
+    UpdateAllViews(nullptr, kHintDataFileContentChanged, file);
+}
+
+bool CVlmProjectDocument::OnCommand(int id)
+{
+    CVlmProject* project = GetProject();
+    switch (id) {
+    case ID_FILE_EXPORT: return true;
+    case ID_FILE_SAVE:
+        if (project != nullptr)
+            DoFileSave();
+        return true;
+    case ID_FILE_SAVE_AS:
+        if (project == nullptr)
+            return true;
+        if (IsSimulationRunning())
+            GetUiServices().ShowMessage(kMsgStopBeforeSaveAs, MessageIcon::Warning, MessageButtons::Ok);
+        else
+            DoSave(std::nullopt);
+        return true;
+    case ID_TOOLS_EXPORT:
+        if (project != nullptr) {
+            SExportDialogArguments arguments;
+            arguments.parameters = project->GetParameters();
+            GetUiServices().RunDialog(IDD_EXPORT, arguments);
+        }
+        return true;
+    case ID_ADD_DATA_FILE: OnAddDataFile(); return true;
+    case ID_ADD_SENSOR_GPS: OnAddSensorGps(); return true;
+    case ID_ADD_SENSOR_DVL: OnAddSensorDvl(); return true;
+    case ID_ADD_SENSOR_EMLOG: OnAddSensorEMLog(); return true;
+    case ID_ADD_SENSOR_DEPTH: OnAddSensorDepth(); return true;
+    case ID_ADD_SENSOR_USBL: OnAddSensorUsbl(); return true;
+    case ID_ADD_SENSOR_LBL: OnAddSensorLbl(); return true;
+    case ID_ADD_SENSOR_ODOMETER: OnAddSensorOdometer(); return true;
+    case ID_ADD_SENSOR_EVENT_MARKER: OnAddSensorEventMarker(); return true;
+    case ID_ADD_SENSOR_PLATFORM: OnAddSensorPlatformOrientation(); return true;
+    case ID_ADD_ZUPT: OnAddZupt(); return true;
+    case ID_ADD_OUTPUT_RATE: OnAddOutputRate(); return true;
+    case ID_ADD_ALTITUDE_MODE: OnAddAltitudeMode(); return true;
+    default: return false;
+    }
+}
+
+bool CVlmProjectDocument::OnUpdateCommand(int id, SCommandState& state)
+{
+    const CVlmSimulationParameters* parameters =
+        GetProject() != nullptr ? GetProject()->GetParameters() : nullptr;
+    const bool open = parameters != nullptr;
+    switch (id) {
+    case ID_FILE_EXPORT: state.enabled = false; return true;
+    case ID_FILE_SAVE:
+    case ID_FILE_SAVE_AS:
+    case ID_TOOLS_EXPORT:
+    case ID_ADD_DATA_FILE:
+    case ID_ADD_ZUPT:
+    case ID_ADD_OUTPUT_RATE: state.enabled = open; return true;
+    case ID_ADD_SENSOR_GPS: state.enabled = open && parameters->CanAddSensorGps(); return true;
+    case ID_ADD_SENSOR_DVL: state.enabled = open && parameters->CanAddSensorDvl(); return true;
+    case ID_ADD_SENSOR_EMLOG: state.enabled = open && parameters->CanAddSensorEMLog(); return true;
+    case ID_ADD_SENSOR_DEPTH: state.enabled = open && parameters->CanAddSensorDepth(); return true;
+    case ID_ADD_SENSOR_USBL: state.enabled = open && parameters->CanAddSensorUsbl(); return true;
+    case ID_ADD_SENSOR_LBL: state.enabled = open && parameters->CanAddSensorLbl(); return true;
+    case ID_ADD_SENSOR_ODOMETER: state.enabled = open && parameters->CanAddSensorOdometer(); return true;
+    case ID_ADD_SENSOR_EVENT_MARKER: state.enabled = open && parameters->CanAddSensorEventMarker(); return true;
+    case ID_ADD_SENSOR_PLATFORM: state.enabled = open && parameters->CanAddSensorPlatformOrientation(); return true;
+    case ID_ADD_ALTITUDE_MODE: state.enabled = open && !parameters->IsLandOrAirborneIns(); return true;
+    default: return false;
+    }
+}
+
+} // namespace Application_Velmar

@@ -1,0 +1,440 @@
+#include "DocumentFixture.h"
+
+#include "gui/app/document/UpdateHint.h"
+#include "gui/app/shell/CommandIds.h"
+#include "model/sensors/Sensors.h"
+#include "testsupport/gui/ManualDispatcher.h"
+#include "testsupport/kvf/PacketFileBuilder.h"
+
+#include <csignal>
+#include <filesystem>
+
+#include <sys/resource.h>
+
+using namespace Application_Velmar;
+using namespace Outils_Application;
+using shelltest::DocumentFixture;
+using testsupport::ReadFileBytes;
+using testsupport::WriteFileBytes;
+
+namespace {
+
+std::size_t Count(const std::vector<int>& values, int value)
+{
+    return std::size_t(std::count(values.begin(), values.end(), value));
+}
+
+} // namespace
+
+using ProjectDocumentTest = DocumentFixture;
+
+TEST_F(ProjectDocumentTest, NewProjectTakesTheStartOfItsInputAndIsSavedAtOnce)
+{
+    wizardProject = NewProject(14);
+    wizardProject->GetParameters()->m_referencePosition = Metier_Positioning::CPosition(0.0, 0.0, 0.0);
+    wizardPath = (folder / "survey.vlprj").string();
+    Metier_Velmar::CVlmDataFile* wizardInput = wizardProject->GetParameters()->m_inputDataFile.get();
+    StartTimeAndPosition found;
+    found.timeFound = true;
+    found.timeOrigin = Outils_Temps::CDateTime(132672042000000000ull);
+    found.positionFound = true;
+    found.position = Metier_Positioning::CPosition(-4.25, 48.5, 12.0);
+    watchers.startResults[wizardInput] = found;
+
+    ASSERT_EQ(docTemplate->OpenDocumentFile(std::nullopt), document.get());
+    EXPECT_EQ(wizardRuns, 1);
+    ASSERT_NE(Parameters(), nullptr);
+    EXPECT_TRUE(Parameters()->m_timeOriginKnown);
+    EXPECT_EQ(Parameters()->m_timeOrigin.GetTicks(), found.timeOrigin.GetTicks());
+    EXPECT_EQ(Parameters()->m_referencePosition.m_longitude, -4.25);
+    EXPECT_EQ(Parameters()->m_referencePosition.m_latitude, 48.5);
+    EXPECT_TRUE(document->IsNewProject());
+    // Only the main input's analyzer starts now; the monitor watches every file.
+    EXPECT_EQ(watchers.analyzers.size(), 1u);
+    EXPECT_EQ(watchers.watched.size(), 2u);
+    EXPECT_EQ(frame.menuId, 1051);
+    // Saved at once under the wizard's path, which the document and the recent files take.
+    EXPECT_TRUE(std::filesystem::exists(wizardPath));
+    EXPECT_EQ(document->GetPathName(), wizardPath);
+    EXPECT_EQ(frame.title, "survey.vlprj");
+    EXPECT_EQ(recent->Get(0), wizardPath);
+    EXPECT_EQ(Parameters()->m_outputDataFile->m_path, (folder / "survey.velout").string());
+    EXPECT_FALSE(document->IsModified());
+    EXPECT_FALSE(document->IsParametersChanged());
+    EXPECT_GT(services.waitCursorCount, 0);
+    EXPECT_EQ(services.waitCursorDepth, 0);
+    EXPECT_EQ(services.waitCursorMismatch, 0);
+}
+
+TEST_F(ProjectDocumentTest, ANonZeroReferencePositionStays)
+{
+    wizardProject = NewProject();
+    wizardProject->GetParameters()->m_referencePosition = Metier_Positioning::CPosition(0.0, 47.0, 0.0);
+    wizardPath = (folder / "p.vlprj").string();
+    StartTimeAndPosition found;
+    found.positionFound = true;
+    found.position = Metier_Positioning::CPosition(-4.25, 48.5, 12.0);
+    watchers.startResults[wizardProject->GetParameters()->m_inputDataFile.get()] = found;
+    docTemplate->OpenDocumentFile(std::nullopt);
+    EXPECT_EQ(Parameters()->m_referencePosition.m_latitude, 47.0);
+    EXPECT_FALSE(Parameters()->m_timeOriginKnown);
+}
+
+TEST_F(ProjectDocumentTest, CancelledWizardLeavesAnEmptyDocument)
+{
+    ASSERT_EQ(docTemplate->OpenDocumentFile(std::nullopt), document.get());
+    EXPECT_EQ(wizardRuns, 1);
+    EXPECT_EQ(document->GetProject(), nullptr);
+    EXPECT_FALSE(document->IsNewProject());
+    EXPECT_EQ(frame.title, "Untitled");
+    EXPECT_EQ(frame.menuId, 128);
+}
+
+TEST_F(ProjectDocumentTest, EventMarkerForANewSynchroChannelOnceAndOnlyForANewProject)
+{
+    wizardProject = NewProject();
+    wizardPath = (folder / "p.vlprj").string();
+    docTemplate->OpenDocumentFile(std::nullopt);
+    Metier_Velmar::CVlmDataFile* in = Parameters()->m_inputDataFile.get();
+    view.hints.clear();
+    const std::size_t sensorsBefore = Parameters()->m_sensors.size();
+
+    watchers.EmitChannelFound(document->GetGeneration(), in, 15); // SYNCHRO_2
+    ASSERT_EQ(Parameters()->m_sensors.size(), sensorsBefore + 1);
+    auto* marker = dynamic_cast<Metier_Velmar::CVlmSensorEventMarker*>(Parameters()->m_sensors.back().get());
+    ASSERT_NE(marker, nullptr);
+    EXPECT_EQ(marker->m_eventId, "1");
+    EXPECT_EQ(marker->m_channel, in->FindChannelById(15));
+    EXPECT_EQ(view.hints, (std::vector<int>{kHintChannelFound, kHintSensorAdded}));
+    EXPECT_EQ(view.objects.back(), marker);
+    EXPECT_TRUE(document->IsModified());
+    EXPECT_TRUE(document->IsParametersChanged());
+
+    watchers.EmitChannelFound(document->GetGeneration(), in, 15); // bound now: never twice
+    watchers.EmitChannelFound(document->GetGeneration(), in, 0);  // IMU: no marker
+    EXPECT_EQ(Parameters()->m_sensors.size(), sensorsBefore + 1);
+    EXPECT_EQ(Count(view.hints, kHintSensorAdded), 1u);
+
+    // Removed by the operator, the same channel is not bound again while the flag stays set.
+    Parameters()->RemoveSensor(marker);
+    watchers.EmitChannelFound(document->GetGeneration(), in, 15);
+    EXPECT_EQ(Parameters()->m_sensors.size(), sensorsBefore);
+
+    // After reopening, no sensor is added automatically.
+    ASSERT_TRUE(document->DoFileSave());
+    ASSERT_EQ(docTemplate->OpenDocumentFile((folder / "p.vlprj").string()), document.get());
+    EXPECT_FALSE(document->IsNewProject());
+    const std::size_t reopened = Parameters()->m_sensors.size();
+    watchers.EmitChannelFound(document->GetGeneration(), Parameters()->m_inputDataFile.get(), 15);
+    EXPECT_EQ(Parameters()->m_sensors.size(), reopened);
+}
+
+TEST_F(ProjectDocumentTest, FileChangesCallTheWatchersAndSendHintsInOrder)
+{
+    const std::string path = WriteProject("p.vlprj");
+    ASSERT_TRUE(docTemplate->OpenDocumentFile(path));
+    Metier_Velmar::CVlmDataFile* in = Parameters()->m_inputDataFile.get();
+    const std::string& p = in->m_path;
+    struct Case {
+        DataFileMonitorEvent event;
+        std::vector<std::string> calls;
+    } cases[] = {
+        {DataFileMonitorEvent::Appeared, {"StopAnalyzer", "StartAnalyzer input"}},
+        {DataFileMonitorEvent::Grew, {"InvalidateLastPositions " + p, "StartAnalyzer input"}},
+        {DataFileMonitorEvent::Shrank,
+         {"StopAnalyzer forget", "InvalidateFirstPositions " + p, "InvalidateLastPositions " + p,
+          "InvalidateTimeIndexes " + p, "StartAnalyzer input"}},
+        {DataFileMonitorEvent::Disappeared,
+         {"StopAnalyzer forget", "InvalidateFirstPositions " + p, "InvalidateLastPositions " + p,
+          "InvalidateTimeIndexes " + p}},
+    };
+    for (const Case& c : cases) {
+        watchers.calls.clear();
+        view.hints.clear();
+        view.objects.clear();
+        watchers.EmitDataFileChanged(document->GetGeneration(), in, c.event);
+        EXPECT_EQ(watchers.calls, c.calls) << int(c.event);
+        // The layers of the file did not change: hint 43 alone, with the file.
+        EXPECT_EQ(view.hints, std::vector<int>{kHintDataFileContentChanged}) << int(c.event);
+        EXPECT_EQ(view.objects, std::vector<Persistance::CObject*>{in});
+    }
+}
+
+TEST_F(ProjectDocumentTest, ALayerChangeIsToldBeforeTheContentChange)
+{
+    const std::string path = WriteProject("p.vlprj");
+    ASSERT_TRUE(docTemplate->OpenDocumentFile(path));
+    Metier_Velmar::CVlmDataFile* output = Parameters()->m_outputDataFile.get();
+    // The result file appears: its layers join the data model.
+    testsupport::CPacketFileBuilder result = testsupport::CPacketFileBuilder::Velout();
+    ASSERT_TRUE(result.Write(output->m_path));
+    view.hints.clear();
+    watchers.EmitDataFileChanged(document->GetGeneration(), output, DataFileMonitorEvent::Appeared);
+    EXPECT_EQ(view.hints, (std::vector<int>{kHintDataModelRebuilt, kHintDataFileContentChanged}));
+}
+
+TEST_F(ProjectDocumentTest, StaleNoticesAreDropped)
+{
+    testsupport::ManualDispatcher dispatcher;
+    testsupport::FakeDataFileWatchers queued(&dispatcher);
+    queued.SetNoticeSink(document.get());
+    const std::string path = WriteProject("p.vlprj");
+    ASSERT_TRUE(docTemplate->OpenDocumentFile(path));
+    Metier_Velmar::CVlmDataFile* in = Parameters()->m_inputDataFile.get();
+    const DocumentGeneration generation = document->GetGeneration();
+    // Queued while the project is open, delivered after it was dropped: its files are gone.
+    queued.EmitChannelFound(generation, in, 15);
+    queued.EmitDataFileChanged(generation, in, DataFileMonitorEvent::Shrank);
+    document->DeleteContents();
+    EXPECT_NE(document->GetGeneration(), generation);
+    view.hints.clear();
+    watchers.calls.clear();
+    EXPECT_EQ(dispatcher.Pump(), 2u);
+    EXPECT_TRUE(view.hints.empty());
+    EXPECT_TRUE(watchers.calls.empty());
+
+    // A notice of the right generation naming a file the project does not have.
+    ASSERT_TRUE(docTemplate->OpenDocumentFile(path));
+    Metier_Velmar::CVlmDataFile stranger("/elsewhere/x.velin", nullptr);
+    view.hints.clear();
+    watchers.EmitChannelFound(document->GetGeneration(), &stranger, 15);
+    watchers.EmitDataFileChanged(document->GetGeneration(), &stranger, DataFileMonitorEvent::Grew);
+    EXPECT_TRUE(view.hints.empty());
+}
+
+TEST_F(ProjectDocumentTest, SaveAsNamesTheResultFileOnce)
+{
+    const std::string path = WriteProject("p.vlprj");
+    ASSERT_TRUE(docTemplate->OpenDocumentFile(path));
+    view.hints.clear();
+    const std::string run = (folder / "sub" / "run.vlprj").string();
+    std::filesystem::create_directories(folder / "sub");
+    services.fileAnswers.push_back(run);
+    EXPECT_TRUE(document->OnCommand(ID_FILE_SAVE_AS));
+    EXPECT_EQ(Parameters()->m_outputDataFile->m_path, (folder / "sub" / "run.velout").string());
+    EXPECT_EQ(view.hints, std::vector<int>{kHintResultFileNameChanged});
+    EXPECT_EQ(document->GetPathName(), run);
+    ASSERT_EQ(services.fileDialogs.size(), 1u);
+    EXPECT_EQ(services.fileDialogs[0].options.defaultExtension, ".vlprj");
+    EXPECT_TRUE(services.fileDialogs[0].options.overwritePrompt);
+
+    document->SetModifiedFlags();
+    EXPECT_TRUE(document->OnCommand(ID_FILE_SAVE)); // same name: nothing to tell
+    EXPECT_EQ(view.hints, std::vector<int>{kHintResultFileNameChanged});
+    EXPECT_FALSE(document->IsModified());
+    EXPECT_FALSE(document->IsParametersChanged());
+    EXPECT_EQ(recent->Get(0), run);
+}
+
+TEST_F(ProjectDocumentTest, AFailedSaveKeepsTheFileTheFlagsAndTheResultPath)
+{
+    const std::string path = WriteProject("p.vlprj");
+    const std::string target = WriteProject("target.vlprj", 14);
+    const std::string before = ReadFileBytes(target);
+    ASSERT_TRUE(docTemplate->OpenDocumentFile(path));
+    const std::string result = Parameters()->m_outputDataFile->m_path;
+    document->SetModifiedFlags();
+    view.hints.clear();
+
+    // Room for part of the file only.
+    rlimit saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limited{std::min<rlim_t>(64, saved.rlim_max), saved.rlim_max};
+    setrlimit(RLIMIT_FSIZE, &limited);
+    const bool saved_ok = document->DoSave(target);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previousHandler);
+
+    EXPECT_FALSE(saved_ok);
+    EXPECT_EQ(ReadFileBytes(target), before);
+    EXPECT_EQ(Parameters()->m_outputDataFile->m_path, result);
+    EXPECT_EQ(view.hints, (std::vector<int>{kHintResultFileNameChanged, kHintResultFileNameChanged}));
+    ASSERT_EQ(services.MessageIds(), std::vector<int>{kMsgSaveProjectFailed});
+    EXPECT_NE(services.messages[0].text.find(target), std::string::npos);
+    EXPECT_TRUE(document->IsModified());
+    EXPECT_TRUE(document->IsParametersChanged());
+    EXPECT_EQ(document->GetPathName(), path);
+}
+
+TEST_F(ProjectDocumentTest, BadProjectFilesEndInTheWizardAndStayAsTheyWere)
+{
+    const std::string good = WriteProject("good.vlprj");
+    const std::string goodBytes = ReadFileBytes(good);
+    std::string otherClass = goodBytes;
+    const std::size_t name = otherClass.find("CVlmProject");
+    ASSERT_NE(name, std::string::npos);
+    otherClass.replace(name, 11, "CVlmProjecX");
+    std::string version4 = goodBytes;
+    const std::size_t versionAt = name + 11; // the project's version follows its class
+    ASSERT_EQ(version4[versionAt], 3);
+    version4[versionAt] = 4;
+    std::string random(700, '\0');
+    for (std::size_t i = 0; i < random.size(); ++i)
+        random[i] = char((i * 7919 + 13) % 251);
+    const std::pair<const char*, std::string> files[] = {
+        {"missing.vlprj", std::string()},      {"random.vlprj", random},
+        {"cut.vlprj", goodBytes.substr(0, goodBytes.size() / 2)}, {"other.vlprj", otherClass},
+        {"version4.vlprj", version4},
+    };
+    for (const auto& [fileName, bytes] : files) {
+        SCOPED_TRACE(fileName);
+        const std::string path = (folder / fileName).string();
+        if (!bytes.empty())
+            ASSERT_TRUE(WriteFileBytes(path, bytes));
+        ASSERT_TRUE(docTemplate->OpenDocumentFile(good));
+        services.messages.clear();
+        wizardRuns = 0;
+
+        EXPECT_EQ(docTemplate->OpenDocumentFile(path), nullptr);
+        ASSERT_EQ(services.MessageIds(), std::vector<int>{kMsgOpenProjectFailed});
+        EXPECT_NE(services.messages[0].text.find(path), std::string::npos) << services.messages[0].text;
+        EXPECT_EQ(wizardRuns, 1);
+        EXPECT_EQ(document->GetProject(), nullptr); // the wizard was cancelled
+        EXPECT_FALSE(document->IsModified());
+        EXPECT_EQ(frame.title, "Untitled");
+        if (bytes.empty())
+            EXPECT_FALSE(std::filesystem::exists(path));
+        else
+            EXPECT_EQ(ReadFileBytes(path), bytes);
+    }
+}
+
+TEST_F(ProjectDocumentTest, DataFileVersionsAreCheckedOnOpen)
+{
+    // The main input cannot be read at all; two additional files are outdated.
+    const std::string path = WriteProject("p.vlprj");
+    std::string error;
+    auto project = Metier_Velmar::ReadProjectFile(path, error);
+    ASSERT_NE(project, nullptr) << error;
+    testsupport::CPacketFileBuilder outdated;
+    outdated.AddChannel(0, "IMU", "", 0);
+    outdated.AddDefinition(0, 1, {{"Date", 8}});
+    outdated.AddDatedPacket(0, 1, 40);
+    const std::string old1 = (folder / "old1.velin").string();
+    const std::string old2 = (folder / "old2.velin").string();
+    for (const std::string& old : {old1, old2}) {
+        ASSERT_TRUE(WriteInput(old));
+        ASSERT_NE(project->AddDataFile(old), nullptr);
+        ASSERT_TRUE(outdated.Write(old));
+    }
+    ASSERT_TRUE(Metier_Velmar::WriteProjectFile(*project, path, error)) << error;
+    ASSERT_TRUE(WriteFileBytes(input, "not a packet file")); // cut in its header
+
+    services.messageAnswers = {MessageAnswer::Ok, MessageAnswer::Yes};
+    services.renewAnswers = {true, false};
+    ASSERT_TRUE(docTemplate->OpenDocumentFile(path));
+    EXPECT_EQ(services.MessageIds(), (std::vector<int>{kMsgDataFileLoadFailed, kMsgUpgradeDataFiles}));
+    EXPECT_EQ(services.messages[0].arguments, std::vector<std::string>{input});
+    EXPECT_EQ(services.messages[1].buttons, MessageButtons::YesNo);
+    EXPECT_EQ(services.renewDialogs, (std::vector<std::string>{old1, old2}));
+    EXPECT_NE(document->GetProject(), nullptr); // the project stays open
+
+    // No: nothing is updated.
+    services.messages.clear();
+    services.renewDialogs.clear();
+    services.messageAnswers = {MessageAnswer::Ok, MessageAnswer::No};
+    document->OnCloseDocument();
+    ASSERT_TRUE(docTemplate->OpenDocumentFile(path));
+    EXPECT_EQ(services.MessageIds(), (std::vector<int>{kMsgDataFileLoadFailed, kMsgUpgradeDataFiles}));
+    EXPECT_TRUE(services.renewDialogs.empty());
+}
+
+TEST_F(ProjectDocumentTest, MissingDataFilesAreNamedOnceInTheOutputPanel)
+{
+    const std::string path = WriteProject("p.vlprj");
+    std::filesystem::remove(input);
+    ASSERT_TRUE(docTemplate->OpenDocumentFile(path));
+    EXPECT_EQ(frame.output, std::vector<std::string>{"Data file not found: " + input});
+    EXPECT_TRUE(services.messages.empty());
+}
+
+TEST_F(ProjectDocumentTest, ParametersFilesAreDeletedWithTheProjectAndForgotten)
+{
+    const std::string path = WriteProject("p.vlprj");
+    ASSERT_TRUE(docTemplate->OpenDocumentFile(path));
+    const std::string parameters = (folder / "SIM1.tmp").string();
+    ASSERT_TRUE(WriteFileBytes(parameters, "x"));
+    document->GetParametersFiles().push_back(parameters);
+    document->DeleteContents();
+    EXPECT_FALSE(std::filesystem::exists(parameters));
+    EXPECT_TRUE(document->GetParametersFiles().empty());
+    // A later file of the same name (another instance's) is left alone.
+    ASSERT_TRUE(WriteFileBytes(parameters, "y"));
+    document->DeleteContents();
+    EXPECT_TRUE(std::filesystem::exists(parameters));
+}
+
+TEST_F(ProjectDocumentTest, RefusalsWhileTheEngineRuns)
+{
+    const std::string path = WriteProject("p.vlprj");
+    ASSERT_TRUE(docTemplate->OpenDocumentFile(path));
+    document->SetSimulationRunning(true);
+    EXPECT_FALSE(document->CanCloseFrame());
+    EXPECT_TRUE(document->OnCommand(ID_FILE_SAVE_AS));
+    EXPECT_EQ(services.MessageIds(), (std::vector<int>{kMsgStopBeforeExit, kMsgStopBeforeSaveAs}));
+    EXPECT_TRUE(services.fileDialogs.empty());
+    document->SetSimulationRunning(false);
+    EXPECT_TRUE(document->CanCloseFrame());
+}
+
+TEST_F(ProjectDocumentTest, SavePromptOfAModifiedProject)
+{
+    const std::string path = WriteProject("p.vlprj");
+    ASSERT_TRUE(docTemplate->OpenDocumentFile(path));
+    document->SetModifiedFlags();
+    services.messageAnswers = {MessageAnswer::Cancel};
+    EXPECT_EQ(docTemplate->OpenDocumentFile(std::nullopt), nullptr); // Cancel: nothing happens
+    EXPECT_EQ(wizardRuns, 0);
+    EXPECT_NE(document->GetProject(), nullptr);
+    EXPECT_EQ(services.messages.back().textId, kMsgAskToSave);
+    EXPECT_EQ(services.messages.back().arguments, std::vector<std::string>{path});
+
+    services.messageAnswers = {MessageAnswer::No};
+    EXPECT_TRUE(document->CanCloseFrame()); // No: the changes are dropped
+    services.messageAnswers = {MessageAnswer::Yes};
+    std::filesystem::remove(path);
+    EXPECT_TRUE(document->CanCloseFrame()); // Yes: saved under its name
+    EXPECT_FALSE(document->IsModified());
+    EXPECT_TRUE(std::filesystem::exists(path));
+}
+
+TEST_F(ProjectDocumentTest, AddCommandsFollowTheSensorLimitsAndTheEquipment)
+{
+    for (int id : {ID_ADD_DATA_FILE, ID_ADD_SENSOR_GPS, ID_ADD_ZUPT, ID_ADD_ALTITUDE_MODE, ID_FILE_SAVE,
+                   ID_FILE_SAVE_AS, ID_TOOLS_EXPORT, ID_FILE_EXPORT}) {
+        SCommandState state;
+        EXPECT_TRUE(document->OnUpdateCommand(id, state)) << id;
+        EXPECT_FALSE(state.enabled) << id; // no project
+    }
+    const std::string path = WriteProject("p.vlprj", 9);
+    ASSERT_TRUE(docTemplate->OpenDocumentFile(path));
+    const auto enabled = [this](int id) {
+        SCommandState state;
+        EXPECT_TRUE(document->OnUpdateCommand(id, state)) << id;
+        return state.enabled;
+    };
+    EXPECT_TRUE(enabled(ID_ADD_ALTITUDE_MODE));
+    EXPECT_FALSE(enabled(ID_FILE_EXPORT));
+    EXPECT_TRUE(enabled(ID_TOOLS_EXPORT));
+    SCommandState unhandled;
+    EXPECT_FALSE(document->OnUpdateCommand(ID_ADD_REJECTION, unhandled)); // the processing view's
+    // GPS: three at most.
+    while (Parameters()->CanAddSensorGps()) {
+        EXPECT_TRUE(enabled(ID_ADD_SENSOR_GPS));
+        const std::size_t before = Parameters()->m_sensors.size();
+        document->OnCommand(ID_ADD_SENSOR_GPS);
+        ASSERT_EQ(Parameters()->m_sensors.size(), before + 1);
+    }
+    EXPECT_FALSE(enabled(ID_ADD_SENSOR_GPS));
+    // Depth: one.
+    EXPECT_TRUE(enabled(ID_ADD_SENSOR_DEPTH));
+    document->OnCommand(ID_ADD_SENSOR_DEPTH);
+    EXPECT_FALSE(enabled(ID_ADD_SENSOR_DEPTH));
+    for (int code : {13, 14, 15}) {
+        Parameters()->m_insConfiguration->m_insType->m_equipment = code;
+        EXPECT_FALSE(enabled(ID_ADD_ALTITUDE_MODE)) << code;
+    }
+    Parameters()->m_insConfiguration->m_insType->m_equipment = 2;
+    EXPECT_TRUE(enabled(ID_ADD_ALTITUDE_MODE));
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "gui/viewing/plot/Plot2DScale.h"
+
+namespace Presentation_Velmar_Graphics {
+
+class CVlm1DGraphNumericAdaptorFormater;
+
+// The value axis of a measure graph: a linear scale whose step is 1, 2 or 5 times a power of
+// ten of the unit shown, about one label per two text lines.
+class CVlm1DGraphVerticalScale : public Outils_Plot2D::CPlot2DLinearScale {
+    DECLARE_DYNAMIC_CLASS(CVlm1DGraphVerticalScale)
+public:
+    // 0 to 100 by 10; the axis's formatter, not owned, may be null.
+    explicit CVlm1DGraphVerticalScale(const CVlm1DGraphNumericAdaptorFormater* formater = nullptr)
+        : CPlot2DLinearScale(0.0, 100.0, 10.0), m_formater(formater) {}
+
+    // The step for a plotting area `height` pixels high and labels `fontHeight` pixels high,
+    // counted in the formatter's current unit. Without a height, a font or a range (or for
+    // numbers beyond what the step can be computed from) the step stays as it was.
+    void ComputeStep(int height, int fontHeight);
+
+    const CVlm1DGraphNumericAdaptorFormater* GetFormater() const { return m_formater; }
+    void SetFormater(const CVlm1DGraphNumericAdaptorFormater* formater) { m_formater = formater; }
+
+private:
+    const CVlm1DGraphNumericAdaptorFormater* m_formater;
+};
+
+} // namespace Presentation_Velmar_Graphics

@@ -1,0 +1,132 @@
+#!/usr/bin/env bash
+# Screenshots of the real MarvoINS on the sample project, under a virtual X server and driven
+# by keys: the main window in each colour theme, the File menu and the about box, as PNGs in
+# <build>/screenshots. The program runs from a copy of its executable in a temporary folder
+# with its own XDG_CONFIG_HOME, so the user's configuration and recent files stay untouched.
+# Checks on the way that File > Exit ends the program with status 0 and writes its
+# configuration file. Before that, the widget tests run with INERTIAL_SCREENSHOTS_DIR set and leave
+# their own pictures (graph portlets, grid, dialogs) in <build>/screenshots/widgets.
+set -euo pipefail
+build=${1:-build}
+bin="$build/bin"
+shots="$build/screenshots"
+project="$build/sample-mission/mission.vlprj"
+
+for tool in xvfb-run xdotool import; do
+  if ! command -v "$tool" > /dev/null; then
+    echo "$tool is missing: run scripts/install-deps.sh" >&2
+    exit 1
+  fi
+done
+if [ ! -x "$bin/MarvoINS" ] || [ ! -x "$bin/SampleMission" ]; then
+  echo "$bin/MarvoINS is missing: build first (make build)" >&2
+  exit 1
+fi
+if [ ! -f "$project" ]; then
+  "$bin/SampleMission" make "$build/sample-mission" > /dev/null
+fi
+project=$(cd "$(dirname "$project")" && pwd)/$(basename "$project")
+mkdir -p "$shots"
+shots=$(cd "$shots" && pwd)
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# A folder of their own: a widget test may name a picture as the program does (about-box).
+echo "== Widget tests, their pictures in $shots/widgets"
+if ! INERTIAL_SCREENSHOTS_DIR="$shots/widgets" ctest --test-dir "$build/gui" -j3 --output-on-failure \
+    > "$work/widget-tests.txt" 2>&1; then
+  cat "$work/widget-tests.txt" >&2
+  exit 1
+fi
+tail -n 3 "$work/widget-tests.txt"
+cp "$bin/MarvoINS" "$work/MarvoINS"
+mkdir -p "$work/config"
+
+cat > "$work/drive.sh" <<'DRIVE'
+#!/usr/bin/env bash
+# Runs inside the virtual X server: one MarvoINS per theme.
+set -euo pipefail
+work=$1 project=$2 shots=$3
+export XDG_CONFIG_HOME="$work/config"
+configuration="$work/MarvoINS.conf.xml"
+status=0
+
+# Starts MarvoINS on the project and waits until its main window is shown and the splash gone.
+start() {
+  "$work/MarvoINS" "$project" > "$work/out.txt" 2>&1 &
+  pid=$!
+  window=""
+  for _ in $(seq 1 100); do
+    window=$(xdotool search --onlyvisible --name "mission.vlprj - MARVO INS" 2>/dev/null | head -1 || true)
+    [ -n "$window" ] && break
+    sleep 0.2
+  done
+  if [ -z "$window" ]; then
+    echo "the main window did not appear" >&2
+    cat "$work/out.txt" >&2
+    kill "$pid" 2> /dev/null || true
+    exit 1
+  fi
+  sleep 3 # the splash closes 2 s after the main window appeared
+  xdotool windowfocus --sync "$window" > /dev/null 2>&1 || true
+  sleep 0.5
+}
+
+shoot() { import -window root -crop 1200x800+0+0 "$shots/$1.png"; }
+
+# File > Exit, then the exit status and the configuration file.
+quit() {
+  xdotool key alt+f
+  sleep 0.5
+  xdotool key x
+  local code=0
+  wait "$pid" || code=$?
+  if [ "$code" -ne 0 ]; then
+    echo "MarvoINS ended with status $code" >&2
+    status=1
+  fi
+  if [ ! -s "$configuration" ]; then
+    echo "MarvoINS wrote no configuration file" >&2
+    status=1
+  fi
+}
+
+# First run without a configuration: defaults (blue theme); menus and about box.
+start
+shoot main-window
+xdotool key alt+f
+sleep 0.7
+shoot menu-file
+xdotool key Escape
+sleep 0.3
+xdotool key alt+f
+sleep 0.3
+xdotool key Left   # from File to "?"
+sleep 0.5
+xdotool key a
+sleep 1
+about=$(xdotool search --onlyvisible --name "^About\.\.\.$" | head -1 || true)
+if [ -n "$about" ]; then
+  import -window "$about" "$shots/about-box.png"
+else
+  echo "the about box did not appear" >&2
+  status=1
+fi
+xdotool key Return
+sleep 0.5
+quit
+
+for theme in standard black silver; do
+  sed -i "s|<appearance>[a-zA-Z]*</appearance>|<appearance>$theme</appearance>|" "$configuration"
+  start
+  shoot "theme-$theme"
+  quit
+done
+exit $status
+DRIVE
+chmod +x "$work/drive.sh"
+
+echo "== Screenshots of MarvoINS on $project"
+xvfb-run -a -s "-screen 0 1280x1024x24" "$work/drive.sh" "$work" "$project" "$shots"
+ls "$shots"/*.png "$shots"/widgets/*.png
