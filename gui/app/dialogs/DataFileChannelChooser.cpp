@@ -35,8 +35,10 @@ CDataFileChannelChooser::CDataFileChannelChooser(QWidget* parent) : QDialog(pare
     m_list->setStyleSheet("QTreeView::item:hover { text-decoration: underline; }");
     connect(m_list, &QTreeWidget::itemSelectionChanged, this, &CDataFileChannelChooser::UpdateOk);
     connect(m_list, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* item) {
-        if (item != nullptr && item->data(0, kChannelRole).isValid())
-            accept();
+        if (item == nullptr || !item->data(0, kChannelRole).isValid())
+            return;
+        m_list->setCurrentItem(item);
+        accept();
     });
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);

@@ -61,7 +61,12 @@ CDataFileChooser::CDataFileChooser(const Metier_Velmar::CVlmSimulationParameters
     m_list->setMouseTracking(true);
     m_list->setStyleSheet("QTreeView::item:hover { text-decoration: underline; }");
     connect(m_list, &QTreeWidget::itemSelectionChanged, this, &CDataFileChooser::UpdateOk);
-    connect(m_list, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem*) { accept(); });
+    connect(m_list, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* item) {
+        if (item == nullptr)
+            return;
+        m_list->setCurrentItem(item);
+        accept();
+    });
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     m_ok = buttons->button(QDialogButtonBox::Ok);
