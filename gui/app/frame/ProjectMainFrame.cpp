@@ -4,8 +4,9 @@
 #include "gui/app/frame/CommandIcons.h"
 #include "gui/app/frame/OutputWnd.h"
 #include "gui/app/frame/PlaceholderView.h"
-#include "gui/app/frame/ProcessingPlaceholder.h"
+#include "gui/app/frame/DocumentRunPlaceholder.h"
 #include "gui/app/frame/ProductArtwork.h"
+#include "gui/app/rows/view/ViewProcessing.h"
 #include "gui/app/shell/CommandIds.h"
 #include "gui/app/shell/ProjectDocument.h"
 #include "gui/app/shell/ShellTexts.h"
@@ -98,6 +99,9 @@ CVlmProjectMainFrame::~CVlmProjectMainFrame()
 {
     // Posts of the receiver still queued must not reach a dead frame.
     m_receiver.reset();
+    // The processing view before the run it calls.
+    delete m_processingView;
+    m_processingView = nullptr;
 }
 
 void CVlmProjectMainFrame::SetCommandTargets(std::vector<ICommandTarget*> before, std::vector<ICommandTarget*> after)
@@ -190,8 +194,7 @@ void CVlmProjectMainFrame::CreatePanes()
         pane->setWidget(view);
         return pane;
     };
-    m_processingView = new CProcessingPlaceholder();
-    m_processingView->setObjectName(QStringLiteral("processingView"));
+    m_processingView = NewProcessingView(nullptr, {});
     m_metadataView = new CPlaceholderView(QStringLiteral("Variables"),
                                           QStringLiteral("The variables tree is not part of this version."));
     m_metadataView->setObjectName(QStringLiteral("metadataView"));
@@ -361,6 +364,8 @@ QMenu* CVlmProjectMainFrame::TopMenu(const std::string& text) const
 
 bool CVlmProjectMainFrame::OnCommand(int id)
 {
+    if (m_processingView != nullptr && m_processingView->OnCommand(id))
+        return true;
     switch (id) {
     case ID_VIEW_MENU: menuBar()->setVisible(menuBar()->isHidden()); return true;
     case ID_VIEW_STANDARD_TOOLBAR: m_standardBar->setVisible(m_standardBar->isHidden()); return true;
@@ -380,6 +385,8 @@ bool CVlmProjectMainFrame::OnCommand(int id)
 
 bool CVlmProjectMainFrame::OnUpdateCommand(int id, SCommandState& state)
 {
+    if (m_processingView != nullptr && m_processingView->OnUpdateCommand(id, state.enabled))
+        return true;
     state.enabled = true;
     switch (id) {
     case ID_VIEW_MENU: state.checked = !menuBar()->isHidden(); return true;
@@ -394,15 +401,44 @@ bool CVlmProjectMainFrame::OnUpdateCommand(int id, SCommandState& state)
     }
 }
 
-void CVlmProjectMainFrame::AttachDocument(CVlmProjectDocument* document)
+void CVlmProjectMainFrame::AttachDocument(CVlmProjectDocument* document, const SVlmProcessingViewSetup& setup)
 {
-    auto* processing = static_cast<CProcessingPlaceholder*>(m_processingView);
-    if (m_document != nullptr)
-        m_document->RemoveView(processing);
+    // The old view stores its column width and leaves its document before the new one comes.
+    delete m_processingView;
+    m_processingView = nullptr;
+    m_run.reset();
     m_document = document;
-    processing->SetDocument(document);
     if (document != nullptr)
-        document->AddView(processing);
+        m_run = std::make_unique<CVlmDocumentRunPlaceholder>(*document);
+    m_processingView = NewProcessingView(document, setup);
+    m_processingPane->setWidget(m_processingView);
+    m_processingView->OnInitialUpdate();
+}
+
+CVlmViewProcessing* CVlmProjectMainFrame::NewProcessingView(CVlmProjectDocument* document,
+                                                            const SVlmProcessingViewSetup& setup)
+{
+    SVlmProjectRowContext context;
+    context.document = document;
+    context.adaptors = setup.adaptors;
+    context.expertMode = setup.expertMode;
+    auto* view = new CVlmViewProcessing(context, m_run.get(), setup.settings);
+    view->setObjectName(QStringLiteral("processingView"));
+    view->SetCommandRouting([this](int id) { return ExecuteCommand(id); },
+                            [this](int id) { return CommandState(id).enabled; });
+    return view;
+}
+
+void CVlmProjectMainFrame::InitialUpdateFrame()
+{
+    if (m_processingView != nullptr)
+        m_processingView->OnInitialUpdate();
+}
+
+void CVlmProjectMainFrame::RefreshProcessingRows()
+{
+    if (m_processingView != nullptr)
+        m_processingView->RefreshAllRows();
 }
 
 void CVlmProjectMainFrame::SetProductMode(int mode)

@@ -18,10 +18,26 @@ class QMenu;
 class QProgressBar;
 class QToolBar;
 
+namespace Application_Velmar_Configuration {
+class CVlmCnfViewProcessing;
+}
+
 namespace Application_Velmar {
 
+class CVlmAdaptorSet;
+class CVlmDocumentRunPlaceholder;
 class CVlmOutputWnd;
 class CVlmProjectDocument;
+class CVlmViewProcessing;
+
+// What the processing view takes from the application: the value adaptors, the expert mode
+// read at start-up and its viewProcessing settings (column width, bad-parameter colour).
+// Both pointers outlive the view; null ones give the defaults.
+struct SVlmProcessingViewSetup {
+    CVlmAdaptorSet* adaptors = nullptr;
+    bool expertMode = false;
+    Application_Velmar_Configuration::CVlmCnfViewProcessing* settings = nullptr;
+};
 
 // The main window: menu bar, Standard and Tools toolbars, status bar with the progress of an
 // engine run, the graph view in the client area and four panes (Processing, Variables,
@@ -45,8 +61,12 @@ public:
     {
         m_recentFiles = std::move(provider);
     }
-    // The document whose project the panes show (its views join it); null detaches.
-    void AttachDocument(CVlmProjectDocument* document);
+    // The document whose project the panes show (its views join it); null detaches. The
+    // processing view is made again for it (the old one stores its settings first); the
+    // Process button runs the document's placeholder run.
+    void AttachDocument(CVlmProjectDocument* document, const SVlmProcessingViewSetup& setup = {});
+    // Every processing row formatted again (after new notations or units).
+    void RefreshProcessingRows();
     // Theme of general/appearance.
     void ApplyAppearance(int appearance);
 
@@ -58,7 +78,7 @@ public:
     void SetProgressPosition(int position) override;
     CKalfusReceiver& GetReceiver() override { return *m_receiver; }
     void SetDocumentTitle(const std::string& title) override;
-    void InitialUpdateFrame() override {}
+    void InitialUpdateFrame() override;
 
     // ICommandTarget: the bars, panes and output panel.
     bool OnCommand(int id) override;
@@ -83,7 +103,7 @@ public:
     QDockWidget* Pane(int paneId) const;
     QToolBar* Toolbar(int toolbarId) const;
     QWidget* GetGraphView() const { return m_graphView; }
-    QWidget* GetProcessingView() const { return m_processingView; }
+    CVlmViewProcessing* GetProcessingView() const { return m_processingView; }
     QWidget* GetMetadataView() const { return m_metadataView; }
     QWidget* GetValueView() const { return m_valueView; }
 
@@ -101,6 +121,7 @@ private:
     QAction* CommandAction(int id, const std::string& text);
     void UpdateMenu(QMenu* menu);
     void RefreshIcons();
+    CVlmViewProcessing* NewProcessingView(CVlmProjectDocument* document, const SVlmProcessingViewSetup& setup);
 
     CCommandRouter m_router;
     CVlmProjectDocument* m_document = nullptr;
@@ -119,7 +140,8 @@ private:
     QDockWidget* m_variablesPane = nullptr;
     QDockWidget* m_instantValuesPane = nullptr;
     QDockWidget* m_outputPane = nullptr;
-    QWidget* m_processingView = nullptr;
+    std::unique_ptr<CVlmDocumentRunPlaceholder> m_run;
+    CVlmViewProcessing* m_processingView = nullptr;
     QWidget* m_metadataView = nullptr;
     QWidget* m_valueView = nullptr;
     QWidget* m_graphView = nullptr;

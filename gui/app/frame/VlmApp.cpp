@@ -118,7 +118,8 @@ bool CVlmApp::InitInstance(const std::vector<std::string>& arguments)
     m_document = std::make_unique<CVlmProjectDocument>(
         SVlmDocumentServices{*m_services, *m_watchers, *detection, &m_channelLabels}, std::move(hooks));
     m_template = std::make_unique<CVlmSimulationDocTemplate>(*m_document, *m_frame);
-    m_frame->AttachDocument(m_document.get());
+    m_frame->AttachDocument(m_document.get(),
+                            SVlmProcessingViewSetup{&m_adaptors, m_expertMode, m_configuration->m_viewProcessing});
     m_frame->SetCommandTargets({m_document.get()}, {this});
     m_frame->SetRecentFilesProvider([this]() {
         std::vector<std::string> texts;
@@ -174,6 +175,9 @@ bool CVlmApp::InitInstance(const std::vector<std::string>& arguments)
 
 int CVlmApp::ExitInstance(int result)
 {
+    // The processing view stores its column width into the configuration before it is saved.
+    if (m_frame)
+        m_frame->AttachDocument(nullptr);
     if (m_configuration) {
         if (!m_store.Save(*m_configuration).empty())
             m_services->ShowMessage(361, MessageIcon::Warning, MessageButtons::Ok, {m_store.GetPath()});
@@ -269,8 +273,10 @@ void CVlmApp::OnSettings()
     arguments.adaptors = &m_adaptors;
     if (!m_services->RunDialog(IDD_SETTINGS, arguments))
         return;
-    if (m_frame)
+    if (m_frame) {
         m_frame->ApplyAppearance(m_configuration->m_general->m_appearance->GetCode());
+        m_frame->RefreshProcessingRows();
+    }
 }
 
 void CVlmApp::OnAppAbout()

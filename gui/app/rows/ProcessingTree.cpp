@@ -86,14 +86,25 @@ void CVlmProcessingTree::ClearRowPointers()
     m_altitudeModes = nullptr;
 }
 
+void CVlmProcessingTree::ClearRows()
+{
+    m_grid.DeleteAllItems();
+    ClearRowPointers();
+    m_rowsGeneration = m_context.document != nullptr ? m_context.document->GetGeneration() : 0;
+}
+
+bool CVlmProcessingTree::RowsAreCurrent() const
+{
+    return m_context.document == nullptr || m_context.document->GetGeneration() == m_rowsGeneration;
+}
+
 void CVlmProcessingTree::OnInitialUpdate()
 {
     const bool hasProject = m_context.HasProject();
     if (m_window != nullptr)
         m_window->ShowView(hasProject);
     if (!hasProject) {
-        m_grid.DeleteAllItems();
-        ClearRowPointers();
+        ClearRows();
         return;
     }
     RebuildRows();
@@ -110,8 +121,7 @@ void CVlmProcessingTree::OnInitialUpdate()
 
 void CVlmProcessingTree::RebuildRows()
 {
-    m_grid.DeleteAllItems();
-    ClearRowPointers();
+    ClearRows();
     if (CVlmSimulationParameters* parameters = m_context.Parameters()) {
         m_dataFiles = new CItmDataFiles(parameters, &m_grid, m_context);
         m_simulationParameters = new CItmSimulationParameters(&m_grid, parameters, m_context);
@@ -225,11 +235,19 @@ CItmSensor* CVlmProcessingTree::FindSensorRowOfInstruction(const Persistance::CO
 
 void CVlmProcessingTree::OnUpdate(Application::IDocumentView*, int hint, Persistance::CObject* object)
 {
+    if (!RowsAreCurrent()) {
+        // The project of the rows was dropped (a new or opened one not shown yet): nothing may
+        // read them; the rows of the document's project, if any, take their place.
+        RebuildRows();
+        ShowBadParameters();
+        m_grid.Invalidate();
+        if (hint == kHintProcessingStarted || hint == kHintProcessingEnded)
+            UpdateProcessButton();
+        return;
+    }
     if (!m_context.HasProject()) {
-        if (hint == kHintRefreshAll) {
-            m_grid.DeleteAllItems();
-            ClearRowPointers();
-        }
+        if (hint == kHintRefreshAll)
+            ClearRows();
         return;
     }
     switch (hint) {
@@ -365,7 +383,7 @@ bool CVlmProcessingTree::HandleHint(int hint, Persistance::CObject* object)
 void CVlmProcessingTree::ShowBadParameters()
 {
     const CVlmSimulationParameters* parameters = m_context.Parameters();
-    if (parameters == nullptr)
+    if (parameters == nullptr || !RowsAreCurrent())
         return;
     RuleViolations violations;
     parameters->Validate(violations);
@@ -389,6 +407,8 @@ void CVlmProcessingTree::RefreshAllRows()
     if (m_context.document == nullptr)
         return;
     Outils_Application::CWaitCursor wait(m_context.document->GetUiServices());
+    if (!RowsAreCurrent())
+        RebuildRows();
     if (m_dataFiles != nullptr)
         m_dataFiles->Refresh();
     if (m_simulationParameters != nullptr)
@@ -408,7 +428,7 @@ void CVlmProcessingTree::RefreshAllRows()
 
 bool CVlmProcessingTree::CanAddRejectionInstruction() const
 {
-    if (!m_context.HasProject())
+    if (!m_context.HasProject() || !RowsAreCurrent())
         return false;
     const auto* row = dynamic_cast<const CItmRejectionGroup*>(m_grid.GetSelectedItem());
     return row != nullptr && row->GetGroup() != nullptr && row->GetGroup()->m_owner != nullptr;
@@ -425,7 +445,7 @@ void CVlmProcessingTree::OnAddRejectionInstruction()
 
 bool CVlmProcessingTree::CanRemove() const
 {
-    if (!m_context.HasProject())
+    if (!m_context.HasProject() || !RowsAreCurrent())
         return false;
     const CHGItem* row = m_grid.GetSelectedItem();
     return dynamic_cast<const CItmDataFile*>(row) != nullptr || dynamic_cast<const CItmSensor*>(row) != nullptr ||

@@ -2,6 +2,7 @@
 
 #include "gui/app/document/DocumentView.h"
 #include "gui/app/rows/ProjectRows.h"
+#include "gui/core/DataFileWatchers.h"
 
 #include <string>
 
@@ -103,6 +104,11 @@ public:
 
 private:
     void ClearRowPointers();
+    // No rows; they stand for the document's current project.
+    void ClearRows();
+    // False once the document dropped the project the rows were built from: the rows point
+    // into it and are built again before anything reads them.
+    bool RowsAreCurrent() const;
     // Appends row to the collection (made with its caption when missing), in view, selected.
     void AddCollectionRow(CHGItmSection*& collection, int captionId, CHGItem* row);
     // Deletes the row of `object` in the collection (identity only); an emptied collection
@@ -126,6 +132,7 @@ private:
     CHGItmSection* m_outputRates = nullptr;
     CHGItmSection* m_altitudeModes = nullptr;
     bool m_timerRunning = false;
+    Outils_Application::DocumentGeneration m_rowsGeneration = 0;
 };
 
 } // namespace Application_Velmar

@@ -9,7 +9,10 @@
 #include "gui/app/shell/ProjectDocument.h"
 #include "gui/app/shell/ShellTexts.h"
 #include "gui/app/frame/OutputWnd.h"
-#include "gui/app/frame/PlaceholderView.h"
+#include "gui/app/core/config/VlmCnfSections.h"
+#include "gui/app/grid/HierarchicalGridControl.h"
+#include "gui/app/rows/ItmDataFiles.h"
+#include "gui/app/rows/view/ViewProcessing.h"
 #include "testsupport/TempDir.h"
 #include "testsupport/gui/FakeDataFileTypeDetection.h"
 #include "testsupport/gui/FakeDataFileWatchers.h"
@@ -19,6 +22,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
@@ -207,9 +211,13 @@ TEST_F(AppTest, MenuOfTheProjectsInsType)
     ASSERT_TRUE(app.InitInstance({airborne}));
     EXPECT_EQ(app.GetMainFrame()->GetMenuId(), 1051);
     EXPECT_EQ(app.GetRecentFiles().Get(0), airborne);
-    auto* processing = qobject_cast<CPlaceholderView*>(app.GetMainFrame()->GetProcessingView());
+    // The processing pane shows the project's rows and the context menu of its INS type.
+    CVlmViewProcessing* processing = app.GetMainFrame()->GetProcessingView();
     ASSERT_NE(processing, nullptr);
-    EXPECT_EQ(processing->Details().value(0), QStringLiteral("Project: %1").arg(QString::fromStdString(airborne)));
+    EXPECT_FALSE(processing->isHidden());
+    ASSERT_NE(processing->GetTree().GetDataFiles(), nullptr);
+    EXPECT_EQ(processing->GetTree().GetDataFiles()->GetInputRow()->GetValueText(), input);
+    EXPECT_EQ(processing->GetTree().GetContextMenuId(), 1081);
 
     // A new project of another INS type switches it; File > New runs the wizard.
     wizardProject = NewProject(9);
@@ -220,13 +228,14 @@ TEST_F(AppTest, MenuOfTheProjectsInsType)
     EXPECT_EQ(app.GetMainFrame()->windowTitle(), QStringLiteral("marine.vlprj - MARVO INS"));
     EXPECT_EQ(app.GetRecentFiles().GetPaths(), (std::vector<std::string>{wizardPath, airborne}));
 
-    EXPECT_EQ(processing->Details().value(2),
-              QStringLiteral("Result: %1").arg(QString::fromStdString((folder / "marine.velout").string())));
+    EXPECT_EQ(processing->GetTree().GetDataFiles()->GetOutputRow()->GetValueText(), (folder / "marine.velout").string());
+    EXPECT_EQ(processing->GetTree().GetContextMenuId(), 1080);
 
     // Closing to an empty document keeps the menu.
     EXPECT_TRUE(app.GetMainFrame()->ExecuteCommand(ID_FILE_NEW));
     EXPECT_EQ(app.GetDocument()->GetProject(), nullptr);
-    EXPECT_TRUE(processing->Details().isEmpty());
+    EXPECT_TRUE(processing->isHidden());
+    EXPECT_EQ(processing->GetTree().GetDataFiles(), nullptr);
     EXPECT_EQ(app.GetMainFrame()->GetMenuId(), 1050);
 
     // Recent file 2 opens the airborne project again; Open goes through the file dialog.
@@ -238,6 +247,45 @@ TEST_F(AppTest, MenuOfTheProjectsInsType)
     EXPECT_TRUE(services.fileDialogs.back().options.fileMustExist);
     app.OnAppExit();
     app.ExitInstance(0);
+}
+
+TEST_F(AppTest, TheProcessingPaneRoutesItsCommandsAndKeepsItsColumnWidth)
+{
+    const std::string project = WriteProject("marine.vlprj");
+    WriteConfiguration(1);
+    {
+        CVlmApp app(Environment());
+        ASSERT_TRUE(app.InitInstance({project}));
+        CVlmProjectMainFrame& frame = *app.GetMainFrame();
+        CVlmViewProcessing* view = frame.GetProcessingView();
+        ASSERT_NE(view, nullptr);
+        EXPECT_EQ(view->GetGrid()->GetLabelColumnWidth(), 170);
+        // The view's two commands reach it through the frame, enabled by its selection.
+        EXPECT_FALSE(frame.CommandState(ID_REMOVE).enabled);
+        EXPECT_FALSE(frame.CommandState(ID_ADD_REJECTION).enabled);
+        view->GetGrid()->SelectItem(view->GetTree().GetDataFiles()->GetInputRow());
+        EXPECT_TRUE(frame.CommandState(ID_REMOVE).enabled);
+        // The button runs the document's placeholder run.
+        view->GetButton()->click();
+        EXPECT_EQ(view->GetButton()->text(), QStringLiteral("Stop processing"));
+        EXPECT_TRUE(app.GetDocument()->IsSimulationRunning());
+        view->GetButton()->click();
+        EXPECT_EQ(view->GetButton()->text(), QStringLiteral("Process"));
+        EXPECT_FALSE(app.GetDocument()->IsSimulationRunning());
+
+        view->GetGrid()->SetLabelColumnWidth(230);
+        app.OnAppExit();
+        app.ExitInstance(0);
+    }
+    Application_Velmar_Configuration::CVlmCnfConfigFile saved;
+    EXPECT_TRUE(Application_Velmar_Configuration::CVlmConfigurationStore(ConfigurationPath()).Load(saved).empty());
+    EXPECT_EQ(Application::GetInt(*saved.m_viewProcessing->m_firstColumnWidth), 230);
+
+    CVlmApp again(Environment());
+    ASSERT_TRUE(again.InitInstance({project}));
+    EXPECT_EQ(again.GetMainFrame()->GetProcessingView()->GetGrid()->GetLabelColumnWidth(), 230);
+    again.OnAppExit();
+    again.ExitInstance(0);
 }
 
 TEST_F(AppTest, ARecentFileThatFailsToOpenLeavesTheList)

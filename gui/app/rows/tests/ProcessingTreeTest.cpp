@@ -412,3 +412,33 @@ TEST(ProcessingTreeTest, TheButtonFollowsTheRun)
     EXPECT_FALSE(f.window.timerRunning);
     EXPECT_EQ(f.hints.hints, (std::vector<int>{24, 25, 24, 25, 24, 25}));
 }
+
+// A new project replaces the old one before the views' first update (the wizard's project is
+// saved, hint 26, before that update): hints and commands in between never reach the rows of
+// the dropped project; the rows of the new one take their place.
+TEST(ProcessingTreeTest, HintsAfterTheProjectWasDroppedNeverReadItsRows)
+{
+    ProcessingFixture f;
+    f.grid.SelectItem(f.SensorRow(f.Sensor<CVlmSensorGps>()));
+    ASSERT_TRUE(f.tree->CanRemove());
+    f.document->DeleteContents();
+    EXPECT_FALSE(f.tree->CanRemove());
+    EXPECT_FALSE(f.tree->CanAddRejectionInstruction());
+
+    std::unique_ptr<CVlmProject> next = MakeFullProject(f.files);
+    ASSERT_NE(next, nullptr);
+    next->GetParameters()->m_outputDataFile->m_path = f.dir.path() / "next.velout";
+    f.document->SetProject(std::move(next));
+    f.document->UpdateAllViews(nullptr, kHintResultFileNameChanged);
+    ASSERT_NE(f.tree->GetDataFiles(), nullptr);
+    EXPECT_EQ(f.tree->GetDataFiles()->GetOutputRow()->GetValueText(), (f.dir.path() / "next.velout").string());
+    EXPECT_NE(f.tree->FindSensorRow(f.Sensor<CVlmSensorGps>()), nullptr);
+
+    // Dropped with no project after it: the rows go at the next hint.
+    f.document->DeleteContents();
+    f.document->UpdateAllViews(nullptr, kHintSimulationParametersChanged);
+    EXPECT_EQ(f.tree->GetDataFiles(), nullptr);
+    EXPECT_EQ(f.grid.GetRoot()->GetFirstChild(), nullptr);
+    f.tree->RefreshAllRows();
+    EXPECT_EQ(f.grid.GetRoot()->GetFirstChild(), nullptr);
+}
