@@ -1,5 +1,6 @@
 #include "gui/app/frame/ProjectMainFrame.h"
 
+#include "gui/app/core/AdaptorSet.h"
 #include "gui/app/frame/Appearance.h"
 #include "gui/app/frame/CommandIcons.h"
 #include "gui/app/frame/OutputWnd.h"
@@ -421,6 +422,14 @@ CVlmViewProcessing* CVlmProjectMainFrame::NewProcessingView(CVlmProjectDocument*
     SVlmProjectRowContext context;
     context.document = document;
     context.adaptors = setup.adaptors;
+    if (context.adaptors == nullptr && document != nullptr) {
+        // Without the application's adaptors the rows format with the default units.
+        if (!m_ownAdaptors) {
+            m_ownAdaptors = std::make_unique<CVlmAdaptorSet>();
+            m_ownAdaptors->RegisterUnits();
+        }
+        context.adaptors = m_ownAdaptors.get();
+    }
     context.expertMode = setup.expertMode;
     auto* view = new CVlmViewProcessing(context, m_run.get(), setup.settings);
     view->setObjectName(QStringLiteral("processingView"));

@@ -32,7 +32,7 @@ class CVlmViewProcessing;
 
 // What the processing view takes from the application: the value adaptors, the expert mode
 // read at start-up and its viewProcessing settings (column width, bad-parameter colour).
-// Both pointers outlive the view; null ones give the defaults.
+// Both pointers outlive the view; null ones give the defaults (default units).
 struct SVlmProcessingViewSetup {
     CVlmAdaptorSet* adaptors = nullptr;
     bool expertMode = false;
@@ -140,6 +140,7 @@ private:
     QDockWidget* m_variablesPane = nullptr;
     QDockWidget* m_instantValuesPane = nullptr;
     QDockWidget* m_outputPane = nullptr;
+    std::unique_ptr<CVlmAdaptorSet> m_ownAdaptors; // when the application gives none
     std::unique_ptr<CVlmDocumentRunPlaceholder> m_run;
     CVlmViewProcessing* m_processingView = nullptr;
     QWidget* m_metadataView = nullptr;

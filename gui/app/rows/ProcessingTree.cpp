@@ -136,6 +136,11 @@ void CVlmProcessingTree::RebuildRows()
                 m_tavixConfiguration = nullptr;
             }
         }
+        // The rows come quietly: each would be shown and selected, and only the last one's
+        // place and no selection remain (doing it for every row grows with the square of
+        // their count).
+        m_rebuilding = true;
+        m_lastAdded = nullptr;
         for (const auto& sensor : parameters->m_sensors)
             AddSensorRow(sensor.get());
         for (const auto& zupt : parameters->m_zupts)
@@ -144,6 +149,11 @@ void CVlmProcessingTree::RebuildRows()
             AddOutputRateRow(outputRate.get());
         for (const auto& altitudeMode : parameters->m_altitudeModes)
             AddAltitudeModeRow(altitudeMode.get());
+        m_rebuilding = false;
+        if (m_lastAdded != nullptr) {
+            m_grid.EnsureVisible(m_lastAdded);
+            m_lastAdded = nullptr;
+        }
     }
     if (m_grid.GetSelectedItem() != nullptr)
         m_grid.SelectItem(nullptr);
@@ -162,6 +172,10 @@ void CVlmProcessingTree::AddCollectionRow(CHGItmSection*& collection, int captio
     }
     if (AppendRow(collection, row) == nullptr)
         return;
+    if (m_rebuilding) {
+        m_lastAdded = row;
+        return;
+    }
     m_grid.EnsureVisible(row);
     m_grid.SelectItem(row);
 }

@@ -133,6 +133,8 @@ private:
     CHGItmSection* m_altitudeModes = nullptr;
     bool m_timerRunning = false;
     Outils_Application::DocumentGeneration m_rowsGeneration = 0;
+    bool m_rebuilding = false;
+    CHGItem* m_lastAdded = nullptr; // while rebuilding
 };
 
 } // namespace Application_Velmar
