@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Screenshots of the real MarvoINS on the sample project, under a virtual X server and driven
-# by keys: the main window in each colour theme, the File menu and the about box, as PNGs in
-# <build>/screenshots. The program runs from a copy of its executable in a temporary folder
-# with its own XDG_CONFIG_HOME, so the user's configuration and recent files stay untouched.
-# Checks on the way that File > Exit ends the program with status 0 and writes its
-# configuration file. Before that, the widget tests run with INERTIAL_SCREENSHOTS_DIR set and leave
-# their own pictures (graph portlets, grid, dialogs) in <build>/screenshots/widgets.
+# by keys: the main window in each colour theme, the File menu, the about box, the new-project
+# wizard and the settings dialog in standard and expert mode, as PNGs in <build>/screenshots.
+# The program runs from a copy of its executable in a temporary folder with its own
+# XDG_CONFIG_HOME, so the user's configuration and recent files stay untouched. Checks on the
+# way that File > Exit ends the program with status 0 and writes its configuration file.
+# Before that, the widget tests run with INERTIAL_SCREENSHOTS_DIR set and leave their own
+# pictures (graph portlets, grid, dialogs) in <build>/screenshots/widgets.
 set -euo pipefail
 build=${1:-build}
 bin="$build/bin"
@@ -75,6 +76,45 @@ start() {
 
 shoot() { import -window root -crop 1200x800+0+0 "$shots/$1.png"; }
 
+# Waits for the window titled $1 (a regular expression) and saves it as $2.png.
+shoot_window() {
+  local found=""
+  for _ in $(seq 1 25); do
+    found=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1 || true)
+    [ -n "$found" ] && break
+    sleep 0.2
+  done
+  if [ -z "$found" ]; then
+    echo "the window \"$1\" did not appear" >&2
+    status=1
+    return
+  fi
+  sleep 0.5
+  import -window "$found" "$shots/$2.png"
+}
+
+# Tools > Settings..., scrolled down by $2 pages, saved as $1.png, then closed by Escape.
+shoot_settings() {
+  xdotool key alt+t
+  sleep 0.5
+  xdotool key s
+  sleep 1
+  for _ in $(seq 1 "$2"); do
+    xdotool key Next
+    sleep 0.1
+  done
+  shoot_window "^Settings$" "$1"
+  xdotool key Escape
+  sleep 0.5
+  refocus
+}
+
+# Without a window manager the main window does not get the keys back when a dialog closes.
+refocus() {
+  xdotool windowfocus --sync "$window" > /dev/null 2>&1 || true
+  sleep 0.3
+}
+
 # File > Exit, then the exit status and the configuration file.
 quit() {
   xdotool key alt+f
@@ -115,6 +155,14 @@ else
 fi
 xdotool key Return
 sleep 0.5
+shoot_settings settings-standard 0
+# File > New last: Cancel leaves an empty document.
+xdotool key ctrl+n
+sleep 1
+shoot_window "^Create a new project$" new-project-wizard
+xdotool key Escape
+sleep 0.5
+refocus
 quit
 
 for theme in standard black silver; do
@@ -123,6 +171,12 @@ for theme in standard black silver; do
   shoot "theme-$theme"
   quit
 done
+
+# Expert mode: the settings dialog ends with the tools' programs.
+sed -i "s|<expertMode>[a-z]*</expertMode>|<expertMode>true</expertMode>|" "$configuration"
+start
+shoot_settings settings-expert 8
+quit
 exit $status
 DRIVE
 chmod +x "$work/drive.sh"

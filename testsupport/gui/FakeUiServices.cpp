@@ -51,6 +51,8 @@ std::optional<std::string> FakeUiServices::ChooseFolder(const std::string& title
 std::optional<std::string> FakeUiServices::RunImportDialog(const std::string& sourcePath, int importerKind)
 {
     importDialogs.push_back({sourcePath, importerKind});
+    if (importAnswers.empty() && importHandler)
+        return importHandler(sourcePath, importerKind);
     return Next(importAnswers).value_or(std::nullopt);
 }
 

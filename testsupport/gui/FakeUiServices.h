@@ -58,6 +58,8 @@ public:
     std::deque<bool> renewAnswers;
     // Runs in place of the dialog; its answer is the dialog's.
     std::function<bool(int dialogId, Outils_Application::DialogArguments&)> dialogHandler;
+    // Runs in place of the import dialog when importAnswers is empty; its answer is the dialog's.
+    std::function<std::optional<std::string>(const std::string& sourcePath, int importerKind)> importHandler;
     bool openUrlResult = true;
 
     // What was asked, in order.

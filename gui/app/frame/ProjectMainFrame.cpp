@@ -444,12 +444,6 @@ void CVlmProjectMainFrame::InitialUpdateFrame()
         m_processingView->OnInitialUpdate();
 }
 
-void CVlmProjectMainFrame::RefreshProcessingRows()
-{
-    if (m_processingView != nullptr)
-        m_processingView->RefreshAllRows();
-}
-
 void CVlmProjectMainFrame::SetProductMode(int mode)
 {
     LoadMenu(IDR_MENU_MODE0 + (mode >= 0 && mode <= 3 ? mode : 0));
@@ -490,6 +484,15 @@ void CVlmProjectMainFrame::ApplyAppearance(int appearance)
     ApplyAppearanceToApplication(appearance);
     setPalette(QApplication::palette());
     RefreshIcons();
+}
+
+void CVlmProjectMainFrame::RefreshViews()
+{
+    if (m_processingView != nullptr)
+        m_processingView->RefreshAllRows();
+    for (QWidget* view : {m_graphView, static_cast<QWidget*>(m_processingView), m_metadataView, m_valueView})
+        if (view != nullptr)
+            view->update();
 }
 
 void CVlmProjectMainFrame::RefreshIcons()

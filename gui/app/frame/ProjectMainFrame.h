@@ -65,10 +65,10 @@ public:
     // processing view is made again for it (the old one stores its settings first); the
     // Process button runs the document's placeholder run.
     void AttachDocument(CVlmProjectDocument* document, const SVlmProcessingViewSetup& setup = {});
-    // Every processing row formatted again (after new notations or units).
-    void RefreshProcessingRows();
     // Theme of general/appearance.
     void ApplyAppearance(int appearance);
+    // After the settings changed notations and units: every view shows its values again.
+    void RefreshViews();
 
     // IVlmMainFrame
     void SetProductMode(int mode) override;

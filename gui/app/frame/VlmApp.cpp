@@ -5,6 +5,8 @@
 #include "gui/app/core/HelpLinks.h"
 #include "gui/app/core/ProductMode.h"
 #include "gui/app/core/StartFile.h"
+#include "gui/app/dialogs/NewProjectWizard.h"
+#include "gui/app/dialogs/SettingsDlg.h"
 #include "gui/app/frame/AboutDlg.h"
 #include "gui/app/frame/ProjectMainFrame.h"
 #include "gui/app/frame/QtUiDispatcher.h"
@@ -111,6 +113,7 @@ bool CVlmApp::InitInstance(const std::vector<std::string>& arguments)
         m_ownTypeDetection = std::make_unique<CDataFileTypeDetection>();
         detection = m_ownTypeDetection.get();
     }
+    RegisterDialogs(*detection);
     CVlmProjectDocument::SHooks hooks;
     hooks.frame = m_frame.get();
     hooks.recentFiles = &m_recentFiles;
@@ -200,6 +203,33 @@ bool CVlmApp::RunVelinRenewDialog(const std::string& dataFilePath)
     return m_services->RunVelinRenewDialog(dataFilePath);
 }
 
+void CVlmApp::RegisterDialogs(const IDataFileTypeDetection& detection)
+{
+    if (!m_qtServices)
+        return;
+    m_qtServices->RegisterDialog(IDD_NEW_PROJECT_WIZARD, [this, &detection](QWidget* parent, DialogArguments& arguments) {
+        auto* wizard = dynamic_cast<SNewProjectWizardArguments*>(&arguments);
+        if (wizard == nullptr || !m_configuration)
+            return false;
+        Dialogue_Velmar::CNewProjectWizard dialog(*m_services, detection,
+                                                  m_configuration->m_general->m_gpsAltitudeMode->GetCode(), parent);
+        if (dialog.exec() != QDialog::Accepted)
+            return false;
+        wizard->project = dialog.TakeProject();
+        wizard->projectPath = dialog.GetProjectPath();
+        return wizard->project != nullptr;
+    });
+    m_qtServices->RegisterDialog(IDD_SETTINGS, [this](QWidget* parent, DialogArguments& arguments) {
+        auto* settings = dynamic_cast<SSettingsDialogArguments*>(&arguments);
+        if (settings == nullptr || settings->configuration == nullptr || settings->adaptors == nullptr)
+            return false;
+        Application_Velmar_Settings::CVlmSettingsDlg dialog(
+            *settings->configuration, *settings->adaptors, m_expertMode, *m_services,
+            std::filesystem::path(m_environment.executablePath).parent_path().string(), parent);
+        return dialog.exec() == QDialog::Accepted;
+    });
+}
+
 std::string CVlmApp::GetUserGuidePath() const
 {
     if (!m_configuration)
@@ -275,7 +305,7 @@ void CVlmApp::OnSettings()
         return;
     if (m_frame) {
         m_frame->ApplyAppearance(m_configuration->m_general->m_appearance->GetCode());
-        m_frame->RefreshProcessingRows();
+        m_frame->RefreshViews();
     }
 }
 

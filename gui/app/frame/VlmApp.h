@@ -101,6 +101,8 @@ public:
     void OnFilePrintSetup();
 
 private:
+    // The new-project wizard and the settings dialog, run through the Qt dialogs.
+    void RegisterDialogs(const Outils_Application::IDataFileTypeDetection& detection);
     // Opens a project file unless it is the one open; null when it did not open.
     CVlmProjectDocument* OpenDocumentFile(const std::string& path);
     // Message 901 while the engine runs; true when it does.

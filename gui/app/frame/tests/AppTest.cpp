@@ -1,5 +1,10 @@
 #include "adaptors/config/XmlConfigAdditions.h"
+#include "gui/app/dialogs/NewProjectWizard.h"
+#include "gui/app/dialogs/SettingsDlg.h"
+#include "gui/app/dialogs/model/tests/WizardFixtures.h"
+#include "gui/app/grid/model/HGItmCombo.h"
 #include "gui/app/frame/AboutDlg.h"
+#include "gui/app/frame/Appearance.h"
 #include "gui/app/frame/ProjectMainFrame.h"
 #include "gui/app/frame/VlmApp.h"
 #include "gui/app/model/ProjectFile.h"
@@ -32,6 +37,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 
 using namespace Application_Velmar;
 using namespace Outils_Application;
@@ -39,6 +45,21 @@ using testsupport::ReadFileBytes;
 using testsupport::WriteFileBytes;
 
 namespace {
+
+// Runs `action` on the modal dialog of type T once it shows.
+template <class T> void OnModal(std::function<void(T*)> action)
+{
+    auto* timer = new QTimer();
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, [timer, action]() {
+        if (auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget())) {
+            timer->stop();
+            timer->deleteLater();
+            action(dialog);
+        }
+    });
+    timer->start();
+}
 
 std::string Printed(double value)
 {
@@ -433,4 +454,57 @@ TEST_F(AppTest, NumbersInTheCLocaleWhateverTheEnvironment)
     const std::string defaults = (folder / "defaults.conf.xml").string();
     ASSERT_TRUE(Application::Save(Application_Velmar_Configuration::CVlmCnfConfigFile(), defaults));
     EXPECT_EQ(ReadFileBytes(ConfigurationPath()), ReadFileBytes(defaults));
+}
+
+// With the Qt dialogs: New runs the new-project wizard, whose project is saved at once;
+// Settings runs the settings dialog, whose OK changes the shared adaptors and the theme.
+TEST_F(AppTest, NewRunsTheWizardAndSettingsTheSettingsDialog)
+{
+    WriteConfiguration(1);
+    const std::string recording = wizardtest::WriteRecording((folder / "dive.velin").string(), 9);
+    detection.types[recording] = kDataFilePacketFile;
+    SVlmAppEnvironment environment = Environment();
+    environment.services = nullptr;
+    CVlmApp app(environment);
+    ASSERT_TRUE(app.InitInstance({}));
+
+    bool wizardShown = false;
+    OnModal<Dialogue_Velmar::CNewProjectWizard>([&](Dialogue_Velmar::CNewProjectWizard* wizard) {
+        wizardShown = true;
+        wizard->Edit(Dialogue_Velmar::kEditRecording)->setText(QString::fromStdString(recording));
+        wizard->Edit(Dialogue_Velmar::kEditName)->setText(QStringLiteral("dive"));
+        wizard->Edit(Dialogue_Velmar::kEditFolder)->setText(QString::fromStdString(folder.path().string()));
+        wizard->accept();
+    });
+    EXPECT_TRUE(app.GetMainFrame()->ExecuteCommand(ID_FILE_NEW));
+    EXPECT_TRUE(wizardShown);
+    ASSERT_NE(app.GetDocument()->GetProject(), nullptr);
+    const std::string project = (folder / "dive.vlprj").string();
+    EXPECT_EQ(app.GetDocument()->GetPathName(), project);
+    EXPECT_TRUE(std::filesystem::exists(project));
+    EXPECT_EQ(app.GetMainFrame()->windowTitle(), QStringLiteral("dive.vlprj - MARVO INS"));
+
+    // Cancel changes nothing.
+    OnModal<Application_Velmar_Settings::CVlmSettingsDlg>([](Application_Velmar_Settings::CVlmSettingsDlg* dialog) {
+        dialog->GetForm().m_distance->m_unit.Row()->SetCurSel(3); // kilometer
+        dialog->reject(); // Cancel
+    });
+    EXPECT_TRUE(app.GetMainFrame()->ExecuteCommand(ID_SETTINGS));
+    EXPECT_EQ(app.GetAdaptors().GetDistanceAdaptor().GetCurrentUnit().symbol, "m");
+
+    OnModal<Application_Velmar_Settings::CVlmSettingsDlg>([](Application_Velmar_Settings::CVlmSettingsDlg* dialog) {
+        EXPECT_EQ(dialog->GetForm().m_process, nullptr); // standard mode: no tools
+        dialog->GetForm().m_distance->m_unit.Row()->SetCurSel(3);
+        dialog->GetForm().m_appearance->SetCurSel(2); // black
+        dialog->accept(); // OK
+    });
+    EXPECT_TRUE(app.GetMainFrame()->ExecuteCommand(ID_SETTINGS));
+    EXPECT_EQ(app.GetAdaptors().GetDistanceAdaptor().GetCurrentUnit().symbol, "km");
+    EXPECT_EQ(app.GetConfiguration()->m_general->m_appearance->GetCode(), 2);
+    EXPECT_EQ(QApplication::palette().color(QPalette::Window), AppearancePalette(2).color(QPalette::Window));
+    app.OnAppExit();
+    app.ExitInstance(0);
+    const std::string written = ReadFileBytes(ConfigurationPath());
+    EXPECT_NE(written.find("<appearance>black</appearance>"), std::string::npos);
+    ApplyAppearanceToApplication(1);
 }
