@@ -26,6 +26,7 @@
 #include "testsupport/velin/VelinFixture.h"
 
 #include <QApplication>
+#include <QDockWidget>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -235,7 +236,7 @@ TEST_F(AppTest, MenuOfTheProjectsInsType)
     // The processing pane shows the project's rows and the context menu of its INS type.
     CVlmViewProcessing* processing = app.GetMainFrame()->GetProcessingView();
     ASSERT_NE(processing, nullptr);
-    EXPECT_FALSE(processing->isHidden());
+    EXPECT_TRUE(processing->IsContentShown());
     ASSERT_NE(processing->GetTree().GetDataFiles(), nullptr);
     EXPECT_EQ(processing->GetTree().GetDataFiles()->GetInputRow()->GetValueText(), input);
     EXPECT_EQ(processing->GetTree().GetContextMenuId(), 1081);
@@ -255,7 +256,7 @@ TEST_F(AppTest, MenuOfTheProjectsInsType)
     // Closing to an empty document keeps the menu.
     EXPECT_TRUE(app.GetMainFrame()->ExecuteCommand(ID_FILE_NEW));
     EXPECT_EQ(app.GetDocument()->GetProject(), nullptr);
-    EXPECT_TRUE(processing->isHidden());
+    EXPECT_FALSE(processing->IsContentShown());
     EXPECT_EQ(processing->GetTree().GetDataFiles(), nullptr);
     EXPECT_EQ(app.GetMainFrame()->GetMenuId(), 1050);
 
@@ -272,7 +273,15 @@ TEST_F(AppTest, MenuOfTheProjectsInsType)
 
 TEST_F(AppTest, TheProcessingPaneRoutesItsCommandsAndKeepsItsColumnWidth)
 {
-    const std::string project = WriteProject("marine.vlprj");
+    const std::string project = (folder / "marine.vlprj").string();
+    {
+        std::unique_ptr<Metier_Velmar::CVlmProject> made = NewProject(9);
+        ASSERT_NE(made->GetParameters()->AddSensorGps(), nullptr);
+        ASSERT_NE(made->GetParameters()->AddSensorDvl(), nullptr);
+        ASSERT_NE(made->GetParameters()->AddZupt(), nullptr);
+        std::string error;
+        ASSERT_TRUE(Metier_Velmar::WriteProjectFile(*made, project, error)) << error;
+    }
     WriteConfiguration(1);
     {
         CVlmApp app(Environment());
@@ -281,6 +290,13 @@ TEST_F(AppTest, TheProcessingPaneRoutesItsCommandsAndKeepsItsColumnWidth)
         CVlmViewProcessing* view = frame.GetProcessingView();
         ASSERT_NE(view, nullptr);
         EXPECT_EQ(view->GetGrid()->GetLabelColumnWidth(), 170);
+        // Opened at the top: the data files in view, the sensor rows collapsed, nothing selected.
+        EXPECT_EQ(view->GetGrid()->GetFirstDisplayedItem(), view->GetTree().GetDataFiles());
+        EXPECT_EQ(view->GetGrid()->GetSelectedItem(), nullptr);
+        ASSERT_NE(view->GetTree().GetSensors(), nullptr);
+        for (const auto* sensor : view->GetTree().GetSensors()->GetChildren())
+            EXPECT_FALSE(sensor->m_expanded);
+        EXPECT_GE(frame.Pane(ID_VIEW_PROCESSING_PANE)->width(), 250);
         // The view's two commands reach it through the frame, enabled by its selection.
         EXPECT_FALSE(frame.CommandState(ID_REMOVE).enabled);
         EXPECT_FALSE(frame.CommandState(ID_ADD_REJECTION).enabled);

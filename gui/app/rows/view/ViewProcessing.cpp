@@ -78,7 +78,14 @@ void CVlmViewProcessing::resizeEvent(QResizeEvent* event)
 
 void CVlmViewProcessing::ShowView(bool shown)
 {
-    setVisible(shown);
+    // The grid and the button go, not the view: a hidden view would shrink its pane.
+    m_grid->setVisible(shown);
+    m_button->setVisible(shown);
+}
+
+bool CVlmViewProcessing::IsContentShown() const
+{
+    return !m_grid->isHidden();
 }
 
 std::string CVlmViewProcessing::GetButtonText() const

@@ -65,12 +65,18 @@ public:
     QPushButton* GetButton() const { return m_button; }
     QTimer& GetButtonTimer() { return m_timer; }
 
+    // False while there is no project: the grid and the button are hidden.
+    bool IsContentShown() const;
+
     // IVlmProcessingWindow
     void ShowView(bool shown) override;
     std::string GetButtonText() const override;
     void SetButtonText(const std::string& text) override;
     void StartButtonTimer(int milliseconds) override;
     void KillButtonTimer() override;
+
+    // Wide enough for the labels and a value: the pane takes it when the view comes in.
+    QSize sizeHint() const override { return {320, 600}; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -239,7 +239,9 @@ TEST(ViewProcessingTest, TheButtonStartsAndTheTimerSeesTheEnd)
 TEST(ViewProcessingTest, WithoutAProjectTheViewIsHidden)
 {
     ViewFixture f(nullptr);
-    EXPECT_FALSE(f.view->isVisible());
+    EXPECT_FALSE(f.view->IsContentShown());
+    EXPECT_TRUE(f.view->GetGrid()->isHidden());
+    EXPECT_TRUE(f.view->GetButton()->isHidden());
     EXPECT_EQ(f.Grid().GetFirstItem(), nullptr);
     QTest::mouseClick(f.view->GetButton(), Qt::LeftButton);
     EXPECT_EQ(f.view->GetButton()->text(), "Process");
