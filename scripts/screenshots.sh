@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Screenshots of the real MarvoINS on the sample project, under a virtual X server and driven
-# by keys: the main window in each colour theme, the File menu, the about box, the new-project
-# wizard and the settings dialog in standard and expert mode, as PNGs in <build>/screenshots.
+# by keys and the mouse: the main window in each colour theme, the File menu, the about box,
+# the new-project wizard, the settings dialog in standard and expert mode, the Variables tree
+# expanded on a layer and a field dragged onto Instant values, as PNGs in <build>/screenshots.
 # The program runs from a copy of its executable in a temporary folder with its own
 # XDG_CONFIG_HOME, so the user's configuration and recent files stay untouched. Checks on the
 # way that File > Exit ends the program with status 0 and writes its configuration file.
@@ -116,11 +117,16 @@ refocus() {
   sleep 0.3
 }
 
-# File > Exit, then the exit status and the configuration file.
+# File > Exit, then the exit status and the configuration file; "discard" answers No to the
+# prompt to save a modified project.
 quit() {
   xdotool key alt+f
   sleep 0.5
   xdotool key x
+  if [ "${1:-}" = discard ]; then
+    sleep 1
+    xdotool key n
+  fi
   local code=0
   wait "$pid" || code=$?
   if [ "$code" -ne 0 ]; then
@@ -165,6 +171,26 @@ xdotool key Escape
 sleep 0.5
 refocus
 quit
+
+# The Variables tree expanded on the GPS layer, and its latitude dragged onto Instant values
+# (its value waits for the graph cursor's instant). The project is left unsaved.
+start
+xdotool mousemove 1012 117 click 1
+sleep 0.3
+xdotool key Right
+sleep 0.5
+shoot variables-expanded
+xdotool mousemove 1030 135 mousedown 1
+sleep 0.2
+for y in 240 280 340 420 500 540; do
+  xdotool mousemove 1060 "$y"
+  sleep 0.1
+done
+xdotool mouseup 1
+sleep 0.5
+shoot data-panes
+xdotool mousemove 600 300
+quit discard
 
 for theme in standard black silver; do
   sed -i "s|<appearance>[a-zA-Z]*</appearance>|<appearance>$theme</appearance>|" "$configuration"

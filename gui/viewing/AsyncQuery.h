@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+#include <memory>
 #include <mutex>
 
 namespace Application_Velmar {
@@ -15,14 +17,15 @@ constexpr AsyncQueryState AsyncQueryAborted = 4;
 class CAsyncQueryLoaderThread;
 
 // Work that a view hands to the document's loader thread. The view owns the query and deletes
-// it only when it is neither queued nor running: in its OnCompleted or OnAborted, or after
-// GetState shows new, finished or aborted with no completion on its way.
+// it only when it is neither queued nor running: in its OnCompleted or OnAborted, after
+// GetState shows new, finished or aborted, or once CAsyncQueryManager::Withdraw returned. A
+// completion still on its way to a deleted query is dropped.
 class CAsyncQuery {
 public:
     CAsyncQuery() = default;
     CAsyncQuery(const CAsyncQuery&) = delete;
     CAsyncQuery& operator=(const CAsyncQuery&) = delete;
-    virtual ~CAsyncQuery() = default;
+    virtual ~CAsyncQuery() { m_alive->store(false); }
 
     // The work, on the loader thread, with no lock held. Sets aborted when it stopped because
     // it was asked to; returns its success.
@@ -39,10 +42,13 @@ public:
 
 private:
     friend class CAsyncQueryLoaderThread;
+    friend class CAsyncQueryManager;
     void SetState(AsyncQueryState state);
 
     mutable std::mutex m_lock;
     AsyncQueryState m_state = AsyncQueryNew;
+    // Cleared by the destructor; completions posted for the query look at it first.
+    std::shared_ptr<std::atomic<bool>> m_alive = std::make_shared<std::atomic<bool>>(true);
 };
 
 } // namespace Application_Velmar

@@ -50,6 +50,22 @@ bool CAsyncQueryLoaderThread::Remove(CAsyncQuery* query) {
     return false;
 }
 
+void CAsyncQueryLoaderThread::Withdraw(CAsyncQuery* query) {
+    if (query == nullptr)
+        return;
+    std::unique_lock lock(m_lock);
+    const auto it = std::find(m_queue.begin(), m_queue.end(), query);
+    if (it != m_queue.end()) {
+        m_queue.erase(it);
+        query->SetState(AsyncQueryAborted);
+        return;
+    }
+    if (query != m_current)
+        return;
+    query->RequestAbort();
+    m_finished.wait(lock, [this, query] { return m_current != query; });
+}
+
 bool CAsyncQueryLoaderThread::Stop() {
     {
         std::lock_guard lock(m_lock);
@@ -93,6 +109,7 @@ int CAsyncQueryLoaderThread::Run() {
                 m_manager.PostFinished(query, success);
             }
         }
+        m_finished.notify_all();
     }
 }
 
@@ -114,11 +131,17 @@ bool CAsyncQueryManager::Cancel(CAsyncQuery* query) {
 }
 
 void CAsyncQueryManager::PostFinished(CAsyncQuery* query, bool success) {
-    m_poster.Post([query, success] { query->OnCompleted(success); });
+    m_poster.Post([query, alive = query->m_alive, success] {
+        if (alive->load())
+            query->OnCompleted(success);
+    });
 }
 
 void CAsyncQueryManager::PostAborted(CAsyncQuery* query) {
-    m_poster.Post([query] { query->OnAborted(); });
+    m_poster.Post([query, alive = query->m_alive] {
+        if (alive->load())
+            query->OnAborted();
+    });
 }
 
 } // namespace Application_Velmar

@@ -25,6 +25,10 @@ public:
     // A queued query leaves the queue (state 4, OnAborted follows); a running one is asked to
     // abort (its completion follows when it returns). False when neither.
     bool Remove(CAsyncQuery* query);
+    // Takes the query back for good: out of the queue without a completion, or, when it runs,
+    // asked to abort and waited for. Once it returns the loader no longer touches the query,
+    // which its owner may delete at once (a completion already posted is then dropped).
+    void Withdraw(CAsyncQuery* query);
     // Asks the thread to end after the running query, which is asked to abort; queued queries
     // stay queued. True once the thread has ended; never waits.
     bool Stop() override;
@@ -37,6 +41,7 @@ private:
     CAsyncQueryManager& m_manager;
     std::mutex m_lock; // guards the queue, current and the stop flag; taken before a query's
     std::condition_variable m_wake;
+    std::condition_variable m_finished; // the running query was let go
     std::deque<CAsyncQuery*> m_queue;
     CAsyncQuery* m_current = nullptr;
     bool m_stop = false;
@@ -56,6 +61,8 @@ public:
     void Enqueue(CAsyncQuery* query) { m_loader.Enqueue(query); }
     // For a queued or running query, Remove; otherwise false and nothing happens.
     bool Cancel(CAsyncQuery* query);
+    // CAsyncQueryLoaderThread::Withdraw: for an owner that goes away with its queries.
+    void Withdraw(CAsyncQuery* query) { m_loader.Withdraw(query); }
 
 private:
     friend class CAsyncQueryLoaderThread;

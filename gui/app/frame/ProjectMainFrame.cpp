@@ -1,6 +1,8 @@
 #include "gui/app/frame/ProjectMainFrame.h"
 
 #include "gui/app/core/AdaptorSet.h"
+#include "gui/app/core/config/VlmCnfConfigFile.h"
+#include "gui/app/core/config/VlmCnfSections.h"
 #include "gui/app/frame/Appearance.h"
 #include "gui/app/frame/CommandIcons.h"
 #include "gui/app/frame/OutputWnd.h"
@@ -13,12 +15,16 @@
 #include "gui/app/shell/ShellTexts.h"
 #include "gui/core/StringTable.h"
 #include "gui/tools/OutputLine.h"
+#include "gui/viewing/AsyncQueryManager.h"
+#include "gui/viewing/metadata/ViewMetadata.h"
+#include "gui/viewing/values/widgets/ViewValue.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDockWidget>
 #include <QHBoxLayout>
+#include <QVBoxLayout>
 #include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
@@ -69,8 +75,10 @@ QKeySequence ShortcutOf(int id)
 
 } // namespace
 
-CVlmProjectMainFrame::CVlmProjectMainFrame(Outils_Application::IUiDispatcher& dispatcher, QWidget* parent)
-    : QMainWindow(parent), m_receiver(std::make_unique<CKalfusReceiver>(&dispatcher, this))
+CVlmProjectMainFrame::CVlmProjectMainFrame(Outils_Application::IUiDispatcher& dispatcher,
+                                           const SVlmFrameViewServices& views, QWidget* parent)
+    : QMainWindow(parent), m_receiver(std::make_unique<CKalfusReceiver>(&dispatcher, this)),
+      m_queries(std::make_unique<CAsyncQueryManager>(dispatcher))
 {
     setObjectName(QStringLiteral("mainFrame"));
     setWindowTitle(QStringLiteral("MARVO INS"));
@@ -86,7 +94,7 @@ CVlmProjectMainFrame::CVlmProjectMainFrame(Outils_Application::IUiDispatcher& di
     setCentralWidget(m_graphView);
 
     CreateBars();
-    CreatePanes();
+    CreatePanes(views);
     LoadMenu(IDR_MAINFRAME);
     SetCommandTargets({}, {});
     resize(1200, 800);
@@ -98,6 +106,13 @@ CVlmProjectMainFrame::CVlmProjectMainFrame(Outils_Application::IUiDispatcher& di
 
 CVlmProjectMainFrame::~CVlmProjectMainFrame()
 {
+    AttachDocument(nullptr);
+    // The views before the loader of their queries; the tree holds the value view as a target.
+    delete m_metadataView;
+    m_metadataView = nullptr;
+    delete m_valueView;
+    m_valueView = nullptr;
+    m_queries.reset();
     // Posts of the receiver still queued must not reach a dead frame.
     m_receiver.reset();
     // The processing view before the run it calls.
@@ -184,7 +199,7 @@ void CVlmProjectMainFrame::CreateBars()
     statusBar()->addPermanentWidget(progressPane);
 }
 
-void CVlmProjectMainFrame::CreatePanes()
+void CVlmProjectMainFrame::CreatePanes(const SVlmFrameViewServices& views)
 {
     const auto makePane = [this](int titleId, const char* name, QWidget* view) {
         auto* pane = new QDockWidget(Qt8(LoadString(titleId)), this);
@@ -195,18 +210,38 @@ void CVlmProjectMainFrame::CreatePanes()
         pane->setWidget(view);
         return pane;
     };
-    m_processingView = NewProcessingView(nullptr, {});
-    m_metadataView = new CPlaceholderView(QStringLiteral("Variables"),
-                                          QStringLiteral("The variables tree is not part of this version."));
+    m_adaptors = views.adaptors;
+    if (views.configuration != nullptr) {
+        m_expertMode = views.configuration->m_general->m_expertMode->GetBool();
+        m_processingSettings = views.configuration->m_viewProcessing;
+    }
+    m_processingView = NewProcessingView(nullptr);
+    m_metadataView = new CVlmViewMetadata(nullptr, views.configuration);
     m_metadataView->setObjectName(QStringLiteral("metadataView"));
-    m_valueView = new CPlaceholderView(QStringLiteral("Instant values"),
-                                       QStringLiteral("The instant values are not part of this version."));
+    SVlmViewValueServices valueServices;
+    valueServices.queries = m_queries.get();
+    valueServices.cache = views.cache;
+    valueServices.configuration = views.configuration;
+    valueServices.adaptors = views.adaptors;
+    m_valueView = new CVlmViewValue(valueServices);
     m_valueView->setObjectName(QStringLiteral("valueView"));
+    m_metadataView->AddDropTarget(m_valueView);
+    m_metadataView->OnInitialUpdate();
+    m_valueView->OnInitialUpdate();
     m_output = new CVlmOutputWnd();
 
     m_processingPane = makePane(kIdsProcessingPaneTitle, "processingPane", m_processingView);
-    m_variablesPane = makePane(kIdsVariablesPaneTitle, "variablesPane", m_metadataView);
-    m_instantValuesPane = makePane(kIdsInstantValuesPaneTitle, "instantValuesPane", m_valueView);
+    // The tree and the value view hide without a project: each sits in a holder that keeps
+    // its pane's place and size.
+    const auto holder = [](QWidget* view) {
+        auto* widget = new QWidget();
+        auto* layout = new QVBoxLayout(widget);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(view);
+        return widget;
+    };
+    m_variablesPane = makePane(kIdsVariablesPaneTitle, "variablesPane", holder(m_metadataView));
+    m_instantValuesPane = makePane(kIdsInstantValuesPaneTitle, "instantValuesPane", holder(m_valueView));
     m_outputPane = makePane(kIdsOutputPaneTitle, "outputPane", m_output);
 
     addDockWidget(Qt::LeftDockWidgetArea, m_processingPane);
@@ -380,6 +415,7 @@ bool CVlmProjectMainFrame::OnCommand(int id)
         return true;
     }
     case ID_CLEAN_OUTPUT: m_output->Clean(); return true;
+    case ID_ECHO_INSTANT_VALUES: m_valueView->OnEchoInstantValues(); return true;
     default: return id >= ID_FRAME_RESERVED_FIRST && id <= ID_FRAME_RESERVED_LAST;
     }
 }
@@ -398,30 +434,47 @@ bool CVlmProjectMainFrame::OnUpdateCommand(int id, SCommandState& state)
     case ID_VIEW_INSTANT_VALUES_PANE:
     case ID_VIEW_OUTPUT_PANE: state.checked = !Pane(id)->isHidden(); return true;
     case ID_CLEAN_OUTPUT: return true;
+    case ID_ECHO_INSTANT_VALUES: m_valueView->OnUpdateEchoInstantValues(state.enabled, state.checked); return true;
     default: return id >= ID_FRAME_RESERVED_FIRST && id <= ID_FRAME_RESERVED_LAST;
     }
 }
 
-void CVlmProjectMainFrame::AttachDocument(CVlmProjectDocument* document, const SVlmProcessingViewSetup& setup)
+void CVlmProjectMainFrame::AttachDocument(CVlmProjectDocument* document)
 {
-    // The old view stores its column width and leaves its document before the new one comes.
+    // The old processing view stores its column width and leaves its document first.
     delete m_processingView;
     m_processingView = nullptr;
     m_run.reset();
+    if (m_document != nullptr) {
+        m_document->RemoveView(m_metadataView);
+        m_document->RemoveView(m_valueView);
+    }
     m_document = document;
     if (document != nullptr)
         m_run = std::make_unique<CVlmDocumentRunPlaceholder>(*document);
-    m_processingView = NewProcessingView(document, setup);
+    m_processingView = NewProcessingView(document);
     m_processingPane->setWidget(m_processingView);
     m_processingView->OnInitialUpdate();
+    m_metadataView->SetDocument(document);
+    m_valueView->SetDocument(document);
+    if (document != nullptr) {
+        document->AddView(m_metadataView);
+        document->AddView(m_valueView);
+    }
 }
 
-CVlmViewProcessing* CVlmProjectMainFrame::NewProcessingView(CVlmProjectDocument* document,
-                                                            const SVlmProcessingViewSetup& setup)
+void CVlmProjectMainFrame::StoreViewSettings()
+{
+    if (m_processingView != nullptr)
+        m_processingView->DetachSettings();
+    m_processingSettings = nullptr;
+}
+
+CVlmViewProcessing* CVlmProjectMainFrame::NewProcessingView(CVlmProjectDocument* document)
 {
     SVlmProjectRowContext context;
     context.document = document;
-    context.adaptors = setup.adaptors;
+    context.adaptors = m_adaptors;
     if (context.adaptors == nullptr && document != nullptr) {
         // Without the application's adaptors the rows format with the default units.
         if (!m_ownAdaptors) {
@@ -430,8 +483,8 @@ CVlmViewProcessing* CVlmProjectMainFrame::NewProcessingView(CVlmProjectDocument*
         }
         context.adaptors = m_ownAdaptors.get();
     }
-    context.expertMode = setup.expertMode;
-    auto* view = new CVlmViewProcessing(context, m_run.get(), setup.settings);
+    context.expertMode = m_expertMode;
+    auto* view = new CVlmViewProcessing(context, m_run.get(), m_processingSettings);
     view->setObjectName(QStringLiteral("processingView"));
     view->SetCommandRouting([this](int id) { return ExecuteCommand(id); },
                             [this](int id) { return CommandState(id).enabled; });
@@ -442,6 +495,8 @@ void CVlmProjectMainFrame::InitialUpdateFrame()
 {
     if (m_processingView != nullptr)
         m_processingView->OnInitialUpdate();
+    m_metadataView->OnInitialUpdate();
+    m_valueView->OnInitialUpdate();
 }
 
 void CVlmProjectMainFrame::SetProductMode(int mode)
@@ -490,9 +545,11 @@ void CVlmProjectMainFrame::RefreshViews()
 {
     if (m_processingView != nullptr)
         m_processingView->RefreshAllRows();
-    for (QWidget* view : {m_graphView, static_cast<QWidget*>(m_processingView), m_metadataView, m_valueView})
+    for (QWidget* view : {m_graphView, static_cast<QWidget*>(m_processingView), static_cast<QWidget*>(m_metadataView)})
         if (view != nullptr)
             view->update();
+    if (m_valueView != nullptr)
+        m_valueView->OnSettingsChanged();
 }
 
 void CVlmProjectMainFrame::RefreshIcons()
@@ -523,6 +580,8 @@ void CVlmProjectMainFrame::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
+    // The window's end: the views keep their layout for the next run.
+    m_valueView->StoreLabelColumnWidth();
     event->accept();
 }
 

@@ -19,24 +19,28 @@ class QProgressBar;
 class QToolBar;
 
 namespace Application_Velmar_Configuration {
+class CVlmCnfConfigFile;
 class CVlmCnfViewProcessing;
 }
 
 namespace Application_Velmar {
 
+class CAsyncQueryManager;
+class CKvfFileCache;
 class CVlmAdaptorSet;
 class CVlmDocumentRunPlaceholder;
 class CVlmOutputWnd;
 class CVlmProjectDocument;
+class CVlmViewMetadata;
 class CVlmViewProcessing;
+class CVlmViewValue;
 
-// What the processing view takes from the application: the value adaptors, the expert mode
-// read at start-up and its viewProcessing settings (column width, bad-parameter colour).
-// Both pointers outlive the view; null ones give the defaults (default units).
-struct SVlmProcessingViewSetup {
+// What the frame's data views read with; none is owned, each may be null (the defaults, no
+// packet-file cache).
+struct SVlmFrameViewServices {
+    Application_Velmar_Configuration::CVlmCnfConfigFile* configuration = nullptr;
     CVlmAdaptorSet* adaptors = nullptr;
-    bool expertMode = false;
-    Application_Velmar_Configuration::CVlmCnfViewProcessing* settings = nullptr;
+    CKvfFileCache* cache = nullptr;
 };
 
 // The main window: menu bar, Standard and Tools toolbars, status bar with the progress of an
@@ -49,7 +53,8 @@ class CVlmProjectMainFrame : public QMainWindow,
                              public IKalfusReceiverTarget {
     Q_OBJECT
 public:
-    explicit CVlmProjectMainFrame(Outils_Application::IUiDispatcher& dispatcher, QWidget* parent = nullptr);
+    explicit CVlmProjectMainFrame(Outils_Application::IUiDispatcher& dispatcher,
+                                  const SVlmFrameViewServices& views = {}, QWidget* parent = nullptr);
     ~CVlmProjectMainFrame() override;
 
     // Targets asked before this frame (views, document) and after it (application).
@@ -62,9 +67,12 @@ public:
         m_recentFiles = std::move(provider);
     }
     // The document whose project the panes show (its views join it); null detaches. The
-    // processing view is made again for it (the old one stores its settings first); the
+    // processing view is made again for it (the old one stores its settings first); its
     // Process button runs the document's placeholder run.
-    void AttachDocument(CVlmProjectDocument* document, const SVlmProcessingViewSetup& setup = {});
+    void AttachDocument(CVlmProjectDocument* document);
+    // Before the configuration is saved and freed: the processing view stores its column
+    // width, and no view made later reads the configuration.
+    void StoreViewSettings();
     // Theme of general/appearance.
     void ApplyAppearance(int appearance);
     // After the settings changed notations and units: every view shows its values again.
@@ -78,6 +86,7 @@ public:
     void SetProgressPosition(int position) override;
     CKalfusReceiver& GetReceiver() override { return *m_receiver; }
     void SetDocumentTitle(const std::string& title) override;
+    // The panes' views shown or hidden by the document's project, and rebuilt.
     void InitialUpdateFrame() override;
 
     // ICommandTarget: the bars, panes and output panel.
@@ -104,8 +113,10 @@ public:
     QToolBar* Toolbar(int toolbarId) const;
     QWidget* GetGraphView() const { return m_graphView; }
     CVlmViewProcessing* GetProcessingView() const { return m_processingView; }
-    QWidget* GetMetadataView() const { return m_metadataView; }
-    QWidget* GetValueView() const { return m_valueView; }
+    CVlmViewMetadata* GetMetadataView() const { return m_metadataView; }
+    CVlmViewValue* GetValueView() const { return m_valueView; }
+    // The loader of the views' queries.
+    CAsyncQueryManager& GetQueryManager() const { return *m_queries; }
 
     QMenu* createPopupMenu() override;
 
@@ -114,14 +125,14 @@ protected:
 
 private:
     void CreateBars();
-    void CreatePanes();
+    void CreatePanes(const SVlmFrameViewServices& views);
     void LoadMenu(int menuId);
     void FillMenu(QMenu* menu, const std::vector<SMenuItem>& items);
     void FillRecentFiles(QMenu* menu, QAction* before);
     QAction* CommandAction(int id, const std::string& text);
     void UpdateMenu(QMenu* menu);
     void RefreshIcons();
-    CVlmViewProcessing* NewProcessingView(CVlmProjectDocument* document, const SVlmProcessingViewSetup& setup);
+    CVlmViewProcessing* NewProcessingView(CVlmProjectDocument* document);
 
     CCommandRouter m_router;
     CVlmProjectDocument* m_document = nullptr;
@@ -140,15 +151,21 @@ private:
     QDockWidget* m_variablesPane = nullptr;
     QDockWidget* m_instantValuesPane = nullptr;
     QDockWidget* m_outputPane = nullptr;
+    // What the processing views are made with: the expert mode is read once, at start-up.
+    CVlmAdaptorSet* m_adaptors = nullptr;
+    bool m_expertMode = false;
+    Application_Velmar_Configuration::CVlmCnfViewProcessing* m_processingSettings = nullptr;
     std::unique_ptr<CVlmAdaptorSet> m_ownAdaptors; // when the application gives none
     std::unique_ptr<CVlmDocumentRunPlaceholder> m_run;
     CVlmViewProcessing* m_processingView = nullptr;
-    QWidget* m_metadataView = nullptr;
-    QWidget* m_valueView = nullptr;
+    CVlmViewMetadata* m_metadataView = nullptr;
+    CVlmViewValue* m_valueView = nullptr;
     QWidget* m_graphView = nullptr;
     CVlmOutputWnd* m_output = nullptr;
     QTimer m_idleUpdate;
     std::unique_ptr<CKalfusReceiver> m_receiver;
+    // Outlives the views, which the destructor deletes first.
+    std::unique_ptr<CAsyncQueryManager> m_queries;
 };
 
 } // namespace Application_Velmar

@@ -100,14 +100,19 @@ bool CVlmApp::InitInstance(const std::vector<std::string>& arguments)
     m_expertMode = m_configuration->m_general->m_expertMode->GetBool();
 
     // The main frame, its document and the template that ties them.
-    m_frame = std::make_unique<CVlmProjectMainFrame>(*m_dispatcher);
-    m_frame->ApplyAppearance(m_configuration->m_general->m_appearance->GetCode());
-    if (m_qtServices)
-        m_qtServices->SetMainWindow(m_frame.get());
     if (m_environment.watchersFactory)
         m_watchers = m_environment.watchersFactory(*m_dispatcher);
     else
         m_watchers = std::make_unique<CVlmDataFileWatchers>(*m_dispatcher);
+    SVlmFrameViewServices views;
+    views.configuration = m_configuration.get();
+    views.adaptors = &m_adaptors;
+    if (auto* watchers = dynamic_cast<CVlmDataFileWatchers*>(m_watchers.get()))
+        views.cache = &watchers->GetCache();
+    m_frame = std::make_unique<CVlmProjectMainFrame>(*m_dispatcher, views);
+    m_frame->ApplyAppearance(m_configuration->m_general->m_appearance->GetCode());
+    if (m_qtServices)
+        m_qtServices->SetMainWindow(m_frame.get());
     const IDataFileTypeDetection* detection = m_environment.typeDetection;
     if (detection == nullptr) {
         m_ownTypeDetection = std::make_unique<CDataFileTypeDetection>();
@@ -121,8 +126,7 @@ bool CVlmApp::InitInstance(const std::vector<std::string>& arguments)
     m_document = std::make_unique<CVlmProjectDocument>(
         SVlmDocumentServices{*m_services, *m_watchers, *detection, &m_channelLabels}, std::move(hooks));
     m_template = std::make_unique<CVlmSimulationDocTemplate>(*m_document, *m_frame);
-    m_frame->AttachDocument(m_document.get(),
-                            SVlmProcessingViewSetup{&m_adaptors, m_expertMode, m_configuration->m_viewProcessing});
+    m_frame->AttachDocument(m_document.get());
     m_frame->SetCommandTargets({m_document.get()}, {this});
     m_frame->SetRecentFilesProvider([this]() {
         std::vector<std::string> texts;
@@ -180,7 +184,7 @@ int CVlmApp::ExitInstance(int result)
 {
     // The processing view stores its column width into the configuration before it is saved.
     if (m_frame)
-        m_frame->AttachDocument(nullptr);
+        m_frame->StoreViewSettings();
     if (m_configuration) {
         if (!m_store.Save(*m_configuration).empty())
             m_services->ShowMessage(361, MessageIcon::Warning, MessageButtons::Ok, {m_store.GetPath()});

@@ -252,3 +252,43 @@ TEST(AsyncQuery, AQueryMayDeleteItselfInItsCompletion) {
     }
     ASSERT_TRUE(ui.PumpUntil([&] { return done == 50; }));
 }
+
+// An owner going away takes its queries back for good and frees them at once: the queued one
+// never runs, the running one is waited for, and completions already posted are dropped.
+TEST(AsyncQuery, WithdrawnQueriesMayBeDeletedAtOnceAndHearNothing) {
+    testsupport::ManualDispatcher ui;
+    CAsyncQueryManager manager(ui);
+    int heard = 0;
+    auto count = [&heard](CRecordingQuery*) { ++heard; };
+    auto finished = std::make_unique<CRecordingQuery>();
+    auto running = std::make_unique<CRecordingQuery>();
+    auto queued = std::make_unique<CRecordingQuery>();
+    for (auto* query : {finished.get(), running.get(), queued.get()})
+        query->onDone = count;
+    running->hold = true;
+    running->delay = 20ms; // still busy for a while after the abort request
+    manager.Enqueue(finished.get());
+    manager.Enqueue(running.get());
+    manager.Enqueue(queued.get());
+    ASSERT_TRUE(WaitFor([&] { return running->started.load(); }));
+    ASSERT_EQ(finished->GetState(), AsyncQueryFinished); // its completion is posted, not run
+
+    manager.Withdraw(queued.get());
+    EXPECT_EQ(queued->GetState(), AsyncQueryAborted);
+    manager.Withdraw(running.get());
+    EXPECT_TRUE(running->abortRequested.load());
+    EXPECT_EQ(running->GetState(), AsyncQueryAborted);
+    manager.Withdraw(finished.get()); // neither queued nor running: nothing to do
+    EXPECT_EQ(queued->executed.load(), 0);
+
+    finished.reset();
+    running.reset();
+    queued.reset();
+    ui.Pump();
+    EXPECT_EQ(heard, 0);
+
+    // The loader goes on with the next query.
+    CRecordingQuery next;
+    manager.Enqueue(&next);
+    ASSERT_TRUE(ui.PumpUntil([&] { return next.completed == 1; }));
+}

@@ -15,9 +15,15 @@
 #include "gui/app/shell/ShellTexts.h"
 #include "gui/app/frame/OutputWnd.h"
 #include "gui/app/core/config/VlmCnfSections.h"
+#include "gui/app/frame/PlaceholderView.h"
 #include "gui/app/grid/HierarchicalGridControl.h"
+#include "gui/app/grid/model/HGItmSection.h"
+#include "gui/app/grid/model/HGItmStatic.h"
 #include "gui/app/rows/ItmDataFiles.h"
 #include "gui/app/rows/view/ViewProcessing.h"
+#include "gui/viewing/DataModel.h"
+#include "gui/viewing/metadata/ViewMetadata.h"
+#include "gui/viewing/values/widgets/ViewValue.h"
 #include "testsupport/TempDir.h"
 #include "testsupport/gui/FakeDataFileTypeDetection.h"
 #include "testsupport/gui/FakeDataFileWatchers.h"
@@ -323,6 +329,69 @@ TEST_F(AppTest, TheProcessingPaneRoutesItsCommandsAndKeepsItsColumnWidth)
     EXPECT_EQ(again.GetMainFrame()->GetProcessingView()->GetGrid()->GetLabelColumnWidth(), 230);
     again.OnAppExit();
     again.ExitInstance(0);
+}
+
+// The Variables and Instant values panes hold the tree and the value view: they follow the
+// document's project, the tree drops definitions on the value view, and the frame routes the
+// echo command to it.
+TEST_F(AppTest, TheDataPanesFollowTheProjectAndTakeDrops)
+{
+    using Persistance_Kvf_Velin::E_velinGps1;
+    const std::string good = WriteProject("good.vlprj");
+    WriteConfiguration(1);
+    CVlmApp app(Environment());
+    ASSERT_TRUE(app.InitInstance({good}));
+    CVlmProjectMainFrame& frame = *app.GetMainFrame();
+    CVlmViewMetadata* tree = frame.GetMetadataView();
+    CVlmViewValue* values = frame.GetValueView();
+    ASSERT_TRUE(tree != nullptr && values != nullptr);
+    EXPECT_EQ(tree->GetDrag().GetDropTargets(), (std::vector<IVlmViewMetadataDropTarget*>{values}));
+    EXPECT_FALSE(tree->isHidden());
+    EXPECT_FALSE(values->isHidden());
+    EXPECT_EQ(tree->topLevelItemCount(), 0); // no channel reported yet
+
+    // The analyzer reports GPS_1: its layer shows; its latitude dragged onto the value view.
+    CVlmProjectDocument& document = *app.GetDocument();
+    CVlmDataFile* input = document.GetProject()->GetParameters()->m_inputDataFile.get();
+    document.OnChannelFound(document.GetGeneration(), input, E_velinGps1);
+    const auto* gps = document.GetProject()->GetDataModel()->FindLayer(input, E_velinGps1);
+    QTreeWidgetItem* item = tree->ItemOfLayer(gps);
+    ASSERT_NE(item, nullptr);
+    QApplication::processEvents();
+    ASSERT_TRUE(tree->BeginDrag(item->child(0)));
+    tree->GetDrag().Release(values->mapToGlobal(values->rect().center()));
+    ASSERT_EQ(document.GetProject()->GetInstantValuesSettings()->m_measures.size(), 1u);
+    EXPECT_NE(values->SectionOfLayer(gps), nullptr);
+
+    // The settings changed: the views refreshed reformat the instant.
+    values->SetInstant(Outils_Temps::CDateTimeSpan(3612LL * 10'000'000));
+    const std::string elapsed = values->GetTimeRow()->GetValueText();
+    ASSERT_FALSE(elapsed.empty());
+    auto& parameters = *document.GetProject()->GetParameters();
+    parameters.m_timeOriginKnown = true;
+    parameters.m_timeOrigin.SetTicks(638'000'000'000'000'000ULL);
+    app.GetAdaptors().GetSimulationTimeAdaptor().SetMode(Metier_Velmar::CVlmSimulationTimeAdaptor::UtcTime);
+    frame.RefreshViews();
+    EXPECT_NE(values->GetTimeRow()->GetValueText(), elapsed);
+
+    // Echo instant values on graph: checked by default, toggled through the frame.
+    EXPECT_TRUE(frame.CommandState(ID_ECHO_INSTANT_VALUES).enabled);
+    EXPECT_TRUE(frame.CommandState(ID_ECHO_INSTANT_VALUES).checked);
+    EXPECT_TRUE(frame.ExecuteCommand(ID_ECHO_INSTANT_VALUES));
+    EXPECT_FALSE(frame.CommandState(ID_ECHO_INSTANT_VALUES).checked);
+    EXPECT_FALSE(app.GetConfiguration()->m_viewValue->m_echoToGraph->GetBool());
+
+    // No project: both hidden and empty, the command disabled.
+    services.messageAnswers = {MessageAnswer::No};
+    ASSERT_TRUE(frame.ExecuteCommand(ID_FILE_NEW));
+    ASSERT_EQ(document.GetProject(), nullptr);
+    EXPECT_TRUE(tree->isHidden());
+    EXPECT_TRUE(values->isHidden());
+    EXPECT_EQ(tree->topLevelItemCount(), 0);
+    EXPECT_EQ(values->SectionOfLayer(gps), nullptr);
+    EXPECT_FALSE(frame.CommandState(ID_ECHO_INSTANT_VALUES).enabled);
+    app.OnAppExit();
+    app.ExitInstance(0);
 }
 
 TEST_F(AppTest, ARecentFileThatFailsToOpenLeavesTheList)

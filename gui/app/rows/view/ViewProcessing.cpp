@@ -60,12 +60,18 @@ CVlmViewProcessing::CVlmViewProcessing(const SVlmProjectRowContext& context, IVl
 
 CVlmViewProcessing::~CVlmViewProcessing()
 {
-    if (m_settings != nullptr)
-        Application::SetUInt(*m_settings->m_firstColumnWidth, static_cast<std::uint32_t>(m_grid->GetLabelColumnWidth()));
+    DetachSettings();
     m_timer.stop();
     // The rows go before the tree and the context they refer to.
     m_grid->DeleteAllItems();
     m_tree.reset();
+}
+
+void CVlmViewProcessing::DetachSettings()
+{
+    if (m_settings != nullptr)
+        Application::SetUInt(*m_settings->m_firstColumnWidth, static_cast<std::uint32_t>(m_grid->GetLabelColumnWidth()));
+    m_settings = nullptr;
 }
 
 void CVlmViewProcessing::resizeEvent(QResizeEvent* event)
