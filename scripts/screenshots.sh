@@ -2,13 +2,14 @@
 # Screenshots of the real MarvoINS on the sample project, under a virtual X server and driven
 # by keys and the mouse: the main window in each colour theme, the File menu, the about box,
 # the new-project wizard, the settings dialog in standard and expert mode, the Variables tree
-# expanded on a layer and a field dragged onto Instant values, as PNGs in <build>/screenshots.
+# expanded on a layer and a field dragged onto Instant values, and the export dialog (KML from
+# the result file), as PNGs in <build>/screenshots.
 # The program runs from a copy of its executable in a temporary folder with its own
 # XDG_CONFIG_HOME, so the user's configuration and recent files stay untouched. Checks on the
 # way that File > Exit ends the program with status 0 and writes its configuration file.
 # Before that, the widget tests run with INERTIAL_SCREENSHOTS_DIR set and leave their own
-# pictures (graph portlets, grid, processing view standard and expert, dialogs and choosers) in
-# <build>/screenshots/widgets.
+# pictures (graph portlets, grid, processing view standard and expert, dialogs and choosers,
+# the import dialog of a decoded INS log) in <build>/screenshots/widgets.
 set -euo pipefail
 build=${1:-build}
 bin="$build/bin"
@@ -199,10 +200,20 @@ for theme in standard black silver; do
   quit
 done
 
-# Expert mode: the settings dialog ends with the tools' programs.
+# Expert mode: the settings dialog ends with the tools' programs. Then the export dialog over
+# the project, its settings on KML from the result file; Esc closes it while idle.
 sed -i "s|<expertMode>[a-z]*</expertMode>|<expertMode>true</expertMode>|" "$configuration"
+sed -i "s|<idxSource>[0-9]*</idxSource>|<idxSource>1</idxSource>|; s|<idxFormat>[0-9]*</idxFormat>|<idxFormat>1</idxFormat>|" \
+  "$configuration"
 start
 shoot_settings settings-expert 8
+xdotool key alt+t
+sleep 0.5
+xdotool key e
+shoot_window "^Export data$" export-dialog-kml-result
+xdotool key Escape
+sleep 0.5
+refocus
 quit
 exit $status
 DRIVE

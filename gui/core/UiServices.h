@@ -20,6 +20,7 @@ struct FileDialogOptions {
     std::string initialPath;      // initial file name, with or without its folder
     std::string initialFolder;    // folder shown first; empty: the initial path's folder
     std::string filter;           // "Text files (*.txt)|*.txt|All files (*.*)|*.*||"
+    int filterIndex = 0;          // entry of the filter selected first, from 1; 0: the first
     std::string defaultExtension; // appended to a name typed without one ("velin" or ".velin")
     bool fileMustExist = false;   // open dialogs
     bool overwritePrompt = false; // save dialogs

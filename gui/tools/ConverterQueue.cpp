@@ -57,6 +57,12 @@ void CConverterQueue::SetLatestProgress(float percent)
     m_latestProgress = percent;
 }
 
+void CConverterQueue::DeliverPending()
+{
+    if (m_target != nullptr)
+        MessagesPosted();
+}
+
 void CConverterQueue::ProgressPosted()
 {
     {

@@ -46,6 +46,9 @@ public:
     float GetLatestProgress() const;
     // The exporter dialog sets 0 at the end of a run.
     void SetLatestProgress(float percent);
+    // Hands every queued message to the target now, in order (at the end of a run, so that
+    // none waits for a post the ended dialog would no longer see).
+    void DeliverPending();
 
 private:
     void ProgressPosted();

@@ -35,6 +35,8 @@ int CheckExportStart(const SExporterOptions& options, const std::string& source,
         return options.SourceIsResult() ? kMsgExportResultMissing : kMsgExportSourceMissing;
     if (target.empty())
         return kMsgExportTargetEmpty;
+    if (NamesSameFile(source, target))
+        return kMsgTargetIsSource;
     if (PathExists(target) && !(confirm && confirm(kMsgExportTargetExists)))
         return -1;
     return 0;

@@ -1,5 +1,8 @@
 #include "gui/tools/ExporterOptions.h"
 
+#include <algorithm>
+#include <cctype>
+
 namespace Application_Velmar {
 
 const char* ExportChannelName(int channelIndex)
@@ -22,6 +25,14 @@ const char* ExporterProgramKey(int format, bool sourceIsResult)
     default:
         return sourceIsResult ? "velout2Txt" : "velin2Txt";
     }
+}
+
+std::string ExportColorText(const std::string& text, const std::string& fallback)
+{
+    const bool hex = text.size() == 8 && std::all_of(text.begin(), text.end(), [](char c) {
+        return std::isxdigit(static_cast<unsigned char>(c)) != 0;
+    });
+    return hex ? text : fallback;
 }
 
 std::string ExportFormatExtension(int format, int geoFileFormat, const std::string& templateExtension)

@@ -68,6 +68,10 @@ const char* ExportChannelName(int channelIndex);
 // The "process" setting naming the exporter of a format and source kind.
 const char* ExporterProgramKey(int format, bool sourceIsResult);
 
+// A KML colour as the configuration gives it: eight hexadecimal digits (AABBGGRR); any other
+// text gives `fallback`.
+std::string ExportColorText(const std::string& text, const std::string& fallback);
+
 // The target extension of a format (with its dot); `templateExtension` for user defined.
 std::string ExportFormatExtension(int format, int geoFileFormat, const std::string& templateExtension);
 

@@ -55,6 +55,8 @@ int CheckImportStart(int kind, const std::string& source, const std::string& tar
         return kMsgImportSourceMissing;
     if (target.empty())
         return kMsgImportTargetEmpty;
+    if (NamesSameFile(source, target))
+        return kMsgTargetIsSource;
     if (PathExists(target) && !(confirm && confirm(kMsgImportTargetExists)))
         return -1;
     if (kind == 3 && skip != 0 && stopAt != 0 && skip >= stopAt)

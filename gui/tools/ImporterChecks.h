@@ -23,8 +23,9 @@ int CheckClockCycle(const std::string& text, int& cycle);
 int CheckImporterDate(const std::string& text, const Metier_UserInterface_Text::CDateTimeAdaptor& adaptor,
                       Outils_Temps::CDateTime& date);
 
-// The Start button's checks, in order: the source exists (736), a target is named (731), an
-// existing target may be overwritten (question 732, asked through `confirm`, which answers
+// The Start button's checks, in order: the source exists (736), a target is named (731), the
+// target is not the source (3601, asked before anything may delete it), an existing target
+// may be overwritten (question 732, asked through `confirm`, which answers
 // true to go on; a refusal answers -1, with nothing more to show), and for kind 3 a Skip
 // below Stop at when both are given (746).
 int CheckImportStart(int kind, const std::string& source, const std::string& target, std::uint32_t skip,

@@ -45,6 +45,9 @@ inline constexpr int kMsgDateValue = 739;
 inline constexpr int kMsgInvalidPeriod = 746;
 inline constexpr int kMsgClockCycle = 749;
 
+// Import and export: a target that is the source.
+inline constexpr int kMsgTargetIsSource = 3601;
+
 // Data-file version update dialog.
 inline constexpr int kMsgRenewLaunchFailed = 1206;
 inline constexpr int kMsgRenewFrozen = 1207;

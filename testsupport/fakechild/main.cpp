@@ -6,6 +6,7 @@
 //   raw TEXT         TEXT without line feed; \n \r \t \0 \\ and \xHH are escapes
 //   progress N       N lines "progress V", V rising to 100
 //   err N            N bytes on standard error
+//   errtext TEXT     TEXT and a line feed on standard error
 //   stdin FILE       from now on reads standard input on a thread: each line goes to FILE as
 //                    it came (nothing is obeyed, "stop" included)
 //   await WORD       waits until the stdin reader has seen WORD or the end of its input
@@ -164,6 +165,8 @@ int main(int argc, char** argv)
             const std::string block(4096, 'e');
             for (long left = count; left > 0; left -= static_cast<long>(block.size()))
                 WriteAllTo(2, block.substr(0, static_cast<std::size_t>(std::min<long>(left, block.size()))));
+        } else if (command == "errtext") {
+            WriteAllTo(2, argument + "\n");
         } else if (command == "stdin") {
             std::thread([file = argument] { reader.Run(file); }).detach();
         } else if (command == "await") {

@@ -7,7 +7,7 @@
 #include "gui/app/frame/CommandIcons.h"
 #include "gui/app/frame/OutputWnd.h"
 #include "gui/app/frame/PlaceholderView.h"
-#include "gui/app/frame/DocumentRunPlaceholder.h"
+#include "gui/app/frame/DocumentSimulationRun.h"
 #include "gui/app/frame/ProductArtwork.h"
 #include "gui/app/rows/view/ViewProcessing.h"
 #include "gui/app/shell/CommandIds.h"
@@ -451,7 +451,7 @@ void CVlmProjectMainFrame::AttachDocument(CVlmProjectDocument* document)
     }
     m_document = document;
     if (document != nullptr)
-        m_run = std::make_unique<CVlmDocumentRunPlaceholder>(*document);
+        m_run = std::make_unique<CVlmDocumentSimulationRun>(*document);
     m_processingView = NewProcessingView(document);
     m_processingPane->setWidget(m_processingView);
     m_processingView->OnInitialUpdate();

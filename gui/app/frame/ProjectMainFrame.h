@@ -28,7 +28,7 @@ namespace Application_Velmar {
 class CAsyncQueryManager;
 class CKvfFileCache;
 class CVlmAdaptorSet;
-class CVlmDocumentRunPlaceholder;
+class CVlmDocumentSimulationRun;
 class CVlmOutputWnd;
 class CVlmProjectDocument;
 class CVlmViewMetadata;
@@ -68,7 +68,7 @@ public:
     }
     // The document whose project the panes show (its views join it); null detaches. The
     // processing view is made again for it (the old one stores its settings first); its
-    // Process button runs the document's placeholder run.
+    // Process button runs the document's engine run.
     void AttachDocument(CVlmProjectDocument* document);
     // Before the configuration is saved and freed: the processing view stores its column
     // width, and no view made later reads the configuration.
@@ -156,7 +156,7 @@ private:
     bool m_expertMode = false;
     Application_Velmar_Configuration::CVlmCnfViewProcessing* m_processingSettings = nullptr;
     std::unique_ptr<CVlmAdaptorSet> m_ownAdaptors; // when the application gives none
-    std::unique_ptr<CVlmDocumentRunPlaceholder> m_run;
+    std::unique_ptr<CVlmDocumentSimulationRun> m_run;
     CVlmViewProcessing* m_processingView = nullptr;
     CVlmViewMetadata* m_metadataView = nullptr;
     CVlmViewValue* m_valueView = nullptr;

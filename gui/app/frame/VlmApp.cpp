@@ -18,6 +18,8 @@
 #include "gui/app/shell/ShellTexts.h"
 #include "gui/app/shell/SimulationDocTemplate.h"
 #include "gui/core/GraphDrawingStyles.h"
+#include "gui/tools/dialogs/ToolDialogRunners.h"
+#include "gui/tools/dialogs/model/ConverterDialogWindow.h"
 #include "gui/tools/DataFileTypeDetection.h"
 #include "gui/viewing/DataFileWatchers.h"
 #include "platform/ModulePath.h"
@@ -123,6 +125,7 @@ bool CVlmApp::InitInstance(const std::vector<std::string>& arguments)
     hooks.frame = m_frame.get();
     hooks.recentFiles = &m_recentFiles;
     hooks.applyProductMode = [this](CVlmDocument& document) { ApplyProductMode(&document); };
+    hooks.runSettings = [this] { return EngineRunSettings(); };
     m_document = std::make_unique<CVlmProjectDocument>(
         SVlmDocumentServices{*m_services, *m_watchers, *detection, &m_channelLabels}, std::move(hooks));
     m_template = std::make_unique<CVlmSimulationDocTemplate>(*m_document, *m_frame);
@@ -143,6 +146,8 @@ bool CVlmApp::InitInstance(const std::vector<std::string>& arguments)
 
     m_adaptors.RegisterUnits();
     m_adaptors.ApplyConfiguration(*m_configuration);
+    if (m_qtServices)
+        RegisterToolDialogs();
 
     // Only a file to open is taken from the command line.
     std::string commandLineFile;
@@ -200,6 +205,51 @@ void CVlmApp::ApplyProductMode(const CVlmDocument* document)
         return;
     const CVlmProject* project = document != nullptr ? document->GetProject() : nullptr;
     m_frame->SetProductMode(ProductModeOf(project != nullptr ? project->GetParameters() : nullptr));
+}
+
+std::string CVlmApp::GetProgramFolder() const
+{
+    return std::filesystem::path(m_environment.executablePath).parent_path().string();
+}
+
+SEngineRunSettings CVlmApp::EngineRunSettings() const
+{
+    SEngineRunSettings settings;
+    settings.programFolder = GetProgramFolder();
+    if (m_configuration) {
+        settings.useTempFileName = m_configuration->m_simulation->m_useTempFileName->GetBool();
+        settings.fixedFileName = Application::GetString(*m_configuration->m_simulation->m_fixedFileName);
+        settings.kalfus = Application::GetString(*m_configuration->m_process->m_kalfus);
+    }
+    return settings;
+}
+
+SToolDialogContext CVlmApp::ToolDialogContext()
+{
+    SToolDialogContext context;
+    context.configuration = m_configuration.get();
+    context.services = m_services;
+    context.adaptors = &m_adaptors;
+    context.output = m_frame.get();
+    context.programFolder = GetProgramFolder();
+    context.expertMode = m_expertMode;
+    return context;
+}
+
+void CVlmApp::RegisterToolDialogs()
+{
+    m_qtServices->SetImportRunner([this](QWidget* parent, const std::string& sourcePath, int importerKind) {
+        return RunImportDialog(parent, ToolDialogContext(), sourcePath, importerKind);
+    });
+    m_qtServices->SetRenewRunner([this](QWidget* parent, const std::string& dataFilePath) {
+        return Application_Velmar::RunVelinRenewDialog(parent, ToolDialogContext(), dataFilePath);
+    });
+    m_qtServices->RegisterDialog(IDD_EXPORT, [this](QWidget* parent, DialogArguments& arguments) {
+        auto* exportArguments = dynamic_cast<SExportDialogArguments*>(&arguments);
+        if (exportArguments == nullptr || exportArguments->parameters == nullptr)
+            return false;
+        return RunExportDialog(parent, ToolDialogContext(), *exportArguments->parameters) == IDOK;
+    });
 }
 
 bool CVlmApp::RunVelinRenewDialog(const std::string& dataFilePath)

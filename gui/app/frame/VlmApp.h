@@ -11,6 +11,8 @@
 #include "gui/core/DataFileWatchers.h"
 #include "gui/core/UiDispatcher.h"
 #include "gui/core/UiServices.h"
+#include "gui/tools/EngineRun.h"
+#include "gui/tools/dialogs/model/ToolDialogContext.h"
 #include "platform/VersionBlock.h"
 
 #include <functional>
@@ -107,6 +109,14 @@ private:
     CVlmProjectDocument* OpenDocumentFile(const std::string& path);
     // Message 901 while the engine runs; true when it does.
     bool RefuseWhileRunning();
+    // The folder of the program's executable, where the tools are taken.
+    std::string GetProgramFolder() const;
+    // The "simulation" and "process" settings of an engine run.
+    SEngineRunSettings EngineRunSettings() const;
+    // What the tool dialogs take from the application.
+    SToolDialogContext ToolDialogContext();
+    // The import, update and export dialogs on the Qt services.
+    void RegisterToolDialogs();
 
     SVlmAppEnvironment m_environment;
     std::unique_ptr<CQtUiDispatcher> m_dispatcher;

@@ -3,27 +3,25 @@
 #include <QFontMetrics>
 #include <QPainter>
 
-#include <algorithm>
-
 namespace Outils_Controles_HierarchicalGrid {
 
 namespace {
 
-// A path that does not fit loses the middle of its folder; one whose file name alone does
-// not fit keeps the end of the name.
+// A path that does not fit keeps its file name whole and loses the end of its folder part;
+// a file name that alone does not fit loses its own beginning.
 QString ElidePath(const QFontMetrics& metrics, const QString& path, int width)
 {
     if (metrics.horizontalAdvance(path) <= width)
         return path;
-    const qsizetype slash = std::max(path.lastIndexOf(u'/'), path.lastIndexOf(u'\\'));
+    const qsizetype slash = path.lastIndexOf('/');
     if (slash < 0)
-        return metrics.elidedText(path, Qt::ElideRight, width);
-    const QString name = path.mid(slash);
-    const int nameWidth = metrics.horizontalAdvance(name);
-    const int folderWidth = width - nameWidth;
-    if (folderWidth < metrics.horizontalAdvance(QStringLiteral("...")))
         return metrics.elidedText(path, Qt::ElideLeft, width);
-    return metrics.elidedText(path.left(slash), Qt::ElideMiddle, folderWidth) + name;
+    const QString name = path.mid(slash);
+    const int folderWidth = width - metrics.horizontalAdvance(name);
+    const QString ellipsis(QChar(0x2026));
+    if (folderWidth < metrics.horizontalAdvance(ellipsis))
+        return metrics.elidedText(path, Qt::ElideLeft, width);
+    return metrics.elidedText(path.left(slash), Qt::ElideRight, folderWidth) + name;
 }
 
 } // namespace

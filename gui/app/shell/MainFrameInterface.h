@@ -1,5 +1,7 @@
 #pragma once
 
+#include "gui/core/OutputPanel.h"
+
 #include <string>
 
 namespace Application_Velmar {
@@ -8,16 +10,14 @@ class CKalfusReceiver;
 
 // What the application and the document ask of the main frame; the window implements it and
 // tests give a recording one.
-class IVlmMainFrame {
+class IVlmMainFrame : public Outils_Application::IOutputPanel {
 public:
-    virtual ~IVlmMainFrame() = default;
 
     // Menu bar 1050 + mode (1050 for a mode outside 0-3), without File > Export.
     virtual void SetProductMode(int mode) = 0;
     // Menu id in the menu bar now (128 before any project).
     virtual int GetMenuId() const = 0;
-    // One line at the end of the output panel.
-    virtual void AppendOutput(const std::string& text) = 0;
+    // AppendOutput: one line at the end of the output panel.
     // The status bar's progress control of an engine run.
     virtual void SetProgressVisible(bool visible) = 0;
     virtual void SetProgressPosition(int position) = 0;

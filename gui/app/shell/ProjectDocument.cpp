@@ -50,6 +50,20 @@ std::string TemplateString(int index)
 
 } // namespace
 
+// The main frame as a run writes to it: output panel, engine receiver, status-bar progress.
+class CVlmProjectDocument::CRunFrame final : public IEngineRunFrame {
+public:
+    explicit CRunFrame(IVlmMainFrame& frame) : m_frame(frame) {}
+    void AppendOutput(const std::string& text) override { m_frame.AppendOutput(text); }
+    CKalfusReceiver* GetKalfusReceiver() override { return &m_frame.GetReceiver(); }
+    void SetRunProgress(int position) override { m_frame.SetProgressPosition(position); }
+    void ShowRunProgress(bool shown) override { m_frame.SetProgressVisible(shown); }
+    IVlmMainFrame& Frame() const { return m_frame; }
+
+private:
+    IVlmMainFrame& m_frame;
+};
+
 std::string ProjectFileExtension() { return TemplateString(4); }
 
 std::string ProjectFileFilter()
@@ -59,7 +73,9 @@ std::string ProjectFileFilter()
 }
 
 CVlmProjectDocument::CVlmProjectDocument(const SVlmDocumentServices& services, SHooks hooks)
-    : CVlmDocument(services), m_hooks(std::move(hooks))
+    : CVlmDocument(services),
+      m_hooks(std::move(hooks)),
+      m_run(*this, {[this] { return DoFileSave(); }, [this] { return DoSave(std::nullopt); }}, m_hooks.clock)
 {
     GetWatchers().SetNoticeSink(this);
     m_title = LoadString(kIdsUntitled);
@@ -118,12 +134,28 @@ void CVlmProjectDocument::ClearDocumentState()
     SetNewProject(false);
     // The files of earlier runs; the list is emptied so that a file of the same name written
     // later by another instance is never deleted.
-    for (const std::string& path : m_parametersFiles) {
-        std::error_code ec;
-        std::filesystem::remove(path, ec);
-    }
-    m_parametersFiles.clear();
+    m_run.Engine().DeleteParametersFiles();
 }
+
+bool CVlmProjectDocument::StartSimulation()
+{
+    IEngineRunFrame* frame = nullptr;
+    if (m_hooks.frame != nullptr) {
+        if (!m_runFrame || &m_runFrame->Frame() != m_hooks.frame)
+            m_runFrame = std::make_unique<CRunFrame>(*m_hooks.frame);
+        frame = m_runFrame.get();
+    }
+    SEngineRunSettings settings;
+    if (m_hooks.runSettings)
+        settings = m_hooks.runSettings();
+    else
+        settings.programFolder = std::filesystem::path(platform::ExecutablePath()).parent_path().string();
+    return m_run.Engine().Start(frame, settings);
+}
+
+bool CVlmProjectDocument::StopSimulation() { return m_run.Engine().Stop(); }
+
+bool CVlmProjectDocument::IsSimulationRunning() { return m_run.Engine().IsRunning(); }
 
 void CVlmProjectDocument::DeleteContents()
 {

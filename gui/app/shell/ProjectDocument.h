@@ -1,10 +1,12 @@
 #pragma once
 
 #include "gui/app/document/Document.h"
+#include "gui/app/document/DocumentRun.h"
 #include "gui/app/shell/CommandTarget.h"
 #include "gui/core/DataFileWatchers.h"
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -28,6 +30,11 @@ public:
         IVlmMainFrame* frame = nullptr;               // output panel and title; may be null
         CRecentFileList* recentFiles = nullptr;       // paths saved or opened go first; may be null
         std::function<void(CVlmDocument&)> applyProductMode; // the application's menu switch
+        // Where a run finds its engine and writes its parameters ("simulation" and "process"
+        // settings); null: the defaults beside the running program.
+        std::function<SEngineRunSettings()> runSettings;
+        // Measures the time between stop requests; null: the steady clock.
+        const Outils_Application::IClock* clock = nullptr;
     };
 
     CVlmProjectDocument(const SVlmDocumentServices& services, SHooks hooks);
@@ -73,11 +80,15 @@ public:
     // Save: under the document's path, or Save As without one.
     bool DoFileSave();
 
-    // Engine run state (the engine run sets it; nothing runs in this version).
-    virtual bool IsSimulationRunning() { return m_simulationRunning; }
-    void SetSimulationRunning(bool running) { m_simulationRunning = running; }
+    // The engine run of the project, as the processing view's button drives it: true when
+    // the engine has been started; true when the engine ran at the call; true while the engine
+    // runs (the first call that finds a run ended performs its end: hint 25).
+    bool StartSimulation();
+    bool StopSimulation();
+    virtual bool IsSimulationRunning();
+    CEngineRun& GetEngineRun() { return m_run.Engine(); }
     // Parameters files written for the runs of this project; deleted with the project.
-    std::vector<std::string>& GetParametersFiles() { return m_parametersFiles; }
+    std::vector<std::string>& GetParametersFiles() { return m_run.Engine().ParametersFiles(); }
 
     // Notices of the watchers; those of an older generation or of a file the project no
     // longer has are dropped.
@@ -102,12 +113,14 @@ private:
     void AppendOutput(const std::string& text);
     void ClearDocumentState();
 
+    class CRunFrame;
+
     SHooks m_hooks;
     std::string m_pathName;
     std::string m_title;
-    std::vector<std::string> m_parametersFiles;
     std::set<std::string> m_handledChannels; // "<data file path> - <channel name>"
-    bool m_simulationRunning = false;
+    std::unique_ptr<CRunFrame> m_runFrame;   // the main frame as the run sees it
+    CVlmDocumentRun m_run;
 };
 
 // The template's filter of project files and the project file extension.

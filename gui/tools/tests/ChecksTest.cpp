@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 namespace {
 
 using namespace Application_Velmar;
@@ -131,6 +133,30 @@ TEST(ExporterChecks, RowValuesAndStartButton)
     int asked = 0;
     EXPECT_EQ(CheckExportStart(options, result, target, [&](int id) { asked = id; return false; }), -1);
     EXPECT_EQ(asked, kMsgExportTargetExists);
+}
+
+// A target naming the source, however it is spelt, is refused before the overwrite question
+// (whose OK would have the source deleted before the converter starts).
+TEST(ConverterChecks, TargetThatIsTheSourceIsRefused)
+{
+    testsupport::TempDir dir;
+    const std::string source = (dir / "log.velin").string();
+    ASSERT_TRUE(testsupport::WriteFileBytes(source, "x"));
+    std::filesystem::create_directory(dir / "sub");
+    std::filesystem::create_symlink(source, dir / "link.velin");
+    std::filesystem::create_hard_link(source, dir / "hard.velin");
+    const std::string spellings[] = {source, (dir / "sub" / ".." / "log.velin").string(),
+                                     (dir / "link.velin").string(), (dir / "hard.velin").string()};
+    SExporterOptions options;
+    for (const std::string& target : spellings) {
+        SCOPED_TRACE(target);
+        int asked = 0;
+        auto yes = [&](int id) { asked = id; return true; };
+        EXPECT_EQ(CheckImportStart(0, source, target, 0, 0, yes), kMsgTargetIsSource);
+        EXPECT_EQ(CheckExportStart(options, source, target, yes), kMsgTargetIsSource);
+        EXPECT_EQ(asked, 0);
+    }
+    EXPECT_EQ(CheckImportStart(0, source, (dir / "other.velin").string(), 0, 0, nullptr), 0);
 }
 
 TEST(VelinRenewChecks, DataFileMustExist)

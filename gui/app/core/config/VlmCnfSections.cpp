@@ -169,6 +169,20 @@ CVlmCnfProcess::CVlmCnfProcess(CXmlConfigFile& file) : CVlmCnfSection("process",
     m_platform2Velin = Element("platform2Velin", "Platform2Velin");
 }
 
+CXmlConfigValue* CVlmCnfProcess::FindProgram(const std::string& key) const
+{
+    CXmlConfigValue* const programs[] = {
+        m_velin2Txt,      m_velin2Kml,     m_velin2Geo,          m_velout2Txt,   m_velout2Kml,
+        m_velout2Geo,     m_velout2Sbet,   m_kalfus,             m_nmea2Velin,   m_vexa2Velin,
+        m_novatel2Velin,  m_postProTavixDecode, m_Kvf2Template,  m_pd6Rdi2Velin, m_velinRenew,
+        m_decodedTavix2Velin, m_synchro2Velin, m_range2Velin,    m_usbl2Velin,   m_platform2Velin};
+    for (CXmlConfigValue* value : programs) {
+        if (value->GetName() == key)
+            return value;
+    }
+    return nullptr;
+}
+
 CVlmCnfCursor::CVlmCnfCursor(CXmlConfigFile& file, CXmlConfigSection* parent) : CVlmCnfSection("cursor", file, parent)
 {
     m_color = Element("color", "FFFF0000");

@@ -161,6 +161,8 @@ public:
 class CVlmCnfProcess : public CVlmCnfSection {
 public:
     explicit CVlmCnfProcess(CXmlConfigFile& file);
+    // The value of a program key ("nmea2Velin"); null for a key the section does not hold.
+    CXmlConfigValue* FindProgram(const std::string& key) const;
     CXmlConfigValue* m_velin2Txt;
     CXmlConfigValue* m_velin2Kml;
     CXmlConfigValue* m_velin2Geo;

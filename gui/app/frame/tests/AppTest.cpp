@@ -8,7 +8,9 @@
 #include "gui/app/frame/ProjectMainFrame.h"
 #include "gui/app/frame/VlmApp.h"
 #include "gui/app/model/ProjectFile.h"
+#include "model/parameters/ParametersFile.h"
 #include "gui/app/shell/tests/DocumentFixture.h"
+#include "gui/app/document/UpdateHint.h"
 #include "gui/app/shell/CommandIds.h"
 #include "gui/app/shell/DialogArguments.h"
 #include "gui/app/shell/ProjectDocument.h"
@@ -24,22 +26,26 @@
 #include "gui/viewing/DataModel.h"
 #include "gui/viewing/metadata/ViewMetadata.h"
 #include "gui/viewing/values/widgets/ViewValue.h"
+#include "gui/tools/tests/FakeChildSupport.h"
 #include "testsupport/TempDir.h"
 #include "testsupport/gui/FakeDataFileTypeDetection.h"
 #include "testsupport/gui/FakeDataFileWatchers.h"
 #include "testsupport/gui/FakeUiServices.h"
 #include "testsupport/gui/qt/QtTestMain.h"
+#include "testsupport/mission/SampleMission.h"
 #include "testsupport/velin/VelinFixture.h"
 
 #include <QApplication>
 #include <QDockWidget>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -308,13 +314,17 @@ TEST_F(AppTest, TheProcessingPaneRoutesItsCommandsAndKeepsItsColumnWidth)
         EXPECT_FALSE(frame.CommandState(ID_ADD_REJECTION).enabled);
         view->GetGrid()->SelectItem(view->GetTree().GetDataFiles()->GetInputRow());
         EXPECT_TRUE(frame.CommandState(ID_REMOVE).enabled);
-        // The button runs the document's placeholder run.
+        // The button asks the document's engine run. No engine program stands beside this
+        // executable: the start is refused with a message, the caption stays and the timer
+        // ends at its first tick.
+        const std::size_t messages = services.messages.size();
         view->GetButton()->click();
-        EXPECT_EQ(view->GetButton()->text(), QStringLiteral("Stop processing"));
-        EXPECT_TRUE(app.GetDocument()->IsSimulationRunning());
-        view->GetButton()->click();
-        EXPECT_EQ(view->GetButton()->text(), QStringLiteral("Process"));
+        EXPECT_GT(services.messages.size(), messages);
         EXPECT_FALSE(app.GetDocument()->IsSimulationRunning());
+        EXPECT_EQ(view->GetButton()->text(), QStringLiteral("Process"));
+        EXPECT_TRUE(view->GetButtonTimer().isActive());
+        QTest::qWait(700);
+        EXPECT_FALSE(view->GetButtonTimer().isActive());
 
         view->GetGrid()->SetLabelColumnWidth(230);
         app.OnAppExit();
@@ -426,7 +436,9 @@ TEST_F(AppTest, RefusalsWhileTheEngineRuns)
     SetRecentFile(good);
     CVlmApp app(Environment());
     ASSERT_TRUE(app.InitInstance({good}));
-    app.GetDocument()->SetSimulationRunning(true);
+    // A child that runs until terminated stands for the engine.
+    faketest::UseScript(folder / "script", {"hang"});
+    ASSERT_TRUE(app.GetDocument()->GetEngineRun().GetProcess().StartRemote({faketest::FakeChild()}));
     ASSERT_TRUE(testsupport::ShowActive(*app.GetMainFrame()));
     QTest::keyClick(app.GetMainFrame(), Qt::Key_N, Qt::ControlModifier); // the shortcut of New
     for (int id : {ID_FILE_OPEN, ID_FILE_MRU_FILE1})
@@ -439,9 +451,120 @@ TEST_F(AppTest, RefusalsWhileTheEngineRuns)
     EXPECT_TRUE(services.fileDialogs.empty());
     EXPECT_TRUE(app.GetMainFrame()->isVisible());
     EXPECT_EQ(app.GetDocument()->GetPathName(), good);
-    app.GetDocument()->SetSimulationRunning(false);
+    app.GetDocument()->GetEngineRun().GetProcess().Terminate();
     app.OnAppExit();
     EXPECT_FALSE(app.GetMainFrame()->isVisible());
+    app.ExitInstance(0);
+}
+
+// With the Qt dialogs, Tools > Export and the import and update runners open the program's
+// own dialogs over the main frame; each, idle, ends on Esc.
+TEST_F(AppTest, TheToolDialogsAreTheProgramsOwn)
+{
+    const std::string good = WriteProject("good.vlprj");
+    WriteConfiguration(1);
+    SVlmAppEnvironment environment = Environment();
+    environment.services = nullptr;
+    CVlmApp app(environment);
+    ASSERT_TRUE(app.InitInstance({good}));
+    std::vector<QString> titles;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            titles.push_back(modal->windowTitle());
+            EXPECT_EQ(modal->parentWidget(), app.GetMainFrame());
+            QTest::keyClick(modal, Qt::Key_Escape);
+        }
+    });
+    closer.start(20);
+    EXPECT_TRUE(app.GetMainFrame()->ExecuteCommand(ID_TOOLS_EXPORT));
+    EXPECT_FALSE(app.GetUiServices().RunImportDialog(input, 5).has_value());
+    EXPECT_FALSE(app.RunVelinRenewDialog(input));
+    closer.stop();
+    EXPECT_EQ(titles, (std::vector<QString>{"Export data", "Import data", "Update data file version"}));
+    // Their settings went back to the configuration as they closed.
+    EXPECT_GT(Application::GetInt(*app.GetConfiguration()->m_simpleExporter->m_width), 0);
+    app.OnAppExit();
+    app.ExitInstance(0);
+}
+
+// Process on a sample mission's project runs the real engine; the poll stands for the
+// processing view's timer, the packet-file watchers are the real ones.
+TEST_F(AppTest, ProcessRunsTheRealEngineAndItsResultComesBackThroughTheWatchers)
+{
+    testsupport::mission::MissionOptions options;
+    options.duration = 330;
+    options.rate = 20;
+    options.twoPass = false;
+    options.outageLength = 0;
+    testsupport::mission::MissionResult mission;
+    ASSERT_TRUE(testsupport::mission::WriteSampleMission(folder / "mission", options, mission)) << mission.error;
+    std::string error;
+    Metier_Velmar::CVlmProject project;
+    project.m_parameters = Metier_Velmar::ReadParametersFile(mission.parameters.string(), error);
+    ASSERT_NE(project.m_parameters, nullptr) << error;
+    const std::string projectPath = (folder / "mission" / "mission.vlprj").string();
+    ASSERT_TRUE(Metier_Velmar::WriteProjectFile(project, projectPath, error)) << error;
+    std::filesystem::remove(mission.output);
+    WriteConfiguration(1);
+
+    SVlmAppEnvironment environment = Environment();
+    environment.executablePath = std::string(INERTIAL_BIN_DIR) + "/MarvoINS"; // the engine beside it
+    environment.watchersFactory = nullptr;
+    CVlmApp app(environment);
+    ASSERT_TRUE(app.InitInstance({projectPath}));
+    CVlmProjectDocument& document = *app.GetDocument();
+    ASSERT_NE(document.GetProject(), nullptr);
+    shelltest::RecordingView view;
+    document.AddView(&view);
+    CVlmDataFile* result = document.GetProject()->GetParameters()->m_outputDataFile.get();
+    ASSERT_NE(result, nullptr);
+    const auto presentResultLayers = [&] {
+        int count = 0;
+        for (const auto& layer : document.GetProject()->GetDataModel()->m_layers)
+            count += layer->m_dataFile == result && layer->m_present ? 1 : 0;
+        return count;
+    };
+    ASSERT_EQ(presentResultLayers(), 0);
+
+    ASSERT_TRUE(document.StartSimulation()) << testing::PrintToString(services.MessageIds());
+    EXPECT_FALSE(app.GetMainFrame()->GetProgressControl()->isHidden());
+    bool sawProgress = false;
+    ASSERT_TRUE(faketest::WaitFor(
+        [&] {
+            QCoreApplication::processEvents();
+            sawProgress = sawProgress || app.GetMainFrame()->GetProgressControl()->value() > 0;
+            return !document.IsSimulationRunning();
+        },
+        std::chrono::minutes(2)));
+    // The last lines (the engine's progress comes before them, so it may be shown only now),
+    // then the result file found by the monitor and scanned by its analyzer.
+    ASSERT_TRUE(faketest::WaitFor(
+        [&] {
+            QCoreApplication::processEvents();
+            sawProgress = sawProgress || app.GetMainFrame()->GetProgressControl()->value() > 0;
+            return OutputText(app).find("Simulation completed") != std::string::npos && presentResultLayers() > 0;
+        },
+        std::chrono::seconds(30)))
+        << OutputText(app);
+    EXPECT_TRUE(services.messages.empty()) << testing::PrintToString(services.MessageIds());
+    EXPECT_TRUE(sawProgress);
+    EXPECT_TRUE(app.GetMainFrame()->GetProgressControl()->isHidden());
+    const std::string text = OutputText(app);
+    EXPECT_NE(text.find("INFO : "), std::string::npos) << text;
+    EXPECT_EQ(text.find("ERROR"), std::string::npos) << text;
+    EXPECT_EQ(std::count(view.hints.begin(), view.hints.end(), kHintProcessingStarted), 1);
+    EXPECT_EQ(std::count(view.hints.begin(), view.hints.end(), kHintProcessingEnded), 1);
+
+    // The parameters files go with the project.
+    const std::vector<std::string> parametersFiles = document.GetParametersFiles();
+    ASSERT_EQ(parametersFiles.size(), 1u);
+    EXPECT_TRUE(std::filesystem::exists(parametersFiles[0]));
+    document.RemoveView(&view);
+    app.OnAppExit();
+    EXPECT_FALSE(app.GetMainFrame()->isVisible());
+    EXPECT_FALSE(std::filesystem::exists(parametersFiles[0]));
+    EXPECT_TRUE(std::filesystem::exists(mission.output));
     app.ExitInstance(0);
 }
 

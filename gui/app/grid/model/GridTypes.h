@@ -31,7 +31,7 @@ enum GridTextFlags : unsigned {
     kTextVCenter = 0x4,
     kTextSingleLine = 0x20,
     kTextNoPrefix = 0x800,
-    kTextPathEllipsis = 0x4000, // a path: the folder is shortened before the file name
+    kTextPathEllipsis = 0x4000, // a path too long loses the middle of its folders, never its file name
     kTextEndEllipsis = 0x8000,
 };
 

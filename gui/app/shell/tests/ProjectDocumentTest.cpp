@@ -1,4 +1,5 @@
 #include "DocumentFixture.h"
+#include "gui/tools/tests/FakeChildSupport.h"
 
 #include "gui/app/document/UpdateHint.h"
 #include "gui/app/shell/CommandIds.h"
@@ -369,12 +370,16 @@ TEST_F(ProjectDocumentTest, RefusalsWhileTheEngineRuns)
 {
     const std::string path = WriteProject("p.vlprj");
     ASSERT_TRUE(docTemplate->OpenDocumentFile(path));
-    document->SetSimulationRunning(true);
+    // A child that runs until terminated stands for the engine.
+    faketest::UseScript(folder / "script", {"hang"});
+    ASSERT_TRUE(document->GetEngineRun().GetProcess().StartRemote({faketest::FakeChild()}));
+    EXPECT_TRUE(document->IsSimulationRunning());
     EXPECT_FALSE(document->CanCloseFrame());
     EXPECT_TRUE(document->OnCommand(ID_FILE_SAVE_AS));
     EXPECT_EQ(services.MessageIds(), (std::vector<int>{kMsgStopBeforeExit, kMsgStopBeforeSaveAs}));
     EXPECT_TRUE(services.fileDialogs.empty());
-    document->SetSimulationRunning(false);
+    document->GetEngineRun().GetProcess().Terminate();
+    EXPECT_FALSE(document->IsSimulationRunning());
     EXPECT_TRUE(document->CanCloseFrame());
 }
 

@@ -1,0 +1,116 @@
+#pragma once
+
+#include "gui/core/OutputPanel.h"
+#include "gui/tools/ProcessKalfus.h"
+
+#include <string>
+#include <vector>
+
+namespace Metier_Velmar {
+class CVlmDataFile;
+class CVlmSimulationParameters;
+} // namespace Metier_Velmar
+
+namespace Outils_Application {
+class IClock;
+class UiServices;
+} // namespace Outils_Application
+
+namespace Application_Velmar {
+
+class CKalfusReceiver;
+
+// What a processing run needs of its document.
+class IEngineRunDocument {
+public:
+    virtual ~IEngineRunDocument() = default;
+    // The open project's parameters; null when the document holds no project.
+    virtual Metier_Velmar::CVlmSimulationParameters* GetRunParameters() = 0;
+    // Set by every change of the project since it was created, opened or saved.
+    virtual bool IsRunParametersChanged() const = 0;
+    // Saves the project under its name, or under a name the operator chooses (which renames
+    // the result file too); false when refused or failed (the save reports its own failures).
+    virtual bool SaveProjectForRun() = 0;
+    virtual bool SaveProjectAsForRun() = 0;
+    // The result file has just been deleted: its analyzer stopped and forgotten, its
+    // description reread into the data model, the cache's positions and time index of its
+    // path dropped, hint 31 when the layers changed, then hint 43.
+    virtual void OnResultFileDeleted(Metier_Velmar::CVlmDataFile& resultFile) = 0;
+    // Hint 24 (started) or 25 (ended), with no object.
+    virtual void BroadcastRunHint(int hint) = 0;
+};
+
+// What a processing run needs of the main frame (absent when the main window is no project
+// frame): the output panel, the engine receiver and the status bar's progress control.
+class IEngineRunFrame : public Outils_Application::IOutputPanel {
+public:
+    virtual CKalfusReceiver* GetKalfusReceiver() = 0;
+    virtual void SetRunProgress(int position) = 0;
+    virtual void ShowRunProgress(bool shown) = 0;
+};
+
+// Where a run's files and program are: the "simulation" and "process" settings.
+struct SEngineRunSettings {
+    bool useTempFileName = true;
+    std::string fixedFileName = "KALFUS.dat";
+    std::string programFolder; // the windowed program's folder
+    std::string kalfus = "Kalfus";
+};
+
+// The document's side of a processing run: validation, the save it asks for, the parameters
+// file, the engine started with "start", stop requests with the terminate question, and the
+// end of the run seen by polling. User-interface thread only; the engine's lines reach the
+// frame's receiver on the engine's receiver thread.
+class CEngineRun {
+public:
+    static constexpr int kFrozenSeconds = 5;
+
+    // Null clock: the steady clock.
+    CEngineRun(IEngineRunDocument& document, Outils_Application::UiServices& services,
+               const Outils_Application::IClock* clock = nullptr);
+    ~CEngineRun();
+    CEngineRun(const CEngineRun&) = delete;
+    CEngineRun& operator=(const CEngineRun&) = delete;
+
+    // StartSimulation: true when the engine has been started.
+    bool Start(IEngineRunFrame* frame, const SEngineRunSettings& settings);
+    // StopSimulation: true when the engine ran at the call.
+    bool Stop();
+    // IsSimulationRunning: true while the engine runs; the first call that finds it ended
+    // after a run performs the end-of-run steps.
+    bool IsRunning();
+
+    // Paths of every parameters file written by the runs.
+    const std::vector<std::string>& GetParametersFiles() const { return m_parametersFiles; }
+    std::vector<std::string>& ParametersFiles() { return m_parametersFiles; }
+    // Deletes them (the project closes) and empties the list.
+    void DeleteParametersFiles();
+    CProcessKalfus& GetProcess() { return m_process; }
+    unsigned GetStopRequestCount() const { return m_stopRequests; }
+
+private:
+    bool EngineRuns();
+    bool AskToSave(const Metier_Velmar::CVlmSimulationParameters& parameters);
+    bool WriteParameters(const Metier_Velmar::CVlmSimulationParameters& parameters,
+                         const SEngineRunSettings& settings, std::string& path);
+    void EndOfRun();
+    void Output(const std::string& line);
+    long long WholeSecondsNow() const;
+
+    IEngineRunDocument& m_document;
+    Outils_Application::UiServices& m_services;
+    const Outils_Application::IClock& m_clock;
+    IEngineRunFrame* m_frame = nullptr; // the frame of the current run
+    CProcessKalfus m_process;
+    std::string m_program;
+    std::vector<std::string> m_parametersFiles;
+    unsigned m_stopRequests = 0;
+    long long m_firstStopSecond = 0;
+    bool m_running = false;
+    bool m_terminated = false;
+};
+
+// True when `path` names a regular file this process may execute.
+bool IsExecutableFile(const std::string& path);
+
+} // namespace Application_Velmar

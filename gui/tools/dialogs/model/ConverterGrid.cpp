@@ -1,0 +1,48 @@
+#include "gui/tools/dialogs/model/ConverterGrid.h"
+
+#include "gui/app/grid/model/HGItmComboCtrl.h"
+#include "gui/app/grid/model/HierarchicalGrid.h"
+
+#include <filesystem>
+
+namespace Application_Velmar {
+
+using namespace Outils_Controles_HierarchicalGrid;
+
+void SetUpConverterGrid(CHierarchicalGrid& grid, int labelColumnWidth, Outils_Application::UiServices* services)
+{
+    grid.SetUiServices(services);
+    grid.SetBackgroundColor(GridRgb(245, 250, 255));
+    grid.SetHighlightColor(GridRgb(210, 230, 250));
+    grid.SetLabelColumnWidth(labelColumnWidth);
+    grid.SetTextColor(GridRgb(0, 0, 120));
+}
+
+void DetachConverterGrid(CHierarchicalGrid*& grid)
+{
+    if (grid == nullptr)
+        return;
+    grid->SetItemChangingCallback({});
+    grid->SetItemChangedCallback({});
+    grid->SetItemButtonCallback({});
+    grid = nullptr;
+}
+
+CHGItmComboCtrl* ChoiceList(CHierarchicalGrid& grid, const std::string& name, std::initializer_list<int> textIds)
+{
+    if (CHGItmComboCtrl* list = grid.GetChoiceList(name))
+        return list;
+    CHGItmComboCtrl* list = grid.CreateChoiceList(name);
+    if (list) {
+        for (const int id : textIds)
+            list->AddString(id);
+    }
+    return list;
+}
+
+std::string FolderOf(const std::string& path)
+{
+    return std::filesystem::path(path).parent_path().string();
+}
+
+} // namespace Application_Velmar
