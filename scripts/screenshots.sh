@@ -2,8 +2,9 @@
 # Screenshots of the real MarvoINS on the sample project, under a virtual X server and driven
 # by keys and the mouse: the main window in each colour theme, the File menu, the about box,
 # the new-project wizard, the settings dialog in standard and expert mode, the Variables tree
-# expanded on a layer and a field dragged onto Instant values, and the export dialog (KML from
-# the result file), as PNGs in <build>/screenshots.
+# expanded on a layer and a field dragged onto Instant values, the export dialog (KML from the
+# result file), and on a second sample project holding two graphs the graph view with the
+# instant values at the mouse's time, as PNGs in <build>/screenshots.
 # The program runs from a copy of its executable in a temporary folder with its own
 # XDG_CONFIG_HOME, so the user's configuration and recent files stay untouched. Checks on the
 # way that File > Exit ends the program with status 0 and writes its configuration file.
@@ -30,6 +31,11 @@ if [ ! -f "$project" ]; then
   "$bin/SampleMission" make "$build/sample-mission" > /dev/null
 fi
 project=$(cd "$(dirname "$project")" && pwd)/$(basename "$project")
+graphs="$build/sample-mission-graphs/mission.vlprj"
+if [ ! -f "$graphs" ]; then
+  "$bin/SampleMission" make "$build/sample-mission-graphs" --graphs --duration 400 > /dev/null
+fi
+graphs=$(cd "$(dirname "$graphs")" && pwd)/$(basename "$graphs")
 mkdir -p "$shots"
 shots=$(cd "$shots" && pwd)
 
@@ -51,14 +57,15 @@ cat > "$work/drive.sh" <<'DRIVE'
 #!/usr/bin/env bash
 # Runs inside the virtual X server: one MarvoINS per theme.
 set -euo pipefail
-work=$1 project=$2 shots=$3
+work=$1 project=$2 shots=$3 graphs=$4
 export XDG_CONFIG_HOME="$work/config"
 configuration="$work/MarvoINS.conf.xml"
 status=0
 
-# Starts MarvoINS on the project and waits until its main window is shown and the splash gone.
+# Starts MarvoINS on a project (the sample one by default) and waits until its main window is
+# shown and the splash gone.
 start() {
-  "$work/MarvoINS" "$project" > "$work/out.txt" 2>&1 &
+  "$work/MarvoINS" "${1:-$project}" > "$work/out.txt" 2>&1 &
   pid=$!
   window=""
   for _ in $(seq 1 100); do
@@ -215,10 +222,22 @@ xdotool key Escape
 sleep 0.5
 refocus
 quit
+
+# The graph view with its two graphs, the mouse over the first: the time cursor, the instant
+# values and their echo on the curve.
+sed -i "s|<appearance>[a-zA-Z]*</appearance>|<appearance>blue</appearance>|" "$configuration"
+start "$graphs"
+sleep 2 # the data of the graphs and the analyzers' channels
+xdotool mousemove --window "$window" 680 150
+sleep 0.3
+xdotool mousemove --window "$window" 700 150
+sleep 2
+shoot graph-view
+quit
 exit $status
 DRIVE
 chmod +x "$work/drive.sh"
 
 echo "== Screenshots of MarvoINS on $project"
-xvfb-run -a -s "-screen 0 1280x1024x24" "$work/drive.sh" "$work" "$project" "$shots"
+xvfb-run -a -s "-screen 0 1280x1024x24" "$work/drive.sh" "$work" "$project" "$shots" "$graphs"
 ls "$shots"/*.png "$shots"/widgets/*.png

@@ -19,11 +19,12 @@ using namespace testsupport::mission;
 
 constexpr const char* kUsage =
     "Usage: SampleMission make <folder> [--duration S] [--rate HZ] [--single-pass] [--tactical]\n"
-    "                          [--no-dvl] [--no-depth] [--no-outage] [--output-interval S]\n"
+    "                          [--no-dvl] [--no-depth] [--no-outage] [--output-interval S] [--graphs]\n"
     "       SampleMission summary <output.velout> [truth file]\n"
     "  make     simulates a marine mission (alignment alongside, survey lines, one GPS outage) and writes\n"
     "           its input packet file, parameters file (two-pass unless --single-pass), truth file and\n"
-    "           the project file of the windowed program holding the same parameters\n"
+    "           the project file of the windowed program holding the same parameters (with --graphs,\n"
+    "           also a graph of the first gyro and one of the GPS mode, both in the instant values)\n"
     "  summary  prints the records, time span, positions and largest standard deviations of an output\n"
     "           file and, with the truth file, the position errors with GPS and in the GPS outage\n";
 
@@ -49,7 +50,8 @@ bool ParseInt(const std::string& text, int& value)
 
 // The project file of the mission beside its parameters file: the same parameters, paths
 // stored relative to the project's folder.
-bool WriteMissionProject(const MissionResult& result, std::filesystem::path& projectPath, std::string& error)
+bool WriteMissionProject(const MissionResult& result, bool graphs, std::filesystem::path& projectPath,
+                         std::string& error)
 {
     std::unique_ptr<Metier_Velmar::CVlmSimulationParameters> parameters =
         Metier_Velmar::ReadParametersFile(result.parameters.string(), error);
@@ -57,6 +59,30 @@ bool WriteMissionProject(const MissionResult& result, std::filesystem::path& pro
         return false;
     Metier_Velmar::CVlmProject project;
     project.m_parameters = std::move(parameters);
+    if (graphs) {
+        project.RebuildDataModel();
+        const Metier_Velmar_DataModel::CVlmMeasureDef* gyro = nullptr;
+        const Metier_Velmar_DataModel::CVlmEnumDef* mode = nullptr;
+        for (const auto& layer : project.GetDataModel()->m_layers) {
+            if (layer->m_dataFile != project.m_parameters->m_inputDataFile.get())
+                continue;
+            for (const auto& definition : layer->m_measureDefs)
+                if (gyro == nullptr && definition->m_measureKind == 24)
+                    gyro = definition.get();
+            if (mode == nullptr && layer->m_name.find("GPS") != std::string::npos)
+                for (const auto& definition : layer->m_enumDefs)
+                    if (definition->m_name == "GPS Mode")
+                        mode = definition.get();
+        }
+        if (gyro == nullptr || mode == nullptr) {
+            error = "no gyro or GPS mode in the input file";
+            return false;
+        }
+        project.Get1DSettings()->AddGraphMeasure(*gyro, nullptr);
+        project.Get1DSettings()->AddGraphEnum(*mode, nullptr);
+        project.GetInstantValuesSettings()->AddMeasure(*gyro);
+        project.GetInstantValuesSettings()->AddEnum(*mode);
+    }
     projectPath = result.parameters;
     projectPath.replace_extension(".vlprj");
     return Metier_Velmar::WriteProjectFile(project, projectPath.string(), error);
@@ -67,9 +93,12 @@ int Make(const std::vector<std::string>& args)
     if (args.empty())
         return Usage("make needs a folder");
     MissionOptions options;
+    bool graphs = false;
     for (std::size_t i = 1; i < args.size(); ++i) {
         const std::string& a = args[i];
-        if (a == "--single-pass") {
+        if (a == "--graphs") {
+            graphs = true;
+        } else if (a == "--single-pass") {
             options.twoPass = false;
         } else if (a == "--no-dvl") {
             options.dvlRate = 0;
@@ -99,7 +128,7 @@ int Make(const std::vector<std::string>& args)
     }
     std::filesystem::path projectPath;
     std::string projectError;
-    if (!WriteMissionProject(result, projectPath, projectError)) {
+    if (!WriteMissionProject(result, graphs, projectPath, projectError)) {
         std::fprintf(stderr, "SampleMission: %s\n", projectError.c_str());
         return 1;
     }

@@ -16,6 +16,7 @@
 #include "gui/core/StringTable.h"
 #include "gui/tools/OutputLine.h"
 #include "gui/viewing/AsyncQueryManager.h"
+#include "gui/viewing/graphs/widgets/VlmView1D.h"
 #include "gui/viewing/metadata/ViewMetadata.h"
 #include "gui/viewing/values/widgets/ViewValue.h"
 
@@ -75,9 +76,31 @@ QKeySequence ShortcutOf(int id)
 
 } // namespace
 
+// The processing view's commands while the keyboard focus is in it (the active view).
+class CVlmProjectMainFrame::CActiveProcessingView : public ICommandTarget {
+public:
+    explicit CActiveProcessingView(CVlmProjectMainFrame& frame) : m_frame(frame) {}
+    bool OnCommand(int id) override { return IsActive() && m_frame.m_processingView->OnCommand(id); }
+    bool OnUpdateCommand(int id, SCommandState& state) override
+    {
+        return IsActive() && m_frame.m_processingView->OnUpdateCommand(id, state.enabled);
+    }
+
+private:
+    bool IsActive() const
+    {
+        const QWidget* focus = m_frame.focusWidget();
+        const QWidget* view = m_frame.m_processingView;
+        return view != nullptr && focus != nullptr && (focus == view || view->isAncestorOf(focus));
+    }
+
+    CVlmProjectMainFrame& m_frame;
+};
+
 CVlmProjectMainFrame::CVlmProjectMainFrame(Outils_Application::IUiDispatcher& dispatcher,
                                            const SVlmFrameViewServices& views, QWidget* parent)
-    : QMainWindow(parent), m_receiver(std::make_unique<CKalfusReceiver>(&dispatcher, this)),
+    : QMainWindow(parent), m_processingTarget(std::make_unique<CActiveProcessingView>(*this)),
+      m_receiver(std::make_unique<CKalfusReceiver>(&dispatcher, this)),
       m_queries(std::make_unique<CAsyncQueryManager>(dispatcher))
 {
     setObjectName(QStringLiteral("mainFrame"));
@@ -87,11 +110,6 @@ CVlmProjectMainFrame::CVlmProjectMainFrame(Outils_Application::IUiDispatcher& di
     for (int menuId = IDR_MENU_MODE0; menuId <= IDR_MENU_MODE0 + 3; ++menuId)
         CollectTexts(LoadMenuResource(menuId).popups, m_texts);
     CollectTexts(LoadMenuResource(IDR_MAINFRAME).popups, m_texts);
-
-    m_graphView = new CPlaceholderView(QStringLiteral("Graphs"),
-                                       QStringLiteral("The graph view is not part of this version."), this);
-    m_graphView->setObjectName(QStringLiteral("graphView"));
-    setCentralWidget(m_graphView);
 
     CreateBars();
     CreatePanes(views);
@@ -112,6 +130,9 @@ CVlmProjectMainFrame::~CVlmProjectMainFrame()
     m_metadataView = nullptr;
     delete m_valueView;
     m_valueView = nullptr;
+    delete m_view1D;
+    m_view1D = nullptr;
+    m_graphView = nullptr;
     m_queries.reset();
     // Posts of the receiver still queued must not reach a dead frame.
     m_receiver.reset();
@@ -124,7 +145,11 @@ void CVlmProjectMainFrame::SetCommandTargets(std::vector<ICommandTarget*> before
 {
     m_before = std::move(before);
     m_after = std::move(after);
-    std::vector<ICommandTarget*> targets = m_before;
+    // The active view first: the processing view while the focus is in it, else the graph view.
+    std::vector<ICommandTarget*> targets{m_processingTarget.get()};
+    if (m_view1D != nullptr)
+        targets.push_back(m_view1D);
+    targets.insert(targets.end(), m_before.begin(), m_before.end());
     targets.push_back(this);
     targets.insert(targets.end(), m_after.begin(), m_after.end());
     m_router.SetTargets(std::move(targets));
@@ -225,9 +250,24 @@ void CVlmProjectMainFrame::CreatePanes(const SVlmFrameViewServices& views)
     valueServices.adaptors = views.adaptors;
     m_valueView = new CVlmViewValue(valueServices);
     m_valueView->setObjectName(QStringLiteral("valueView"));
+    // The graph view in the client area.
+    SVlmView1DServices graphServices;
+    graphServices.queries = m_queries.get();
+    graphServices.cache = views.cache;
+    graphServices.configuration = views.configuration;
+    graphServices.adaptors = views.adaptors;
+    m_view1D = new CVlmView1D(graphServices);
+    setCentralWidget(m_view1D);
+    m_graphView = m_view1D;
+    m_view1D->SetValueView(m_valueView);
+    m_valueView->SetGraphView(m_view1D);
+    m_view1D->SetCommandRunner([this](int id) { return ExecuteCommand(id); });
+    m_view1D->SetCommandStateProvider([this](int id) { return CommandState(id); });
+    m_metadataView->AddDropTarget(m_view1D);
     m_metadataView->AddDropTarget(m_valueView);
     m_metadataView->OnInitialUpdate();
     m_valueView->OnInitialUpdate();
+    m_view1D->OnInitialUpdate();
     m_output = new CVlmOutputWnd();
 
     m_processingPane = makePane(kIdsProcessingPaneTitle, "processingPane", m_processingView);
@@ -448,6 +488,7 @@ void CVlmProjectMainFrame::AttachDocument(CVlmProjectDocument* document)
     if (m_document != nullptr) {
         m_document->RemoveView(m_metadataView);
         m_document->RemoveView(m_valueView);
+        m_document->RemoveView(m_view1D);
     }
     m_document = document;
     if (document != nullptr)
@@ -457,9 +498,11 @@ void CVlmProjectMainFrame::AttachDocument(CVlmProjectDocument* document)
     m_processingView->OnInitialUpdate();
     m_metadataView->SetDocument(document);
     m_valueView->SetDocument(document);
+    m_view1D->SetDocument(document);
     if (document != nullptr) {
         document->AddView(m_metadataView);
         document->AddView(m_valueView);
+        document->AddView(m_view1D);
     }
 }
 
@@ -497,6 +540,7 @@ void CVlmProjectMainFrame::InitialUpdateFrame()
         m_processingView->OnInitialUpdate();
     m_metadataView->OnInitialUpdate();
     m_valueView->OnInitialUpdate();
+    m_view1D->OnInitialUpdate();
 }
 
 void CVlmProjectMainFrame::SetProductMode(int mode)

@@ -31,6 +31,7 @@ class CVlmAdaptorSet;
 class CVlmDocumentSimulationRun;
 class CVlmOutputWnd;
 class CVlmProjectDocument;
+class CVlmView1D;
 class CVlmViewMetadata;
 class CVlmViewProcessing;
 class CVlmViewValue;
@@ -115,6 +116,7 @@ public:
     CVlmViewProcessing* GetProcessingView() const { return m_processingView; }
     CVlmViewMetadata* GetMetadataView() const { return m_metadataView; }
     CVlmViewValue* GetValueView() const { return m_valueView; }
+    CVlmView1D* GetView1D() const { return m_view1D; }
     // The loader of the views' queries.
     CAsyncQueryManager& GetQueryManager() const { return *m_queries; }
 
@@ -134,6 +136,8 @@ private:
     void RefreshIcons();
     CVlmViewProcessing* NewProcessingView(CVlmProjectDocument* document);
 
+    class CActiveProcessingView;
+    std::unique_ptr<CActiveProcessingView> m_processingTarget;
     CCommandRouter m_router;
     CVlmProjectDocument* m_document = nullptr;
     std::vector<ICommandTarget*> m_before;
@@ -160,6 +164,7 @@ private:
     CVlmViewProcessing* m_processingView = nullptr;
     CVlmViewMetadata* m_metadataView = nullptr;
     CVlmViewValue* m_valueView = nullptr;
+    CVlmView1D* m_view1D = nullptr;
     QWidget* m_graphView = nullptr;
     CVlmOutputWnd* m_output = nullptr;
     QTimer m_idleUpdate;

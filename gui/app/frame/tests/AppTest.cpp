@@ -24,6 +24,7 @@
 #include "gui/app/rows/ItmDataFiles.h"
 #include "gui/app/rows/view/ViewProcessing.h"
 #include "gui/viewing/DataModel.h"
+#include "gui/viewing/graphs/widgets/VlmView1D.h"
 #include "gui/viewing/metadata/ViewMetadata.h"
 #include "gui/viewing/values/widgets/ViewValue.h"
 #include "gui/tools/tests/FakeChildSupport.h"
@@ -309,11 +310,15 @@ TEST_F(AppTest, TheProcessingPaneRoutesItsCommandsAndKeepsItsColumnWidth)
         for (const auto* sensor : view->GetTree().GetSensors()->GetChildren())
             EXPECT_FALSE(sensor->m_expanded);
         EXPECT_GE(frame.Pane(ID_VIEW_PROCESSING_PANE)->width(), 250);
-        // The view's two commands reach it through the frame, enabled by its selection.
+        // While the focus is in it, the view's two commands reach it through the frame,
+        // enabled by its selection; elsewhere Remove is the graph view's.
+        view->GetGrid()->setFocus();
         EXPECT_FALSE(frame.CommandState(ID_REMOVE).enabled);
         EXPECT_FALSE(frame.CommandState(ID_ADD_REJECTION).enabled);
         view->GetGrid()->SelectItem(view->GetTree().GetDataFiles()->GetInputRow());
         EXPECT_TRUE(frame.CommandState(ID_REMOVE).enabled);
+        frame.GetView1D()->setFocus();
+        EXPECT_FALSE(frame.CommandState(ID_REMOVE).enabled);
         // The button asks the document's engine run. No engine program stands beside this
         // executable: the start is refused with a message, the caption stays and the timer
         // ends at its first tick.
@@ -355,7 +360,8 @@ TEST_F(AppTest, TheDataPanesFollowTheProjectAndTakeDrops)
     CVlmViewMetadata* tree = frame.GetMetadataView();
     CVlmViewValue* values = frame.GetValueView();
     ASSERT_TRUE(tree != nullptr && values != nullptr);
-    EXPECT_EQ(tree->GetDrag().GetDropTargets(), (std::vector<IVlmViewMetadataDropTarget*>{values}));
+    EXPECT_EQ(tree->GetDrag().GetDropTargets(),
+              (std::vector<IVlmViewMetadataDropTarget*>{frame.GetView1D(), values}));
     EXPECT_FALSE(tree->isHidden());
     EXPECT_FALSE(values->isHidden());
     EXPECT_EQ(tree->topLevelItemCount(), 0); // no channel reported yet
@@ -400,6 +406,34 @@ TEST_F(AppTest, TheDataPanesFollowTheProjectAndTakeDrops)
     EXPECT_EQ(tree->topLevelItemCount(), 0);
     EXPECT_EQ(values->SectionOfLayer(gps), nullptr);
     EXPECT_FALSE(frame.CommandState(ID_ECHO_INSTANT_VALUES).enabled);
+    app.OnAppExit();
+    app.ExitInstance(0);
+}
+
+// The client area holds the graph view, linked with the value view; its commands go first
+// through the frame's route.
+TEST_F(AppTest, TheGraphViewTakesTheClientAreaAndLeadsTheCommandRoute)
+{
+    const std::string good = WriteProject("good.vlprj");
+    WriteConfiguration(1);
+    CVlmApp app(Environment());
+    ASSERT_TRUE(app.InitInstance({good}));
+    CVlmProjectMainFrame& frame = *app.GetMainFrame();
+    ASSERT_NE(frame.GetView1D(), nullptr);
+    EXPECT_EQ(frame.centralWidget(), frame.GetView1D());
+    EXPECT_EQ(frame.GetGraphView(), frame.GetView1D());
+    EXPECT_EQ(frame.GetView1D()->GetDocument(), app.GetDocument());
+    // No graph yet: the horizontal commands and printing are off, the tools on, the pointer checked.
+    EXPECT_FALSE(frame.CommandState(ID_H_UNZOOM).enabled);
+    EXPECT_FALSE(frame.CommandState(ID_FILE_PRINT).enabled);
+    EXPECT_FALSE(frame.CommandState(ID_FILE_PRINT_PREVIEW).enabled);
+    EXPECT_TRUE(frame.CommandState(ID_MODE_POINTER).checked);
+    EXPECT_TRUE(frame.ExecuteCommand(ID_MODE_ZOOM));
+    EXPECT_TRUE(frame.CommandState(ID_MODE_ZOOM).checked);
+    EXPECT_TRUE(frame.CommandState(ID_ECHO_INSTANT_VALUES).enabled);
+    // The cursor's instant reaches the values.
+    frame.GetView1D()->SetCursorTime(Outils_Temps::CDateTimeSpan(5 * 10'000'000LL));
+    EXPECT_TRUE(frame.GetValueView()->IsInstantSet());
     app.OnAppExit();
     app.ExitInstance(0);
 }

@@ -134,10 +134,12 @@ TEST_F(MainFrameTest, BarsAndPanesShowAndHide)
         frame.ExecuteCommand(id);
         EXPECT_TRUE(frame.CommandState(id).checked) << id;
     }
-    // Reserved ids stay enabled and do nothing; commands of absent views are disabled.
+    // Reserved ids stay enabled and do nothing; without a document the graph view's commands
+    // are off but its tools, and so is the echo.
     EXPECT_TRUE(frame.CommandState(ID_FRAME_RESERVED_FIRST).enabled);
-    for (int id : {ID_H_ZOOM, ID_V_ZOOM, ID_MODE_ZOOM, ID_ECHO_INSTANT_VALUES, ID_FILE_PRINT})
+    for (int id : {ID_H_ZOOM, ID_V_ZOOM, ID_ECHO_INSTANT_VALUES, ID_FILE_PRINT})
         EXPECT_FALSE(frame.CommandState(id).enabled) << id;
+    EXPECT_TRUE(frame.CommandState(ID_MODE_ZOOM).enabled);
     EXPECT_FALSE(frame.ExecuteCommand(ID_H_ZOOM));
 }
 

@@ -9,8 +9,7 @@
 #include "gui/viewing/metadata/ViewMetadata.h"
 #include "testsupport/gui/qt/QtTestMain.h"
 #include "testsupport/kvf/ReferenceSampling.h"
-#include "testsupport/mission/SampleMission.h"
-#include "testsupport/process/RunProgram.h"
+#include "testsupport/mission/ProcessedMission.h"
 #include "ValueViewProject.h"
 
 #include <gtest/gtest.h>
@@ -41,38 +40,24 @@ class SampleMissionViews : public testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        s_dir = new testsupport::TempDir();
-        s_mission = new testsupport::mission::MissionResult();
-        testsupport::mission::MissionOptions options;
-        options.duration = 330; // the engine aligns for 300 s
-        options.rate = 20;
-        options.twoPass = false;
-        options.outageLength = 0;
-        if (!testsupport::mission::WriteSampleMission(s_dir->path(), options, *s_mission)) {
-            s_error = "no mission: " + s_mission->error;
-            return;
-        }
-        std::ofstream(s_dir->path() / "start.txt") << "start\n";
-        const auto run = testsupport::RunProgram(
-            {std::string(INERTIAL_BIN_DIR) + "/Kalfus", "/remote", s_mission->parameters.string()},
-            (s_dir->path() / "start.txt").string());
-        if (run.exitCode != 0)
-            s_error = "engine: " + run.output;
+        s_mission = new testsupport::mission::ProcessedMission();
+        s_mission->Make();
     }
     static void TearDownTestSuite()
     {
         delete s_mission;
-        delete s_dir;
+        s_mission = nullptr;
     }
 
     void SetUp() override
     {
-        ASSERT_TRUE(s_error.empty()) << s_error;
+        ASSERT_TRUE(s_mission->error.empty()) << s_mission->error;
         labels.Fill();
         adaptors.RegisterUnits();
         adaptors.ApplyConfiguration(configuration);
         document = std::make_unique<CVlmDocument>(SVlmDocumentServices{ui, watchers, detection, &labels});
-        auto project = std::make_unique<CVlmProject>(s_mission->input.string(), s_mission->output.string());
+        auto project =
+            std::make_unique<CVlmProject>(s_mission->result.input.string(), s_mission->result.output.string());
         project->RebuildDataModel();
         document->SetProject(std::move(project));
         sink.document = document.get();
@@ -97,9 +82,7 @@ protected:
         return channels;
     }
 
-    static testsupport::TempDir* s_dir;
-    static testsupport::mission::MissionResult* s_mission;
-    static std::string s_error;
+    static testsupport::mission::ProcessedMission* s_mission;
 
     testsupport::ManualDispatcher dispatcher;
     CVlmDataFileWatchers watchers{dispatcher};
@@ -112,9 +95,7 @@ protected:
     CChannelSink sink;
     CAsyncQueryManager queries{dispatcher};
 };
-testsupport::TempDir* SampleMissionViews::s_dir = nullptr;
-testsupport::mission::MissionResult* SampleMissionViews::s_mission = nullptr;
-std::string SampleMissionViews::s_error;
+testsupport::mission::ProcessedMission* SampleMissionViews::s_mission = nullptr;
 
 } // namespace
 
