@@ -9,8 +9,8 @@
 # XDG_CONFIG_HOME, so the user's configuration and recent files stay untouched. Checks on the
 # way that File > Exit ends the program with status 0 and writes its configuration file.
 # Before that, the widget tests run with INERTIAL_SCREENSHOTS_DIR set and leave their own
-# pictures (graph portlets, grid, dialogs, the import dialog of a decoded INS log) in
-# <build>/screenshots/widgets.
+# pictures (graph portlets, grid, processing view standard and expert, dialogs and choosers,
+# the import dialog of a decoded INS log) in <build>/screenshots/widgets.
 set -euo pipefail
 build=${1:-build}
 bin="$build/bin"

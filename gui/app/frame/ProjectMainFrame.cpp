@@ -1,11 +1,15 @@
 #include "gui/app/frame/ProjectMainFrame.h"
 
+#include "gui/app/core/AdaptorSet.h"
+#include "gui/app/core/config/VlmCnfConfigFile.h"
+#include "gui/app/core/config/VlmCnfSections.h"
 #include "gui/app/frame/Appearance.h"
 #include "gui/app/frame/CommandIcons.h"
 #include "gui/app/frame/OutputWnd.h"
 #include "gui/app/frame/PlaceholderView.h"
-#include "gui/app/frame/ProcessingPlaceholder.h"
+#include "gui/app/frame/DocumentSimulationRun.h"
 #include "gui/app/frame/ProductArtwork.h"
+#include "gui/app/rows/view/ViewProcessing.h"
 #include "gui/app/shell/CommandIds.h"
 #include "gui/app/shell/ProjectDocument.h"
 #include "gui/app/shell/ShellTexts.h"
@@ -72,9 +76,31 @@ QKeySequence ShortcutOf(int id)
 
 } // namespace
 
+// The processing view's commands while the keyboard focus is in it (the active view).
+class CVlmProjectMainFrame::CActiveProcessingView : public ICommandTarget {
+public:
+    explicit CActiveProcessingView(CVlmProjectMainFrame& frame) : m_frame(frame) {}
+    bool OnCommand(int id) override { return IsActive() && m_frame.m_processingView->OnCommand(id); }
+    bool OnUpdateCommand(int id, SCommandState& state) override
+    {
+        return IsActive() && m_frame.m_processingView->OnUpdateCommand(id, state.enabled);
+    }
+
+private:
+    bool IsActive() const
+    {
+        const QWidget* focus = m_frame.focusWidget();
+        const QWidget* view = m_frame.m_processingView;
+        return view != nullptr && focus != nullptr && (focus == view || view->isAncestorOf(focus));
+    }
+
+    CVlmProjectMainFrame& m_frame;
+};
+
 CVlmProjectMainFrame::CVlmProjectMainFrame(Outils_Application::IUiDispatcher& dispatcher,
                                            const SVlmFrameViewServices& views, QWidget* parent)
-    : QMainWindow(parent), m_receiver(std::make_unique<CKalfusReceiver>(&dispatcher, this)),
+    : QMainWindow(parent), m_processingTarget(std::make_unique<CActiveProcessingView>(*this)),
+      m_receiver(std::make_unique<CKalfusReceiver>(&dispatcher, this)),
       m_queries(std::make_unique<CAsyncQueryManager>(dispatcher))
 {
     setObjectName(QStringLiteral("mainFrame"));
@@ -110,14 +136,17 @@ CVlmProjectMainFrame::~CVlmProjectMainFrame()
     m_queries.reset();
     // Posts of the receiver still queued must not reach a dead frame.
     m_receiver.reset();
+    // The processing view before the run it calls.
+    delete m_processingView;
+    m_processingView = nullptr;
 }
 
 void CVlmProjectMainFrame::SetCommandTargets(std::vector<ICommandTarget*> before, std::vector<ICommandTarget*> after)
 {
     m_before = std::move(before);
     m_after = std::move(after);
-    // The graph view first, as the active view.
-    std::vector<ICommandTarget*> targets;
+    // The active view first: the processing view while the focus is in it, else the graph view.
+    std::vector<ICommandTarget*> targets{m_processingTarget.get()};
     if (m_view1D != nullptr)
         targets.push_back(m_view1D);
     targets.insert(targets.end(), m_before.begin(), m_before.end());
@@ -206,8 +235,12 @@ void CVlmProjectMainFrame::CreatePanes(const SVlmFrameViewServices& views)
         pane->setWidget(view);
         return pane;
     };
-    m_processingView = new CProcessingPlaceholder();
-    m_processingView->setObjectName(QStringLiteral("processingView"));
+    m_adaptors = views.adaptors;
+    if (views.configuration != nullptr) {
+        m_expertMode = views.configuration->m_general->m_expertMode->GetBool();
+        m_processingSettings = views.configuration->m_viewProcessing;
+    }
+    m_processingView = NewProcessingView(nullptr);
     m_metadataView = new CVlmViewMetadata(nullptr, views.configuration);
     m_metadataView->setObjectName(QStringLiteral("metadataView"));
     SVlmViewValueServices valueServices;
@@ -407,6 +440,8 @@ QMenu* CVlmProjectMainFrame::TopMenu(const std::string& text) const
 
 bool CVlmProjectMainFrame::OnCommand(int id)
 {
+    if (m_processingView != nullptr && m_processingView->OnCommand(id))
+        return true;
     switch (id) {
     case ID_VIEW_MENU: menuBar()->setVisible(menuBar()->isHidden()); return true;
     case ID_VIEW_STANDARD_TOOLBAR: m_standardBar->setVisible(m_standardBar->isHidden()); return true;
@@ -427,6 +462,8 @@ bool CVlmProjectMainFrame::OnCommand(int id)
 
 bool CVlmProjectMainFrame::OnUpdateCommand(int id, SCommandState& state)
 {
+    if (m_processingView != nullptr && m_processingView->OnUpdateCommand(id, state.enabled))
+        return true;
     state.enabled = true;
     switch (id) {
     case ID_VIEW_MENU: state.checked = !menuBar()->isHidden(); return true;
@@ -444,28 +481,63 @@ bool CVlmProjectMainFrame::OnUpdateCommand(int id, SCommandState& state)
 
 void CVlmProjectMainFrame::AttachDocument(CVlmProjectDocument* document)
 {
-    auto* processing = static_cast<CProcessingPlaceholder*>(m_processingView);
+    // The old processing view stores its column width and leaves its document first.
+    delete m_processingView;
+    m_processingView = nullptr;
+    m_run.reset();
     if (m_document != nullptr) {
-        m_document->RemoveView(processing);
         m_document->RemoveView(m_metadataView);
         m_document->RemoveView(m_valueView);
         m_document->RemoveView(m_view1D);
     }
     m_document = document;
-    processing->SetDocument(document);
+    if (document != nullptr)
+        m_run = std::make_unique<CVlmDocumentSimulationRun>(*document);
+    m_processingView = NewProcessingView(document);
+    m_processingPane->setWidget(m_processingView);
+    m_processingView->OnInitialUpdate();
     m_metadataView->SetDocument(document);
     m_valueView->SetDocument(document);
     m_view1D->SetDocument(document);
     if (document != nullptr) {
-        document->AddView(processing);
         document->AddView(m_metadataView);
         document->AddView(m_valueView);
         document->AddView(m_view1D);
     }
 }
 
+void CVlmProjectMainFrame::StoreViewSettings()
+{
+    if (m_processingView != nullptr)
+        m_processingView->DetachSettings();
+    m_processingSettings = nullptr;
+}
+
+CVlmViewProcessing* CVlmProjectMainFrame::NewProcessingView(CVlmProjectDocument* document)
+{
+    SVlmProjectRowContext context;
+    context.document = document;
+    context.adaptors = m_adaptors;
+    if (context.adaptors == nullptr && document != nullptr) {
+        // Without the application's adaptors the rows format with the default units.
+        if (!m_ownAdaptors) {
+            m_ownAdaptors = std::make_unique<CVlmAdaptorSet>();
+            m_ownAdaptors->RegisterUnits();
+        }
+        context.adaptors = m_ownAdaptors.get();
+    }
+    context.expertMode = m_expertMode;
+    auto* view = new CVlmViewProcessing(context, m_run.get(), m_processingSettings);
+    view->setObjectName(QStringLiteral("processingView"));
+    view->SetCommandRouting([this](int id) { return ExecuteCommand(id); },
+                            [this](int id) { return CommandState(id).enabled; });
+    return view;
+}
+
 void CVlmProjectMainFrame::InitialUpdateFrame()
 {
+    if (m_processingView != nullptr)
+        m_processingView->OnInitialUpdate();
     m_metadataView->OnInitialUpdate();
     m_valueView->OnInitialUpdate();
     m_view1D->OnInitialUpdate();
@@ -515,7 +587,9 @@ void CVlmProjectMainFrame::ApplyAppearance(int appearance)
 
 void CVlmProjectMainFrame::RefreshViews()
 {
-    for (QWidget* view : {m_graphView, m_processingView, static_cast<QWidget*>(m_metadataView)})
+    if (m_processingView != nullptr)
+        m_processingView->RefreshAllRows();
+    for (QWidget* view : {m_graphView, static_cast<QWidget*>(m_processingView), static_cast<QWidget*>(m_metadataView)})
         if (view != nullptr)
             view->update();
     if (m_valueView != nullptr)

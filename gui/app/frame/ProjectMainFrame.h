@@ -20,6 +20,7 @@ class QToolBar;
 
 namespace Application_Velmar_Configuration {
 class CVlmCnfConfigFile;
+class CVlmCnfViewProcessing;
 }
 
 namespace Application_Velmar {
@@ -27,10 +28,12 @@ namespace Application_Velmar {
 class CAsyncQueryManager;
 class CKvfFileCache;
 class CVlmAdaptorSet;
+class CVlmDocumentSimulationRun;
 class CVlmOutputWnd;
 class CVlmProjectDocument;
 class CVlmView1D;
 class CVlmViewMetadata;
+class CVlmViewProcessing;
 class CVlmViewValue;
 
 // What the frame's data views read with; none is owned, each may be null (the defaults, no
@@ -64,8 +67,13 @@ public:
     {
         m_recentFiles = std::move(provider);
     }
-    // The document whose project the panes show (its views join it); null detaches.
+    // The document whose project the panes show (its views join it); null detaches. The
+    // processing view is made again for it (the old one stores its settings first); its
+    // Process button runs the document's engine run.
     void AttachDocument(CVlmProjectDocument* document);
+    // Before the configuration is saved and freed: the processing view stores its column
+    // width, and no view made later reads the configuration.
+    void StoreViewSettings();
     // Theme of general/appearance.
     void ApplyAppearance(int appearance);
     // After the settings changed notations and units: every view shows its values again.
@@ -105,7 +113,7 @@ public:
     QDockWidget* Pane(int paneId) const;
     QToolBar* Toolbar(int toolbarId) const;
     QWidget* GetGraphView() const { return m_graphView; }
-    QWidget* GetProcessingView() const { return m_processingView; }
+    CVlmViewProcessing* GetProcessingView() const { return m_processingView; }
     CVlmViewMetadata* GetMetadataView() const { return m_metadataView; }
     CVlmViewValue* GetValueView() const { return m_valueView; }
     CVlmView1D* GetView1D() const { return m_view1D; }
@@ -126,7 +134,10 @@ private:
     QAction* CommandAction(int id, const std::string& text);
     void UpdateMenu(QMenu* menu);
     void RefreshIcons();
+    CVlmViewProcessing* NewProcessingView(CVlmProjectDocument* document);
 
+    class CActiveProcessingView;
+    std::unique_ptr<CActiveProcessingView> m_processingTarget;
     CCommandRouter m_router;
     CVlmProjectDocument* m_document = nullptr;
     std::vector<ICommandTarget*> m_before;
@@ -144,7 +155,13 @@ private:
     QDockWidget* m_variablesPane = nullptr;
     QDockWidget* m_instantValuesPane = nullptr;
     QDockWidget* m_outputPane = nullptr;
-    QWidget* m_processingView = nullptr;
+    // What the processing views are made with: the expert mode is read once, at start-up.
+    CVlmAdaptorSet* m_adaptors = nullptr;
+    bool m_expertMode = false;
+    Application_Velmar_Configuration::CVlmCnfViewProcessing* m_processingSettings = nullptr;
+    std::unique_ptr<CVlmAdaptorSet> m_ownAdaptors; // when the application gives none
+    std::unique_ptr<CVlmDocumentSimulationRun> m_run;
+    CVlmViewProcessing* m_processingView = nullptr;
     CVlmViewMetadata* m_metadataView = nullptr;
     CVlmViewValue* m_valueView = nullptr;
     CVlmView1D* m_view1D = nullptr;

@@ -1,5 +1,7 @@
 #include "gui/app/frame/QtUiServices.h"
 
+#include "gui/app/dialogs/DataFileChannelChooser.h"
+#include "gui/app/dialogs/DataFileChooser.h"
 #include "gui/app/dialogs/RoughMisalignmentChooser.h"
 #include "gui/app/grid/HGColorDialogRunner.h"
 #include "gui/app/shell/FileDialogFilter.h"
@@ -41,6 +43,14 @@ CQtUiServices::CQtUiServices()
     RegisterDialog(Dialogue_Velmar::IDD_ROUGH_MISALIGNMENT, [](QWidget* parent, DialogArguments& arguments) {
         auto* rough = dynamic_cast<Dialogue_Velmar::CRoughMisalignmentChooserArguments*>(&arguments);
         return rough != nullptr && Dialogue_Velmar::RunRoughMisalignmentChooser(parent, *rough);
+    });
+    RegisterDialog(Dialogue_Velmar::IDD_DATA_FILE_CHANNEL_CHOOSER, [](QWidget* parent, DialogArguments& arguments) {
+        auto* channel = dynamic_cast<Dialogue_Velmar::CDataFileChannelChooserArguments*>(&arguments);
+        return channel != nullptr && Dialogue_Velmar::RunDataFileChannelChooser(parent, *channel);
+    });
+    RegisterDialog(Dialogue_Velmar::IDD_DATA_FILE_CHOOSER, [](QWidget* parent, DialogArguments& arguments) {
+        auto* file = dynamic_cast<Dialogue_Velmar::CDataFileChooserArguments*>(&arguments);
+        return file != nullptr && Dialogue_Velmar::RunDataFileChooser(parent, *file);
     });
 }
 

@@ -187,6 +187,9 @@ bool CVlmApp::InitInstance(const std::vector<std::string>& arguments)
 
 int CVlmApp::ExitInstance(int result)
 {
+    // The processing view stores its column width into the configuration before it is saved.
+    if (m_frame)
+        m_frame->StoreViewSettings();
     if (m_configuration) {
         if (!m_store.Save(*m_configuration).empty())
             m_services->ShowMessage(361, MessageIcon::Warning, MessageButtons::Ok, {m_store.GetPath()});

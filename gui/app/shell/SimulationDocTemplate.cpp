@@ -14,9 +14,10 @@ void CVlmSimulationDocTemplate::SetDefaultTitle()
 
 void CVlmSimulationDocTemplate::InitialUpdateFrame()
 {
-    m_frame.InitialUpdateFrame();
-    // Each view's first update rebuilds it from the document.
+    // Each view's first update rebuilds it from the document; the frame's views that have an
+    // initial update of their own (the processing view's collapsed rows) have it last.
     m_document.UpdateAllViews(nullptr, kHintRefreshAll);
+    m_frame.InitialUpdateFrame();
 }
 
 CVlmProjectDocument* CVlmSimulationDocTemplate::CreateStartDocument()

@@ -16,9 +16,13 @@
 #include "gui/app/shell/ProjectDocument.h"
 #include "gui/app/shell/ShellTexts.h"
 #include "gui/app/frame/OutputWnd.h"
+#include "gui/app/core/config/VlmCnfSections.h"
 #include "gui/app/frame/PlaceholderView.h"
+#include "gui/app/grid/HierarchicalGridControl.h"
 #include "gui/app/grid/model/HGItmSection.h"
 #include "gui/app/grid/model/HGItmStatic.h"
+#include "gui/app/rows/ItmDataFiles.h"
+#include "gui/app/rows/view/ViewProcessing.h"
 #include "gui/viewing/DataModel.h"
 #include "gui/viewing/graphs/widgets/VlmView1D.h"
 #include "gui/viewing/metadata/ViewMetadata.h"
@@ -36,6 +40,7 @@
 #include <QDockWidget>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
@@ -241,9 +246,13 @@ TEST_F(AppTest, MenuOfTheProjectsInsType)
     ASSERT_TRUE(app.InitInstance({airborne}));
     EXPECT_EQ(app.GetMainFrame()->GetMenuId(), 1051);
     EXPECT_EQ(app.GetRecentFiles().Get(0), airborne);
-    auto* processing = qobject_cast<CPlaceholderView*>(app.GetMainFrame()->GetProcessingView());
+    // The processing pane shows the project's rows and the context menu of its INS type.
+    CVlmViewProcessing* processing = app.GetMainFrame()->GetProcessingView();
     ASSERT_NE(processing, nullptr);
-    EXPECT_EQ(processing->Details().value(0), QStringLiteral("Project: %1").arg(QString::fromStdString(airborne)));
+    EXPECT_TRUE(processing->IsContentShown());
+    ASSERT_NE(processing->GetTree().GetDataFiles(), nullptr);
+    EXPECT_EQ(processing->GetTree().GetDataFiles()->GetInputRow()->GetValueText(), input);
+    EXPECT_EQ(processing->GetTree().GetContextMenuId(), 1081);
 
     // A new project of another INS type switches it; File > New runs the wizard.
     wizardProject = NewProject(9);
@@ -254,13 +263,14 @@ TEST_F(AppTest, MenuOfTheProjectsInsType)
     EXPECT_EQ(app.GetMainFrame()->windowTitle(), QStringLiteral("marine.vlprj - MARVO INS"));
     EXPECT_EQ(app.GetRecentFiles().GetPaths(), (std::vector<std::string>{wizardPath, airborne}));
 
-    EXPECT_EQ(processing->Details().value(2),
-              QStringLiteral("Result: %1").arg(QString::fromStdString((folder / "marine.velout").string())));
+    EXPECT_EQ(processing->GetTree().GetDataFiles()->GetOutputRow()->GetValueText(), (folder / "marine.velout").string());
+    EXPECT_EQ(processing->GetTree().GetContextMenuId(), 1080);
 
     // Closing to an empty document keeps the menu.
     EXPECT_TRUE(app.GetMainFrame()->ExecuteCommand(ID_FILE_NEW));
     EXPECT_EQ(app.GetDocument()->GetProject(), nullptr);
-    EXPECT_TRUE(processing->Details().isEmpty());
+    EXPECT_FALSE(processing->IsContentShown());
+    EXPECT_EQ(processing->GetTree().GetDataFiles(), nullptr);
     EXPECT_EQ(app.GetMainFrame()->GetMenuId(), 1050);
 
     // Recent file 2 opens the airborne project again; Open goes through the file dialog.
@@ -272,6 +282,68 @@ TEST_F(AppTest, MenuOfTheProjectsInsType)
     EXPECT_TRUE(services.fileDialogs.back().options.fileMustExist);
     app.OnAppExit();
     app.ExitInstance(0);
+}
+
+TEST_F(AppTest, TheProcessingPaneRoutesItsCommandsAndKeepsItsColumnWidth)
+{
+    const std::string project = (folder / "marine.vlprj").string();
+    {
+        std::unique_ptr<Metier_Velmar::CVlmProject> made = NewProject(9);
+        ASSERT_NE(made->GetParameters()->AddSensorGps(), nullptr);
+        ASSERT_NE(made->GetParameters()->AddSensorDvl(), nullptr);
+        ASSERT_NE(made->GetParameters()->AddZupt(), nullptr);
+        std::string error;
+        ASSERT_TRUE(Metier_Velmar::WriteProjectFile(*made, project, error)) << error;
+    }
+    WriteConfiguration(1);
+    {
+        CVlmApp app(Environment());
+        ASSERT_TRUE(app.InitInstance({project}));
+        CVlmProjectMainFrame& frame = *app.GetMainFrame();
+        CVlmViewProcessing* view = frame.GetProcessingView();
+        ASSERT_NE(view, nullptr);
+        EXPECT_EQ(view->GetGrid()->GetLabelColumnWidth(), 170);
+        // Opened at the top: the data files in view, the sensor rows collapsed, nothing selected.
+        EXPECT_EQ(view->GetGrid()->GetFirstDisplayedItem(), view->GetTree().GetDataFiles());
+        EXPECT_EQ(view->GetGrid()->GetSelectedItem(), nullptr);
+        ASSERT_NE(view->GetTree().GetSensors(), nullptr);
+        for (const auto* sensor : view->GetTree().GetSensors()->GetChildren())
+            EXPECT_FALSE(sensor->m_expanded);
+        EXPECT_GE(frame.Pane(ID_VIEW_PROCESSING_PANE)->width(), 250);
+        // While the focus is in it, the view's two commands reach it through the frame,
+        // enabled by its selection; elsewhere Remove is the graph view's.
+        view->GetGrid()->setFocus();
+        EXPECT_FALSE(frame.CommandState(ID_REMOVE).enabled);
+        EXPECT_FALSE(frame.CommandState(ID_ADD_REJECTION).enabled);
+        view->GetGrid()->SelectItem(view->GetTree().GetDataFiles()->GetInputRow());
+        EXPECT_TRUE(frame.CommandState(ID_REMOVE).enabled);
+        frame.GetView1D()->setFocus();
+        EXPECT_FALSE(frame.CommandState(ID_REMOVE).enabled);
+        // The button asks the document's engine run. No engine program stands beside this
+        // executable: the start is refused with a message, the caption stays and the timer
+        // ends at its first tick.
+        const std::size_t messages = services.messages.size();
+        view->GetButton()->click();
+        EXPECT_GT(services.messages.size(), messages);
+        EXPECT_FALSE(app.GetDocument()->IsSimulationRunning());
+        EXPECT_EQ(view->GetButton()->text(), QStringLiteral("Process"));
+        EXPECT_TRUE(view->GetButtonTimer().isActive());
+        QTest::qWait(700);
+        EXPECT_FALSE(view->GetButtonTimer().isActive());
+
+        view->GetGrid()->SetLabelColumnWidth(230);
+        app.OnAppExit();
+        app.ExitInstance(0);
+    }
+    Application_Velmar_Configuration::CVlmCnfConfigFile saved;
+    EXPECT_TRUE(Application_Velmar_Configuration::CVlmConfigurationStore(ConfigurationPath()).Load(saved).empty());
+    EXPECT_EQ(Application::GetInt(*saved.m_viewProcessing->m_firstColumnWidth), 230);
+
+    CVlmApp again(Environment());
+    ASSERT_TRUE(again.InitInstance({project}));
+    EXPECT_EQ(again.GetMainFrame()->GetProcessingView()->GetGrid()->GetLabelColumnWidth(), 230);
+    again.OnAppExit();
+    again.ExitInstance(0);
 }
 
 // The Variables and Instant values panes hold the tree and the value view: they follow the

@@ -1,4 +1,6 @@
 #include "common/console/VersionInfo.h"
+#include "gui/app/dialogs/model/DataFileChannelChooserArguments.h"
+#include "gui/app/dialogs/model/DataFileChooserArguments.h"
 #include "gui/app/dialogs/model/RoughMisalignmentChoice.h"
 #include "gui/app/frame/AboutDlg.h"
 #include "gui/app/frame/QtUiDispatcher.h"
@@ -124,6 +126,20 @@ TEST(QtUiServicesTest, DialogsByResourceId)
         dialog->reject();
     });
     EXPECT_FALSE(services.RunDialog(Dialogue_Velmar::IDD_ROUGH_MISALIGNMENT, rough));
+
+    // 500 and 503: the data-file choosers.
+    Dialogue_Velmar::CDataFileChannelChooserArguments channel;
+    OnModal<QDialog>([](QDialog* dialog) {
+        EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Select a data file channel"));
+        dialog->reject();
+    });
+    EXPECT_FALSE(services.RunDialog(Dialogue_Velmar::IDD_DATA_FILE_CHANNEL_CHOOSER, channel));
+    Dialogue_Velmar::CDataFileChooserArguments file;
+    OnModal<QDialog>([](QDialog* dialog) {
+        EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Select a data file"));
+        dialog->reject();
+    });
+    EXPECT_FALSE(services.RunDialog(Dialogue_Velmar::IDD_DATA_FILE_CHOOSER, file));
 
     // A dialog of a later version: said so, and Cancel.
     OnModal<QMessageBox>([](QMessageBox* box) {

@@ -93,6 +93,8 @@ public:
     CHGItem* GetSelectedItem() const { return m_selected; }
     // Expands the row's ancestors and scrolls it onto the page when it is not there.
     void EnsureVisible(CHGItem* row);
+    // Collapses row; a selection below it moves to row. The caller updates the scroll bar.
+    void Collapse(CHGItem* row);
     // The row's item rectangle when it is on the displayed page.
     bool GetItemRect(const CHGItem* row, CGridRect& rect) const;
     void UpdateScrollBar();
@@ -179,8 +181,6 @@ public:
 
 private:
     void Toggle(CHGItem* row);
-    // Collapses row; a selection below it moves to row.
-    void Collapse(CHGItem* row);
     // The row n visible rows away (negative: up), stopping at the ends.
     static CHGItem* Walk(CHGItem* from, int steps);
     // Page row of row when it is among the first count rows from the first displayed one.
