@@ -4,6 +4,7 @@
 #include "gui/app/dialogs/model/tests/WizardFixtures.h"
 #include "gui/app/grid/model/HGItmCombo.h"
 #include "gui/app/frame/AboutDlg.h"
+#include "gui/app/frame/tests/AppFixture.h"
 #include "gui/app/frame/Appearance.h"
 #include "gui/app/frame/ProjectMainFrame.h"
 #include "gui/app/frame/VlmApp.h"
@@ -82,90 +83,7 @@ std::string Printed(double value)
     return text;
 }
 
-class AppTest : public testing::Test {
-public:
-    void SetUp() override
-    {
-        std::filesystem::create_directories(folder / "bin");
-        input = (folder / "in.velin").string();
-        using namespace Persistance_Kvf_Velin;
-        ASSERT_TRUE(velintest::WriteVelinFile(input, {{E_velinImu, 10000000}, {E_velinGps1, 10000000}}));
-        services.dialogHandler = [this](int id, DialogArguments& arguments) {
-            if (id != IDD_NEW_PROJECT_WIZARD)
-                return false;
-            ++wizardRuns;
-            auto* wizard = dynamic_cast<SNewProjectWizardArguments*>(&arguments);
-            if (wizard == nullptr || !wizardProject)
-                return false;
-            wizard->project = std::move(wizardProject);
-            wizard->projectPath = wizardPath;
-            return true;
-        };
-    }
-
-    SVlmAppEnvironment Environment()
-    {
-        SVlmAppEnvironment environment;
-        environment.executablePath = (folder / "bin" / "MarvoINS").string();
-        environment.configurationPath = ConfigurationPath();
-        environment.recentFilesSettings = QString::fromStdString((folder / "recent.ini").string());
-        environment.showSplash = false;
-        environment.services = &services;
-        environment.watchersFactory = [](IUiDispatcher&) { return std::make_unique<testsupport::FakeDataFileWatchers>(); };
-        environment.typeDetection = &detection;
-        platform::VersionBlock block;
-        block.fileDescription = "MarvoINS";
-        block.fileVersion = "2.2.0 beta";
-        block.productVersion = "2.2.0";
-        block.legalCopyright = "Copyright";
-        block.productName = "Marvo INS";
-        block.buildNumber = "17";
-        environment.versionBlock = block;
-        return environment;
-    }
-
-    std::string ConfigurationPath() const { return (folder / "bin" / "MarvoINS.conf.xml").string(); }
-
-    void WriteConfiguration(int startMode)
-    {
-        Application_Velmar_Configuration::CVlmCnfConfigFile configuration;
-        configuration.m_general->m_startMode->SetCode(startMode);
-        ASSERT_TRUE(Application::Save(configuration, ConfigurationPath()));
-    }
-
-    void SetRecentFile(const std::string& path)
-    {
-        CRecentFileList recent(QString::fromStdString((folder / "recent.ini").string()));
-        recent.Load();
-        recent.Add(path);
-        recent.Save();
-    }
-
-    std::unique_ptr<Metier_Velmar::CVlmProject> NewProject(int equipment) const
-    {
-        return shelltest::NewTestProject(input, (folder / "in.velout").string(), equipment);
-    }
-
-    std::string WriteProject(const std::string& name, int equipment = 9) const
-    {
-        const std::string path = (folder / name).string();
-        shelltest::WriteTestProject(path, input, (folder / "in.velout").string(), equipment);
-        return path;
-    }
-
-    std::string OutputText(CVlmApp& app) const
-    {
-        return app.GetMainFrame()->GetOutputWnd()->toPlainText().toStdString();
-    }
-
-    testsupport::TempDir folder;
-    std::string input;
-    testsupport::FakeUiServices services;
-    testsupport::FakeDataFileTypeDetection detection;
-    std::unique_ptr<Metier_Velmar::CVlmProject> wizardProject;
-    std::string wizardPath;
-    int wizardRuns = 0;
-};
+using apptest::AppTest;
 
 } // namespace
 
@@ -526,20 +444,9 @@ TEST_F(AppTest, TheToolDialogsAreTheProgramsOwn)
 // processing view's timer, the packet-file watchers are the real ones.
 TEST_F(AppTest, ProcessRunsTheRealEngineAndItsResultComesBackThroughTheWatchers)
 {
-    testsupport::mission::MissionOptions options;
-    options.duration = 330;
-    options.rate = 20;
-    options.twoPass = false;
-    options.outageLength = 0;
     testsupport::mission::MissionResult mission;
-    ASSERT_TRUE(testsupport::mission::WriteSampleMission(folder / "mission", options, mission)) << mission.error;
-    std::string error;
-    Metier_Velmar::CVlmProject project;
-    project.m_parameters = Metier_Velmar::ReadParametersFile(mission.parameters.string(), error);
-    ASSERT_NE(project.m_parameters, nullptr) << error;
-    const std::string projectPath = (folder / "mission" / "mission.vlprj").string();
-    ASSERT_TRUE(Metier_Velmar::WriteProjectFile(project, projectPath, error)) << error;
-    std::filesystem::remove(mission.output);
+    const std::string projectPath = WriteMissionProject(mission);
+    ASSERT_FALSE(HasFailure());
     WriteConfiguration(1);
 
     SVlmAppEnvironment environment = Environment();
