@@ -142,6 +142,11 @@ TEST_F(AppEndToEnd, OpenProcessViewExportProcessAgainClose)
     ASSERT_NE(values->RowOfEntry(headingEntry), nullptr);
     const std::string headingText = values->RowOfEntry(headingEntry)->GetValueText();
     EXPECT_FALSE(headingText.empty());
+    // The heading's graph echoes the value view's instant.
+    auto* headingGraph = dynamic_cast<Presentation_Velmar_Graphics::CVlm1DGraphMeasurePortlet*>(graphs->GetGraphs()[2].get());
+    ASSERT_NE(headingGraph, nullptr);
+    ASSERT_EQ(headingGraph->GetEchoes().size(), 1u);
+    EXPECT_EQ(headingGraph->GetEchoes().front().fieldIndex, heading->m_fieldIndex);
 
     // Tools > Export: the result file to KML through the suite's exporter.
     auto& exporter = *app->GetConfiguration()->m_simpleExporter->m_general;
@@ -209,6 +214,7 @@ TEST_F(AppEndToEnd, OpenProcessViewExportProcessAgainClose)
     ASSERT_TRUE(PumpUntil([&] { return values->GetQueries().PendingCount() == 0; }));
     ASSERT_NE(values->RowOfEntry(settings.m_measures.front().get()), nullptr);
     EXPECT_EQ(values->RowOfEntry(settings.m_measures.front().get())->GetValueText(), headingText);
+    EXPECT_EQ(headingGraph->GetEchoes().size(), 1u);
     EXPECT_EQ(services.MessageIds(), std::vector<int>{kMsgOverwriteResult});
     EXPECT_FALSE(document.IsModified());
     EXPECT_EQ(OutputText(*app).find("ERROR"), std::string::npos) << OutputText(*app);
