@@ -139,6 +139,7 @@ quit() {
   wait "$pid" || code=$?
   if [ "$code" -ne 0 ]; then
     echo "MarvoINS ended with status $code" >&2
+    tail -40 "$work/out.txt" >&2
     status=1
   fi
   if [ ! -s "$configuration" ]; then
