@@ -5,7 +5,6 @@
 #include "gui/core/StringTable.h"
 #include "model/files/PathUtils.h"
 
-#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -131,10 +130,7 @@ bool CVlmActRemoveDataFile::Execute() {
     Metier_Velmar::CVlmProject* project = GetProject();
     if (project == nullptr || m_dataFile == nullptr)
         return false;
-    const auto& files = project->GetParameters()->m_externalDataFiles;
-    const bool listed =
-        std::any_of(files.begin(), files.end(), [this](const auto& file) { return file.get() == m_dataFile; });
-    if (!listed || m_dataFile->IsReferenced())
+    if (!project->HoldsDataFile(m_dataFile) || m_dataFile->IsReferenced())
         return Fail(kIdsDataFileCannotBeRemoved);
     SetModifiedFlags();
     Hint(Application_Velmar::kHintDataFileRemoving, m_dataFile);
@@ -147,8 +143,7 @@ bool CVlmActChangeDataFileTimeOffset::Execute() {
     Metier_Velmar::CVlmProject* project = GetProject();
     if (project == nullptr || m_dataFile == nullptr)
         return false;
-    const auto& files = project->GetParameters()->m_externalDataFiles;
-    if (std::none_of(files.begin(), files.end(), [this](const auto& file) { return file.get() == m_dataFile; }))
+    if (!project->HoldsDataFile(m_dataFile))
         return false; // the main input and output files keep their offset
     m_dataFile->m_timeOffset = m_timeOffset;
     Changed(Application_Velmar::kHintDataFileTimeOffsetChanged, m_dataFile);

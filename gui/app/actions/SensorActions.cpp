@@ -3,7 +3,6 @@
 #include "gui/app/actions/ActionMessages.h"
 #include "gui/app/actions/DataFileActions.h"
 
-#include <algorithm>
 
 namespace Application_Velmar_Action {
 
@@ -153,12 +152,8 @@ bool CVlmActChangeSensorDataFileChannel::Execute() {
     m_sensor->m_channel = m_channel;
     // A sensor loaded without a channel has no old file to offer for removal.
     CVlmDataFile* oldFile = old != nullptr ? old->m_owner : nullptr;
-    const auto& files = project->GetParameters()->m_externalDataFiles;
-    const bool listed =
-        oldFile != nullptr &&
-        std::any_of(files.begin(), files.end(), [oldFile](const auto& file) { return file.get() == oldFile; });
     bool remove = false;
-    if (listed && !oldFile->IsReferenced())
+    if (project->HoldsDataFile(oldFile) && !oldFile->IsReferenced())
         remove = m_document->GetUiServices().ShowMessage(kIdsRemoveUnreferencedDataFile, MessageIcon::Question,
                                                          MessageButtons::YesNo, {oldFile->m_path}) == MessageAnswer::Yes;
     Changed(kHintSensorDataFileChannelChanged, m_sensor);

@@ -64,10 +64,14 @@ CVlmDataFile* CVlmProject::AddDataFile(const std::string& path) {
     return file;
 }
 
-bool CVlmProject::RemoveDataFile(CVlmDataFile* dataFile) {
+bool CVlmProject::HoldsDataFile(const CVlmDataFile* dataFile) const {
     const auto& files = m_parameters->m_externalDataFiles;
-    const bool held = std::any_of(files.begin(), files.end(), [dataFile](const auto& file) { return file.get() == dataFile; });
-    if (!held || dataFile->IsReferenced())
+    return dataFile != nullptr &&
+           std::any_of(files.begin(), files.end(), [dataFile](const auto& file) { return file.get() == dataFile; });
+}
+
+bool CVlmProject::RemoveDataFile(CVlmDataFile* dataFile) {
+    if (!HoldsDataFile(dataFile) || dataFile->IsReferenced())
         return false;
     // Everything that names the file lets go of it before the file is deleted.
     if (m_1DSettings != nullptr)

@@ -38,6 +38,8 @@ public:
     // refuse it (a path already in the project, compared exactly, or a channel table that
     // does not read).
     CVlmDataFile* AddDataFile(const std::string& path);
+    // True when dataFile is one of the additional data files (not the main input or output).
+    bool HoldsDataFile(const CVlmDataFile* dataFile) const;
     // Removes an additional data file that nothing references, with every item of it in the
     // graph settings, the data model and the instant values; false when it cannot go.
     bool RemoveDataFile(CVlmDataFile* dataFile);
