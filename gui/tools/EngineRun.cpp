@@ -99,16 +99,11 @@ bool CEngineRun::WriteParameters(const Metier_Velmar::CVlmSimulationParameters& 
             m_services.ShowMessage(kMsgParameterFilePath, MessageIcon::Warning);
             return false;
         }
-        std::string error;
-        if (!Metier_Velmar::WriteParametersFile(parameters, path, error)) {
-            m_services.ShowMessage(kMsgParameterFileWrite, MessageIcon::Warning);
-            return false;
-        }
-        return true;
+    } else {
+        // The file is replaced whole: a link or a file planted under the fixed name is
+        // replaced, never written through.
+        path = (std::filesystem::path(folder) / settings.fixedFileName).string();
     }
-    // The file is replaced whole: a link or a file planted under the fixed name is replaced,
-    // never written through.
-    path = (std::filesystem::path(folder) / settings.fixedFileName).string();
     std::string error;
     if (!Metier_Velmar::WriteParametersFile(parameters, path, error)) {
         m_services.ShowMessage(kMsgParameterFileWrite, MessageIcon::Warning);

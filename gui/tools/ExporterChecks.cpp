@@ -3,6 +3,7 @@
 #include "common/types/NumberParsers.h"
 #include "gui/tools/ToolMessages.h"
 #include "gui/tools/ToolPath.h"
+#include "platform/File.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -35,7 +36,7 @@ int CheckExportStart(const SExporterOptions& options, const std::string& source,
         return options.SourceIsResult() ? kMsgExportResultMissing : kMsgExportSourceMissing;
     if (target.empty())
         return kMsgExportTargetEmpty;
-    if (NamesSameFile(source, target))
+    if (platform::IsSameFile(source, target))
         return kMsgTargetIsSource;
     if (PathExists(target) && !(confirm && confirm(kMsgExportTargetExists)))
         return -1;

@@ -4,6 +4,7 @@
 #include "common/types/NumberParsers.h"
 #include "gui/tools/ToolMessages.h"
 #include "gui/tools/ToolPath.h"
+#include "platform/File.h"
 
 namespace Application_Velmar {
 
@@ -55,7 +56,7 @@ int CheckImportStart(int kind, const std::string& source, const std::string& tar
         return kMsgImportSourceMissing;
     if (target.empty())
         return kMsgImportTargetEmpty;
-    if (NamesSameFile(source, target))
+    if (platform::IsSameFile(source, target))
         return kMsgTargetIsSource;
     if (PathExists(target) && !(confirm && confirm(kMsgImportTargetExists)))
         return -1;

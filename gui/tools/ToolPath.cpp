@@ -1,7 +1,5 @@
 #include "gui/tools/ToolPath.h"
 
-#include "platform/File.h"
-
 #include <filesystem>
 
 namespace Application_Velmar {
@@ -15,19 +13,6 @@ bool PathExists(const std::string& path)
 {
     std::error_code ec;
     return !path.empty() && std::filesystem::exists(path, ec);
-}
-
-bool NamesSameFile(const std::string& first, const std::string& second)
-{
-    if (first.empty() || second.empty())
-        return false;
-    std::error_code firstError;
-    std::error_code secondError;
-    const std::filesystem::path a = std::filesystem::weakly_canonical(first, firstError);
-    const std::filesystem::path b = std::filesystem::weakly_canonical(second, secondError);
-    if (!firstError && !secondError && a == b)
-        return true;
-    return platform::IsSameFile(first, second);
 }
 
 } // namespace Application_Velmar
