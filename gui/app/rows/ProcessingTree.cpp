@@ -406,14 +406,9 @@ void CVlmProcessingTree::ShowBadParameters()
                                     static_cast<CItmProjectSection*>(m_tavixConfiguration)})
         if (row != nullptr)
             row->ShowViolations(violations);
-    for (CItmSensor* row : RowsOf<CItmSensor>(m_sensors))
-        row->ShowViolations(violations);
-    for (CItmZupt* row : RowsOf<CItmZupt>(m_zupts))
-        row->ShowViolations(violations);
-    for (CItmOutputRate* row : RowsOf<CItmOutputRate>(m_outputRates))
-        row->ShowViolations(violations);
-    for (CItmAltitudeMode* row : RowsOf<CItmAltitudeMode>(m_altitudeModes))
-        row->ShowViolations(violations);
+    for (CHGItmSection* collection : {m_sensors, m_zupts, m_outputRates, m_altitudeModes})
+        for (CItmProjectSection* row : RowsOf<CItmProjectSection>(collection))
+            row->ShowViolations(violations);
 }
 
 void CVlmProcessingTree::RefreshAllRows()
@@ -429,14 +424,9 @@ void CVlmProcessingTree::RefreshAllRows()
         m_simulationParameters->Refresh();
     if (m_tavixConfiguration != nullptr)
         m_tavixConfiguration->Refresh();
-    for (CItmSensor* row : RowsOf<CItmSensor>(m_sensors))
-        row->Refresh();
-    for (CItmZupt* row : RowsOf<CItmZupt>(m_zupts))
-        row->Refresh();
-    for (CItmOutputRate* row : RowsOf<CItmOutputRate>(m_outputRates))
-        row->Refresh();
-    for (CItmAltitudeMode* row : RowsOf<CItmAltitudeMode>(m_altitudeModes))
-        row->Refresh();
+    for (CHGItmSection* collection : {m_sensors, m_zupts, m_outputRates, m_altitudeModes})
+        for (CItmProjectSection* row : RowsOf<CItmProjectSection>(collection))
+            row->Refresh();
     m_grid.Invalidate();
 }
 

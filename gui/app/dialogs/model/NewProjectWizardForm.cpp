@@ -33,6 +33,17 @@ bool IsFile(const std::string& path)
     return !error && fs::exists(status) && !fs::is_directory(status);
 }
 
+// An existing .velin file chosen in the open-file dialog, starting at `initialPath`.
+std::optional<std::string> ChooseVelinFile(UiServices& services, const std::string& initialPath, int filterId)
+{
+    FileDialogOptions options;
+    options.initialPath = initialPath;
+    options.filter = LoadString(filterId);
+    options.defaultExtension = "velin";
+    options.fileMustExist = true;
+    return services.ChooseFileToOpen(options);
+}
+
 // The name makes one file in the folder: no separator, not "." or "..".
 bool IsPlainName(const std::string& name)
 {
@@ -51,12 +62,7 @@ CNewProjectWizardForm::~CNewProjectWizardForm() = default;
 bool CNewProjectWizardForm::BrowseRecording()
 {
     m_focus = kEditNone;
-    FileDialogOptions options;
-    options.initialPath = m_recording;
-    options.filter = LoadString(kIdsInputDataFileFilter);
-    options.defaultExtension = "velin";
-    options.fileMustExist = true;
-    const std::optional<std::string> chosen = m_services.ChooseFileToOpen(options);
+    const std::optional<std::string> chosen = ChooseVelinFile(m_services, m_recording, kIdsInputDataFileFilter);
     if (!chosen)
         return false;
     m_recording = *chosen;
@@ -72,12 +78,8 @@ bool CNewProjectWizardForm::BrowseRecording()
 bool CNewProjectWizardForm::BrowseInsConfiguration()
 {
     m_focus = kEditNone;
-    FileDialogOptions options;
-    options.initialPath = m_insConfiguration;
-    options.filter = LoadString(kIdsInsConfigurationFileFilter);
-    options.defaultExtension = "velin";
-    options.fileMustExist = true;
-    const std::optional<std::string> chosen = m_services.ChooseFileToOpen(options);
+    const std::optional<std::string> chosen =
+        ChooseVelinFile(m_services, m_insConfiguration, kIdsInsConfigurationFileFilter);
     if (!chosen)
         return false;
     m_insConfiguration = *chosen;
