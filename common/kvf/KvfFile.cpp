@@ -307,6 +307,14 @@ bool CKvfFile::ReadPacketTrail(S_kvfPacketTrail& trail)
     return true;
 }
 
+bool CKvfFile::ReadPacketWithin(std::int64_t position, std::int64_t end, S_kvfPacketHead& head)
+{
+    S_kvfPacketTrail trail;
+    return ReadHeadAt(position, head) && head.HasMark() && head.totalLength >= kPacketOverhead &&
+           position + static_cast<std::int64_t>(head.totalLength) <= end &&
+           ReadTrailAt(position + head.totalLength - S_kvfPacketTrail::kSize, trail) && IsValidPacket(head, trail);
+}
+
 bool CKvfFile::IsValidPacket(const S_kvfPacketHead& head, const S_kvfPacketTrail& trail)
 {
     return head.HasMark() && head.totalLength >= kPacketOverhead && trail.HasMark() &&
@@ -405,14 +413,9 @@ bool CKvfFile::FindLastPacket(S_kvfPacketHead& head)
                 continue;
             const std::int64_t candidate = start + static_cast<std::int64_t>(k);
             S_kvfPacketHead found;
-            S_kvfPacketTrail trail;
             // A candidate whose head or trail is not all there (a write under way) is passed
             // over, and the search goes on below it.
-            if (!ReadHeadAt(candidate, found) || !found.HasMark() || found.totalLength < kPacketOverhead ||
-                candidate + found.totalLength > end)
-                continue;
-            if (!ReadTrailAt(candidate + found.totalLength - S_kvfPacketTrail::kSize, trail) ||
-                !IsValidPacket(found, trail))
+            if (!ReadPacketWithin(candidate, end, found))
                 continue;
             head = found;
             m_pointer = candidate;

@@ -108,6 +108,8 @@ private:
     SAppendState& AppendStateOf(std::uint16_t channelId);
     std::int64_t CachedRead(std::int64_t position, void* buffer, std::size_t size);
     std::int64_t ReadFromSource(std::int64_t position, void* buffer, std::size_t size);
+    // A complete packet (head and agreeing trail) at position, ending at or before end.
+    bool ReadPacketWithin(std::int64_t position, std::int64_t end, S_kvfPacketHead& head);
 
     std::unique_ptr<IKvfReader> m_reader;  // reads go here when set
 

@@ -31,11 +31,7 @@ bool CKvfFile::ScanToNextPacket(S_kvfPacketHead& head)
             // A rejected candidate does not move the scan: it goes on at the next byte.
             const std::int64_t candidate = start + static_cast<std::int64_t>(k);
             S_kvfPacketHead found;
-            S_kvfPacketTrail trail;
-            if (!ReadHeadAt(candidate, found) || !found.HasMark() || found.totalLength < kPacketOverhead ||
-                candidate + static_cast<std::int64_t>(found.totalLength) > end ||
-                !ReadTrailAt(candidate + found.totalLength - S_kvfPacketTrail::kSize, trail) ||
-                !IsValidPacket(found, trail))
+            if (!ReadPacketWithin(candidate, end, found))
                 continue;
             head = found;
             m_pointer = candidate;
