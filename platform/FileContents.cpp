@@ -94,4 +94,10 @@ bool ReplaceFileContents(const std::string& path, const std::string& bytes, std:
     return true;
 }
 
+bool IsRegularFile(const std::string& path)
+{
+    struct stat st{};
+    return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
 }  // namespace platform

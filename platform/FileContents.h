@@ -14,6 +14,9 @@ enum class EReadWholeFile
     cannotRead,  // a read failed, or the file changed size while read
 };
 
+// True when path is not empty and names a regular file (links followed).
+bool IsRegularFile(const std::string& path);
+
 // Reads a whole regular file of at most maxSize bytes.
 EReadWholeFile ReadWholeFile(const std::string& path, std::uint64_t maxSize, std::string& bytes);
 

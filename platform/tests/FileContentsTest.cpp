@@ -54,3 +54,17 @@ TEST(ReadWholeFile, ReadsRegularFilesWithinTheLimitOnly)
     // A FIFO would block a reader: refused without waiting for a writer.
     EXPECT_EQ(platform::ReadWholeFile((dir / "fifo").string(), 10, bytes), platform::EReadWholeFile::cannotOpen);
 }
+
+TEST(IsRegularFile, OnlyARegularFileOrALinkToOneCounts)
+{
+    testsupport::TempDir dir;
+    ASSERT_TRUE(testsupport::WriteFileBytes(dir / "file", "x"));
+    std::filesystem::create_symlink(dir / "file", dir / "link");
+    std::filesystem::create_symlink(dir / "missing", dir / "dangling");
+    EXPECT_TRUE(platform::IsRegularFile((dir / "file").string()));
+    EXPECT_TRUE(platform::IsRegularFile((dir / "link").string()));
+    EXPECT_FALSE(platform::IsRegularFile((dir / "dangling").string()));
+    EXPECT_FALSE(platform::IsRegularFile(dir.path().string()));
+    EXPECT_FALSE(platform::IsRegularFile((dir / "missing").string()));
+    EXPECT_FALSE(platform::IsRegularFile(""));
+}

@@ -4,8 +4,8 @@
 #include "gui/app/actions/ActionMessages.h"
 #include "gui/core/StringTable.h"
 #include "model/files/PathUtils.h"
+#include "platform/FileContents.h"
 
-#include <filesystem>
 #include <system_error>
 
 namespace Application_Velmar_Action {
@@ -30,11 +30,6 @@ bool ImporterOf(E_dataFileType type, E_importerKind& kind) {
         type == kDataFileDecodedIns)
         return false;
     return ImporterKindOf(type, kind);
-}
-
-bool FileExists(const std::string& path) {
-    std::error_code ec;
-    return std::filesystem::is_regular_file(path, ec);
 }
 
 } // namespace
@@ -75,7 +70,7 @@ bool CVlmActAddDataFile::PacketFileOf(const std::string& chosen, std::string& pa
     if (ui.ShowMessage(kIdsConvertDataFile, MessageIcon::Question, MessageButtons::OkCancel) != MessageAnswer::Ok)
         return false;
     const std::optional<std::string> converted = ui.RunImportDialog(chosen, importer);
-    if (!converted || !FileExists(*converted))
+    if (!converted || !platform::IsRegularFile(*converted))
         return false;
     packetFile = *converted;
     return true;

@@ -22,6 +22,7 @@
 #include "gui/tools/dialogs/model/ConverterDialogWindow.h"
 #include "gui/tools/DataFileTypeDetection.h"
 #include "gui/viewing/DataFileWatchers.h"
+#include "platform/FileContents.h"
 #include "platform/ModulePath.h"
 
 #include <QPageSetupDialog>
@@ -35,16 +36,6 @@ namespace Application_Velmar {
 
 using namespace Outils_Application;
 using Application_Velmar_Configuration::CVlmCnfConfigFile;
-
-namespace {
-
-bool FileExists(const std::string& path)
-{
-    std::error_code ec;
-    return !path.empty() && std::filesystem::is_regular_file(path, ec);
-}
-
-} // namespace
 
 void UseProgramNumericLocale() { std::setlocale(LC_NUMERIC, "C"); }
 
@@ -158,7 +149,7 @@ bool CVlmApp::InitInstance(const std::vector<std::string>& arguments)
         }
     }
     m_startMode = m_configuration->m_general->m_startMode->GetCode();
-    const std::string startFile = ChooseStartFile(commandLineFile, m_startMode, m_recentFiles.Get(0), FileExists);
+    const std::string startFile = ChooseStartFile(commandLineFile, m_startMode, m_recentFiles.Get(0), platform::IsRegularFile);
 
     if (m_template->CreateStartDocument() == nullptr) {
         m_services->ShowMessage(kMsgCreateDocumentFailed, MessageIcon::Warning);
@@ -372,7 +363,7 @@ void CVlmApp::OnAppAbout()
 void CVlmApp::OnUserGuide()
 {
     const std::string path = GetUserGuidePath();
-    if (!FileExists(path))
+    if (!platform::IsRegularFile(path))
         return;
     if (!m_services->OpenUrl(path))
         m_services->ShowMessage(kMsgUserGuideFailed, MessageIcon::Warning, MessageButtons::Ok);
@@ -417,7 +408,7 @@ bool CVlmApp::OnUpdateCommand(int id, SCommandState& state)
     if (id >= ID_FILE_MRU_FILE1 && id <= ID_FILE_MRU_LAST)
         return true;
     switch (id) {
-    case ID_USER_GUIDE: state.enabled = FileExists(GetUserGuidePath()); return true;
+    case ID_USER_GUIDE: state.enabled = platform::IsRegularFile(GetUserGuidePath()); return true;
     case ID_FILE_NEW:
     case ID_FILE_OPEN:
     case ID_APP_EXIT:

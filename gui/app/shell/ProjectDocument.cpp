@@ -11,6 +11,7 @@
 #include "model/imu/ImuDataFrequency.h"
 #include "model/imu/ImuReadings.h"
 #include "model/sensors/Sensors.h"
+#include "platform/FileContents.h"
 #include "platform/ModulePath.h"
 
 #include <filesystem>
@@ -26,11 +27,6 @@ namespace {
 constexpr const char* kEventMarkerClass = "CVlmSensorEventMarker";
 constexpr std::uint16_t kFirstSynchroChannel = 14;
 
-bool FileExists(const std::string& path)
-{
-    std::error_code ec;
-    return !path.empty() && std::filesystem::is_regular_file(path, ec);
-}
 
 // Substring `index` of the template's string 128 (window title, document name, new-file
 // name, filter name, extension, ...).
@@ -275,7 +271,7 @@ void CVlmProjectDocument::CheckDataFileVersions()
     const CVlmSimulationParameters& parameters = *GetProject()->GetParameters();
     std::vector<std::string> outdated;
     for (CVlmDataFile* file : DataFiles()) {
-        if (!FileExists(file->m_path))
+        if (!platform::IsRegularFile(file->m_path))
             continue;
         bool fileOutdated = false;
         const bool readable = file == parameters.m_outputDataFile.get()
@@ -304,7 +300,7 @@ void CVlmProjectDocument::ReportMissingDataFiles()
     const CVlmSimulationParameters& parameters = *GetProject()->GetParameters();
     std::set<std::string> named;
     for (CVlmDataFile* file : DataFiles()) {
-        if (file == parameters.m_outputDataFile.get() || FileExists(file->m_path))
+        if (file == parameters.m_outputDataFile.get() || platform::IsRegularFile(file->m_path))
             continue;
         if (named.insert(file->m_path).second)
             AppendOutput(FormatMessageText(kIdsDataFileMissing, {file->m_path}));
