@@ -8,6 +8,7 @@
 #include "gui/app/model/Project.h"
 #include "gui/app/model/SimulationTimeText.h"
 #include "gui/viewing/AsyncQueryManager.h"
+#include "gui/viewing/graphs/GraphChannels.h"
 #include "gui/viewing/graphs/MeasureKindTable.h"
 #include "gui/viewing/graphs/SampleWidth.h"
 #include "gui/viewing/graphs/Vlm1DCurve.h"
@@ -34,10 +35,12 @@ using Metier_Velmar::CVlmDataFile;
 using Metier_Velmar_DataModel::CVlmEnumDef;
 using Metier_Velmar_DataModel::CVlmFieldDef;
 using Metier_Velmar_DataModel::CVlmMeasureDef;
+using Metier_Velmar_Graphics::AnyGraphChannel;
 using Metier_Velmar_Graphics::CVlm1DCurve;
 using Metier_Velmar_Graphics::CVlm1DGraph;
 using Metier_Velmar_Graphics::CVlm1DGraphEnum;
 using Metier_Velmar_Graphics::CVlm1DGraphMeasure;
+using Metier_Velmar_Graphics::ForEachGraphChannel;
 using Presentation::SPixelRect;
 using Presentation_Velmar_Graphics::CVlm1DGraphDataset;
 using Presentation_Velmar_Graphics::CVlm1DGraphEnumPortlet;
@@ -375,19 +378,12 @@ void CVlmView1D::AddGraphPortlet(Graph* graph)
     SelectPortlet(added);
     UpdateScrollBar();
 
-    if (auto* measureGraph = dynamic_cast<CVlm1DGraphMeasure*>(graph)) {
-        for (const auto& curve : measureGraph->m_curves) {
-            if (CVlm1DGraphDataset* dataset = FindDataset(curve->m_dataFile, curve->m_channelId))
-                added->AttachDataset(dataset);
-            else
-                RequestData(curve->m_dataFile, curve->m_channelId);
-        }
-    } else if (auto* enumGraph = dynamic_cast<CVlm1DGraphEnum*>(graph)) {
-        if (CVlm1DGraphDataset* dataset = FindDataset(enumGraph->m_dataFile, enumGraph->m_channelId))
+    ForEachGraphChannel(graph, [&](CVlmDataFile* file, std::uint16_t channel) {
+        if (CVlm1DGraphDataset* dataset = FindDataset(file, channel))
             added->AttachDataset(dataset);
         else
-            RequestData(enumGraph->m_dataFile, enumGraph->m_channelId);
-    }
+            RequestData(file, channel);
+    });
     AlignGraphMargins();
 }
 
@@ -820,15 +816,9 @@ void CVlmView1D::AddDataset(std::unique_ptr<CVlm1DGraphDataset> dataset)
     const auto* file = added->GetDataFile();
     const auto channel = added->GetChannelId();
     for (auto& portlet : m_graphs) {
-        Graph* graph = portlet->GetGraph();
-        bool uses = false;
-        if (auto* measureGraph = dynamic_cast<CVlm1DGraphMeasure*>(graph)) {
-            uses = std::any_of(measureGraph->m_curves.begin(), measureGraph->m_curves.end(), [&](const auto& curve) {
-                return curve->m_dataFile == file && curve->m_channelId == channel;
-            });
-        } else if (auto* enumGraph = dynamic_cast<CVlm1DGraphEnum*>(graph)) {
-            uses = enumGraph->m_dataFile == file && enumGraph->m_channelId == channel;
-        }
+        const bool uses = AnyGraphChannel(portlet->GetGraph(), [&](const CVlmDataFile* f, std::uint16_t c) {
+            return f == file && c == channel;
+        });
         if (uses)
             portlet->AttachDataset(added);
     }
@@ -851,14 +841,7 @@ void CVlmView1D::UpdateLoadingMarks()
         });
     };
     for (auto& portlet : m_graphs) {
-        Graph* graph = portlet->GetGraph();
-        bool loading = false;
-        if (auto* measureGraph = dynamic_cast<CVlm1DGraphMeasure*>(graph)) {
-            loading = std::any_of(measureGraph->m_curves.begin(), measureGraph->m_curves.end(),
-                                  [&](const auto& curve) { return pendingFor(curve->m_dataFile, curve->m_channelId); });
-        } else if (auto* enumGraph = dynamic_cast<CVlm1DGraphEnum*>(graph)) {
-            loading = pendingFor(enumGraph->m_dataFile, enumGraph->m_channelId);
-        }
+        const bool loading = AnyGraphChannel(portlet->GetGraph(), pendingFor);
         if (loading != portlet->IsLoading()) {
             portlet->SetLoading(loading);
             InvalidatePortlet(portlet.get());
@@ -870,17 +853,11 @@ void CVlmView1D::RefreshDataFile(const CVlmDataFile* dataFile)
 {
     if (!m_automaticRefresh || dataFile == nullptr)
         return;
-    for (auto& portlet : m_graphs) {
-        Graph* graph = portlet->GetGraph();
-        if (auto* measureGraph = dynamic_cast<CVlm1DGraphMeasure*>(graph)) {
-            for (const auto& curve : measureGraph->m_curves)
-                if (curve->m_dataFile == dataFile)
-                    RequestData(curve->m_dataFile, curve->m_channelId);
-        } else if (auto* enumGraph = dynamic_cast<CVlm1DGraphEnum*>(graph)) {
-            if (enumGraph->m_dataFile == dataFile)
-                RequestData(enumGraph->m_dataFile, enumGraph->m_channelId);
-        }
-    }
+    for (auto& portlet : m_graphs)
+        ForEachGraphChannel(portlet->GetGraph(), [&](CVlmDataFile* file, std::uint16_t channel) {
+            if (file == dataFile)
+                RequestData(file, channel);
+        });
 }
 
 // --- Drag and drop -----------------------------------------------------------------------
