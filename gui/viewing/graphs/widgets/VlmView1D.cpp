@@ -50,14 +50,6 @@ using Presentation_Velmar_Graphics::CVlm1DGraphPortlet;
 namespace {
 
 constexpr std::int64_t kOneHourTicks = 3600 * kOneSecondTicks;
-constexpr int kAltitudeKind = 13;
-constexpr int kImmersionKind = 14;
-
-bool SameKindFamily(std::int32_t a, std::int32_t b)
-{
-    return a == b || (a == kAltitudeKind && b == kImmersionKind) || (a == kImmersionKind && b == kAltitudeKind);
-}
-
 // The data file and channel of a field definition.
 CVlmDataFile* FileOf(const CVlmFieldDef& definition)
 {
@@ -883,7 +875,7 @@ CVlmView1D::SDropPlace CVlmView1D::PlaceOf(const QPoint& point) const
 bool CVlmView1D::IsCompatible(const MeasurePortlet& graph, const CVlmMeasureDef& definition) const
 {
     auto* measureGraph = dynamic_cast<CVlm1DGraphMeasure*>(const_cast<MeasurePortlet&>(graph).GetGraph());
-    if (measureGraph == nullptr || !SameKindFamily(measureGraph->m_measureKind, definition.m_measureKind))
+    if (measureGraph == nullptr || !measureGraph->AcceptsKind(definition.m_measureKind))
         return false;
     return std::none_of(measureGraph->m_curves.begin(), measureGraph->m_curves.end(), [&](const auto& curve) {
         return curve->m_dataFile == FileOf(definition) && curve->m_channelId == ChannelOf(definition) &&
