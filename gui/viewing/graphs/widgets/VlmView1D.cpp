@@ -50,6 +50,15 @@ using Presentation_Velmar_Graphics::CVlm1DGraphPortlet;
 namespace {
 
 constexpr std::int64_t kOneHourTicks = 3600 * kOneSecondTicks;
+// Whether one of the queries reads that channel.
+bool HasQueryFor(const std::vector<std::unique_ptr<CVlmView1DDataQuery>>& queries, const CVlmDataFile* file,
+                 std::uint16_t channel)
+{
+    return std::any_of(queries.begin(), queries.end(), [&](const auto& query) {
+        return query->GetDataFile() == file && query->GetChannelId() == channel;
+    });
+}
+
 // The data file and channel of a field definition.
 CVlmDataFile* FileOf(const CVlmFieldDef& definition)
 {
@@ -688,10 +697,7 @@ void CVlmView1D::RequestData(CVlmDataFile* dataFile, std::uint16_t channelId)
 {
     if (dataFile == nullptr || m_services.queries == nullptr)
         return;
-    const bool pending = std::any_of(m_pending.begin(), m_pending.end(), [&](const auto& query) {
-        return query->GetDataFile() == dataFile && query->GetChannelId() == channelId;
-    });
-    if (!pending) {
+    if (!HasQueryFor(m_pending, dataFile, channelId)) {
         const bool collect = m_services.configuration == nullptr ||
                              m_services.configuration->m_view1D->m_collectExtremum->GetBool();
         auto query = std::make_unique<CVlmView1DDataQuery>(this, m_services.cache, dataFile, channelId, m_visible.start,
@@ -827,10 +833,8 @@ void CVlmView1D::PurgeUnusedDatasets()
 
 void CVlmView1D::UpdateLoadingMarks()
 {
-    auto pendingFor = [this](const CVlmDataFile* file, std::uint16_t channel) {
-        return std::any_of(m_pending.begin(), m_pending.end(), [&](const auto& query) {
-            return query->GetDataFile() == file && query->GetChannelId() == channel;
-        });
+    const auto pendingFor = [this](const CVlmDataFile* file, std::uint16_t channel) {
+        return HasQueryFor(m_pending, file, channel);
     };
     for (auto& portlet : m_graphs) {
         const bool loading = AnyGraphChannel(portlet->GetGraph(), pendingFor);
