@@ -1,6 +1,5 @@
 #include "gui/viewing/graphs/PacketExtremes.h"
 
-#include "common/kvf/ByteOrder.h"
 #include "common/kvf/KvfPacketLayout.h"
 #include "common/kvf/KvfRecords.h"
 

@@ -44,11 +44,15 @@ void CVlm1DGraphMeasure::Serialize(CArchive& ar) {
         curve->m_graph = this;
 }
 
+bool CVlm1DGraphMeasure::AcceptsKind(std::int32_t kind) const {
+    return kind == m_measureKind || (IsAltitudeOrDepth(kind) && IsAltitudeOrDepth(m_measureKind));
+}
+
 CVlm1DCurve* CVlm1DGraphMeasure::AddCurve(const Metier_Velmar_DataModel::CVlmMeasureDef& definition) {
     const std::int32_t kind = definition.m_measureKind;
-    const bool mirrored = kind != m_measureKind && IsAltitudeOrDepth(kind) && IsAltitudeOrDepth(m_measureKind);
-    if (kind != m_measureKind && !mirrored)
+    if (!AcceptsKind(kind))
         return nullptr;
+    const bool mirrored = kind != m_measureKind;
     const Metier_Velmar_DataModel::CVlmDataLayer* layer = definition.m_layer;
     if (layer == nullptr)
         return nullptr;

@@ -23,6 +23,8 @@ public:
     // Version 1: the graph part, the measure kind, the curves. Reading drops the curves held.
     void Serialize(CArchive& ar) override;
 
+    // True when curves of that kind may join the graph: its own kind, or altitude with depth.
+    bool AcceptsKind(std::int32_t kind) const;
     // A curve of the definition's field, appended; null, and nothing changed, when the
     // definition's kind is not the graph's (altitudes and depths mix, the depths mirrored).
     CVlm1DCurve* AddCurve(const Metier_Velmar_DataModel::CVlmMeasureDef& definition);

@@ -8,6 +8,7 @@
 #include "gui/app/model/Project.h"
 #include "gui/app/model/SimulationTimeText.h"
 #include "gui/viewing/AsyncQueryManager.h"
+#include "gui/viewing/graphs/GraphChannels.h"
 #include "gui/viewing/graphs/MeasureKindTable.h"
 #include "gui/viewing/graphs/SampleWidth.h"
 #include "gui/viewing/graphs/Vlm1DCurve.h"
@@ -34,10 +35,12 @@ using Metier_Velmar::CVlmDataFile;
 using Metier_Velmar_DataModel::CVlmEnumDef;
 using Metier_Velmar_DataModel::CVlmFieldDef;
 using Metier_Velmar_DataModel::CVlmMeasureDef;
+using Metier_Velmar_Graphics::AnyGraphChannel;
 using Metier_Velmar_Graphics::CVlm1DCurve;
 using Metier_Velmar_Graphics::CVlm1DGraph;
 using Metier_Velmar_Graphics::CVlm1DGraphEnum;
 using Metier_Velmar_Graphics::CVlm1DGraphMeasure;
+using Metier_Velmar_Graphics::ForEachGraphChannel;
 using Presentation::SPixelRect;
 using Presentation_Velmar_Graphics::CVlm1DGraphDataset;
 using Presentation_Velmar_Graphics::CVlm1DGraphEnumPortlet;
@@ -47,12 +50,13 @@ using Presentation_Velmar_Graphics::CVlm1DGraphPortlet;
 namespace {
 
 constexpr std::int64_t kOneHourTicks = 3600 * kOneSecondTicks;
-constexpr int kAltitudeKind = 13;
-constexpr int kImmersionKind = 14;
-
-bool SameKindFamily(std::int32_t a, std::int32_t b)
+// Whether one of the queries reads that channel.
+bool HasQueryFor(const std::vector<std::unique_ptr<CVlmView1DDataQuery>>& queries, const CVlmDataFile* file,
+                 std::uint16_t channel)
 {
-    return a == b || (a == kAltitudeKind && b == kImmersionKind) || (a == kImmersionKind && b == kAltitudeKind);
+    return std::any_of(queries.begin(), queries.end(), [&](const auto& query) {
+        return query->GetDataFile() == file && query->GetChannelId() == channel;
+    });
 }
 
 // The data file and channel of a field definition.
@@ -375,19 +379,12 @@ void CVlmView1D::AddGraphPortlet(Graph* graph)
     SelectPortlet(added);
     UpdateScrollBar();
 
-    if (auto* measureGraph = dynamic_cast<CVlm1DGraphMeasure*>(graph)) {
-        for (const auto& curve : measureGraph->m_curves) {
-            if (CVlm1DGraphDataset* dataset = FindDataset(curve->m_dataFile, curve->m_channelId))
-                added->AttachDataset(dataset);
-            else
-                RequestData(curve->m_dataFile, curve->m_channelId);
-        }
-    } else if (auto* enumGraph = dynamic_cast<CVlm1DGraphEnum*>(graph)) {
-        if (CVlm1DGraphDataset* dataset = FindDataset(enumGraph->m_dataFile, enumGraph->m_channelId))
+    ForEachGraphChannel(graph, [&](CVlmDataFile* file, std::uint16_t channel) {
+        if (CVlm1DGraphDataset* dataset = FindDataset(file, channel))
             added->AttachDataset(dataset);
         else
-            RequestData(enumGraph->m_dataFile, enumGraph->m_channelId);
-    }
+            RequestData(file, channel);
+    });
     AlignGraphMargins();
 }
 
@@ -700,10 +697,7 @@ void CVlmView1D::RequestData(CVlmDataFile* dataFile, std::uint16_t channelId)
 {
     if (dataFile == nullptr || m_services.queries == nullptr)
         return;
-    const bool pending = std::any_of(m_pending.begin(), m_pending.end(), [&](const auto& query) {
-        return query->GetDataFile() == dataFile && query->GetChannelId() == channelId;
-    });
-    if (!pending) {
+    if (!HasQueryFor(m_pending, dataFile, channelId)) {
         const bool collect = m_services.configuration == nullptr ||
                              m_services.configuration->m_view1D->m_collectExtremum->GetBool();
         auto query = std::make_unique<CVlmView1DDataQuery>(this, m_services.cache, dataFile, channelId, m_visible.start,
@@ -820,15 +814,9 @@ void CVlmView1D::AddDataset(std::unique_ptr<CVlm1DGraphDataset> dataset)
     const auto* file = added->GetDataFile();
     const auto channel = added->GetChannelId();
     for (auto& portlet : m_graphs) {
-        Graph* graph = portlet->GetGraph();
-        bool uses = false;
-        if (auto* measureGraph = dynamic_cast<CVlm1DGraphMeasure*>(graph)) {
-            uses = std::any_of(measureGraph->m_curves.begin(), measureGraph->m_curves.end(), [&](const auto& curve) {
-                return curve->m_dataFile == file && curve->m_channelId == channel;
-            });
-        } else if (auto* enumGraph = dynamic_cast<CVlm1DGraphEnum*>(graph)) {
-            uses = enumGraph->m_dataFile == file && enumGraph->m_channelId == channel;
-        }
+        const bool uses = AnyGraphChannel(portlet->GetGraph(), [&](const CVlmDataFile* f, std::uint16_t c) {
+            return f == file && c == channel;
+        });
         if (uses)
             portlet->AttachDataset(added);
     }
@@ -845,20 +833,11 @@ void CVlmView1D::PurgeUnusedDatasets()
 
 void CVlmView1D::UpdateLoadingMarks()
 {
-    auto pendingFor = [this](const CVlmDataFile* file, std::uint16_t channel) {
-        return std::any_of(m_pending.begin(), m_pending.end(), [&](const auto& query) {
-            return query->GetDataFile() == file && query->GetChannelId() == channel;
-        });
+    const auto pendingFor = [this](const CVlmDataFile* file, std::uint16_t channel) {
+        return HasQueryFor(m_pending, file, channel);
     };
     for (auto& portlet : m_graphs) {
-        Graph* graph = portlet->GetGraph();
-        bool loading = false;
-        if (auto* measureGraph = dynamic_cast<CVlm1DGraphMeasure*>(graph)) {
-            loading = std::any_of(measureGraph->m_curves.begin(), measureGraph->m_curves.end(),
-                                  [&](const auto& curve) { return pendingFor(curve->m_dataFile, curve->m_channelId); });
-        } else if (auto* enumGraph = dynamic_cast<CVlm1DGraphEnum*>(graph)) {
-            loading = pendingFor(enumGraph->m_dataFile, enumGraph->m_channelId);
-        }
+        const bool loading = AnyGraphChannel(portlet->GetGraph(), pendingFor);
         if (loading != portlet->IsLoading()) {
             portlet->SetLoading(loading);
             InvalidatePortlet(portlet.get());
@@ -870,17 +849,11 @@ void CVlmView1D::RefreshDataFile(const CVlmDataFile* dataFile)
 {
     if (!m_automaticRefresh || dataFile == nullptr)
         return;
-    for (auto& portlet : m_graphs) {
-        Graph* graph = portlet->GetGraph();
-        if (auto* measureGraph = dynamic_cast<CVlm1DGraphMeasure*>(graph)) {
-            for (const auto& curve : measureGraph->m_curves)
-                if (curve->m_dataFile == dataFile)
-                    RequestData(curve->m_dataFile, curve->m_channelId);
-        } else if (auto* enumGraph = dynamic_cast<CVlm1DGraphEnum*>(graph)) {
-            if (enumGraph->m_dataFile == dataFile)
-                RequestData(enumGraph->m_dataFile, enumGraph->m_channelId);
-        }
-    }
+    for (auto& portlet : m_graphs)
+        ForEachGraphChannel(portlet->GetGraph(), [&](CVlmDataFile* file, std::uint16_t channel) {
+            if (file == dataFile)
+                RequestData(file, channel);
+        });
 }
 
 // --- Drag and drop -----------------------------------------------------------------------
@@ -906,7 +879,7 @@ CVlmView1D::SDropPlace CVlmView1D::PlaceOf(const QPoint& point) const
 bool CVlmView1D::IsCompatible(const MeasurePortlet& graph, const CVlmMeasureDef& definition) const
 {
     auto* measureGraph = dynamic_cast<CVlm1DGraphMeasure*>(const_cast<MeasurePortlet&>(graph).GetGraph());
-    if (measureGraph == nullptr || !SameKindFamily(measureGraph->m_measureKind, definition.m_measureKind))
+    if (measureGraph == nullptr || !measureGraph->AcceptsKind(definition.m_measureKind))
         return false;
     return std::none_of(measureGraph->m_curves.begin(), measureGraph->m_curves.end(), [&](const auto& curve) {
         return curve->m_dataFile == FileOf(definition) && curve->m_channelId == ChannelOf(definition) &&

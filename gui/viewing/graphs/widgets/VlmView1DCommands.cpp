@@ -7,6 +7,7 @@
 #include "gui/app/shell/CommandIds.h"
 #include "gui/viewing/AsyncQueryManager.h"
 #include "gui/core/Colors.h"
+#include "gui/viewing/graphs/GraphChannels.h"
 #include "gui/viewing/graphs/HorizontalSpanCommands.h"
 #include "gui/viewing/graphs/Vlm1DCurve.h"
 #include "gui/viewing/graphs/Vlm1DGraphEnum.h"
@@ -19,8 +20,7 @@
 namespace Application_Velmar {
 
 using Metier_Velmar_Graphics::CVlm1DCurve;
-using Metier_Velmar_Graphics::CVlm1DGraphEnum;
-using Metier_Velmar_Graphics::CVlm1DGraphMeasure;
+using Metier_Velmar_Graphics::ForEachGraphChannel;
 
 namespace {
 
@@ -274,15 +274,9 @@ void CVlmView1D::OnRefresh()
             ++it;
         }
     }
-    for (auto& portlet : m_graphs) {
-        auto* graph = portlet->GetGraph();
-        if (auto* measureGraph = dynamic_cast<CVlm1DGraphMeasure*>(graph)) {
-            for (const auto& curve : measureGraph->m_curves)
-                RequestData(curve->m_dataFile, curve->m_channelId);
-        } else if (auto* enumGraph = dynamic_cast<CVlm1DGraphEnum*>(graph)) {
-            RequestData(enumGraph->m_dataFile, enumGraph->m_channelId);
-        }
-    }
+    for (auto& portlet : m_graphs)
+        ForEachGraphChannel(portlet->GetGraph(),
+                            [this](CVlmDataFile* file, std::uint16_t channel) { RequestData(file, channel); });
     UpdateLoadingMarks();
 }
 
