@@ -44,41 +44,31 @@ std::unique_ptr<CKvfFile> CVlmVelinDataFileAnalyzerThread::OpenFile(const std::s
 bool CVlmVelinDataFileAnalyzerThread::OnPacket(CKvfFile& file, const S_kvfPacketHead& head,
                                                const std::uint8_t* payload, std::size_t size) {
     const auto& input = static_cast<const CKvfVelinFileV3&>(file);
+    // The first of each kind is kept, and a reader waiting for it woken.
+    auto keepFirst = [this](bool& found, auto&& keep) {
+        {
+            std::lock_guard lock(m_lock);
+            if (found)
+                return;
+            found = true;
+            keep();
+        }
+        m_resultEvent.Set();
+        platform::YieldThread();
+    };
     const std::uint16_t id = head.channelId;
     if (IsChannel(input, E_velinGps1, id) || IsChannel(input, E_velinGps2, id) || IsChannel(input, E_velinGps3, id)) {
         if (head.totalLength < kGpsLength)
             return false;
-        bool found = false;
-        {
-            std::lock_guard lock(m_lock);
-            if (!m_positionFound) {
-                m_positionFound = true;
-                m_firstPosition = Metier_Positioning::CPosition(
-                    LittleEndian::GetF64(payload + 23), LittleEndian::GetF64(payload + 15),
-                    static_cast<double>(LittleEndian::GetF32(payload + 31)));
-                found = true;
-            }
-        }
-        if (found) {
-            m_resultEvent.Set();
-            platform::YieldThread();
-        }
+        keepFirst(m_positionFound, [&] {
+            m_firstPosition = Metier_Positioning::CPosition(LittleEndian::GetF64(payload + 23),
+                                                            LittleEndian::GetF64(payload + 15),
+                                                            static_cast<double>(LittleEndian::GetF32(payload + 31)));
+        });
     } else if (IsChannel(input, E_velinUtc, id)) {
         if (head.totalLength < kUtcLength)
             return false;
-        bool found = false;
-        {
-            std::lock_guard lock(m_lock);
-            if (!m_timeFound) {
-                m_timeFound = true;
-                m_timeOrigin = TimeOrigin(payload);
-                found = true;
-            }
-        }
-        if (found) {
-            m_resultEvent.Set();
-            platform::YieldThread();
-        }
+        keepFirst(m_timeFound, [&] { m_timeOrigin = TimeOrigin(payload); });
     }
     return CVlmDataFileAnalyzerThread::OnPacket(file, head, payload, size);
 }

@@ -48,6 +48,18 @@ constexpr int kTimeText = 354;
 constexpr int kLoadingText = 355;
 constexpr int kDefaultLabelColumnWidth = 170;
 
+// The sections from first to last, siblings in the grid.
+std::vector<CHGItmSection*> SectionRun(CHGItmSection* first, const CHGItmSection* last)
+{
+    std::vector<CHGItmSection*> sections;
+    for (CHGItem* item = first; item != nullptr; item = item->GetNextSibling()) {
+        sections.push_back(static_cast<CHGItmSection*>(item));
+        if (item == last)
+            break;
+    }
+    return sections;
+}
+
 template <class T>
 T* Entry(std::uintptr_t userValue)
 {
@@ -128,20 +140,15 @@ void CVlmViewValue::RepaintNow()
 
 void CVlmViewValue::OnInitialUpdate()
 {
-    m_instantSet = false;
-    m_queries->Cancel([](const CVlmViewValueDataQuery&) { return true; });
-    m_cache.Clear();
     const bool hasProject = m_services.document != nullptr && m_services.document->GetProject() != nullptr;
     setVisible(hasProject);
-    // Without a project too: the rows must not outlive the entries and layers they show.
+    // Without a project too: the rows must not outlive the entries and layers they show, nor
+    // anything asked or read for them.
     Rebuild();
 }
 
 void CVlmViewValue::SetDocument(CVlmDocument* document)
 {
-    // What was asked or read belongs to the other document's files.
-    m_queries->Cancel([](const CVlmViewValueDataQuery&) { return true; });
-    m_cache.Clear();
     m_services.document = document;
     OnInitialUpdate();
 }
@@ -420,22 +427,11 @@ void CVlmViewValue::RemoveDataFileRows(CVlmDataFile* dataFile)
 {
     CancelQueriesOf(dataFile, nullptr);
     ForgetLayersOf(dataFile, true);
-    CHGItmSection* first = FirstSectionOfFile(dataFile);
-    CHGItmSection* last = LastSectionOfFile(dataFile);
+    const std::vector<CHGItmSection*> doomed = SectionRun(FirstSectionOfFile(dataFile), LastSectionOfFile(dataFile));
     m_firstSections.erase(dataFile);
     m_lastSections.erase(dataFile);
-    std::vector<CHGItmSection*> doomed;
-    for (CHGItem* item = first; item != nullptr; item = item->GetNextSibling()) {
-        doomed.push_back(static_cast<CHGItmSection*>(item));
-        if (item == last)
-            break;
-    }
-    for (CHGItmSection* section : doomed) {
-        for (CHGItem* row : section->GetChildren())
-            m_rows.erase(reinterpret_cast<const CVlmObject*>(row->m_userValue));
-        std::erase_if(m_sections, [section](const auto& held) { return held.second == section; });
-        m_grid->DeleteItem(section);
-    }
+    for (CHGItmSection* section : doomed)
+        DeleteSection(section, false);
     m_grid->Invalidate();
 }
 
@@ -444,14 +440,7 @@ void CVlmViewValue::OnDataModelRebuilt(CVlmDataFile* dataFile)
     const auto* model = Model();
     if (model == nullptr)
         return;
-    CHGItmSection* first = FirstSectionOfFile(dataFile);
-    CHGItmSection* last = LastSectionOfFile(dataFile);
-    std::vector<CHGItmSection*> sections;
-    for (CHGItem* item = first; item != nullptr; item = item->GetNextSibling()) {
-        sections.push_back(static_cast<CHGItmSection*>(item));
-        if (item == last)
-            break;
-    }
+    const std::vector<CHGItmSection*> sections = SectionRun(FirstSectionOfFile(dataFile), LastSectionOfFile(dataFile));
     CHGItmSection* newFirst = nullptr;
     CHGItmSection* newLast = nullptr;
     std::vector<CHGItmSection*> gone;
@@ -468,14 +457,8 @@ void CVlmViewValue::OnDataModelRebuilt(CVlmDataFile* dataFile)
     }
     m_firstSections.erase(dataFile);
     m_lastSections.erase(dataFile);
-    for (CHGItmSection* section : gone) {
-        for (CHGItem* row : section->GetChildren()) {
-            HideEcho(reinterpret_cast<const CVlmObject*>(row->m_userValue));
-            m_rows.erase(reinterpret_cast<const CVlmObject*>(row->m_userValue));
-        }
-        std::erase_if(m_sections, [section](const auto& held) { return held.second == section; });
-        m_grid->DeleteItem(section);
-    }
+    for (CHGItmSection* section : gone)
+        DeleteSection(section, true);
     if (newFirst != nullptr) {
         m_firstSections[dataFile] = newFirst;
         m_lastSections[dataFile] = newLast;
