@@ -247,9 +247,15 @@ TEST(KvfFileCache, ConcurrentUseFromTwoThreads) {
         cache.SetFirstPosition(100 + i, "f", 1, stamp);
         cache.StoreTimeIndex("f", 1, stamp, i, T(i));
         CKvfFilePosition position;
-        cache.GetFirstPosition("f", 1, kFileA, position);
+        if (cache.GetFirstPosition("f", 1, kFileA, position))
+            ASSERT_EQ(position.GetOffset(), 100 + i) << "an invalidated position came back";
         Lookup(cache, "f", 1, i / 2);
     }
     stop = true;
     invalidator.join();
+    // Once the other thread is gone the cache answers as before.
+    cache.SetFirstPosition(7, "f", 1, Stamp(cache, "f", kFileA));
+    CKvfFilePosition position;
+    ASSERT_TRUE(cache.GetFirstPosition("f", 1, kFileA, position));
+    EXPECT_EQ(position.GetOffset(), 7);
 }
