@@ -589,7 +589,8 @@ void CVlmProjectMainFrame::RefreshViews()
 {
     if (m_processingView != nullptr)
         m_processingView->RefreshAllRows();
-    for (QWidget* view : {static_cast<QWidget*>(m_view1D), static_cast<QWidget*>(m_processingView), static_cast<QWidget*>(m_metadataView)})
+    for (QWidget* view : {static_cast<QWidget*>(m_view1D), static_cast<QWidget*>(m_processingView),
+                          static_cast<QWidget*>(m_metadataView)})
         if (view != nullptr)
             view->update();
     if (m_valueView != nullptr)
