@@ -132,7 +132,6 @@ CVlmProjectMainFrame::~CVlmProjectMainFrame()
     m_valueView = nullptr;
     delete m_view1D;
     m_view1D = nullptr;
-    m_graphView = nullptr;
     m_queries.reset();
     // Posts of the receiver still queued must not reach a dead frame.
     m_receiver.reset();
@@ -258,7 +257,6 @@ void CVlmProjectMainFrame::CreatePanes(const SVlmFrameViewServices& views)
     graphServices.adaptors = views.adaptors;
     m_view1D = new CVlmView1D(graphServices);
     setCentralWidget(m_view1D);
-    m_graphView = m_view1D;
     m_view1D->SetValueView(m_valueView);
     m_valueView->SetGraphView(m_view1D);
     m_view1D->SetCommandRunner([this](int id) { return ExecuteCommand(id); });
@@ -302,6 +300,8 @@ QDockWidget* CVlmProjectMainFrame::Pane(int paneId) const
     default: return nullptr;
     }
 }
+
+QWidget* CVlmProjectMainFrame::GetGraphView() const { return m_view1D; }
 
 QToolBar* CVlmProjectMainFrame::Toolbar(int toolbarId) const
 {
@@ -589,7 +589,8 @@ void CVlmProjectMainFrame::RefreshViews()
 {
     if (m_processingView != nullptr)
         m_processingView->RefreshAllRows();
-    for (QWidget* view : {m_graphView, static_cast<QWidget*>(m_processingView), static_cast<QWidget*>(m_metadataView)})
+    for (QWidget* view : {static_cast<QWidget*>(m_view1D), static_cast<QWidget*>(m_processingView),
+                          static_cast<QWidget*>(m_metadataView)})
         if (view != nullptr)
             view->update();
     if (m_valueView != nullptr)

@@ -112,7 +112,7 @@ public:
     QProgressBar* GetProgressControl() const { return m_progress; }
     QDockWidget* Pane(int paneId) const;
     QToolBar* Toolbar(int toolbarId) const;
-    QWidget* GetGraphView() const { return m_graphView; }
+    QWidget* GetGraphView() const;
     CVlmViewProcessing* GetProcessingView() const { return m_processingView; }
     CVlmViewMetadata* GetMetadataView() const { return m_metadataView; }
     CVlmViewValue* GetValueView() const { return m_valueView; }
@@ -165,7 +165,6 @@ private:
     CVlmViewMetadata* m_metadataView = nullptr;
     CVlmViewValue* m_valueView = nullptr;
     CVlmView1D* m_view1D = nullptr;
-    QWidget* m_graphView = nullptr;
     CVlmOutputWnd* m_output = nullptr;
     QTimer m_idleUpdate;
     std::unique_ptr<CKalfusReceiver> m_receiver;

@@ -269,8 +269,7 @@ void CVlmApp::RegisterDialogs(const IDataFileTypeDetection& detection)
         if (settings == nullptr || settings->configuration == nullptr || settings->adaptors == nullptr)
             return false;
         Application_Velmar_Settings::CVlmSettingsDlg dialog(
-            *settings->configuration, *settings->adaptors, m_expertMode, *m_services,
-            std::filesystem::path(m_environment.executablePath).parent_path().string(), parent);
+            *settings->configuration, *settings->adaptors, m_expertMode, *m_services, GetProgramFolder(), parent);
         return dialog.exec() == QDialog::Accepted;
     });
 }

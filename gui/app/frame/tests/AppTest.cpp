@@ -5,6 +5,7 @@
 #include "gui/app/grid/model/HGItmCombo.h"
 #include "gui/app/frame/AboutDlg.h"
 #include "gui/app/frame/tests/AppFixture.h"
+#include "gui/app/frame/tests/OnModal.h"
 #include "gui/app/frame/Appearance.h"
 #include "gui/app/frame/ProjectMainFrame.h"
 #include "gui/app/frame/VlmApp.h"
@@ -61,21 +62,6 @@ using testsupport::WriteFileBytes;
 
 namespace {
 
-// Runs `action` on the modal dialog of type T once it shows.
-template <class T> void OnModal(std::function<void(T*)> action)
-{
-    auto* timer = new QTimer();
-    timer->setInterval(20);
-    QObject::connect(timer, &QTimer::timeout, [timer, action]() {
-        if (auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            action(dialog);
-        }
-    });
-    timer->start();
-}
-
 std::string Printed(double value)
 {
     char text[32];
@@ -84,6 +70,7 @@ std::string Printed(double value)
 }
 
 using apptest::AppTest;
+using apptest::OnModal;
 
 } // namespace
 

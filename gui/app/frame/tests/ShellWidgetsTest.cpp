@@ -6,6 +6,7 @@
 #include "gui/app/frame/QtUiDispatcher.h"
 #include "gui/app/frame/QtUiServices.h"
 #include "gui/app/frame/SplashWnd.h"
+#include "gui/app/frame/tests/OnModal.h"
 #include "gui/app/grid/model/HGColorDialog.h"
 #include "platform/VersionBlock.h"
 #include "testsupport/gui/qt/QtTestMain.h"
@@ -27,25 +28,7 @@
 using namespace Application_Velmar;
 using namespace Outils_Application;
 
-namespace {
-
-// Runs `action` on the modal dialog of class T once it is shown.
-template <class T>
-void OnModal(std::function<void(T*)> action)
-{
-    auto* timer = new QTimer();
-    timer->setInterval(20);
-    QObject::connect(timer, &QTimer::timeout, [timer, action]() {
-        if (auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            action(dialog);
-        }
-    });
-    timer->start();
-}
-
-} // namespace
+using apptest::OnModal;
 
 TEST(QtUiDispatcherTest, CallsFromManyThreadsRunOnTheUserInterfaceThreadInPostingOrder)
 {
