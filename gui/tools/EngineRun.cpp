@@ -16,7 +16,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <thread>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -31,7 +30,6 @@ namespace {
 
 constexpr int kHintProcessingStarted = 24;
 constexpr int kHintProcessingEnded = 25;
-constexpr std::chrono::milliseconds kStopWait{200};
 
 } // namespace
 
@@ -46,7 +44,7 @@ CEngineRun::CEngineRun(IEngineRunDocument& document, Outils_Application::UiServi
                        const Outils_Application::IClock* clock)
     : m_document(document),
       m_services(services),
-      m_clock(clock ? *clock : Outils_Application::CSteadyClock::Instance())
+      m_stop(clock ? *clock : Outils_Application::CSteadyClock::Instance())
 {
 }
 
@@ -64,11 +62,6 @@ void CEngineRun::Output(const std::string& line)
 {
     if (m_frame)
         m_frame->AppendOutput(line);
-}
-
-long long CEngineRun::WholeSecondsNow() const
-{
-    return std::chrono::duration_cast<std::chrono::seconds>(m_clock.Now().time_since_epoch()).count();
 }
 
 bool CEngineRun::AskToSave(const Metier_Velmar::CVlmSimulationParameters& parameters)
@@ -160,8 +153,7 @@ bool CEngineRun::Start(IEngineRunFrame* frame, const SEngineRunSettings& setting
         m_document.OnResultFileDeleted(*result);
     }
 
-    m_stopRequests = 0;
-    m_terminated = false;
+    m_stop.Reset();
     m_program = program;
     if (!m_process.StartRemote(BuildKalfusArguments(program, parametersFile))) {
         m_services.ShowMessage(kMsgCannotStartEngine, MessageIcon::Warning);
@@ -185,16 +177,11 @@ bool CEngineRun::Stop()
     Outils_Application::CWaitCursor wait(m_services);
     if (m_document.GetRunParameters() == nullptr || !EngineRuns())
         return false;
-    if (m_stopRequests == 0)
-        m_firstStopSecond = WholeSecondsNow();
-    m_process.Stop();
-    std::this_thread::sleep_for(kStopWait);
-    ++m_stopRequests;
-    if (m_stopRequests > 1 && WholeSecondsNow() - m_firstStopSecond > kFrozenSeconds) {
+    if (m_stop.Request([this] { m_process.Stop(); })) {
         const MessageAnswer answer =
             m_services.ShowMessage(kMsgSimulationFrozen, MessageIcon::Warning, MessageButtons::OkCancel);
         if (answer == MessageAnswer::Ok && EngineRuns()) {
-            m_terminated = true;
+            m_stop.MarkTerminated();
             m_process.Terminate();
         }
     }
@@ -216,8 +203,8 @@ void CEngineRun::EndOfRun()
 {
     SChildRunEnd end;
     end.exitKnown = m_process.GetExit(end.exit);
-    end.stopAsked = m_stopRequests > 0;
-    end.terminated = m_terminated;
+    end.stopAsked = m_stop.StopAsked();
+    end.terminated = m_stop.Terminated();
     if (ChildFailed(end)) {
         // The engine's last lines go first, then what is known of its failure.
         m_process.WaitReceivers();

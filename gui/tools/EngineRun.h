@@ -2,6 +2,7 @@
 
 #include "gui/core/OutputPanel.h"
 #include "gui/tools/ProcessKalfus.h"
+#include "gui/tools/StopEscalation.h"
 
 #include <string>
 #include <vector>
@@ -63,7 +64,7 @@ struct SEngineRunSettings {
 // frame's receiver on the engine's receiver thread.
 class CEngineRun {
 public:
-    static constexpr int kFrozenSeconds = 5;
+    static constexpr int kFrozenSeconds = CStopEscalation::kFrozenSeconds;
 
     // Null clock: the steady clock.
     CEngineRun(IEngineRunDocument& document, Outils_Application::UiServices& services,
@@ -86,7 +87,7 @@ public:
     // Deletes them (the project closes) and empties the list.
     void DeleteParametersFiles();
     CProcessKalfus& GetProcess() { return m_process; }
-    unsigned GetStopRequestCount() const { return m_stopRequests; }
+    unsigned GetStopRequestCount() const { return m_stop.RequestCount(); }
 
 private:
     bool EngineRuns();
@@ -95,19 +96,15 @@ private:
                          const SEngineRunSettings& settings, std::string& path);
     void EndOfRun();
     void Output(const std::string& line);
-    long long WholeSecondsNow() const;
 
     IEngineRunDocument& m_document;
     Outils_Application::UiServices& m_services;
-    const Outils_Application::IClock& m_clock;
     IEngineRunFrame* m_frame = nullptr; // the frame of the current run
     CProcessKalfus m_process;
     std::string m_program;
     std::vector<std::string> m_parametersFiles;
-    unsigned m_stopRequests = 0;
-    long long m_firstStopSecond = 0;
+    CStopEscalation m_stop;
     bool m_running = false;
-    bool m_terminated = false;
 };
 
 // True when `path` names a regular file this process may execute.

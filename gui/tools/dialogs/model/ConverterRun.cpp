@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <thread>
 
 namespace Application_Velmar {
 
@@ -23,8 +22,8 @@ CConverterRun::CConverterRun(const SToolDialogContext& context, IConverterDialog
     : m_context(context),
       m_window(window),
       m_texts(texts),
-      m_clock(context.clock ? *context.clock : Outils_Application::CSteadyClock::Instance()),
-      m_queue(dispatcher, this)
+      m_queue(dispatcher, this),
+      m_stop(context.clock ? *context.clock : Outils_Application::CSteadyClock::Instance())
 {
 }
 
@@ -42,8 +41,7 @@ bool CConverterRun::Start(const std::vector<std::string>& argv)
         m_process->WaitReceivers();
         m_process->Close();
     }
-    m_stopRequests = 0;
-    m_terminated = false;
+    m_stop.Reset();
     m_program = argv.front();
     if (!m_process->StartRemote(argv)) {
         m_context.services->ShowMessage(m_texts.launchFailed, MessageIcon::Warning);
@@ -57,26 +55,16 @@ bool CConverterRun::Start(const std::vector<std::string>& argv)
     return true;
 }
 
-long long CConverterRun::WholeSecondsNow() const
-{
-    return std::chrono::duration_cast<std::chrono::seconds>(m_clock.Now().time_since_epoch()).count();
-}
-
 bool CConverterRun::Stop()
 {
     Outils_Application::CWaitCursor wait(*m_context.services);
     if (!ChildRuns())
         return false;
-    if (m_stopRequests == 0)
-        m_firstStopSecond = WholeSecondsNow();
-    m_sendStop();
-    std::this_thread::sleep_for(kStopWait);
-    ++m_stopRequests;
-    if (m_stopRequests > 1 && WholeSecondsNow() - m_firstStopSecond > kFrozenSeconds) {
+    if (m_stop.Request(m_sendStop)) {
         const MessageAnswer answer =
             m_context.services->ShowMessage(m_texts.frozen, MessageIcon::Warning, MessageButtons::OkCancel);
         if (answer == MessageAnswer::Ok && ChildRuns()) {
-            m_terminated = true;
+            m_stop.MarkTerminated();
             m_process->Terminate();
         }
     }
@@ -97,8 +85,8 @@ bool CConverterRun::OnTimer(SConverterRunOutcome& outcome)
     m_queue.DeliverPending();
     SChildRunEnd end;
     end.exitKnown = m_process->GetExit(end.exit);
-    end.stopAsked = m_stopRequests > 0;
-    end.terminated = m_terminated;
+    end.stopAsked = m_stop.StopAsked();
+    end.terminated = m_stop.Terminated();
     const std::string stderrTail = m_process->GetStderrTail();
     m_process->Close();
     for (const std::string& line : ChildFailureLines(m_program, end, stderrTail))

@@ -3,6 +3,7 @@
 #include "gui/tools/ConverterProcesses.h"
 #include "gui/tools/ConverterQueue.h"
 #include "gui/tools/RemoteProcess.h"
+#include "gui/tools/StopEscalation.h"
 #include "gui/tools/dialogs/model/ToolDialogContext.h"
 
 #include <chrono>
@@ -40,10 +41,10 @@ struct SConverterRunOutcome {
 // Everything runs on the user-interface thread except the queue's sink.
 class CConverterRun : public IConverterQueueTarget {
 public:
-    static constexpr std::chrono::milliseconds kStopWait{200};
+    static constexpr std::chrono::milliseconds kStopWait = CStopEscalation::kStopWait;
     // Stop requests this long after the first (in whole seconds, exclusive) ask whether to
     // terminate the child.
-    static constexpr int kFrozenSeconds = 5;
+    static constexpr int kFrozenSeconds = CStopEscalation::kFrozenSeconds;
 
     CConverterRun(const SToolDialogContext& context, IConverterDialogWindow& window,
                   Outils_Application::IUiDispatcher* dispatcher, const SConverterRunTexts& texts);
@@ -68,7 +69,7 @@ public:
     bool ChildRuns() { return m_process && m_process->IsRunning(); }
     void RequestCancel() { m_cancelRequested = true; }
     bool IsCancelRequested() const { return m_cancelRequested; }
-    unsigned GetStopRequestCount() const { return m_stopRequests; }
+    unsigned GetStopRequestCount() const { return m_stop.RequestCount(); }
 
     // Closes an ended child still held, then starts argv (no command word is sent). On
     // success: running, cancel cleared, the running button text, progress 0 and the timer.
@@ -93,22 +94,17 @@ public:
     void OnMessagePosted(const SConverterMessage& message) override;
 
 private:
-    long long WholeSecondsNow() const;
-
     SToolDialogContext m_context;
     IConverterDialogWindow& m_window;
     SConverterRunTexts m_texts;
-    const Outils_Application::IClock& m_clock;
     // The queue outlives the process object, whose receiver feeds it.
     CConverterQueue m_queue;
     std::unique_ptr<Communication_Processus::CRemoteProcess> m_process;
     std::function<void()> m_sendStop;
     std::string m_program;
-    unsigned m_stopRequests = 0;
-    long long m_firstStopSecond = 0;
+    CStopEscalation m_stop;
     bool m_running = false;
     bool m_cancelRequested = false;
-    bool m_terminated = false;
 };
 
 } // namespace Application_Velmar

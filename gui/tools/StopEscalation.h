@@ -1,0 +1,52 @@
+#pragma once
+
+#include "gui/core/Clock.h"
+
+#include <chrono>
+
+namespace Application_Velmar {
+
+// The stop requests sent to one child run. From the second request on, once the first is
+// more than kFrozenSeconds old, the child counts as frozen and the user may have it terminated.
+class CStopEscalation {
+public:
+    static constexpr std::chrono::milliseconds kStopWait{200};
+    static constexpr int kFrozenSeconds = 5;
+
+    explicit CStopEscalation(const Outils_Application::IClock& clock) : m_clock(clock) {}
+
+    void Reset()
+    {
+        m_requests = 0;
+        m_terminated = false;
+    }
+
+    // Sends a stop through sendStop, leaves the child kStopWait to act on it and counts it.
+    // True when the child looks frozen.
+    template <typename SendStop>
+    bool Request(SendStop&& sendStop)
+    {
+        if (m_requests == 0)
+            m_firstSecond = WholeSecondsNow();
+        sendStop();
+        Wait();
+        ++m_requests;
+        return m_requests > 1 && WholeSecondsNow() - m_firstSecond > kFrozenSeconds;
+    }
+
+    void MarkTerminated() { m_terminated = true; }
+    unsigned RequestCount() const { return m_requests; }
+    bool StopAsked() const { return m_requests > 0; }
+    bool Terminated() const { return m_terminated; }
+
+private:
+    long long WholeSecondsNow() const;
+    static void Wait();
+
+    const Outils_Application::IClock& m_clock;
+    unsigned m_requests = 0;
+    long long m_firstSecond = 0;
+    bool m_terminated = false;
+};
+
+} // namespace Application_Velmar
