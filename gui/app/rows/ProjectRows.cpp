@@ -39,15 +39,7 @@ void CItmProjectSection::ColourRows(bool bad, std::initializer_list<CHGItem*> ro
 
 CHGItmComboCtrl* ProvideChoiceList(CHierarchicalGrid* grid, const std::string& name, std::initializer_list<int> textIds)
 {
-    if (grid == nullptr)
-        return nullptr;
-    if (CHGItmComboCtrl* list = grid->GetChoiceList(name))
-        return list;
-    CHGItmComboCtrl* list = grid->CreateChoiceList(name);
-    if (list != nullptr)
-        for (int id : textIds)
-            list->AddString(id);
-    return list;
+    return grid != nullptr ? grid->ProvideChoiceList(name, textIds) : nullptr;
 }
 
 void CollapseRow(CHGItem* row)

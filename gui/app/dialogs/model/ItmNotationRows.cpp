@@ -38,18 +38,6 @@ enum E_label : int {
     kLabelHourSeparator = 612,
 };
 
-// The grid's list of that name, created with the entries the first time.
-CHGItmComboCtrl* SharedList(CHierarchicalGrid& grid, const std::string& name, std::initializer_list<int> entries)
-{
-    if (CHGItmComboCtrl* list = grid.GetChoiceList(name))
-        return list;
-    CHGItmComboCtrl* list = grid.CreateChoiceList(name);
-    if (list)
-        for (int id : entries)
-            list->AddString(id);
-    return list;
-}
-
 template <class Row> Row* Add(CHGItem& parent, Row* row)
 {
     CHGItem::InsertItem(&parent, row, TVI_LAST);
@@ -145,7 +133,7 @@ void CUnitChoice::ApplyTo(CPhysicalValueAdaptor& adaptor) const
 CItmDateTimeAdaptor::CItmDateTimeAdaptor(CHierarchicalGrid& grid, CDateTimeAdaptor* adaptor)
     : CHGItmSection(629), m_adaptor(adaptor)
 {
-    CHGItmComboCtrl* notations = SharedList(grid, "dateNotation", {626, 627, 628, 645});
+    CHGItmComboCtrl* notations = grid.ProvideChoiceList("dateNotation", {626, 627, 628, 645});
     m_notation = Add(*this, new CHGItmCombo(notations, kLabelNotation, static_cast<int>(adaptor->GetNotation())));
     m_precision = AddPrecision(*this, adaptor->GetPrecision());
     m_dateSeparator = AddDateSeparator(*this, kLabelDateSeparator, adaptor->GetDateSeparator(), "/");
@@ -176,7 +164,7 @@ void CItmDateTimeAdaptor::Apply()
 CItmDateTimeSpanAdaptor::CItmDateTimeSpanAdaptor(CHierarchicalGrid& grid, CDateTimeSpanAdaptor* adaptor)
     : CHGItmSection(610), m_adaptor(adaptor)
 {
-    CHGItmComboCtrl* notations = SharedList(grid, "dateTimeSpanNotation", {608, 609});
+    CHGItmComboCtrl* notations = grid.ProvideChoiceList("dateTimeSpanNotation", {608, 609});
     m_notation = Add(*this, new CHGItmCombo(notations, kLabelNotation, static_cast<int>(adaptor->GetNotation())));
     m_unit.Create(grid, *this, adaptor->GetUnitAdaptor());
 }
@@ -198,7 +186,7 @@ CItmSimulationTimeAdaptor::CItmSimulationTimeAdaptor(CHierarchicalGrid& grid,
                                                      Metier_Velmar::CVlmSimulationTimeAdaptor* adaptor)
     : CHGItmSection(575), m_adaptor(adaptor)
 {
-    CHGItmComboCtrl* modes = SharedList(grid, "simulationTimeMode", {605, 606});
+    CHGItmComboCtrl* modes = grid.ProvideChoiceList("simulationTimeMode", {605, 606});
     m_mode = Add(*this, new CHGItmCombo(modes, kLabelMode, adaptor->GetMode()));
 }
 
@@ -219,8 +207,8 @@ CItmGeographicPositionAdaptor::CItmGeographicPositionAdaptor(CHierarchicalGrid& 
     : CHGItmSection(588), m_adaptor(adaptor)
 {
     const CLatitudeLongitudeAdaptor& latitude = adaptor->Latitude();
-    CHGItmComboCtrl* notations = SharedList(grid, "geographicNotation", {584, 585, 586, 646});
-    CHGItmComboCtrl* quadrants = SharedList(grid, "quadrant", {589, 590});
+    CHGItmComboCtrl* notations = grid.ProvideChoiceList("geographicNotation", {584, 585, 586, 646});
+    CHGItmComboCtrl* quadrants = grid.ProvideChoiceList("quadrant", {589, 590});
     m_notation = Add(*this, new CHGItmCombo(notations, kLabelNotation, static_cast<int>(latitude.GetNotation())));
     m_quadrant = Add(*this, new CHGItmCombo(quadrants, kLabelQuadrant, latitude.GetMathematicalSign() ? 0 : 1));
     m_degreesSeparator = AddSeparator(*this, kLabelDegreesSeparator, latitude.GetDegreeSign());

@@ -49,15 +49,6 @@ const std::array<SToolRow, kSettingsToolCount> kToolRows = {{
     {819, &CVlmCnfProcess::m_platform2Velin},
 }};
 
-CHGItmComboCtrl* CreateList(CHierarchicalGrid& grid, const std::string& name, std::initializer_list<int> entries)
-{
-    CHGItmComboCtrl* list = grid.GetChoiceList(name);
-    if (!list && (list = grid.CreateChoiceList(name)))
-        for (int id : entries)
-            list->AddString(id);
-    return list;
-}
-
 int Selection(const CHGItmCombo* row)
 {
     return std::max(row->GetCurSel(), 0);
@@ -95,10 +86,10 @@ void CVlmSettingsForm::InitGrid(CHierarchicalGrid& grid)
 
 void CVlmSettingsForm::BuildRows(CHierarchicalGrid& grid)
 {
-    CHGItmComboCtrl* startModes = CreateList(grid, "startMode", {561, 562, 563});
-    CHGItmComboCtrl* appearances = CreateList(grid, "appearance", {565, 566, 567, 568});
-    CHGItmComboCtrl* modes = CreateList(grid, "expertMode", {647, 648});
-    CHGItmComboCtrl* references = CreateList(grid, "gpsAltitudeReference", {357, 358});
+    CHGItmComboCtrl* startModes = grid.ProvideChoiceList("startMode", {561, 562, 563});
+    CHGItmComboCtrl* appearances = grid.ProvideChoiceList("appearance", {565, 566, 567, 568});
+    CHGItmComboCtrl* modes = grid.ProvideChoiceList("expertMode", {647, 648});
+    CHGItmComboCtrl* references = grid.ProvideChoiceList("gpsAltitudeReference", {357, 358});
 
     std::string separator = FirstCharacter(Application::GetString(*m_configuration.m_adaptors->m_decimalSeparator));
     if (separator.empty())

@@ -285,6 +285,17 @@ CHGItmComboCtrl* CHierarchicalGrid::GetChoiceList(const std::string& name) const
     return it == m_choiceLists.end() ? nullptr : it->second.get();
 }
 
+CHGItmComboCtrl* CHierarchicalGrid::ProvideChoiceList(const std::string& name, std::initializer_list<int> textIds)
+{
+    if (CHGItmComboCtrl* list = GetChoiceList(name))
+        return list;
+    CHGItmComboCtrl* list = CreateChoiceList(name);
+    if (list != nullptr)
+        for (const int id : textIds)
+            list->AddString(id);
+    return list;
+}
+
 bool CHierarchicalGrid::OnItemChanging(CHGItem* item, bool cancel, std::string& text)
 {
     return m_itemChanging ? m_itemChanging(item, cancel, text) : false;

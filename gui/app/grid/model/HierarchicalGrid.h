@@ -4,6 +4,7 @@
 #include "gui/app/grid/model/HGItem.h"
 
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <string>
@@ -101,6 +102,8 @@ public:
     // A new list registered under name; null when the name is taken or its window fails.
     CHGItmComboCtrl* CreateChoiceList(const std::string& name);
     CHGItmComboCtrl* GetChoiceList(const std::string& name) const;
+    // The list of that name; made and filled with the texts of textIds, in order, the first time.
+    CHGItmComboCtrl* ProvideChoiceList(const std::string& name, std::initializer_list<int> textIds);
 
     // Owner notifications (the callbacks); the first and last are false without a callback.
     virtual bool OnItemChanging(CHGItem* item, bool cancel, std::string& text);

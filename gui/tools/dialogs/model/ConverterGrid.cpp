@@ -28,18 +28,6 @@ void DetachConverterGrid(CHierarchicalGrid*& grid)
     grid = nullptr;
 }
 
-CHGItmComboCtrl* ChoiceList(CHierarchicalGrid& grid, const std::string& name, std::initializer_list<int> textIds)
-{
-    if (CHGItmComboCtrl* list = grid.GetChoiceList(name))
-        return list;
-    CHGItmComboCtrl* list = grid.CreateChoiceList(name);
-    if (list) {
-        for (const int id : textIds)
-            list->AddString(id);
-    }
-    return list;
-}
-
 std::string FolderOf(const std::string& path)
 {
     return std::filesystem::path(path).parent_path().string();

@@ -23,11 +23,6 @@ void SetUpConverterGrid(Outils_Controles_HierarchicalGrid::CHierarchicalGrid& gr
 // (nothing when there is none).
 void DetachConverterGrid(Outils_Controles_HierarchicalGrid::CHierarchicalGrid*& grid);
 
-// The grid's choice list of that name, made with the texts of `textIds` when the grid has
-// none yet; null when it cannot be made.
-Outils_Controles_HierarchicalGrid::CHGItmComboCtrl* ChoiceList(Outils_Controles_HierarchicalGrid::CHierarchicalGrid& grid,
-                                                               const std::string& name,
-                                                               std::initializer_list<int> textIds);
 
 // The folder part of a path ("" when it has none).
 std::string FolderOf(const std::string& path);

@@ -148,16 +148,16 @@ std::string CSimpleExporterForm::SourcePathOf(int sourceIndex) const
 void CSimpleExporterForm::BuildGrid()
 {
     CHierarchicalGrid& grid = *m_grid;
-    ChoiceList(grid, "formats", {kFormatTexts[0], kFormatTexts[1], kFormatTexts[2], kFormatTexts[3], kFormatTexts[4]});
-    ChoiceList(grid, "yesNo", {kStrYes, kStrNo});
-    ChoiceList(grid, "geoFormats", {kStrFirstGeoFormat, kStrFirstGeoFormat + 1, kStrFirstGeoFormat + 2});
-    ChoiceList(grid, "channels",
+    grid.ProvideChoiceList("formats", {kFormatTexts[0], kFormatTexts[1], kFormatTexts[2], kFormatTexts[3], kFormatTexts[4]});
+    grid.ProvideChoiceList("yesNo", {kStrYes, kStrNo});
+    grid.ProvideChoiceList("geoFormats", {kStrFirstGeoFormat, kStrFirstGeoFormat + 1, kStrFirstGeoFormat + 2});
+    grid.ProvideChoiceList("channels",
              {kChannelTexts[0], kChannelTexts[1], kChannelTexts[2], kChannelTexts[3], kChannelTexts[4],
               kChannelTexts[5], kChannelTexts[6]});
-    ChoiceList(grid, "leverArms", {kStrFirstLeverArm, kStrFirstLeverArm + 1, kStrFirstLeverArm + 2, kStrFirstLeverArm + 3});
-    ChoiceList(grid, "altitudeMode", {kStrClampToGround, kStrAbsolute});
-    ChoiceList(grid, "pointColorMode", {kStrAutomatic, kStrUserDefined});
-    ChoiceList(grid, "timeReference", {kStrFile, kStrSimulation});
+    grid.ProvideChoiceList("leverArms", {kStrFirstLeverArm, kStrFirstLeverArm + 1, kStrFirstLeverArm + 2, kStrFirstLeverArm + 3});
+    grid.ProvideChoiceList("altitudeMode", {kStrClampToGround, kStrAbsolute});
+    grid.ProvideChoiceList("pointColorMode", {kStrAutomatic, kStrUserDefined});
+    grid.ProvideChoiceList("timeReference", {kStrFile, kStrSimulation});
 
     auto* general = new CHGItmSection(kStrGeneral);
     grid.InsertItem(TVI_ROOT, general, TVI_LAST);

@@ -188,9 +188,9 @@ void CSimpleImporterForm::BuildGrid()
     CHierarchicalGrid& grid = *m_grid;
     if (m_options.kind < 0 || m_options.kind > 9)
         m_options.kind = 0;
-    CHGItmComboCtrl* checksum = ChoiceList(grid, "checksum", {kStrIgnore, kStrVerify});
-    CHGItmComboCtrl* noYes = ChoiceList(grid, "noYes", {kStrNo, kStrYes});
-    CHGItmComboCtrl* equipment = ChoiceList(grid, "equipmentType",
+    CHGItmComboCtrl* checksum = grid.ProvideChoiceList("checksum", {kStrIgnore, kStrVerify});
+    CHGItmComboCtrl* noYes = grid.ProvideChoiceList("noYes", {kStrNo, kStrYes});
+    CHGItmComboCtrl* equipment = grid.ProvideChoiceList("equipmentType",
                                             {231, 232, 233, 234, 235, 236, 237, 238, 239, 240, 241, 242, 243, 244,
                                              245, 246});
 

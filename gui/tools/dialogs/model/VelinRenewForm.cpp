@@ -68,7 +68,7 @@ void CVelinRenewForm::Init(CHierarchicalGrid& grid)
     SetUpConverterGrid(grid, GetInt(*settings.m_firstColumnWidth), m_context.services);
     m_backupIndex = settings.m_backup->GetBool() ? 0 : 1;
 
-    CHGItmComboCtrl* noYes = ChoiceList(grid, "noYes", {kStrYes, kStrNo});
+    CHGItmComboCtrl* noYes = grid.ProvideChoiceList("noYes", {kStrYes, kStrNo});
     auto* general = new CHGItmSection(kStrGeneral);
     grid.InsertItem(TVI_ROOT, general, TVI_LAST);
     m_fileRow = new CHGItmEdit(kStrFileName, m_dataFile, false, true);
