@@ -242,20 +242,15 @@ void CVlmProjectMainFrame::CreatePanes(const SVlmFrameViewServices& views)
     m_processingView = NewProcessingView(nullptr);
     m_metadataView = new CVlmViewMetadata(nullptr, views.configuration);
     m_metadataView->setObjectName(QStringLiteral("metadataView"));
-    SVlmViewValueServices valueServices;
-    valueServices.queries = m_queries.get();
-    valueServices.cache = views.cache;
-    valueServices.configuration = views.configuration;
-    valueServices.adaptors = views.adaptors;
-    m_valueView = new CVlmViewValue(valueServices);
+    SVlmViewServices viewServices;
+    viewServices.queries = m_queries.get();
+    viewServices.cache = views.cache;
+    viewServices.configuration = views.configuration;
+    viewServices.adaptors = views.adaptors;
+    m_valueView = new CVlmViewValue(viewServices);
     m_valueView->setObjectName(QStringLiteral("valueView"));
     // The graph view in the client area.
-    SVlmView1DServices graphServices;
-    graphServices.queries = m_queries.get();
-    graphServices.cache = views.cache;
-    graphServices.configuration = views.configuration;
-    graphServices.adaptors = views.adaptors;
-    m_view1D = new CVlmView1D(graphServices);
+    m_view1D = new CVlmView1D(viewServices);
     setCentralWidget(m_view1D);
     m_view1D->SetValueView(m_valueView);
     m_valueView->SetGraphView(m_view1D);

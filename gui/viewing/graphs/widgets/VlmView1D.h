@@ -9,6 +9,7 @@
 #include "gui/viewing/metadata/MetadataDropTarget.h"
 #include "gui/viewing/plot/widgets/InteractorView.h"
 #include "gui/viewing/plot/widgets/PortletContainer.h"
+#include "gui/viewing/ViewServices.h"
 #include "gui/viewing/values/GraphEcho.h"
 
 #include <QBrush>
@@ -24,9 +25,6 @@
 class QMenu;
 class QPrinter;
 
-namespace Application_Velmar_Configuration {
-class CVlmCnfConfigFile;
-}
 namespace Metier_Velmar {
 class CVlmSensor;
 class CVlmSimulationTimeText;
@@ -42,27 +40,13 @@ namespace Presentation_Velmar_Graphics {
 class CVlm1DGraphMeasurePortlet;
 class CVlm1DGraphPortlet;
 } // namespace Presentation_Velmar_Graphics
-namespace Persistance_Kvf {
-class IKvfReaderSource;
-}
 
 namespace Application_Velmar {
 
-class CAsyncQueryManager;
-class CKvfFileCache;
-class CVlmAdaptorSet;
 class CVlmDocument;
 class CVlmViewValue;
 
-// What the graph view works with; none is owned. The query manager must outlive the view.
-struct SVlmView1DServices {
-    CVlmDocument* document = nullptr;
-    CAsyncQueryManager* queries = nullptr;
-    CKvfFileCache* cache = nullptr;                        // null: no cache
-    Persistance_Kvf::IKvfReaderSource* source = nullptr;   // null: the file system
-    Application_Velmar_Configuration::CVlmCnfConfigFile* configuration = nullptr; // null: the defaults
-    CVlmAdaptorSet* adaptors = nullptr;                    // the application's shared adaptors
-};
+using SVlmView1DServices = SVlmViewServices;
 
 // The graph view: a vertically scrolling stack of time graphs, one portlet per graph of the
 // project's 1D settings, sharing one visible span and one time cursor. Drops from the metadata

@@ -2,6 +2,7 @@
 
 #include "common/time/DateTimeSpan.h"
 #include "gui/app/document/DocumentView.h"
+#include "gui/viewing/ViewServices.h"
 #include "gui/viewing/metadata/MetadataDropTarget.h"
 #include "gui/viewing/values/ViewValueDataQuery.h"
 #include "gui/viewing/values/widgets/ValueCache.h"
@@ -16,9 +17,6 @@
 
 class QMenu;
 
-namespace Application_Velmar_Configuration {
-class CVlmCnfConfigFile;
-}
 namespace Metier_Velmar {
 class CVlmDataFile;
 class CVlmObject;
@@ -33,28 +31,14 @@ class CHGItmSection;
 class CHGItmStatic;
 class CHierarchicalGridControl;
 } // namespace Outils_Controles_HierarchicalGrid
-namespace Persistance_Kvf {
-class IKvfReaderSource;
-}
 
 namespace Application_Velmar {
 
-class CAsyncQueryManager;
-class CKvfFileCache;
-class CVlmAdaptorSet;
 class CVlmDocument;
 class IVlmGraphEcho;
 
-// What the value view works with; none is owned. The query manager must outlive the view,
-// or DetachQueries be called before it goes.
-struct SVlmViewValueServices {
-    CVlmDocument* document = nullptr;
-    CAsyncQueryManager* queries = nullptr;
-    CKvfFileCache* cache = nullptr;                        // null: no cache
-    Persistance_Kvf::IKvfReaderSource* source = nullptr;   // null: the file system
-    Application_Velmar_Configuration::CVlmCnfConfigFile* configuration = nullptr; // null: the defaults
-    CVlmAdaptorSet* adaptors = nullptr;                    // the application's shared adaptors
-};
+// The query manager must outlive the view, or DetachQueries be called before it goes.
+using SVlmViewValueServices = SVlmViewServices;
 
 // The instant-values panel: a grid whose first row shows the graph cursor's instant and, below
 // it, one section per layer with a row per field of the project's instant-values settings
