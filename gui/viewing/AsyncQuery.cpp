@@ -7,6 +7,11 @@ AsyncQueryState CAsyncQuery::GetState() const {
     return m_state;
 }
 
+bool CAsyncQuery::IsUnderway() const {
+    const AsyncQueryState state = GetState();
+    return state == AsyncQueryQueued || state == AsyncQueryRunning;
+}
+
 void CAsyncQuery::SetState(AsyncQueryState state) {
     std::lock_guard lock(m_lock);
     m_state = state;

@@ -39,6 +39,8 @@ public:
     virtual void OnAborted() {}
 
     AsyncQueryState GetState() const;
+    // Queued or running: the loader still holds it.
+    bool IsUnderway() const;
 
 private:
     friend class CAsyncQueryLoaderThread;

@@ -72,7 +72,8 @@ std::uint16_t ChannelOf(const CVlmFieldDef& definition)
 } // namespace
 
 CVlmView1D::CVlmView1D(const SVlmView1DServices& services, QWidget* parent)
-    : CInteractorView(parent), m_services(services), m_pointerTool(this), m_panTool(this), m_zoomTool(this)
+    : CInteractorView(parent), m_services(services), m_pointerTool(this), m_panTool(this), m_zoomTool(this),
+      m_queryLists(services.queries)
 {
     setObjectName(QStringLiteral("graphView"));
     setFrameShape(QFrame::NoFrame);
@@ -110,7 +111,7 @@ CVlmView1D::CVlmView1D(const SVlmView1DServices& services, QWidget* parent)
 CVlmView1D::~CVlmView1D()
 {
     SetInteractor(nullptr);
-    WithdrawQueries([](const CVlmView1DDataQuery&) { return true; });
+    m_queryLists.Withdraw([](const CVlmView1DDataQuery&) { return true; });
     m_selected = m_dropTarget = m_insertMarkAfter = nullptr;
     m_graphMap.clear();
     m_graphs.clear();
@@ -170,7 +171,7 @@ void CVlmView1D::DeleteAllPortlets()
 void CVlmView1D::SetDocument(CVlmDocument* document)
 {
     // Nothing of the old document's project is read: it may be gone already.
-    WithdrawQueries([](const CVlmView1DDataQuery&) { return true; });
+    m_queryLists.Withdraw([](const CVlmView1DDataQuery&) { return true; });
     DeleteAllPortlets();
     m_services.document = document;
     if (document != nullptr) {
@@ -185,7 +186,7 @@ void CVlmView1D::SetDocument(CVlmDocument* document)
 void CVlmView1D::OnInitialUpdate()
 {
     // A new document: nothing of the old one may come back.
-    WithdrawQueries([](const CVlmView1DDataQuery&) { return true; });
+    m_queryLists.Withdraw([](const CVlmView1DDataQuery&) { return true; });
     m_showLegends = m_services.configuration == nullptr ||
                     m_services.configuration->m_view1D->m_showGraphLegends->GetBool();
     DeleteAllPortlets();
@@ -220,7 +221,7 @@ void CVlmView1D::OnUpdate(Application::IDocumentView*, int hint, Persistance::CO
 {
     switch (hint) {
     case kHintRefreshAll:
-        WithdrawQueries([](const CVlmView1DDataQuery&) { return true; });
+        m_queryLists.Withdraw([](const CVlmView1DDataQuery&) { return true; });
         ResetView();
         break;
     case kHintDataFileRemoving:
@@ -280,7 +281,7 @@ void CVlmView1D::OnUpdate(Application::IDocumentView*, int hint, Persistance::CO
 void CVlmView1D::RemoveDataFile(const CVlmDataFile* dataFile)
 {
     // No query may finish on a file that goes.
-    WithdrawQueries([dataFile](const CVlmView1DDataQuery& query) { return query.GetDataFile() == dataFile; });
+    m_queryLists.Withdraw([dataFile](const CVlmView1DDataQuery& query) { return query.GetDataFile() == dataFile; });
     UpdateLoadingMarks();
     bool removed = true;
     while (removed) {
@@ -697,15 +698,13 @@ void CVlmView1D::RequestData(CVlmDataFile* dataFile, std::uint16_t channelId)
 {
     if (dataFile == nullptr || m_services.queries == nullptr)
         return;
-    if (!HasQueryFor(m_pending, dataFile, channelId)) {
+    if (!HasQueryFor(m_queryLists.Pending(), dataFile, channelId)) {
         const bool collect = m_services.configuration == nullptr ||
                              m_services.configuration->m_view1D->m_collectExtremum->GetBool();
         auto query = std::make_unique<CVlmView1DDataQuery>(this, m_services.cache, dataFile, channelId, m_visible.start,
                                                            m_visible.end, ComputeSampleWidth(), collect,
                                                            m_services.source);
-        CVlmView1DDataQuery* raw = query.get();
-        m_pending.push_back(std::move(query));
-        m_services.queries->Enqueue(raw);
+        m_queryLists.Start(std::move(query));
     }
     UpdateLoadingMarks();
 }
@@ -742,52 +741,18 @@ void CVlmView1D::UpdateDatasets()
 
 void CVlmView1D::CancelPendingQueries(const CVlmDataFile* dataFile, std::uint16_t channelId)
 {
-    for (auto it = m_pending.begin(); it != m_pending.end();) {
-        CVlmView1DDataQuery& query = **it;
-        const AsyncQueryState state = query.GetState();
-        if (query.GetDataFile() == dataFile && query.GetChannelId() == channelId &&
-            (state == AsyncQueryQueued || state == AsyncQueryRunning)) {
-            m_services.queries->Cancel(&query);
-            m_cancelled.push_back(std::move(*it));
-            it = m_pending.erase(it);
-        } else {
-            ++it;
-        }
-    }
-}
-
-void CVlmView1D::WithdrawQueries(const std::function<bool(const CVlmView1DDataQuery&)>& test)
-{
-    for (auto* list : {&m_pending, &m_cancelled})
-        for (auto it = list->begin(); it != list->end();) {
-            if (!test(**it)) {
-                ++it;
-                continue;
-            }
-            if (m_services.queries != nullptr)
-                m_services.queries->Withdraw(it->get());
-            it = list->erase(it);
-        }
+    m_queryLists.Cancel([dataFile, channelId](const CVlmView1DDataQuery& query) {
+        return query.GetDataFile() == dataFile && query.GetChannelId() == channelId && query.IsUnderway();
+    });
 }
 
 void CVlmView1D::OnDataQueryCompleted(CVlmView1DDataQuery* query, bool success)
 {
-    auto takeFrom = [query](std::vector<std::unique_ptr<CVlmView1DDataQuery>>& list) {
-        std::unique_ptr<CVlmView1DDataQuery> taken;
-        const auto it = std::find_if(list.begin(), list.end(), [query](const auto& held) { return held.get() == query; });
-        if (it != list.end()) {
-            taken = std::move(*it);
-            list.erase(it);
-        }
-        return taken;
-    };
-    auto taken = takeFrom(m_pending);
-    const bool cancelled = taken == nullptr;
-    if (cancelled)
-        taken = takeFrom(m_cancelled);
+    bool wasPending = false;
+    auto taken = m_queryLists.TakeOut(query, wasPending);
     if (taken == nullptr)
         return;
-    if (success && !cancelled)
+    if (success && wasPending)
         if (auto dataset = taken->TakeDataset())
             AddDataset(std::move(dataset));
     taken.reset();
@@ -796,14 +761,8 @@ void CVlmView1D::OnDataQueryCompleted(CVlmView1DDataQuery* query, bool success)
 
 void CVlmView1D::OnDataQueryAborted(CVlmView1DDataQuery* query)
 {
-    for (auto* list : {&m_pending, &m_cancelled}) {
-        const auto it =
-            std::find_if(list->begin(), list->end(), [query](const auto& held) { return held.get() == query; });
-        if (it != list->end()) {
-            list->erase(it);
-            break;
-        }
-    }
+    bool wasPending = false;
+    m_queryLists.TakeOut(query, wasPending);
     UpdateLoadingMarks();
 }
 
@@ -834,7 +793,7 @@ void CVlmView1D::PurgeUnusedDatasets()
 void CVlmView1D::UpdateLoadingMarks()
 {
     const auto pendingFor = [this](const CVlmDataFile* file, std::uint16_t channel) {
-        return HasQueryFor(m_pending, file, channel);
+        return HasQueryFor(m_queryLists.Pending(), file, channel);
     };
     for (auto& portlet : m_graphs) {
         const bool loading = AnyGraphChannel(portlet->GetGraph(), pendingFor);

@@ -9,6 +9,7 @@
 #include "gui/viewing/metadata/MetadataDropTarget.h"
 #include "gui/viewing/plot/widgets/InteractorView.h"
 #include "gui/viewing/plot/widgets/PortletContainer.h"
+#include "gui/viewing/QueryLists.h"
 #include "gui/viewing/ViewServices.h"
 #include "gui/viewing/values/GraphEcho.h"
 
@@ -204,8 +205,8 @@ public:
     {
         return m_datasets;
     }
-    const std::vector<std::unique_ptr<CVlmView1DDataQuery>>& GetPendingQueries() const { return m_pending; }
-    const std::vector<std::unique_ptr<CVlmView1DDataQuery>>& GetCancelledQueries() const { return m_cancelled; }
+    const std::vector<std::unique_ptr<CVlmView1DDataQuery>>& GetPendingQueries() const { return m_queryLists.Pending(); }
+    const std::vector<std::unique_ptr<CVlmView1DDataQuery>>& GetCancelledQueries() const { return m_queryLists.Cancelled(); }
     bool IsShowLegends() const { return m_showLegends; }
     bool IsAutomaticRefresh() const { return m_automaticRefresh; }
     CVlmView1DInteractorSelect& GetPointerTool() { return m_pointerTool; }
@@ -245,7 +246,6 @@ private:
     void RemoveDataFile(const Metier_Velmar::CVlmDataFile* dataFile);
     // Takes back for good, and deletes, the queries (pending and cancelled) that pass the test.
     // Touches no graph: the project may be gone already.
-    void WithdrawQueries(const std::function<bool(const CVlmView1DDataQuery&)>& test);
     void ApplyVisibleSpan();
     void HorizontalCommandEnd(bool changed);
     MeasurePortlet* SelectedMeasure() const;
@@ -267,8 +267,7 @@ private:
     CVlmView1DInteractorZoom m_zoomTool;
     SVisibleSpan m_visible;
     std::vector<std::unique_ptr<Presentation_Velmar_Graphics::CVlm1DGraphDataset>> m_datasets;
-    std::vector<std::unique_ptr<CVlmView1DDataQuery>> m_pending;
-    std::vector<std::unique_ptr<CVlmView1DDataQuery>> m_cancelled;
+    CVlmQueryLists<CVlmView1DDataQuery> m_queryLists;
     bool m_showLegends = true;
     CVlmViewValue* m_valueView = nullptr;
     CDateTimeSpan m_cursorTime{0};

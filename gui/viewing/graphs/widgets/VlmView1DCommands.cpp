@@ -264,16 +264,7 @@ void CVlmView1D::OnGraphLegends()
 
 void CVlmView1D::OnRefresh()
 {
-    for (auto it = m_pending.begin(); it != m_pending.end();) {
-        const AsyncQueryState state = (*it)->GetState();
-        if (state == AsyncQueryQueued || state == AsyncQueryRunning) {
-            m_services.queries->Cancel(it->get());
-            m_cancelled.push_back(std::move(*it));
-            it = m_pending.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    m_queryLists.Cancel([](const CVlmView1DDataQuery& query) { return query.IsUnderway(); });
     for (auto& portlet : m_graphs)
         ForEachGraphChannel(portlet->GetGraph(),
                             [this](CVlmDataFile* file, std::uint16_t channel) { RequestData(file, channel); });

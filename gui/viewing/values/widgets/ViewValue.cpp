@@ -69,7 +69,7 @@ T* Entry(std::uintptr_t userValue)
 } // namespace
 
 CVlmViewValue::CVlmViewValue(const SVlmViewValueServices& services, QWidget* parent)
-    : QWidget(parent), m_services(services), m_queries(std::make_unique<CVlmValueQueryLists>(*services.queries))
+    : QWidget(parent), m_services(services), m_queries(std::make_unique<CVlmValueQueryLists>(services.queries))
 {
     m_grid = new CHierarchicalGridControl(this);
     m_grid->setGeometry(10, 10, 150, 300);
