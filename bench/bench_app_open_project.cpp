@@ -3,6 +3,7 @@
 // and the monitor started, the IMU rate and data type read, the menu switched. Its main input
 // file is large (512 MB by default, VIEWING_BENCH_MB to change it). Runs on the offscreen
 // platform.
+#include "bench/QtBenchmarkMain.h"
 #include "gui/app/core/ProductMode.h"
 #include "gui/app/frame/ProjectMainFrame.h"
 #include "gui/app/frame/QtUiDispatcher.h"
@@ -80,13 +81,5 @@ BENCHMARK(BM_OpenProjectToShownFrame)->Unit(benchmark::kMillisecond)->Iterations
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunQtBenchmarks(argc, argv);
 }

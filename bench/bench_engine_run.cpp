@@ -3,6 +3,7 @@
 // output panel through the receiver, the run is polled every 500 ms, and a 5 ms timer
 // measures the longest wait of the event loop (the target is 50 ms). Runs on the offscreen
 // platform; the engine program is taken from the build's bin folder.
+#include "bench/QtBenchmarkMain.h"
 #include "gui/tools/EngineRun.h"
 #include "gui/tools/KalfusReceiver.h"
 #include "gui/tools/OutputLine.h"
@@ -123,11 +124,5 @@ BENCHMARK(BM_EventLoopWaitWhileTheEngineRuns)->Arg(900)->UseManualTime()->Unit(b
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunQtBenchmarks(argc, argv);
 }

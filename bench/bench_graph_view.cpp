@@ -1,6 +1,7 @@
 // The graph view's responsiveness: the round trip of an event posted to the user-interface
 // thread while the view's full-span query of a large input file (512 MB by default,
 // VIEWING_BENCH_MB to change it) runs on the document's loader.
+#include "bench/QtBenchmarkMain.h"
 #include "common/kvf/velin/KvfVelinFileV3.h"
 #include "gui/app/core/AdaptorSet.h"
 #include "gui/app/core/ChannelLabels.h"
@@ -148,11 +149,5 @@ BENCHMARK(BM_GraphViewEventLatencyDuringFullSpanQuery)->Unit(benchmark::kMillise
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunQtBenchmarks(argc, argv);
 }

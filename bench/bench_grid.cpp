@@ -1,6 +1,7 @@
 // User-interface latency of the property grid on a large tree: one repaint, one key press
 // and one wheel step, each with the repaint it causes, from pages at the top, the middle
 // and the bottom of 20,000 rows (the target is 50 ms each). Runs on the offscreen platform.
+#include "bench/QtBenchmarkMain.h"
 #include "gui/app/grid/HierarchicalGridControl.h"
 #include "gui/app/grid/model/HGItmEdit.h"
 #include "gui/app/grid/model/HGItmSection.h"
@@ -109,11 +110,5 @@ BENCHMARK(BM_GridWheelStep)->Arg(0)->Arg(50)->Arg(100)->Unit(benchmark::kMillise
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunQtBenchmarks(argc, argv);
 }

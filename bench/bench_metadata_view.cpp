@@ -2,6 +2,7 @@
 // on the offscreen platform: the project's header and data model read and the tree built
 // (target 100 ms), and the time from the analyzer's start to the tree showing the layers of
 // the channels that the file's first packets hold, the analyzer's reports pumped (target 200 ms).
+#include "bench/QtBenchmarkMain.h"
 #include "common/kvf/velin/KvfVelinFileV3.h"
 #include "gui/app/core/ChannelLabels.h"
 #include "gui/app/document/Document.h"
@@ -117,11 +118,5 @@ BENCHMARK(BM_FirstLayersShown)->UseManualTime()->Unit(benchmark::kMillisecond)->
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunQtBenchmarks(argc, argv);
 }

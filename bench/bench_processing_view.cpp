@@ -3,6 +3,7 @@
 // actions; their update hints reach the view, which updates its rows, validates the
 // parameters again, recolours the rows and repaints (the target is 50 ms per hint). Runs on
 // the offscreen platform.
+#include "bench/QtBenchmarkMain.h"
 #include "gui/app/core/AdaptorSet.h"
 #include "gui/app/core/ChannelLabels.h"
 #include "gui/app/document/Document.h"
@@ -172,12 +173,5 @@ BENCHMARK(BM_ProcessingHintRebuild)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    g_large.reset();
-    return 0;
+    return RunQtBenchmarks(argc, argv, [] { g_large.reset(); });
 }
