@@ -59,11 +59,10 @@ inline Metier_Velmar_DataModel::CVlmEnumDef* FindEnumDef(const Metier_Velmar::CV
     return nullptr;
 }
 
-// A project on `files` with something of every stored kind: one sensor of each kind (two GPS,
-// the second on the additional file's GPS channel), a rejection instruction, periods of the
-// three kinds, changed settings, a measure graph with two curves, an enum graph and instant
-// values of both kinds. Its data model is built.
-inline std::unique_ptr<Metier_Velmar::CVlmProject> MakeFullProject(const SProjectFiles& files) {
+// A project on `files` with the additional file 5 s early, one sensor of each kind (two GPS,
+// the second on the additional file's GPS channel, 20 s late), a rejection instruction and a
+// period of each kind.
+inline std::unique_ptr<Metier_Velmar::CVlmProject> MakeProjectWithEveryKind(const SProjectFiles& files) {
     using namespace Metier_Velmar;
     using namespace Persistance_Kvf_Velin;
     auto project = std::make_unique<CVlmProject>(files.input, files.output);
@@ -72,9 +71,6 @@ inline std::unique_ptr<Metier_Velmar::CVlmProject> MakeFullProject(const SProjec
     if (extra == nullptr)
         return nullptr;
     extra->m_timeOffset = CDateTimeSpan(-5'000'000);
-    p.m_timeOriginKnown = true;
-    p.m_timeOrigin.SetTicks(638'000'000'000'000'000ULL);
-    p.m_referencePosition = Metier_Positioning::CPosition(-4.5, 48.25, 12.0, 0);
     p.m_simulationEnd = CDateTimeSpan(3600LL * 10'000'000);
 
     CVlmSensorGps* gps = p.AddSensorGps();
@@ -94,6 +90,22 @@ inline std::unique_ptr<Metier_Velmar::CVlmProject> MakeFullProject(const SProjec
     p.AddZupt()->m_mode = 3;
     p.AddOutputRate()->m_rate = 0.5;
     p.AddAltitudeMode()->m_mode = 2;
+    return project;
+}
+
+// The project above with changed settings, a measure graph with two curves, an enum graph and
+// instant values of both kinds. Its data model is built.
+inline std::unique_ptr<Metier_Velmar::CVlmProject> MakeFullProject(const SProjectFiles& files) {
+    using namespace Metier_Velmar;
+    using namespace Persistance_Kvf_Velin;
+    auto project = MakeProjectWithEveryKind(files);
+    if (project == nullptr)
+        return nullptr;
+    CVlmSimulationParameters& p = *project->GetParameters();
+    CVlmDataFile* extra = p.m_externalDataFiles.front().get();
+    p.m_timeOriginKnown = true;
+    p.m_timeOrigin.SetTicks(638'000'000'000'000'000ULL);
+    p.m_referencePosition = Metier_Positioning::CPosition(-4.5, 48.25, 12.0, 0);
 
     project->RebuildDataModel();
     auto* settings = project->Get1DSettings();

@@ -15,6 +15,7 @@
 #include "gui/app/rows/ProcessingTree.h"
 #include "model/sensors/Sensors.h"
 #include "testsupport/TempDir.h"
+#include "testsupport/gui/ProjectFixture.h"
 #include "testsupport/gui/FakeDataFileTypeDetection.h"
 #include "testsupport/gui/FakeDataFileWatchers.h"
 #include "testsupport/gui/FakeUiServices.h"
@@ -39,62 +40,19 @@ using namespace Outils_Controles_HierarchicalGrid;
 
 constexpr std::int64_t kSecond = 10'000'000;
 
-// The data files of a project in a folder: the main input file and an additional input
-// file with the 22 channels of an input file (channel id = slot), and the result file.
-struct SProjectFiles {
-    std::string input;
-    std::string output;
-    std::string extra;
-};
+using testsupport::SProjectFiles;
+using testsupport::WriteProjectFiles;
 
-inline SProjectFiles WriteProjectFiles(const std::filesystem::path& folder)
+// The shared project with every sensor and period kind; its periods end at 60 s.
+inline std::unique_ptr<CVlmProject> MakeProcessingProject(const SProjectFiles& files)
 {
-    using namespace Persistance_Kvf_Velin;
-    SProjectFiles files{(folder / "mission.velin").string(), (folder / "mission.velout").string(),
-                        (folder / "extra.velin").string()};
-    std::filesystem::create_directories(folder);
-    const std::vector<velintest::SPacket> packets{{E_velinImu, 0}, {E_velinGps1, 0}, {E_velinDepth, 10 * kSecond}};
-    if (!velintest::WriteVelinFile(files.input, packets) || !velintest::WriteVelinFile(files.extra, packets) ||
-        !velouttest::WriteVeloutFile(files.output, {velouttest::SResult{}}))
-        return {};
-    return files;
-}
-
-// A project on the files with one sensor of each kind (two GPS, the second on the
-// additional file's GPS channel), a rejection instruction, and a period of each kind.
-inline std::unique_ptr<CVlmProject> MakeFullProject(const SProjectFiles& files)
-{
-    using namespace Persistance_Kvf_Velin;
-    auto project = std::make_unique<CVlmProject>(files.input, files.output);
+    auto project = testsupport::MakeProjectWithEveryKind(files);
+    if (project == nullptr)
+        return nullptr;
     CVlmSimulationParameters& p = *project->GetParameters();
-    CVlmDataFile* extra = project->AddDataFile(files.extra);
-    if (extra == nullptr)
-        return nullptr;
-    extra->m_timeOffset = CDateTimeSpan(-5 * kSecond);
-    p.m_simulationEnd = CDateTimeSpan(3600 * kSecond);
-    CVlmSensorGps* gps = p.AddSensorGps();
-    CVlmSensorGps* gps2 = p.AddSensorGps();
-    if (gps == nullptr || gps2 == nullptr || p.AddSensorDvl() == nullptr || p.AddSensorEMLog() == nullptr ||
-        p.AddSensorDepth() == nullptr || p.AddSensorUsbl() == nullptr || p.AddSensorLbl() == nullptr ||
-        p.AddSensorOdometer() == nullptr || p.AddSensorEventMarker() == nullptr ||
-        p.AddSensorPlatformOrientation() == nullptr)
-        return nullptr;
-    gps->m_leverArm->m_x = 1.5;
-    gps->m_synchronizedOutput = true;
-    gps2->m_channel = extra->FindChannelById(E_velinGps1);
-    gps2->m_timeOffset = CDateTimeSpan(20 * kSecond);
-    CVlmRejectionInstruction* rejection = gps->m_rejectionGroups[0]->AddInstruction();
-    rejection->m_mode = 2;
-    rejection->m_end = CDateTimeSpan(600 * kSecond);
-    CVlmZupt* zupt = p.AddZupt();
-    zupt->m_mode = 3;
-    zupt->m_end = CDateTimeSpan(60 * kSecond);
-    CVlmOutputRate* rate = p.AddOutputRate();
-    rate->m_rate = 0.5;
-    rate->m_end = CDateTimeSpan(60 * kSecond);
-    CVlmAltitudeMode* altitude = p.AddAltitudeMode();
-    altitude->m_mode = 2;
-    altitude->m_end = CDateTimeSpan(60 * kSecond);
+    p.m_zupts.front()->m_end = CDateTimeSpan(60 * kSecond);
+    p.m_outputRates.front()->m_end = CDateTimeSpan(60 * kSecond);
+    p.m_altitudeModes.front()->m_end = CDateTimeSpan(60 * kSecond);
     return project;
 }
 
@@ -230,7 +188,7 @@ public:
         adaptors.RegisterUnits();
         document = std::make_unique<CVlmDocument>(SVlmDocumentServices{ui, watchers, detection, &labels});
         if (options.withProject) {
-            std::unique_ptr<CVlmProject> project = MakeFullProject(files);
+            std::unique_ptr<CVlmProject> project = MakeProcessingProject(files);
             EXPECT_NE(project, nullptr);
             if (project != nullptr && options.adjust)
                 options.adjust(*project, files);

@@ -425,7 +425,7 @@ TEST(ProcessingTreeTest, HintsAfterTheProjectWasDroppedNeverReadItsRows)
     EXPECT_FALSE(f.tree->CanRemove());
     EXPECT_FALSE(f.tree->CanAddRejectionInstruction());
 
-    std::unique_ptr<CVlmProject> next = MakeFullProject(f.files);
+    std::unique_ptr<CVlmProject> next = MakeProcessingProject(f.files);
     ASSERT_NE(next, nullptr);
     next->GetParameters()->m_outputDataFile->m_path = f.dir.path() / "next.velout";
     f.document->SetProject(std::move(next));

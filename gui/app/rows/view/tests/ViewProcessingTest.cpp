@@ -78,7 +78,7 @@ public:
 
 std::unique_ptr<CVlmProject> FullProject(const testsupport::TempDir& dir)
 {
-    return MakeFullProject(WriteProjectFiles(dir.path()));
+    return MakeProcessingProject(WriteProjectFiles(dir.path()));
 }
 
 // The sample mission's project, as the program opens it: its parameters file, the IMU data
