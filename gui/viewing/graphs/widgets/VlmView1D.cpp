@@ -111,7 +111,7 @@ CVlmView1D::CVlmView1D(const SVlmView1DServices& services, QWidget* parent)
 CVlmView1D::~CVlmView1D()
 {
     SetInteractor(nullptr);
-    m_queryLists.Withdraw([](const CVlmView1DDataQuery&) { return true; });
+    m_queryLists.WithdrawAll();
     m_selected = m_dropTarget = m_insertMarkAfter = nullptr;
     m_graphMap.clear();
     m_graphs.clear();
@@ -171,7 +171,7 @@ void CVlmView1D::DeleteAllPortlets()
 void CVlmView1D::SetDocument(CVlmDocument* document)
 {
     // Nothing of the old document's project is read: it may be gone already.
-    m_queryLists.Withdraw([](const CVlmView1DDataQuery&) { return true; });
+    m_queryLists.WithdrawAll();
     DeleteAllPortlets();
     m_services.document = document;
     if (document != nullptr) {
@@ -186,7 +186,7 @@ void CVlmView1D::SetDocument(CVlmDocument* document)
 void CVlmView1D::OnInitialUpdate()
 {
     // A new document: nothing of the old one may come back.
-    m_queryLists.Withdraw([](const CVlmView1DDataQuery&) { return true; });
+    m_queryLists.WithdrawAll();
     m_showLegends = m_services.configuration == nullptr ||
                     m_services.configuration->m_view1D->m_showGraphLegends->GetBool();
     DeleteAllPortlets();
@@ -221,7 +221,7 @@ void CVlmView1D::OnUpdate(Application::IDocumentView*, int hint, Persistance::CO
 {
     switch (hint) {
     case kHintRefreshAll:
-        m_queryLists.Withdraw([](const CVlmView1DDataQuery&) { return true; });
+        m_queryLists.WithdrawAll();
         ResetView();
         break;
     case kHintDataFileRemoving:
