@@ -34,6 +34,7 @@ bool CFile::Open(const std::string& path, Mode mode)
         return false;
     }
     m_fd = fd;
+    m_lastError = 0;
     return true;
 }
 
@@ -43,6 +44,8 @@ bool CFile::Close()
         return true;
     const int result = ::close(m_fd);
     m_fd = -1;
+    if (result != 0)
+        m_lastError = errno;
     return result == 0;
 }
 
@@ -81,10 +84,14 @@ bool CFile::WriteAt(std::int64_t offset, const void* data, std::size_t size)
         {
             if (errno == EINTR)
                 continue;
+            m_lastError = errno;
             return false;
         }
         if (n == 0)
+        {
+            m_lastError = EIO;
             return false;
+        }
         done += static_cast<std::size_t>(n);
     }
     return true;
@@ -108,6 +115,8 @@ bool CFile::Truncate(std::int64_t size)
     do
         result = ::ftruncate(m_fd, static_cast<off_t>(size));
     while (result != 0 && errno == EINTR);
+    if (result != 0)
+        m_lastError = errno;
     return result == 0;
 }
 

@@ -41,9 +41,13 @@ public:
     bool Truncate(std::int64_t size);
     // Device and inode of the open file; false when closed or unknown.
     bool GetIdentity(SFileIdentity& identity) const;
+    // The system's error of the last write, truncation or close that failed since the file
+    // was opened; 0 when none did.
+    int GetLastError() const { return m_lastError; }
 
 private:
     int m_fd = -1;
+    int m_lastError = 0;
 };
 
 // The identity of the file a path names (through links); false when there is none.

@@ -29,18 +29,75 @@ int CreateSibling(const std::string& path, std::string& sibling)
     return -1;
 }
 
+std::string KindOf(mode_t mode)
+{
+    if (S_ISDIR(mode))
+        return "a folder";
+    if (S_ISFIFO(mode))
+        return "a FIFO";
+    if (S_ISSOCK(mode))
+        return "a socket";
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return "a device";
+    return "a special file";
+}
+
+std::string NotRegularText(mode_t mode)
+{
+    return "not a regular file (" + KindOf(mode) + ")";
+}
+
 }  // namespace
 
-EReadWholeFile ReadWholeFile(const std::string& path, std::uint64_t maxSize, std::string& bytes)
+EFileState ExamineFile(const std::string& path, std::string& reason)
+{
+    reason.clear();
+    if (path.empty())
+    {
+        reason = std::strerror(ENOENT);
+        return EFileState::missing;
+    }
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0)
+    {
+        const int cause = errno;
+        reason = std::strerror(cause);
+        return cause == ENOENT || cause == ENOTDIR ? EFileState::missing : EFileState::unreachable;
+    }
+    if (!S_ISREG(info.st_mode))
+    {
+        reason = NotRegularText(info.st_mode);
+        return EFileState::notRegular;
+    }
+    return EFileState::regular;
+}
+
+EReadWholeFile ReadWholeFile(const std::string& path, std::uint64_t maxSize, std::string& bytes, std::string* reason)
 {
     bytes.clear();
+    if (reason != nullptr)
+        reason->clear();
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
+    {
+        if (reason != nullptr)
+            *reason = std::strerror(errno);
         return EReadWholeFile::cannotOpen;
+    }
     struct stat info {};
     EReadWholeFile result = EReadWholeFile::ok;
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
+    if (::fstat(fd, &info) != 0)
+    {
+        if (reason != nullptr)
+            *reason = std::strerror(errno);
         result = EReadWholeFile::cannotOpen;
+    }
+    else if (!S_ISREG(info.st_mode))
+    {
+        if (reason != nullptr)
+            *reason = NotRegularText(info.st_mode);
+        result = EReadWholeFile::cannotOpen;
+    }
     else if (static_cast<std::uint64_t>(info.st_size) > maxSize)
         result = EReadWholeFile::tooLarge;
     else

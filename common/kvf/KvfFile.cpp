@@ -37,6 +37,7 @@ bool CKvfFile::Open(const std::string& path, bool create)
         return false;
     if (!m_file.Open(path, create ? platform::CFile::Mode::CreateReadWrite : platform::CFile::Mode::OpenReadShared))
         return false;
+    m_path = path;
     m_writable = create;
     m_pointer = 0;
     m_pendingStart = 0;
@@ -66,6 +67,12 @@ platform::SFileIdentity CKvfFile::GetIdentity() const
     platform::SFileIdentity identity;
     m_file.GetIdentity(identity);
     return identity;
+}
+
+std::string CKvfFile::DescribeWriteFailure() const
+{
+    const int cause = m_file.GetLastError();
+    return cause != 0 ? m_path + ": " + std::strerror(cause) : m_path;
 }
 
 std::int64_t CKvfFile::ReadFromSource(std::int64_t position, void* buffer, std::size_t size)

@@ -47,6 +47,9 @@ public:
     // back to its last complete packet and the pending packets are kept for the next Flush.
     bool Flush();
     bool IsOpen() const { return m_file.IsOpen() || m_reader != nullptr; }
+    // What made a write fail: "<path>: <the system's reason>", the path alone when the system
+    // gave no reason (the file was not writable, a packet too large).
+    std::string DescribeWriteFailure() const;
     // Device and inode of the file read; unknown when closed or not a file.
     platform::SFileIdentity GetIdentity() const;
 
@@ -114,6 +117,7 @@ private:
     std::unique_ptr<IKvfReader> m_reader;  // reads go here when set
 
     platform::CFile m_file;
+    std::string m_path;
     bool m_writable = false;
     std::int64_t m_pointer = 0;
     CKvfFilePosition m_firstPacket;

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstring>
 #include <csignal>
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -271,6 +272,14 @@ TEST_F(EndToEnd, FullDiskFailsTheJob)
             EXPECT_NE(RunKalfus(dir.path(), parameters, out, limit), 0) << "mode " << mode << " limit " << limit << "\n" << out;
             EXPECT_EQ(out.find("Simulation completed"), std::string::npos) << "limit " << limit << "\n" << out;
             EXPECT_NE(out.find("message 2 "), std::string::npos) << "limit " << limit << "\n" << out;
+            // Past the header, the failed write names its file and the system's reason.
+            const std::string written = mode == 0 ? output : (dir / "out_FW.velout").string();
+            if (limit != 100) {
+                EXPECT_NE(out.find("message 2 0 \"Failed to write results: " + written + ": " + std::strerror(EFBIG) +
+                                   "\""),
+                          std::string::npos)
+                    << "limit " << limit << "\n" << out;
+            }
         }
     }
 }

@@ -82,4 +82,10 @@ std::string MissingFramesText(int missing, const Outils_Temps::CDateTimeSpan& da
                             date);
 }
 
+std::string WriteResultsFailedText(const std::string& cause)
+{
+    const std::string text = "Failed to write results";
+    return cause.empty() ? text : text + ": " + cause;
+}
+
 } // namespace Application_Kalfus

@@ -25,4 +25,7 @@ std::string AtSimulationTime(const std::string& text, const Outils_Temps::CDateT
 // "%d Imu frame is missing" (fewer than 2) or "%d Imu frames are missing", at the date.
 std::string MissingFramesText(int missing, const Outils_Temps::CDateTimeSpan& date);
 
+// "Failed to write results", then ": " and the cause when one is known.
+std::string WriteResultsFailedText(const std::string& cause);
+
 } // namespace Application_Kalfus

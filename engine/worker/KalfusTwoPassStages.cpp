@@ -89,7 +89,7 @@ bool CKalfusWorkerThread::RunBackwardPass()
         ins_compute_sorties();
         writer.AccumulateStatus();
         if (!writer.WriteResults(current, requests, false)) {
-            SendMessage(kLevelError, "Failed to write results");
+            SendMessage(kLevelError, WriteResultsFailedText(writer.DescribeWriteFailure()));
             ok = false;
         }
     }
@@ -129,7 +129,7 @@ bool CKalfusWorkerThread::RunBackwardPass()
         while (haveOutput && current < nextOutput)
             haveOutput = job.dates.PopLast(nextOutput);
         if (haveOutput && nextOutput == current && !writer.WriteResults(current, requests, false)) {
-            SendMessage(kLevelError, "Failed to write results");
+            SendMessage(kLevelError, WriteResultsFailedText(writer.DescribeWriteFailure()));
             ok = false;
             break;
         }
@@ -140,9 +140,10 @@ bool CKalfusWorkerThread::RunBackwardPass()
 
     job.navigation.reset();
     const bool closed = writer.Close();
+    const std::string failure = closed ? std::string() : writer.DescribeWriteFailure();
     job.backwardWriter.reset();
     if (ok && !closed) {
-        SendMessage(kLevelError, "Failed to write results");
+        SendMessage(kLevelError, WriteResultsFailedText(failure));
         return false;
     }
     return ok;
@@ -190,7 +191,7 @@ bool CKalfusWorkerThread::RunMergePass()
         ok = false;
         break;
     case kMergeWriteFailed:
-        SendMessage(kLevelError, "Failed to write results");
+        SendMessage(kLevelError, WriteResultsFailedText(writer.DescribeWriteFailure()));
         ok = false;
         break;
     }
@@ -203,7 +204,7 @@ bool CKalfusWorkerThread::RunMergePass()
         }
     }
     if (!writer.Close() && ok) {
-        SendMessage(kLevelError, "Failed to write results");
+        SendMessage(kLevelError, WriteResultsFailedText(writer.DescribeWriteFailure()));
         ok = false;
     }
     return ok;

@@ -279,7 +279,7 @@ bool CKalfusWorkerThread::RunForwardPass()
             if (requests.size() > 1)
                 std::stable_sort(requests.begin(), requests.end(), EarlierRequest);
             if (!job.writer->WriteResults(current, requests, output)) {
-                SendMessage(kLevelError, "Failed to write results");
+                SendMessage(kLevelError, WriteResultsFailedText(job.writer->DescribeWriteFailure()));
                 ok = false;
                 break;
             }
@@ -311,9 +311,10 @@ bool CKalfusWorkerThread::RunForwardPass()
     }
     job.navigation.reset();
     const bool closed = job.writer->Close();
+    const std::string failure = closed ? std::string() : job.writer->DescribeWriteFailure();
     job.writer.reset();
     if (ok && !closed) {
-        SendMessage(kLevelError, "Failed to write results");
+        SendMessage(kLevelError, WriteResultsFailedText(failure));
         return false;
     }
     return ok;

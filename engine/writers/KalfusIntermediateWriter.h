@@ -28,6 +28,7 @@ public:
 
     bool Open(const std::string& path);
     bool Close() override;
+    std::string DescribeWriteFailure() const override { return m_file.DescribeWriteFailure(); }
     int GetDirection() const { return m_direction; }
 
     void AccumulateStatus() override;

@@ -25,6 +25,7 @@ public:
 
     bool Open(const std::string& path);
     bool Close() override;
+    std::string DescribeWriteFailure() const override { return m_file.DescribeWriteFailure(); }
 
     void AccumulateStatus() override;
     bool PushCurrent(const Outils_Temps::CDateTimeSpan& date) override;

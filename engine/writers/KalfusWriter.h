@@ -32,6 +32,8 @@ public:
                                    Communication_Interfaces::IKalfusNotification* notification);
     // Writes what is pending and closes the file; false when a write or the close failed.
     virtual bool Close() { return true; }
+    // What made a write fail: the file and the system's reason; empty when unknown.
+    virtual std::string DescribeWriteFailure() const { return {}; }
 
     void SetHeaveOutput(bool heave) { m_heaveOutput = heave; }
     bool GetHeaveOutput() const { return m_heaveOutput; }

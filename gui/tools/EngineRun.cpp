@@ -9,6 +9,7 @@
 #include "gui/tools/OutputLine.h"
 #include "gui/tools/ToolMessages.h"
 #include "gui/tools/ToolPath.h"
+#include "gui/tools/ToolStart.h"
 #include "model/parameters/ParametersFile.h"
 #include "model/parameters/SimulationParameters.h"
 #include "model/rules/Rule.h"
@@ -16,9 +17,6 @@
 
 #include <algorithm>
 #include <filesystem>
-
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace Application_Velmar {
 
@@ -32,13 +30,6 @@ constexpr int kHintProcessingStarted = 24;
 constexpr int kHintProcessingEnded = 25;
 
 } // namespace
-
-bool IsExecutableFile(const std::string& path)
-{
-    struct stat status {};
-    return !path.empty() && ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
-           ::access(path.c_str(), X_OK) == 0;
-}
 
 CEngineRun::CEngineRun(IEngineRunDocument& document, Outils_Application::UiServices& services,
                        const Outils_Application::IClock* clock)
@@ -99,7 +90,7 @@ bool CEngineRun::WriteParameters(const Metier_Velmar::CVlmSimulationParameters& 
     }
     std::string error;
     if (!Metier_Velmar::WriteParametersFile(parameters, path, error)) {
-        m_services.ShowMessage(kMsgParameterFileWrite, MessageIcon::Warning);
+        m_services.ShowMessage(kMsgParameterFileWrite, MessageIcon::Warning, MessageButtons::Ok, {error});
         return false;
     }
     return true;
@@ -142,8 +133,7 @@ bool CEngineRun::Start(IEngineRunFrame* frame, const SEngineRunSettings& setting
     std::error_code ignored;
     // The program is checked before the previous result is given up.
     const std::string program = ResolveToolPath(settings.programFolder, settings.kalfus);
-    if (!IsExecutableFile(program)) {
-        m_services.ShowMessage(kMsgCannotStartEngine, MessageIcon::Warning);
+    if (!CheckToolStart(m_services, m_frame, kMsgCannotStartEngine, settings.programFolder, program)) {
         std::filesystem::remove(parametersFile, ignored);
         return false;
     }
@@ -156,7 +146,8 @@ bool CEngineRun::Start(IEngineRunFrame* frame, const SEngineRunSettings& setting
     m_stop.Reset();
     m_program = program;
     if (!m_process.StartRemote(BuildKalfusArguments(program, parametersFile))) {
-        m_services.ShowMessage(kMsgCannotStartEngine, MessageIcon::Warning);
+        ReportToolStartFailure(m_services, m_frame, kMsgCannotStartEngine, settings.programFolder, program,
+                               StartFailureText(program, m_process.GetStartError()));
         std::filesystem::remove(parametersFile, ignored);
         return false;
     }

@@ -107,7 +107,4 @@ private:
     bool m_running = false;
 };
 
-// True when `path` names a regular file this process may execute.
-bool IsExecutableFile(const std::string& path);
-
 } // namespace Application_Velmar

@@ -7,11 +7,11 @@ namespace Application_Velmar {
 // Engine run.
 inline constexpr int kMsgParametersNotCorrect = 324;
 inline constexpr int kMsgParameterFilePath = 345;
-inline constexpr int kMsgParameterFileWrite = 346;
+inline constexpr int kMsgParameterFileWrite = 346; // %1 the file and the reason
 inline constexpr int kMsgSimulationFrozen = 347;
 inline constexpr int kMsgSaveBeforeSimulation = 349;
 inline constexpr int kMsgOverwriteResult = 350;
-inline constexpr int kMsgCannotStartEngine = 352;
+inline constexpr int kMsgCannotStartEngine = 352;  // %1 the program and the reason
 inline constexpr int kStrParametersViolations = 902;
 
 // Data-file type detection.
@@ -20,7 +20,7 @@ inline constexpr int kMsgDetectionFailed = 700;
 // Export dialog.
 inline constexpr int kMsgExportResultMissing = 511;
 inline constexpr int kMsgDecimationValue = 537;
-inline constexpr int kMsgExportLaunchFailed = 543;
+inline constexpr int kMsgExportLaunchFailed = 543; // %1 the program and the reason
 inline constexpr int kMsgExportFrozen = 544;
 inline constexpr int kMsgExportTargetEmpty = 545;
 inline constexpr int kMsgExportTargetExists = 546; // question
@@ -33,7 +33,7 @@ inline constexpr int kMsgSbetResultOnly = 852;
 
 // Import dialog.
 inline constexpr int kMsgBeaconNumber = 728;
-inline constexpr int kMsgImportLaunchFailed = 729;
+inline constexpr int kMsgImportLaunchFailed = 729; // %1 the program and the reason
 inline constexpr int kMsgImportFrozen = 730;
 inline constexpr int kMsgImportTargetEmpty = 731;
 inline constexpr int kMsgImportTargetExists = 732; // question
@@ -48,8 +48,11 @@ inline constexpr int kMsgClockCycle = 749;
 // Import and export: a target that is the source.
 inline constexpr int kMsgTargetIsSource = 3601;
 
+// Any tool: an outside program absent beside the windowed program (%1 its name).
+inline constexpr int kMsgNotProvided = 3602;
+
 // Data-file version update dialog.
-inline constexpr int kMsgRenewLaunchFailed = 1206;
+inline constexpr int kMsgRenewLaunchFailed = 1206; // %1 the program and the reason
 inline constexpr int kMsgRenewFrozen = 1207;
 inline constexpr int kMsgRenewSourceMissing = 1208;
 inline constexpr int kMsgRenewMustStop = 1209;

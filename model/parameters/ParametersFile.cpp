@@ -38,11 +38,12 @@ bool WriteParametersFile(const CVlmSimulationParameters& parameters, const std::
 
 std::unique_ptr<CVlmSimulationParameters> ReadParametersFile(const std::string& path, std::string& error) {
     std::string bytes;
-    switch (platform::ReadWholeFile(path, kMaxParametersFileSize, bytes)) {
+    std::string reason;
+    switch (platform::ReadWholeFile(path, kMaxParametersFileSize, bytes, &reason)) {
     case platform::EReadWholeFile::ok:
         return LoadSimulationParameters(bytes, path, error);
     case platform::EReadWholeFile::cannotOpen:
-        error = "cannot open " + path;
+        error = "cannot open " + path + ": " + reason;
         break;
     case platform::EReadWholeFile::tooLarge:
         error = path + " is too large for a parameters file";

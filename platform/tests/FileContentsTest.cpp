@@ -68,3 +68,46 @@ TEST(IsRegularFile, OnlyARegularFileOrALinkToOneCounts)
     EXPECT_FALSE(platform::IsRegularFile((dir / "missing").string()));
     EXPECT_FALSE(platform::IsRegularFile(""));
 }
+
+// What a path names, and why it is no regular file in words that a message can carry.
+TEST(ExamineFile, NamesWhatIsThereInsteadOfARegularFile)
+{
+    testsupport::TempDir dir;
+    ASSERT_TRUE(testsupport::WriteFileBytes(dir / "file", "x"));
+    std::filesystem::create_symlink(dir / "file", dir / "link");
+    std::filesystem::create_symlink(dir / "missing", dir / "dangling");
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+    struct Case {
+        std::string path;
+        platform::EFileState state;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {(dir / "file").string(), platform::EFileState::regular, ""},
+        {(dir / "link").string(), platform::EFileState::regular, ""},
+        {(dir / "missing").string(), platform::EFileState::missing, "No such file or directory"},
+        {(dir / "dangling").string(), platform::EFileState::missing, "No such file or directory"},
+        {(dir / "file" / "below").string(), platform::EFileState::missing, "Not a directory"},
+        {"", platform::EFileState::missing, "No such file or directory"},
+        {dir.path().string(), platform::EFileState::notRegular, "not a regular file (a folder)"},
+        {(dir / "fifo").string(), platform::EFileState::notRegular, "not a regular file (a FIFO)"},
+        {"/dev/null", platform::EFileState::notRegular, "not a regular file (a device)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        std::string reason = "stale";
+        EXPECT_EQ(platform::ExamineFile(c.path, reason), c.state);
+        EXPECT_EQ(reason, c.reason);
+    }
+
+    // ReadWholeFile gives the same reasons when it cannot open.
+    std::string bytes;
+    std::string reason;
+    EXPECT_EQ(platform::ReadWholeFile((dir / "fifo").string(), 10, bytes, &reason), platform::EReadWholeFile::cannotOpen);
+    EXPECT_EQ(reason, "not a regular file (a FIFO)");
+    EXPECT_EQ(platform::ReadWholeFile((dir / "missing").string(), 10, bytes, &reason),
+              platform::EReadWholeFile::cannotOpen);
+    EXPECT_EQ(reason, "No such file or directory");
+    EXPECT_EQ(platform::ReadWholeFile((dir / "file").string(), 10, bytes, &reason), platform::EReadWholeFile::ok);
+    EXPECT_EQ(reason, "");
+}

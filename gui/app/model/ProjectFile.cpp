@@ -30,11 +30,12 @@ std::unique_ptr<CVlmProject> LoadProject(const std::string& bytes, const std::st
 
 std::unique_ptr<CVlmProject> ReadProjectFile(const std::string& path, std::string& error) {
     std::string bytes;
-    switch (platform::ReadWholeFile(path, kMaxProjectFileSize, bytes)) {
+    std::string reason;
+    switch (platform::ReadWholeFile(path, kMaxProjectFileSize, bytes, &reason)) {
     case platform::EReadWholeFile::ok:
         return LoadProject(bytes, path, error);
     case platform::EReadWholeFile::cannotOpen:
-        error = "cannot open " + path;
+        error = "cannot open " + path + ": " + reason;
         break;
     case platform::EReadWholeFile::tooLarge:
         error = path + " is too large for a project file";

@@ -300,10 +300,19 @@ void CVlmProjectDocument::ReportMissingDataFiles()
     const CVlmSimulationParameters& parameters = *GetProject()->GetParameters();
     std::set<std::string> named;
     for (CVlmDataFile* file : DataFiles()) {
-        if (file == parameters.m_outputDataFile.get() || platform::IsRegularFile(file->m_path))
+        std::string reason;
+        if (file == parameters.m_outputDataFile.get() || !named.insert(file->m_path).second)
             continue;
-        if (named.insert(file->m_path).second)
+        switch (platform::ExamineFile(file->m_path, reason)) {
+        case platform::EFileState::regular:
+            break;
+        case platform::EFileState::missing:
             AppendOutput(FormatMessageText(kIdsDataFileMissing, {file->m_path}));
+            break;
+        default: // there, but not a file that can be read
+            AppendOutput(FormatMessageText(kIdsDataFileUnusable, {file->m_path, reason}));
+            break;
+        }
     }
 }
 

@@ -179,7 +179,8 @@ TEST(ToolMessages, TextsInTheStringTable)
                          kMsgSbetResultOnly, kMsgBeaconNumber, kMsgImportLaunchFailed, kMsgImportFrozen,
                          kMsgImportTargetEmpty, kMsgImportTargetExists, kMsgImportMustStop, kMsgImportSourceMissing,
                          kMsgSkipValue, kMsgStopAtValue, kMsgDateValue, kMsgInvalidPeriod, kMsgClockCycle,
-                         kMsgRenewLaunchFailed, kMsgRenewFrozen, kMsgRenewSourceMissing, kMsgRenewMustStop}) {
+                         kMsgRenewLaunchFailed, kMsgRenewFrozen, kMsgRenewSourceMissing, kMsgRenewMustStop,
+                         kMsgTargetIsSource, kMsgNotProvided}) {
         std::string text;
         EXPECT_TRUE(table.Find(id, text)) << id;
         EXPECT_FALSE(text.empty()) << id;
@@ -187,8 +188,9 @@ TEST(ToolMessages, TextsInTheStringTable)
     for (int kind = 0; kind < 10; ++kind)
         EXPECT_FALSE(table.Get(ImporterFormatTextId(kind)).empty()) << kind;
     EXPECT_EQ(table.Get(kMsgDetectionFailed), "Error while analyzing data type, check your data file");
-    EXPECT_EQ(table.Get(kMsgRenewLaunchFailed), "Launching of the child process failed");
-    EXPECT_EQ(table.Get(kMsgImportLaunchFailed), "Launching of the child process Failed");
+    // The launch failures keep their texts and take the reason after them.
+    EXPECT_EQ(table.Get(kMsgRenewLaunchFailed), "Launching of the child process failed\n\n%1");
+    EXPECT_EQ(table.Get(kMsgImportLaunchFailed), "Launching of the child process Failed\n\n%1");
     EXPECT_TRUE(table.DuplicateIds().empty());
 }
 

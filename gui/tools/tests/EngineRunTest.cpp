@@ -242,26 +242,36 @@ TEST_F(EngineRunTest, AChangedProjectIsSavedFirst)
     }
 }
 
+// An engine that cannot start is named with why, in the Output pane and in the message; the
+// old result and the temporary folder stay as they were.
 TEST_F(EngineRunTest, AWrongEngineSettingKeepsTheOldResult)
 {
     testsupport::WriteFileBytes(result, "old result");
-    for (const std::string& kalfus : {std::string("Kalfus.exe"), dir.path().string(), (dir / "mission").string()}) {
+    testsupport::WriteFileBytes(dir / "Kalfus", "#!/bin/sh\n"); // not executable
+    const std::pair<std::string, std::string> cases[] = {
+        {"Kalfus.exe", "No such file or directory"},
+        {"Kalfus", "Permission denied"},
+        {"mission", "not a regular file (a folder)"},
+        {dir.path().string(), "not a regular file (a folder)"},
+    };
+    for (const auto& [kalfus, why] : cases) {
         SCOPED_TRACE(kalfus);
         settings.kalfus = kalfus;
+        const std::string program = (dir / kalfus).lexically_normal().string();
         services.messages.clear();
+        frame.lines.clear();
         EXPECT_FALSE(run.Start(&frame, settings));
-        EXPECT_EQ(services.MessageIds(), std::vector<int>{kMsgCannotStartEngine});
+        const std::string reason = "cannot start " + program + ": " + why;
+        EXPECT_EQ(frame.lines, Lines{"ERROR : " + reason});
+        ASSERT_EQ(services.MessageIds(), std::vector<int>{kMsgCannotStartEngine});
+        EXPECT_EQ(services.messages[0].text,
+                  "An error has occured (cannot start process). Simulation can't be launch\n\n" + reason);
         EXPECT_EQ(testsupport::ReadFileBytes(result), "old result");
         EXPECT_TRUE(TempFiles().empty());
         EXPECT_TRUE(document.hints.empty());
         EXPECT_FALSE(frame.shown);
         EXPECT_FALSE(run.IsRunning());
     }
-    // A file that is not executable.
-    testsupport::WriteFileBytes(dir / "Kalfus", "#!/bin/sh\n");
-    settings.kalfus = "Kalfus";
-    EXPECT_FALSE(run.Start(&frame, settings));
-    EXPECT_EQ(testsupport::ReadFileBytes(result), "old result");
 }
 
 TEST_F(EngineRunTest, TheFixedParametersFileReplacesWhatIsPlantedThere)
@@ -290,6 +300,12 @@ TEST_F(EngineRunTest, TheFixedParametersFileReplacesWhatIsPlantedThere)
     testsupport::WriteFileBytes(std::filesystem::path(temp) / "KALFUS.dat" / "x", "x");
     EXPECT_FALSE(run.Start(&frame, settings));
     EXPECT_EQ(services.MessageIds(), std::vector<int>{kMsgParameterFileWrite});
+    // The message names the file and the system's reason after its own text.
+    const std::string fixed = (std::filesystem::path(temp) / "KALFUS.dat").string();
+    EXPECT_EQ(services.messages.back().text.rfind("An error occurs (can't write parameter file). Simulation cannot be "
+                                                  "launch\n\ncannot write " + fixed + ": ", 0),
+              0u)
+        << services.messages.back().text;
     EXPECT_EQ(TempFiles(), Lines{"KALFUS.dat"});
 }
 

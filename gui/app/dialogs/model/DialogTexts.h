@@ -17,6 +17,7 @@ enum E_dialogText : int {
     kIdsSeparatorSingleChar = 572,
     kIdsPrecisionNotNegative = 576,
     kIdsRestartApplication = 806,
+    kIdsFileUnusable = 3603, // %1 path, %2 why
 };
 
 } // namespace Dialogue_Velmar

@@ -9,6 +9,7 @@
 #include "gui/core/StringTable.h"
 #include "gui/core/UiServices.h"
 #include "model/imu/ImuReadings.h"
+#include "platform/FileContents.h"
 
 #include <filesystem>
 #include <system_error>
@@ -25,12 +26,10 @@ constexpr int kIdsUnrecognizedDataFileFormat = 701;
 constexpr int kIdsConvertDataFile = 702;
 constexpr int kIdsUpgradeInputDataFile = 703;
 
-// An existing file that is not a folder.
+// An existing regular file: a folder, a FIFO or a device is no recording.
 bool IsFile(const std::string& path)
 {
-    std::error_code error;
-    const fs::file_status status = fs::status(path, error);
-    return !error && fs::exists(status) && !fs::is_directory(status);
+    return platform::IsRegularFile(path);
 }
 
 // An existing .velin file chosen in the open-file dialog, starting at `initialPath`.
@@ -109,10 +108,19 @@ bool CNewProjectWizardForm::OnOk(int gpsAltitudeMode)
 {
     m_focus = kEditNone;
     m_project.reset();
+    // "File not found" only when nothing is there; otherwise what is wrong with it.
+    auto refuseFile = [this](const std::string& path, E_newProjectEdit focus) {
+        std::string reason;
+        if (platform::ExamineFile(path, reason) == platform::EFileState::missing)
+            return Refuse(kIdsFileNotFound, focus);
+        m_services.ShowMessage(kIdsFileUnusable, MessageIcon::Warning, MessageButtons::Ok, {path, reason});
+        m_focus = focus;
+        return false;
+    };
     if (!IsFile(m_recording))
-        return Refuse(kIdsFileNotFound, kEditRecording);
+        return refuseFile(m_recording, kEditRecording);
     if (!m_insConfiguration.empty() && !IsFile(m_insConfiguration))
-        return Refuse(kIdsFileNotFound, kEditInsConfiguration);
+        return refuseFile(m_insConfiguration, kEditInsConfiguration);
     // A name with a folder in it, "." or ".." would put the project outside the folder.
     if (!IsPlainName(m_name))
         return Refuse(kIdsPleaseEnterAValue, kEditName);

@@ -10,6 +10,7 @@
 #include <csignal>
 #include <fstream>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -260,6 +261,33 @@ TEST(ProjectFile, MissingAndOversizedFilesAreNamed) {
     fs::resize_file(big, kMaxProjectFileSize + 1);
     EXPECT_FALSE(ReadProjectFile(big, error));
     EXPECT_NE(error.find(big), std::string::npos);
+}
+
+// A project path that cannot be opened says why, after "cannot open <path>: ".
+TEST(ProjectFile, APathThatCannotBeOpenedSaysWhy) {
+    testsupport::TempDir dir;
+    const std::string missing = (dir.path() / "none.vlprj").string();
+    const std::string folder = (dir.path() / "folder.vlprj").string();
+    fs::create_directory(folder);
+    const std::string fifo = (dir.path() / "fifo.vlprj").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string locked = (dir.path() / "locked.vlprj").string();
+    ASSERT_TRUE(testsupport::WriteFileBytes(locked, StoreProject(CVlmProject(), locked)));
+    ::chmod(locked.c_str(), 0);
+    const std::pair<std::string, std::string> cases[] = {
+        {missing, "No such file or directory"},
+        {folder, "not a regular file (a folder)"},
+        {fifo, "not a regular file (a FIFO)"},
+        {locked, "Permission denied"},
+    };
+    for (const auto& [path, reason] : cases) {
+        if (path == locked && ::geteuid() == 0)
+            continue; // no permission holds for root
+        SCOPED_TRACE(path);
+        std::string error;
+        EXPECT_FALSE(ReadProjectFile(path, error));
+        EXPECT_EQ(error, "cannot open " + path + ": " + reason);
+    }
 }
 
 // Saves `project` to `path` in a child process whose files may not grow past `limit` bytes;

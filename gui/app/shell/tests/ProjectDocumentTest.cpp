@@ -348,6 +348,14 @@ TEST_F(ProjectDocumentTest, MissingDataFilesAreNamedOnceInTheOutputPanel)
     ASSERT_TRUE(docTemplate->OpenDocumentFile(path));
     EXPECT_EQ(frame.output, std::vector<std::string>{"Data file not found: " + input});
     EXPECT_TRUE(services.messages.empty());
+
+    // Something there that is no file is named for what it is, not as missing.
+    document->OnCloseDocument();
+    frame.output.clear();
+    std::filesystem::create_directory(input);
+    ASSERT_TRUE(docTemplate->OpenDocumentFile(path));
+    EXPECT_EQ(frame.output,
+              std::vector<std::string>{"Data file cannot be used: " + input + " (not a regular file (a folder))"});
 }
 
 TEST_F(ProjectDocumentTest, ParametersFilesAreDeletedWithTheProjectAndForgotten)

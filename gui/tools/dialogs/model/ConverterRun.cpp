@@ -6,6 +6,7 @@
 #include "gui/core/UiServices.h"
 #include "gui/tools/ChildFailure.h"
 #include "gui/tools/OutputLine.h"
+#include "gui/tools/ToolStart.h"
 #include "gui/tools/dialogs/model/ConverterDialogWindow.h"
 
 #include <algorithm>
@@ -33,18 +34,25 @@ CConverterRun::~CConverterRun()
     m_process.reset();
 }
 
-bool CConverterRun::Start(const std::vector<std::string>& argv)
+bool CConverterRun::Start(const std::vector<std::string>& argv, const std::function<void()>& beforeStart)
 {
     if (!m_process || argv.empty() || m_process->IsRunning())
+        return false;
+    const std::string& program = argv.front();
+    if (!CheckToolStart(*m_context.services, m_context.output, m_texts.launchFailed, m_context.programFolder,
+                        program))
         return false;
     if (m_process->HoldsChild()) {
         m_process->WaitReceivers();
         m_process->Close();
     }
+    if (beforeStart)
+        beforeStart();
     m_stop.Reset();
-    m_program = argv.front();
+    m_program = program;
     if (!m_process->StartRemote(argv)) {
-        m_context.services->ShowMessage(m_texts.launchFailed, MessageIcon::Warning);
+        ReportToolStartFailure(*m_context.services, m_context.output, m_texts.launchFailed, m_context.programFolder,
+                               program, StartFailureText(program, m_process->GetStartError()));
         return false;
     }
     m_running = true;

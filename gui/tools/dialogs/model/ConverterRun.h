@@ -71,10 +71,12 @@ public:
     bool IsCancelRequested() const { return m_cancelRequested; }
     unsigned GetStopRequestCount() const { return m_stop.RequestCount(); }
 
-    // Closes an ended child still held, then starts argv (no command word is sent). On
-    // success: running, cancel cleared, the running button text, progress 0 and the timer.
-    // On failure the launch-failed message. False while a child still runs.
-    bool Start(const std::vector<std::string>& argv);
+    // Checks the program (argv[0]), closes an ended child still held, runs `beforeStart`,
+    // then starts argv (no command word is sent). On success: running, cancel cleared, the
+    // running button text, progress 0 and the timer. A program that cannot be started is
+    // reported (an ERROR line and the launch-failed or not-provided message) before
+    // `beforeStart` runs. False while a child still runs.
+    bool Start(const std::vector<std::string>& argv, const std::function<void()>& beforeStart = {});
     // A stop request: "stop", 200 ms, and from the second request on, more than 5 s after
     // the first, the terminate question (OK kills the child). True when the child ran.
     bool Stop();

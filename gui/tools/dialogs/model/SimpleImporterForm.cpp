@@ -332,11 +332,13 @@ bool CSimpleImporterForm::StartChild()
     m_target = m_targetRow ? m_targetRow->GetValueText() : m_target;
     const std::string program = ToolProgramPath(m_context, ImporterProgramKey(m_options.kind));
     const auto argv = BuildImporterArguments(program, m_options, source, m_target);
-    std::error_code ignored;
-    if (PathExists(m_target))
-        std::filesystem::remove(m_target, ignored);
-    m_runTarget = m_target;
-    return m_run.Start(argv);
+    // The old target goes only once the importer is known to be there.
+    return m_run.Start(argv, [this] {
+        std::error_code ignored;
+        if (PathExists(m_target))
+            std::filesystem::remove(m_target, ignored);
+        m_runTarget = m_target;
+    });
 }
 
 void CSimpleImporterForm::OnTimer()

@@ -1,6 +1,7 @@
 // The wizard's OK over the real detection, configuration imports and project file.
 #include "WizardFixtures.h"
 
+#include "gui/app/dialogs/model/DialogTexts.h"
 #include "gui/app/dialogs/model/NewProjectWizardForm.h"
 #include "gui/app/model/Project.h"
 #include "gui/app/model/ProjectFile.h"
@@ -139,7 +140,7 @@ TEST(NewProjectRealFilesTest, MissingRecordingOrAFolderInItsPlaceWritesNothing)
         EXPECT_FALSE(w.form.OnOk(0));
         const std::vector<int> ids = w.services.MessageIds();
         ASSERT_EQ(ids.size(), 1u);
-        EXPECT_TRUE(ids[0] == 327 || ids[0] == 700) << ids[0];
+        EXPECT_EQ(ids[0], folder ? kIdsFileUnusable : kIdsFileNotFound);
         EXPECT_EQ(w.form.GetFocus(), kEditRecording);
         EXPECT_EQ(std::distance(fs::directory_iterator(w.dir.path()), fs::directory_iterator()), folder ? 1 : 0);
     }

@@ -12,6 +12,8 @@
 #include <filesystem>
 #include <functional>
 
+#include <sys/stat.h>
+
 using namespace Dialogue_Velmar;
 using namespace wizardtest;
 using Outils_Application::MessageAnswer;
@@ -75,8 +77,17 @@ TEST(NewProjectWizardFormTest, OkChecksAndAsksInOrder)
     const Case cases[] = {
         {"recording missing", [](WizardCase& c) { c.form.m_recording = (c.dir / "none.velin").string(); }, {},
          {327}, false, kEditRecording},
-        {"recording is a folder", [](WizardCase& c) { c.form.m_recording = c.dir.path().string(); }, {}, {327}, false,
-         kEditRecording},
+        // Something there that is no file is not "not found": what it is gets named.
+        {"recording is a folder", [](WizardCase& c) { c.form.m_recording = c.dir.path().string(); }, {}, {3603},
+         false, kEditRecording},
+        {"recording is a FIFO",
+         [](WizardCase& c) {
+             c.form.m_recording = (c.dir / "fifo").string();
+             ::mkfifo(c.form.m_recording.c_str(), 0600);
+         },
+         {}, {3603}, false, kEditRecording},
+        {"configuration is a folder", [](WizardCase& c) { c.form.m_insConfiguration = c.dir.path().string(); }, {},
+         {3603}, false, kEditInsConfiguration},
         {"recording missing before configuration missing",
          [](WizardCase& c) {
              c.form.m_recording.clear();
@@ -172,6 +183,12 @@ TEST(NewProjectWizardFormTest, OkChecksAndAsksInOrder)
 
         EXPECT_EQ(w.form.OnOk(0), c.built);
         EXPECT_EQ(w.services.MessageIds(), c.messages);
+        if (c.messages == std::vector<int>{kIdsFileUnusable}) {
+            const std::string path = c.focus == kEditRecording ? w.form.m_recording : w.form.m_insConfiguration;
+            const std::string kind = fs::is_directory(path) ? "(a folder)" : "(a FIFO)";
+            EXPECT_EQ(w.services.messages[0].text,
+                      "File cannot be used: " + path + " (not a regular file " + kind + ")");
+        }
         EXPECT_EQ(w.form.GetFocus(), c.focus);
         std::vector<int> imports;
         for (const auto& import : w.services.importDialogs) {
