@@ -22,7 +22,7 @@ using Application::SetString;
 namespace fs = std::filesystem;
 
 // What stands where the program should be.
-enum class EProgram { absent, notExecutable, folder, absentElsewhere };
+enum class EProgram { absent, notExecutable, folder, absentElsewhere, notAProgram };
 
 struct StartFailureTest : formtest::FormFixture {
     Metier_Velmar::CVlmSimulationParameters parameters;
@@ -126,6 +126,8 @@ TEST_F(StartFailureTest, EachDialogNamesTheProgramAndWhyAndTouchesNoFile)
         {EProgram::notExecutable, "not executable"},
         {EProgram::folder, "a folder"},
         {EProgram::absentElsewhere, "absent where the settings say"},
+        // Executable but not a program: only the start itself fails.
+        {EProgram::notAProgram, "not a program"},
     };
     for (const Starter& s : starters) {
         for (const auto& [situation, situationName] : situations) {
@@ -139,6 +141,9 @@ TEST_F(StartFailureTest, EachDialogNamesTheProgramAndWhyAndTouchesNoFile)
                 ::chmod(program.c_str(), 0644);
             } else if (situation == EProgram::folder) {
                 fs::create_directory(program);
+            } else if (situation == EProgram::notAProgram) {
+                testsupport::WriteFileBytes(program, "no program");
+                ::chmod(program.c_str(), 0755);
             } else if (situation == EProgram::absentElsewhere) {
                 program = (dir / "tools" / s.program).string();
                 SetString(*configuration.m_process->FindProgram(s.key), program);
@@ -151,6 +156,7 @@ TEST_F(StartFailureTest, EachDialogNamesTheProgramAndWhyAndTouchesNoFile)
 
             const std::string why = situation == EProgram::notExecutable ? "Permission denied"
                                     : situation == EProgram::folder      ? "not a regular file (a folder)"
+                                    : situation == EProgram::notAProgram ? "Exec format error"
                                                                          : "No such file or directory";
             const std::string reason = "cannot start " + program + ": " + why;
             std::vector<int> ids;
@@ -176,7 +182,12 @@ TEST_F(StartFailureTest, EachDialogNamesTheProgramAndWhyAndTouchesNoFile)
             EXPECT_EQ(services.messages.back().icon, Outils_Application::MessageIcon::Warning);
             EXPECT_FALSE(running);
             EXPECT_FALSE(window.timer);
-            EXPECT_EQ(Tree(), before);
+            // Only a program that passed every check lets the importer drop the old target
+            // the operator agreed to overwrite.
+            auto after = Tree();
+            if (situation == EProgram::notAProgram && s.question == kMsgImportTargetExists)
+                before.erase((dir / "log.velin").string());
+            EXPECT_EQ(after, before);
 
             std::error_code ignored;
             fs::remove_all(dir / s.program, ignored);
