@@ -35,6 +35,7 @@ void ForgetDeletedResultFile(CVlmDocument& document, Metier_Velmar::CVlmDataFile
     watchers.InvalidateTimeIndexes(resultFile.m_path);
     if (layersChanged)
         document.UpdateAllViews(nullptr, kHintDataModelRebuilt, &resultFile);
+    document.UpdateAllViews(nullptr, kHintDataFileShrank, &resultFile);
     document.UpdateAllViews(nullptr, kHintDataFileContentChanged, &resultFile);
 }
 

@@ -41,7 +41,7 @@ private:
 // What the document forgets of its result file once the file is deleted: the analyzer (the
 // next start scans the new file from its first packet), the file's layers (its description
 // reread into the data model), what the packet-file cache knew of its path; hint 31 when the
-// layers changed, then hint 43.
+// layers changed, then hints 46 and 43.
 void ForgetDeletedResultFile(CVlmDocument& document, Metier_Velmar::CVlmDataFile& resultFile);
 
 } // namespace Application_Velmar

@@ -52,6 +52,7 @@ enum E_updateHint : int {
     kHintDataFileContentChanged = 43,         // the CVlmDataFile
     kHint1DCurveRemoving = 44,                // the curve, still alive
     kHint1DCurveChanged = 45,                 // the curve
+    kHintDataFileShrank = 46,                 // the CVlmDataFile that shrank or disappeared; 43 follows
 };
 
 } // namespace Application_Velmar

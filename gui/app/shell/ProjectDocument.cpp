@@ -474,6 +474,8 @@ void CVlmProjectDocument::OnDataFileChanged(DocumentGeneration generation, CVlmD
         GetWatchers().InvalidateFirstPositions(file->m_path);
         GetWatchers().InvalidateLastPositions(file->m_path);
         GetWatchers().InvalidateTimeIndexes(file->m_path);
+        // What the views read of the file may no longer be in it.
+        UpdateAllViews(nullptr, kHintDataFileShrank, file);
         if (event == DataFileMonitorEvent::Shrank)
             StartAnalyzer(file);
         break;

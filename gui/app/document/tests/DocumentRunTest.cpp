@@ -80,11 +80,13 @@ TEST_F(DocumentRunTest, ADeletedResultFileIsForgottenEverywhere) {
                                                         "InvalidateTimeIndexes " + result}));
     EXPECT_EQ(ResultLayers(), 0u);
     EXPECT_EQ(view.hints, (std::vector<std::pair<int, Persistance::CObject*>>{{kHintDataModelRebuilt, Result()},
+                                                                             {kHintDataFileShrank, Result()},
                                                                              {kHintDataFileContentChanged, Result()}}));
-    // Nothing more to drop: only hint 43.
+    // No layer left to drop: hints 46 and 43 only.
     view.hints.clear();
     ForgetDeletedResultFile(document, *Result());
-    EXPECT_EQ(view.hints, (std::vector<std::pair<int, Persistance::CObject*>>{{kHintDataFileContentChanged, Result()}}));
+    EXPECT_EQ(view.hints, (std::vector<std::pair<int, Persistance::CObject*>>{{kHintDataFileShrank, Result()},
+                                                                             {kHintDataFileContentChanged, Result()}}));
 }
 
 TEST_F(DocumentRunTest, ARunOfTheProjectTellsTheViews) {
@@ -105,9 +107,9 @@ TEST_F(DocumentRunTest, ARunOfTheProjectTellsTheViews) {
     std::vector<int> hints;
     for (const auto& hint : view.hints)
         hints.push_back(hint.first);
-    EXPECT_EQ(hints, (std::vector<int>{kHintDataModelRebuilt, kHintDataFileContentChanged, kHintProcessingStarted,
-                                       kHintProcessingEnded}));
-    EXPECT_EQ(view.hints[2].second, nullptr);
+    EXPECT_EQ(hints, (std::vector<int>{kHintDataModelRebuilt, kHintDataFileShrank, kHintDataFileContentChanged,
+                                       kHintProcessingStarted, kHintProcessingEnded}));
+    EXPECT_EQ(view.hints[3].second, nullptr);
     run.Engine().DeleteParametersFiles();
 }
 

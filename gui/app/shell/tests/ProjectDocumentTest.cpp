@@ -155,9 +155,13 @@ TEST_F(ProjectDocumentTest, FileChangesCallTheWatchersAndSendHintsInOrder)
         view.objects.clear();
         watchers.EmitDataFileChanged(document->GetGeneration(), in, c.event);
         EXPECT_EQ(watchers.calls, c.calls) << int(c.event);
-        // The layers of the file did not change: hint 43 alone, with the file.
-        EXPECT_EQ(view.hints, std::vector<int>{kHintDataFileContentChanged}) << int(c.event);
-        EXPECT_EQ(view.objects, std::vector<Persistance::CObject*>{in});
+        // The layers of the file did not change: hint 43, with the file, after hint 46 when
+        // what was read of the file may be gone.
+        const bool lost = c.event == DataFileMonitorEvent::Shrank || c.event == DataFileMonitorEvent::Disappeared;
+        const std::vector<int> expected = lost ? std::vector<int>{kHintDataFileShrank, kHintDataFileContentChanged}
+                                               : std::vector<int>{kHintDataFileContentChanged};
+        EXPECT_EQ(view.hints, expected) << int(c.event);
+        EXPECT_EQ(view.objects, std::vector<Persistance::CObject*>(view.hints.size(), in));
     }
 }
 

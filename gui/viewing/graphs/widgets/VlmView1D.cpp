@@ -228,14 +228,21 @@ void CVlmView1D::OnUpdate(Application::IDocumentView*, int hint, Persistance::CO
         if (auto* file = dynamic_cast<CVlmDataFile*>(object))
             RemoveDataFile(file);
         break;
-    case kHintDataFileTimeOffsetChanged:
+    case kHintDataFileTimeOffsetChanged: {
+        auto* file = dynamic_cast<CVlmDataFile*>(object);
         for (auto& graph : m_graphs)
-            graph->OnDataFileTimeOffsetChanged(dynamic_cast<CVlmDataFile*>(object));
+            graph->OnDataFileTimeOffsetChanged(file);
+        ReloadChannels(file, -1);
         break;
-    case kHintSensorTimeOffsetChanged:
+    }
+    case kHintSensorTimeOffsetChanged: {
+        auto* sensor = dynamic_cast<Metier_Velmar::CVlmSensor*>(object);
         for (auto& graph : m_graphs)
-            graph->OnSensorTimeOffsetChanged(dynamic_cast<Metier_Velmar::CVlmSensor*>(object));
+            graph->OnSensorTimeOffsetChanged(sensor);
+        if (sensor != nullptr && sensor->m_channel != nullptr)
+            ReloadChannels(sensor->m_channel->m_owner, sensor->m_channel->m_channelId);
         break;
+    }
     case kHintProcessingEnded:
         if (m_automaticRefresh && HasProject())
             RefreshDataFile(m_services.document->GetProject()->GetParameters()->m_outputDataFile.get());
@@ -261,6 +268,9 @@ void CVlmView1D::OnUpdate(Application::IDocumentView*, int hint, Persistance::CO
         if (m_automaticRefresh)
             RefreshDataFile(dynamic_cast<CVlmDataFile*>(object));
         return;
+    case kHintDataFileShrank:
+        ForgetDataOf(dynamic_cast<CVlmDataFile*>(object));
+        break;
     case kHint1DCurveRemoving:
         if (auto* curve = dynamic_cast<CVlm1DCurve*>(object))
             if (auto* measure = dynamic_cast<MeasurePortlet*>(PortletOf(curve->m_graph)))
@@ -709,31 +719,36 @@ void CVlmView1D::RequestData(CVlmDataFile* dataFile, std::uint16_t channelId)
     UpdateLoadingMarks();
 }
 
+bool CVlmView1D::NeedsReload(const CVlm1DGraphDataset& dataset, const CDateTimeSpan& width) const
+{
+    if (m_visible.start.IsValid() && dataset.GetStart().IsValid() &&
+        m_visible.start.GetTicks() < dataset.GetStart().GetTicks())
+        return true;
+    if (m_visible.end.IsValid() && dataset.GetEnd().IsValid() && dataset.GetEnd().GetTicks() < m_visible.end.GetTicks())
+        return true;
+    const CDateTimeSpan& old = dataset.GetSampleWidth();
+    if (!width.IsValid() || !old.IsValid() || old.GetTicks() == 0)
+        return false;
+    const double change = std::fabs(double(width.GetTicks() - old.GetTicks()) / double(old.GetTicks())) * 100.0;
+    return change >= 10.0;
+}
+
+void CVlmView1D::AskAgain(CVlmDataFile* dataFile, std::uint16_t channelId)
+{
+    CancelPendingQueries(dataFile, channelId);
+    RequestData(dataFile, channelId);
+}
+
 void CVlmView1D::UpdateDatasets()
 {
     const CDateTimeSpan width = ComputeSampleWidth();
     if (!m_graphs.empty()) {
         std::vector<std::pair<CVlmDataFile*, std::uint16_t>> again;
-        for (const auto& dataset : m_datasets) {
-            bool ask = false;
-            if (m_visible.start.IsValid() && dataset->GetStart().IsValid() &&
-                m_visible.start.GetTicks() < dataset->GetStart().GetTicks())
-                ask = true;
-            else if (m_visible.end.IsValid() && dataset->GetEnd().IsValid() &&
-                     dataset->GetEnd().GetTicks() < m_visible.end.GetTicks())
-                ask = true;
-            const CDateTimeSpan& old = dataset->GetSampleWidth();
-            if (!ask && width.IsValid() && old.IsValid() && old.GetTicks() != 0) {
-                const double change = std::fabs(double(width.GetTicks() - old.GetTicks()) / double(old.GetTicks())) * 100.0;
-                ask = change >= 10.0;
-            }
-            if (ask)
+        for (const auto& dataset : m_datasets)
+            if (NeedsReload(*dataset, width))
                 again.emplace_back(dataset->GetDataFile(), static_cast<std::uint16_t>(dataset->GetChannelId()));
-        }
-        for (const auto& [file, channel] : again) {
-            CancelPendingQueries(file, channel);
-            RequestData(file, channel);
-        }
+        for (const auto& [file, channel] : again)
+            AskAgain(file, channel);
     }
     for (auto& graph : m_graphs)
         graph->SetTimeRange(m_visible.start, m_visible.end);
@@ -741,9 +756,23 @@ void CVlmView1D::UpdateDatasets()
 
 void CVlmView1D::CancelPendingQueries(const CVlmDataFile* dataFile, std::uint16_t channelId)
 {
+    // A query that finished but is not delivered yet goes too: its dataset is for what was asked
+    // before.
     m_queryLists.Cancel([dataFile, channelId](const CVlmView1DDataQuery& query) {
-        return query.GetDataFile() == dataFile && query.GetChannelId() == channelId && query.IsUnderway();
+        return query.GetDataFile() == dataFile && query.GetChannelId() == channelId;
     });
+}
+
+std::vector<std::pair<CVlmDataFile*, std::uint16_t>> CVlmView1D::CancelStartedQueries(const CVlmDataFile* dataFile)
+{
+    std::vector<std::pair<CVlmDataFile*, std::uint16_t>> pairs;
+    m_queryLists.Cancel([dataFile, &pairs](const CVlmView1DDataQuery& query) {
+        if (query.GetDataFile() != dataFile || query.GetState() == AsyncQueryQueued)
+            return false;
+        pairs.emplace_back(query.GetDataFile(), query.GetChannelId());
+        return true;
+    });
+    return pairs;
 }
 
 void CVlmView1D::OnDataQueryCompleted(CVlmView1DDataQuery* query, bool success)
@@ -753,8 +782,16 @@ void CVlmView1D::OnDataQueryCompleted(CVlmView1DDataQuery* query, bool success)
     if (taken == nullptr)
         return;
     if (success && wasPending)
-        if (auto dataset = taken->TakeDataset())
+        if (auto dataset = taken->TakeDataset()) {
+            // The span or the sampling may have moved on while it was read, with no dataset
+            // of the pair to compare with then.
+            const bool stale = !m_graphs.empty() && NeedsReload(*dataset, ComputeSampleWidth());
+            CVlmDataFile* file = dataset->GetDataFile();
+            const auto channel = static_cast<std::uint16_t>(dataset->GetChannelId());
             AddDataset(std::move(dataset));
+            if (stale && FindDataset(file, channel) != nullptr)
+                RequestData(file, channel);
+        }
     taken.reset();
     UpdateLoadingMarks();
 }
@@ -808,11 +845,41 @@ void CVlmView1D::RefreshDataFile(const CVlmDataFile* dataFile)
 {
     if (!m_automaticRefresh || dataFile == nullptr)
         return;
+    // A reload that began before the change may miss it: it starts again. One still queued
+    // reads the file as it is now.
+    CancelStartedQueries(dataFile);
     for (auto& portlet : m_graphs)
         ForEachGraphChannel(portlet->GetGraph(), [&](CVlmDataFile* file, std::uint16_t channel) {
             if (file == dataFile)
                 RequestData(file, channel);
         });
+}
+
+void CVlmView1D::ReloadChannels(const CVlmDataFile* dataFile, int channelId)
+{
+    if (dataFile == nullptr)
+        return;
+    std::vector<std::pair<CVlmDataFile*, std::uint16_t>> pairs;
+    for (auto& portlet : m_graphs)
+        ForEachGraphChannel(portlet->GetGraph(), [&](CVlmDataFile* file, std::uint16_t channel) {
+            if (file == dataFile && (channelId < 0 || channel == channelId) &&
+                std::find(pairs.begin(), pairs.end(), std::pair{file, channel}) == pairs.end())
+                pairs.emplace_back(file, channel);
+        });
+    for (const auto& [file, channel] : pairs)
+        AskAgain(file, channel);
+}
+
+void CVlmView1D::ForgetDataOf(const CVlmDataFile* dataFile)
+{
+    if (dataFile == nullptr)
+        return;
+    const auto again = CancelStartedQueries(dataFile);
+    // Their graphs let go of them as they go.
+    std::erase_if(m_datasets, [dataFile](const auto& dataset) { return dataset->GetDataFile() == dataFile; });
+    for (const auto& [file, channel] : again)
+        RequestData(file, channel);
+    UpdateLoadingMarks();
 }
 
 // --- Drag and drop -----------------------------------------------------------------------

@@ -108,6 +108,13 @@ public:
     void UpdateLoadingMarks();
     CDateTimeSpan ComputeSampleWidth() const;
     void RefreshDataFile(const Metier_Velmar::CVlmDataFile* dataFile);
+    // The pair's queries taken back, then asked for the current span and sampling.
+    void AskAgain(Metier_Velmar::CVlmDataFile* dataFile, std::uint16_t channelId);
+    // Whether a dataset no longer serves the visible span at the sampling `width`.
+    bool NeedsReload(const Presentation_Velmar_Graphics::CVlm1DGraphDataset& dataset, const CDateTimeSpan& width) const;
+    // The file shrank or went: its datasets are dropped, and so are the queries that may have
+    // read it before (those still wanted are asked again).
+    void ForgetDataOf(const Metier_Velmar::CVlmDataFile* dataFile);
 
     void UpdateScrollBar();
     void AlignGraphMargins();
@@ -244,6 +251,13 @@ private:
     void ClearDragFeedback(bool insertMark, bool highlight);
     void DeleteAllPortlets();
     void RemoveDataFile(const Metier_Velmar::CVlmDataFile* dataFile);
+    // A time offset of the file (every channel, or the one given) changed: what was read or is
+    // being read is for other file times.
+    void ReloadChannels(const Metier_Velmar::CVlmDataFile* dataFile, int channelId);
+    // The pending queries of the file that began to read it, moved to the cancelled list; the
+    // pairs they read.
+    std::vector<std::pair<Metier_Velmar::CVlmDataFile*, std::uint16_t>>
+    CancelStartedQueries(const Metier_Velmar::CVlmDataFile* dataFile);
     // Takes back for good, and deletes, the queries (pending and cancelled) that pass the test.
     // Touches no graph: the project may be gone already.
     void ApplyVisibleSpan();

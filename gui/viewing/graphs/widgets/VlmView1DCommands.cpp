@@ -264,7 +264,8 @@ void CVlmView1D::OnGraphLegends()
 
 void CVlmView1D::OnRefresh()
 {
-    m_queryLists.Cancel([](const CVlmView1DDataQuery& query) { return query.IsUnderway(); });
+    // Every pending query, also one finished but not delivered yet: it read the file before.
+    m_queryLists.Cancel([](const CVlmView1DDataQuery&) { return true; });
     for (auto& portlet : m_graphs)
         ForEachGraphChannel(portlet->GetGraph(),
                             [this](CVlmDataFile* file, std::uint16_t channel) { RequestData(file, channel); });
