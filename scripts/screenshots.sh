@@ -27,12 +27,13 @@ if [ ! -x "$bin/MarvoINS" ] || [ ! -x "$bin/SampleMission" ]; then
   echo "$bin/MarvoINS is missing: build first (make build)" >&2
   exit 1
 fi
-if [ ! -f "$project" ]; then
+# Made again when the tool is newer than the project it made.
+if [ ! -f "$project" ] || [ "$bin/SampleMission" -nt "$project" ]; then
   "$bin/SampleMission" make "$build/sample-mission" > /dev/null
 fi
 project=$(cd "$(dirname "$project")" && pwd)/$(basename "$project")
 graphs="$build/sample-mission-graphs/mission.vlprj"
-if [ ! -f "$graphs" ]; then
+if [ ! -f "$graphs" ] || [ "$bin/SampleMission" -nt "$graphs" ]; then
   "$bin/SampleMission" make "$build/sample-mission-graphs" --graphs --duration 400 > /dev/null
 fi
 graphs=$(cd "$(dirname "$graphs")" && pwd)/$(basename "$graphs")
