@@ -19,6 +19,7 @@
 #include "gui/app/shell/ShellTexts.h"
 #include "gui/app/frame/OutputWnd.h"
 #include "gui/app/core/config/VlmCnfSections.h"
+#include "gui/core/GraphDrawingStyles.h"
 #include "gui/app/frame/PlaceholderView.h"
 #include "gui/app/grid/HierarchicalGridControl.h"
 #include "gui/app/grid/model/HGItmSection.h"
@@ -537,6 +538,26 @@ TEST_F(AppTest, ConfigurationProblemsAreReported)
     }
     EXPECT_EQ(ReadFileBytes(ConfigurationPath() + ".unreadable"), "<configuration");
     EXPECT_TRUE(std::filesystem::exists(ConfigurationPath()));
+
+    // Out of range: each value said in the output panel, its default in use.
+    ASSERT_TRUE(WriteFileBytes(ConfigurationPath(),
+                               "<configuration><simpleImporter><decodedTavix><equipmentType>99</equipmentType>"
+                               "</decodedTavix></simpleImporter><view1D><cursor><width>1e300</width></cursor>"
+                               "</view1D></configuration>"));
+    {
+        CVlmApp app(Environment());
+        ASSERT_TRUE(app.InitInstance({}));
+        const std::string text = OutputText(app);
+        EXPECT_NE(text.find("simpleImporter/decodedTavix/equipmentType \"99\" is out of range (1 to 16); its default "
+                            "\"9\" is used"),
+                  std::string::npos)
+            << text;
+        EXPECT_NE(text.find("view1D/cursor/width \"1e300\" is out of range"), std::string::npos) << text;
+        EXPECT_EQ(Presentation::GetGraphDrawingStyles().cursorWidth, 1.0f);
+        EXPECT_TRUE(services.messages.empty());
+        app.OnAppExit();
+        app.ExitInstance(0);
+    }
 
     // Not saved at exit: a message box names the file.
     SVlmAppEnvironment environment = Environment();
