@@ -22,6 +22,7 @@
 #include "gui/core/GraphDrawingStyles.h"
 #include "gui/app/frame/PlaceholderView.h"
 #include "gui/app/grid/HierarchicalGridControl.h"
+#include "gui/app/grid/QtGridPainter.h"
 #include "gui/app/grid/model/HGItmSection.h"
 #include "gui/app/grid/model/HGItmStatic.h"
 #include "gui/app/rows/ItmDataFiles.h"
@@ -659,9 +660,18 @@ TEST_F(AppTest, NewRunsTheWizardAndSettingsTheSettingsDialog)
     EXPECT_EQ(app.GetAdaptors().GetDistanceAdaptor().GetCurrentUnit().symbol, "km");
     EXPECT_EQ(app.GetConfiguration()->m_general->m_appearance->GetCode(), 2);
     EXPECT_EQ(QApplication::palette().color(QPalette::Window), AppearancePalette(2).color(QPalette::Window));
+    // The grids follow the theme: the processing view's paints with the black palette.
+    const Outils_Controles_HierarchicalGrid::CHierarchicalGridControl* grid =
+        app.GetMainFrame()->GetProcessingView()->GetGrid();
+    ASSERT_TRUE(grid->GetThemeColors().has_value());
+    EXPECT_EQ(grid->GetThemeColors()->background,
+              Outils_Controles_HierarchicalGrid::FromQColor(AppearancePalette(2).color(QPalette::AlternateBase)));
+    EXPECT_EQ(grid->GetThemeColors()->text,
+              Outils_Controles_HierarchicalGrid::FromQColor(AppearancePalette(2).color(QPalette::Text)));
     app.OnAppExit();
     app.ExitInstance(0);
     const std::string written = ReadFileBytes(ConfigurationPath());
     EXPECT_NE(written.find("<appearance>black</appearance>"), std::string::npos);
     ApplyAppearanceToApplication(1);
+    EXPECT_FALSE(Outils_Controles_HierarchicalGrid::CHierarchicalGridControl::GetFollowPalette());
 }
