@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Screenshots of the real MarvoINS on the sample project, under a virtual X server and driven
-# by keys and the mouse: the main window in each colour theme, the File menu, the about box,
-# the new-project wizard, the settings dialog in standard and expert mode, the Variables tree
-# expanded on a layer and a field dragged onto Instant values, the export dialog (KML from the
-# result file), and on a second sample project holding two graphs the graph view with the
-# instant values at the mouse's time, as PNGs in <build>/screenshots.
+# by keys and the mouse: the main window in each colour theme (with the settings dialog in
+# the black and silver ones), the File menu, the about box, the new-project wizard, the
+# channel chooser of the sample's GPS sensor, the settings dialog in standard and expert
+# mode, the Variables tree expanded on a layer and a field dragged onto Instant values, the
+# export dialog (KML from the result file), and on a second sample project holding two graphs
+# the graph view with the instant values at the mouse's time, as PNGs in <build>/screenshots.
 # The program runs from a copy of its executable in a temporary folder with its own
 # XDG_CONFIG_HOME, so the user's configuration and recent files stay untouched. Checks on the
 # way that File > Exit ends the program with status 0 and writes its configuration file.
@@ -27,12 +28,13 @@ if [ ! -x "$bin/MarvoINS" ] || [ ! -x "$bin/SampleMission" ]; then
   echo "$bin/MarvoINS is missing: build first (make build)" >&2
   exit 1
 fi
-if [ ! -f "$project" ]; then
+# Made again when the tool is newer than the project it made.
+if [ ! -f "$project" ] || [ "$bin/SampleMission" -nt "$project" ]; then
   "$bin/SampleMission" make "$build/sample-mission" > /dev/null
 fi
 project=$(cd "$(dirname "$project")" && pwd)/$(basename "$project")
 graphs="$build/sample-mission-graphs/mission.vlprj"
-if [ ! -f "$graphs" ]; then
+if [ ! -f "$graphs" ] || [ "$bin/SampleMission" -nt "$graphs" ]; then
   "$bin/SampleMission" make "$build/sample-mission-graphs" --graphs --duration 400 > /dev/null
 fi
 graphs=$(cd "$(dirname "$graphs")" && pwd)/$(basename "$graphs")
@@ -181,6 +183,22 @@ sleep 0.5
 refocus
 quit
 
+# The sample's Gps sensor: its Channel row's "..." opens the channel chooser on the sample's
+# own channels. Escape leaves the project unchanged.
+start
+xdotool mousemove 26 562 click 1  # the expand box of "Gps" under Sensors
+sleep 0.5
+xdotool mousemove 245 602 click 1 # selects "Channel"
+sleep 0.4
+xdotool click 1                   # and edits it
+sleep 0.5
+xdotool mousemove 297 602 click 1 # its "...", left of the scroll bar the rows now need
+shoot_window "^Select a data file channel$" sample-channel-chooser
+xdotool key Escape
+sleep 0.5
+refocus
+quit
+
 # The Variables tree expanded on the GPS layer, and its latitude dragged onto Instant values
 # (its value waits for the graph cursor's instant). The project is left unsaved.
 start
@@ -205,6 +223,10 @@ for theme in standard black silver; do
   sed -i "s|<appearance>[a-zA-Z]*</appearance>|<appearance>$theme</appearance>|" "$configuration"
   start
   shoot "theme-$theme"
+  # A dialog's grid in the theme as well.
+  if [ "$theme" != standard ]; then
+    shoot_settings "settings-$theme" 0
+  fi
   quit
 done
 

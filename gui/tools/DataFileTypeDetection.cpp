@@ -21,10 +21,10 @@ constexpr std::size_t kLineLimit = 254;
 constexpr std::size_t kLongLineLimit = 1023;
 
 // A file opened for reading, only when it is a regular file: opening a FIFO or a device
-// could block or have effects, so they are never read.
+// could block or have effects, so they are never read. Every byte taken is counted.
 class CRegularFile {
 public:
-    explicit CRegularFile(const std::string& path)
+    CRegularFile(const std::string& path, std::uint64_t* counter) : m_counter(counter)
     {
         const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0)
@@ -46,10 +46,26 @@ public:
     CRegularFile(const CRegularFile&) = delete;
     CRegularFile& operator=(const CRegularFile&) = delete;
 
-    std::FILE* Get() const { return m_file; }
+    bool IsOpen() const { return m_file != nullptr; }
+    bool Failed() const { return std::ferror(m_file) != 0; }
+    int Getc()
+    {
+        const int c = std::fgetc(m_file);
+        if (c != EOF && m_counter != nullptr)
+            ++*m_counter;
+        return c;
+    }
+    std::size_t Read(void* buffer, std::size_t size)
+    {
+        const std::size_t count = std::fread(buffer, 1, size, m_file);
+        if (m_counter != nullptr)
+            *m_counter += count;
+        return count;
+    }
 
 private:
     std::FILE* m_file = nullptr;
+    std::uint64_t* m_counter;
 };
 
 enum class ERead { Line, TooLong, End, Error };
@@ -59,35 +75,35 @@ enum class ERead { Line, TooLong, End, Error };
 // and is not kept.
 class CLineReader {
 public:
-    CLineReader(std::FILE* file, std::size_t limit) : m_file(file), m_limit(limit) {}
+    CLineReader(CRegularFile& file, std::size_t limit) : m_file(file), m_limit(limit) {}
 
-    // TooLong when the line holds more than the limit before its line feed; the rest of that
-    // line is then skipped, so a caller may go on with the next one.
+    // TooLong as soon as the line holds one character more than the limit: reading stops
+    // there, never going on through a long line (a file without line feeds can be huge).
     ERead Read(std::string& line)
     {
         line.clear();
         if (m_atEnd)
             return ERead::End;
-        bool tooLong = false;
         for (;;) {
-            const int c = std::fgetc(m_file);
+            const int c = m_file.Getc();
             if (c == EOF) {
-                if (std::ferror(m_file))
+                if (m_file.Failed())
                     return ERead::Error;
                 m_atEnd = true;
-                return tooLong ? ERead::TooLong : ERead::Line;
+                return ERead::Line;
             }
             if (c == '\n')
-                return tooLong ? ERead::TooLong : ERead::Line;
-            if (line.size() < m_limit)
-                line.push_back(static_cast<char>(c));
-            else
-                tooLong = true;
+                return ERead::Line;
+            if (line.size() == m_limit) {
+                m_atEnd = true;
+                return ERead::TooLong;
+            }
+            line.push_back(static_cast<char>(c));
         }
     }
 
 private:
-    std::FILE* m_file;
+    CRegularFile& m_file;
     std::size_t m_limit;
     bool m_atEnd = false;
 };
@@ -106,12 +122,13 @@ bool IsUpperLetter(char c)
 
 // Runs `test` over at most `maxLines` lines; the test answers true to end with a match.
 template <class Test>
-EResult ScanLines(const std::string& path, std::size_t maxLines, std::size_t limit, Test&& test)
+EResult ScanLines(const std::string& path, std::uint64_t* counter, std::size_t maxLines, std::size_t limit,
+                  Test&& test)
 {
-    CRegularFile file(path);
-    if (file.Get() == nullptr)
+    CRegularFile file(path, counter);
+    if (!file.IsOpen())
         return EResult::NoMatch;
-    CLineReader reader(file.Get(), limit);
+    CLineReader reader(file, limit);
     std::string line;
     for (std::size_t i = 0; i < maxLines; ++i) {
         switch (reader.Read(line)) {
@@ -131,11 +148,12 @@ EResult ScanLines(const std::string& path, std::size_t maxLines, std::size_t lim
 
 // Counted lines × 100 / lines read ≥ 80 over at most `maxLines` lines.
 template <class Counts>
-EResult ScanRatio(const std::string& path, std::size_t maxLines, std::size_t limit, Counts&& counts)
+EResult ScanRatio(const std::string& path, std::uint64_t* counter, std::size_t maxLines, std::size_t limit,
+                  Counts&& counts)
 {
     std::size_t read = 0;
     std::size_t counted = 0;
-    const EResult result = ScanLines(path, maxLines, limit, [&](const std::string& line) {
+    const EResult result = ScanLines(path, counter, maxLines, limit, [&](const std::string& line) {
         ++read;
         if (counts(line))
             ++counted;
@@ -146,10 +164,10 @@ EResult ScanRatio(const std::string& path, std::size_t maxLines, std::size_t lim
     return read > 0 && counted * 100 / read >= 80 ? EResult::Match : EResult::NoMatch;
 }
 
-bool IsPacketFile(std::FILE* file)
+bool IsPacketFile(CRegularFile& file)
 {
     char magic[3];
-    return std::fread(magic, 1, 3, file) == 3 && std::memcmp(magic, "KVF", 3) == 0;
+    return file.Read(magic, 3) == 3 && std::memcmp(magic, "KVF", 3) == 0;
 }
 
 // "$" and a two-letter talker, then the sentence.
@@ -159,12 +177,12 @@ bool IsSentence(std::string_view line, std::string_view sentence)
            line.substr(3, 3) == sentence;
 }
 
-EResult TestNmea(const std::string& path)
+EResult TestNmea(const std::string& path, std::uint64_t* counter)
 {
     bool gga = false;
     bool gst = false;
     bool zda = false;
-    return ScanLines(path, 100, kLineLimit, [&](const std::string& line) {
+    return ScanLines(path, counter, 100, kLineLimit, [&](const std::string& line) {
         gga = gga || IsSentence(line, "GGA");
         gst = gst || IsSentence(line, "GST");
         zda = zda || IsSentence(line, "ZDA");
@@ -172,17 +190,17 @@ EResult TestNmea(const std::string& path)
     });
 }
 
-EResult TestAcousticPositioning(const std::string& path)
+EResult TestAcousticPositioning(const std::string& path, std::uint64_t* counter)
 {
-    return ScanLines(path, 200, kLineLimit, [](const std::string& line) { return StartsWith(line, "$PTSAG"); });
+    return ScanLines(path, counter, 200, kLineLimit, [](const std::string& line) { return StartsWith(line, "$PTSAG"); });
 }
 
-EResult TestGnssExport(const std::string& path)
+EResult TestGnssExport(const std::string& path, std::uint64_t* counter)
 {
     static constexpr std::array<std::string_view, 4> headers = {
         "Program:     GrafNav", "GRAFNAV TO MARVO INS POST-PROCESSED GPS DATA", "Program:     Inertial Explorer",
         "Program:     POSGNSS"};
-    return ScanLines(path, 100, kLineLimit, [](const std::string& line) {
+    return ScanLines(path, counter, 100, kLineLimit, [](const std::string& line) {
         for (const std::string_view header : headers) {
             if (StartsWith(line, header))
                 return true;
@@ -192,14 +210,14 @@ EResult TestGnssExport(const std::string& path)
 }
 
 // Two '$' bytes, the second as far behind the first as the byte after the first says.
-EResult TestRawIns(const std::string& path)
+EResult TestRawIns(const std::string& path, std::uint64_t* counter)
 {
-    CRegularFile file(path);
-    if (file.Get() == nullptr)
+    CRegularFile file(path, counter);
+    if (!file.IsOpen())
         return EResult::NoMatch;
     unsigned char bytes[512];
-    const std::size_t count = std::fread(bytes, 1, sizeof bytes, file.Get());
-    if (count < sizeof bytes && std::ferror(file.Get()))
+    const std::size_t count = file.Read(bytes, sizeof bytes);
+    if (count < sizeof bytes && file.Failed())
         return EResult::Error;
     for (std::size_t p = 0; p + 1 < count; ++p) {
         if (bytes[p] != '$')
@@ -211,11 +229,11 @@ EResult TestRawIns(const std::string& path)
     return EResult::NoMatch;
 }
 
-EResult TestPd6(const std::string& path)
+EResult TestPd6(const std::string& path, std::uint64_t* counter)
 {
     static constexpr std::array<std::string_view, 11> codes = {"UT", "SA", "TS", "WI", "WS", "WE",
                                                                "WD", "BI", "BS", "BE", "BD"};
-    return ScanRatio(path, 100, kLineLimit, [](const std::string& line) {
+    return ScanRatio(path, counter, 100, kLineLimit, [](const std::string& line) {
         if (line.size() < 4 || line[0] != ':' || line[3] != ',')
             return false;
         const std::string_view code = std::string_view(line).substr(1, 2);
@@ -227,14 +245,14 @@ EResult TestPd6(const std::string& path)
     });
 }
 
-EResult TestDecodedIns(const std::string& path)
+EResult TestDecodedIns(const std::string& path, std::uint64_t* counter)
 {
     static constexpr std::array<std::string_view, 41> tags = {
         "FOGACC", "IMU   ", "IMU___", "INCSYS", "HINGE1", "HINGIS", "FYRDAL", "REF   ", "NAV___", "GPS   ", "GPSnv ",
         "GPS2nv", "GPSMnv", "GPS___", "GPS2__", "GPSM__", "UTC   ", "UTC___", "EV1   ", "EV2   ", "EV3   ", "EV4   ",
         "LOG   ", "LOG___", "LOGEM ", "LOGEM_", "WATTRK", "WLOG__", "DEPTH ", "DEPTH_", "USBL  ", "USBLnv", "USBL__",
         "LBL   ", "LBLnv ", "LBL___", "VEXA  ", "TEMP__", "SYNEXT", "MISSED", "UNKNOW"};
-    return ScanRatio(path, 100, kLongLineLimit, [](const std::string& line) {
+    return ScanRatio(path, counter, 100, kLongLineLimit, [](const std::string& line) {
         if (line.size() < 7 || line[6] != ':')
             return false;
         const std::string_view tag = std::string_view(line).substr(0, 6);
@@ -274,21 +292,22 @@ bool IsEventLine(std::string line, const Metier_UserInterface_Text::CDateTimeAda
     return fields[2].empty() || ParseUnsignedLong(fields[2], number, 10);
 }
 
-EResult TestEvents(const std::string& path)
+EResult TestEvents(const std::string& path, std::uint64_t* counter)
 {
-    CRegularFile file(path);
-    if (file.Get() == nullptr)
+    CRegularFile file(path, counter);
+    if (!file.IsOpen())
         return EResult::NoMatch;
     Metier_UserInterface_Text::CDateTimeAdaptor dates;
     dates.SetNotation(Metier_UserInterface_Text::DateNotation::YearMonthDay);
-    CLineReader reader(file.Get(), kLongLineLimit);
+    // A line too long for an event line ends the test: nothing after it is read.
+    CLineReader reader(file, kLongLineLimit);
     std::string line;
     int good = 0;
     for (int i = 0; i < 20; ++i) {
         const ERead read = reader.Read(line);
         if (read == ERead::Error)
             return EResult::Error;
-        if (read == ERead::End)
+        if (read == ERead::End || read == ERead::TooLong)
             break;
         if (read == ERead::Line && IsEventLine(line, dates) && ++good >= 4)
             return EResult::Match;
@@ -296,31 +315,31 @@ EResult TestEvents(const std::string& path)
     return EResult::NoMatch;
 }
 
-EResult TestFirstLine(const std::string& path, std::string_view header)
+EResult TestFirstLine(const std::string& path, std::uint64_t* counter, std::string_view header)
 {
-    return ScanLines(path, 1, kLineLimit, [header](const std::string& line) { return StartsWith(line, header); });
+    return ScanLines(path, counter, 1, kLineLimit, [header](const std::string& line) { return StartsWith(line, header); });
 }
 
 } // namespace
 
-bool DetectDataFileType(E_dataFileType& type, const std::string& path)
+bool DetectDataFileType(E_dataFileType& type, const std::string& path, std::uint64_t* bytesRead)
 {
     using namespace Outils_Application;
     type = kDataFileUnrecognised;
     {
-        CRegularFile file(path);
-        if (file.Get() == nullptr)
+        CRegularFile file(path, bytesRead);
+        if (!file.IsOpen())
             return false;
-        if (IsPacketFile(file.Get())) {
+        if (IsPacketFile(file)) {
             type = kDataFilePacketFile;
             return true;
         }
-        if (std::ferror(file.Get()))
+        if (file.Failed())
             return false;
     }
     struct STest {
         E_dataFileType type;
-        EResult (*run)(const std::string&);
+        EResult (*run)(const std::string&, std::uint64_t*);
     };
     // Platform orientation (11) is tried before USBL (10).
     static constexpr STest tests[] = {
@@ -331,13 +350,17 @@ bool DetectDataFileType(E_dataFileType& type, const std::string& path)
         {kDataFilePd6, TestPd6},
         {kDataFileDecodedIns, TestDecodedIns},
         {kDataFileEvents, TestEvents},
-        {kDataFileRange, [](const std::string& p) { return TestFirstLine(p, "RANGE TO MARVO INS EXTERNAL DATA"); }},
+        {kDataFileRange,
+         [](const std::string& p, std::uint64_t* c) { return TestFirstLine(p, c, "RANGE TO MARVO INS EXTERNAL DATA"); }},
         {kDataFilePlatformOrientation,
-         [](const std::string& p) { return TestFirstLine(p, "PLATFORM ORIENTATION TO MARVO INS EXTERNAL DATA"); }},
-        {kDataFileUsbl, [](const std::string& p) { return TestFirstLine(p, "USBL TO MARVO INS EXTERNAL DATA"); }},
+         [](const std::string& p, std::uint64_t* c) {
+             return TestFirstLine(p, c, "PLATFORM ORIENTATION TO MARVO INS EXTERNAL DATA");
+         }},
+        {kDataFileUsbl,
+         [](const std::string& p, std::uint64_t* c) { return TestFirstLine(p, c, "USBL TO MARVO INS EXTERNAL DATA"); }},
     };
     for (const STest& test : tests) {
-        switch (test.run(path)) {
+        switch (test.run(path, bytesRead)) {
         case EResult::Error:
             return false;
         case EResult::Match:

@@ -34,6 +34,13 @@ bool RecordingGrid::OpenChoiceList(CHGItmCombo& row, CHGItmComboCtrl&, const CGr
     return true;
 }
 
+void RecordingGrid::RowsAboutToMove()
+{
+    rowsMoving.push_back(GetVisibleIndex(GetFirstDisplayedItem()));
+    if (onRowsMoving)
+        onRowsMoving();
+}
+
 void RecordingPainter::FillRect(const CGridRect& rect, GridColor color)
 {
     calls.push_back({'F', rect, color, {}, false, 0});

@@ -3,6 +3,7 @@
 #include "gui/app/grid/model/GridPainter.h"
 #include "gui/app/grid/model/HierarchicalGrid.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,8 @@ public:
     bool OpenChoiceList(Outils_Controles_HierarchicalGrid::CHGItmCombo& row,
                         Outils_Controles_HierarchicalGrid::CHGItmComboCtrl& list,
                         const CGridRect& item) override;
+    // Counts the calls, each seeing where the rows still are; `onRowsMoving` runs in it.
+    void RowsAboutToMove() override;
 
     int invalidations = 0;
     std::vector<CGridRect> invalidatedRects;
@@ -37,6 +40,9 @@ public:
     CGridRect editedRect;
     int editorsOpened = 0;
     int listsOpened = 0;
+    // The first displayed row's index at each RowsAboutToMove.
+    std::vector<int> rowsMoving;
+    std::function<void()> onRowsMoving;
 };
 
 // Records the drawing calls of a paint.

@@ -4,6 +4,7 @@
 #include "common/kvf/KvfRecords.h"
 #include "common/kvf/velin/KvfVelinFileV3.h"
 #include "common/kvf/velin/VelinPackets.h"
+#include "model/files/DataFile.h"
 #include "model/parameters/ParametersFile.h"
 #include "model/sensors/Sensors.h"
 #include "testsupport/sim/AidingSimulator.h"
@@ -150,25 +151,18 @@ private:
     std::int64_t m_emitted = 0;
 };
 
-Metier_Velmar::CVlmDataFileChannel* AddChannel(Metier_Velmar::CVlmSimulationParameters& p, E_velinChannel slot)
-{
-    auto channel = std::make_unique<Metier_Velmar::CVlmDataFileChannel>();
-    channel->m_owner = p.m_inputDataFile.get();
-    channel->m_channelId = static_cast<std::uint16_t>(slot);
-    channel->m_name = CKvfVelinFileV3::ChannelName(slot);
-    channel->m_description = CKvfVelinFileV3::ChannelDescription(slot);
-    auto* raw = channel.get();
-    p.m_inputDataFile->m_channels.push_back(std::move(channel));
-    return raw;
-}
-
+// A sensor bound to its channel of the input file, as the project's channels were read from
+// the file's channel table (null when the file has no such channel).
 template <class T>
 T* AddSensor(Metier_Velmar::CVlmSimulationParameters& p, E_velinChannel slot,
              std::initializer_list<const char*> groups, const Vec3& arm)
 {
+    Metier_Velmar::CVlmDataFileChannel* channel = p.m_inputDataFile->FindChannelById(static_cast<std::uint16_t>(slot));
+    if (channel == nullptr)
+        return nullptr;
     auto sensor = std::make_unique<T>();
     sensor->m_parameters = &p;
-    sensor->m_channel = AddChannel(p, slot);
+    sensor->m_channel = channel;
     for (const char* name : groups) {
         auto group = std::make_unique<Metier_Velmar::CVlmRejectionGroup>();
         group->m_owner = sensor.get();
@@ -194,6 +188,12 @@ bool WriteParameters(const MissionOptions& o, MissionResult& r)
     p.m_simulationEnd = CDateTimeSpan(static_cast<std::int64_t>(std::llround(o.duration * kTicksPerSecond)));
     p.m_inputDataFile->m_path = r.input.string();
     p.m_outputDataFile->m_path = r.output.string();
+    // The channels as a new project takes them from the file (names, and sensor classes as
+    // descriptions), so that the channel chooser lists each sensor's own.
+    if (!Metier_Velmar::ReadChannelTable(r.input.string(), *p.m_inputDataFile)) {
+        r.error = "cannot read the channels of " + r.input.string();
+        return false;
+    }
 
     auto& ins = *p.m_insConfiguration;
     ins.m_roughMisalignment = 0;
@@ -204,12 +204,13 @@ bool WriteParameters(const MissionOptions& o, MissionResult& r)
     ins.m_insType->m_saturation = 2; // sea
     ins.m_insType->m_algorithm = 1;
 
-    if (o.gpsRate > 0)
-        AddSensor<Metier_Velmar::CVlmSensorGps>(p, E_velinGps1, {"Horizontal", "Vertical"}, kGpsArm);
-    if (o.dvlRate > 0)
-        AddSensor<Metier_Velmar::CVlmSensorDvl>(p, E_velinDvlBottomTrack, {"Bottom speed", "Water speed"}, kDvlArm);
-    if (o.depthRate > 0)
-        AddSensor<Metier_Velmar::CVlmSensorDepth>(p, E_velinDepth, {"Depth"}, kDepthArm);
+    if (o.gpsRate > 0 && !AddSensor<Metier_Velmar::CVlmSensorGps>(p, E_velinGps1, {"Horizontal", "Vertical"}, kGpsArm))
+        return false;
+    if (o.dvlRate > 0 &&
+        !AddSensor<Metier_Velmar::CVlmSensorDvl>(p, E_velinDvlBottomTrack, {"Bottom speed", "Water speed"}, kDvlArm))
+        return false;
+    if (o.depthRate > 0 && !AddSensor<Metier_Velmar::CVlmSensorDepth>(p, E_velinDepth, {"Depth"}, kDepthArm))
+        return false;
 
     return Metier_Velmar::WriteParametersFile(p, r.parameters.string(), r.error);
 }

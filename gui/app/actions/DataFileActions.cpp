@@ -140,6 +140,8 @@ bool CVlmActChangeDataFileTimeOffset::Execute() {
         return false;
     if (!project->HoldsDataFile(m_dataFile))
         return false; // the main input and output files keep their offset
+    if (m_dataFile->m_timeOffset == m_timeOffset)
+        return true;
     m_dataFile->m_timeOffset = m_timeOffset;
     Changed(Application_Velmar::kHintDataFileTimeOffsetChanged, m_dataFile);
     return true;

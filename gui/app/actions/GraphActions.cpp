@@ -128,6 +128,8 @@ bool CVlmActAdd1DCurve::Execute() {
 bool CVlmActChange1DCurve::Execute() {
     if (SettingsOf(GetProject()) == nullptr || m_curve == nullptr)
         return false;
+    if (m_curve->m_title == m_name && m_curve->m_color == m_colour)
+        return true;
     m_curve->m_title = m_name;
     m_curve->m_color = m_colour;
     Changed(kHint1DCurveChanged, m_curve);

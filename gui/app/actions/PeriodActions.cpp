@@ -52,6 +52,8 @@ bool CVlmActAddAltitudeMode::Execute() {
 bool CVlmActChangeZupt::Execute() {
     if (GetProject() == nullptr || m_zupt == nullptr)
         return false;
+    if (m_zupt->m_mode == m_mode && m_zupt->m_begin == m_begin && m_zupt->m_end == m_end)
+        return true;
     m_zupt->m_mode = m_mode;
     m_zupt->m_begin = m_begin;
     m_zupt->m_end = m_end;
@@ -62,6 +64,8 @@ bool CVlmActChangeZupt::Execute() {
 bool CVlmActChangeOutputRate::Execute() {
     if (GetProject() == nullptr || m_outputRate == nullptr)
         return false;
+    if (m_outputRate->m_rate == m_rate && m_outputRate->m_begin == m_begin && m_outputRate->m_end == m_end)
+        return true;
     m_outputRate->m_rate = m_rate;
     m_outputRate->m_begin = m_begin;
     m_outputRate->m_end = m_end;
@@ -72,6 +76,8 @@ bool CVlmActChangeOutputRate::Execute() {
 bool CVlmActChangeAltitudeMode::Execute() {
     if (GetProject() == nullptr || m_altitudeMode == nullptr)
         return false;
+    if (m_altitudeMode->m_mode == m_mode && m_altitudeMode->m_begin == m_begin && m_altitudeMode->m_end == m_end)
+        return true;
     m_altitudeMode->m_mode = m_mode;
     m_altitudeMode->m_begin = m_begin;
     m_altitudeMode->m_end = m_end;

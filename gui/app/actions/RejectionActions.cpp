@@ -49,6 +49,8 @@ bool CVlmActAddRejectionInstruction::Execute() {
 bool CVlmActChangeRejectionInstruction::Execute() {
     if (GetProject() == nullptr || m_instruction == nullptr)
         return false;
+    if (m_instruction->m_mode == m_mode && m_instruction->m_begin == m_begin && m_instruction->m_end == m_end)
+        return true;
     m_instruction->m_mode = m_mode;
     m_instruction->m_begin = m_begin;
     m_instruction->m_end = m_end;

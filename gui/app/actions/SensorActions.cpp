@@ -2,6 +2,7 @@
 
 #include "gui/app/actions/ActionMessages.h"
 #include "gui/app/actions/DataFileActions.h"
+#include "gui/app/actions/SameValues.h"
 
 
 namespace Application_Velmar_Action {
@@ -64,6 +65,8 @@ bool CVlmActAddSensor::Execute() {
     bool CVlmActChangeSensor##Kind::Execute() {                                                    \
         if (GetProject() == nullptr || m_sensor == nullptr)                                        \
             return false;                                                                          \
+        if (Same(*m_sensor->m_leverArm, m_leverArm))                                               \
+            return true;                                                                           \
         *m_sensor->m_leverArm = m_leverArm;                                                        \
         Changed(kHintSensorChanged, m_sensor);                                                     \
         return true;                                                                               \
@@ -79,6 +82,10 @@ VLM_CHANGE_LEVER_ARM_EXECUTE(Usbl)
 bool CVlmActChangeSensorDvl::Execute() {
     if (GetProject() == nullptr || m_sensor == nullptr)
         return false;
+    if (Same(*m_sensor->m_leverArm, m_leverArm) && Same(*m_sensor->m_misalignment, m_misalignment) &&
+        m_sensor->m_scaleFactor == m_scaleFactor && m_sensor->m_currentModel->m_amplitude == m_currentAmplitude &&
+        m_sensor->m_currentModel->m_time == m_currentTime && Same(*m_sensor->m_speedBias, m_speedBias))
+        return true;
     *m_sensor->m_leverArm = m_leverArm;
     *m_sensor->m_misalignment = m_misalignment;
     m_sensor->m_scaleFactor = m_scaleFactor;
@@ -92,6 +99,9 @@ bool CVlmActChangeSensorDvl::Execute() {
 bool CVlmActChangeSensorOdometer::Execute() {
     if (GetProject() == nullptr || m_sensor == nullptr)
         return false;
+    if (Same(*m_sensor->m_leverArm, m_leverArm) && Same(*m_sensor->m_misalignment, m_misalignment) &&
+        m_sensor->m_scaleFactor == m_scaleFactor)
+        return true;
     *m_sensor->m_leverArm = m_leverArm;
     *m_sensor->m_misalignment = m_misalignment;
     m_sensor->m_scaleFactor = m_scaleFactor;
@@ -102,6 +112,10 @@ bool CVlmActChangeSensorOdometer::Execute() {
 bool CVlmActChangeSensorPlatformOrientation::Execute() {
     if (GetProject() == nullptr || m_sensor == nullptr)
         return false;
+    if (Same(*m_sensor->m_insLeverArm, m_insLeverArm) && Same(*m_sensor->m_insMisalignment, m_insMisalignment) &&
+        Same(*m_sensor->m_platformLeverArm, m_platformLeverArm) &&
+        Same(*m_sensor->m_platformMisalignment, m_platformMisalignment))
+        return true;
     *m_sensor->m_insLeverArm = m_insLeverArm;
     *m_sensor->m_insMisalignment = m_insMisalignment;
     *m_sensor->m_platformLeverArm = m_platformLeverArm;
@@ -113,6 +127,8 @@ bool CVlmActChangeSensorPlatformOrientation::Execute() {
 bool CVlmActChangeSensorEventMarker::Execute() {
     if (GetProject() == nullptr || m_sensor == nullptr)
         return false;
+    if (m_sensor->m_eventId == m_eventId)
+        return true;
     m_sensor->m_eventId = m_eventId;
     Changed(kHintSensorChanged, m_sensor);
     return true;
@@ -121,6 +137,9 @@ bool CVlmActChangeSensorEventMarker::Execute() {
 bool CVlmActChangeGpsStdDevThreshold::Execute() {
     if (GetProject() == nullptr || m_threshold == nullptr)
         return false;
+    if (m_threshold->m_latitude == m_latitude && m_threshold->m_longitude == m_longitude &&
+        m_threshold->m_altitude == m_altitude)
+        return true;
     m_threshold->m_latitude = m_latitude;
     m_threshold->m_longitude = m_longitude;
     m_threshold->m_altitude = m_altitude;
@@ -131,6 +150,8 @@ bool CVlmActChangeGpsStdDevThreshold::Execute() {
 bool CVlmActChangeSensorTimeOffset::Execute() {
     if (GetProject() == nullptr || m_sensor == nullptr)
         return false;
+    if (m_sensor->m_timeOffset == m_timeOffset)
+        return true;
     m_sensor->m_timeOffset = m_timeOffset;
     Changed(kHintSensorTimeOffsetChanged, m_sensor);
     return true;
@@ -139,6 +160,8 @@ bool CVlmActChangeSensorTimeOffset::Execute() {
 bool CVlmActChangeSensorSynchronizedOutput::Execute() {
     if (GetProject() == nullptr || m_sensor == nullptr)
         return false;
+    if (m_sensor->m_synchronizedOutput == m_synchronizedOutput)
+        return true;
     m_sensor->m_synchronizedOutput = m_synchronizedOutput;
     Changed(kHintSensorSynchronizedOutputChanged, m_sensor);
     return true;
@@ -149,6 +172,8 @@ bool CVlmActChangeSensorDataFileChannel::Execute() {
     if (project == nullptr || m_sensor == nullptr)
         return false;
     Metier_Velmar::CVlmDataFileChannel* old = m_sensor->m_channel;
+    if (old == m_channel)
+        return true;
     m_sensor->m_channel = m_channel;
     // A sensor loaded without a channel has no old file to offer for removal.
     CVlmDataFile* oldFile = old != nullptr ? old->m_owner : nullptr;

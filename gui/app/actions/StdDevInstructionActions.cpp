@@ -15,6 +15,11 @@ IMPLEMENT_DYNAMIC_CLASS(CVlmActChangeOdometerStdDevInstruction, Application_Velm
 namespace {
 
 template <class Instruction>
+bool SamePeriod(const Instruction& instruction, std::int32_t mode, const CDateTimeSpan& begin, const CDateTimeSpan& end) {
+    return instruction.m_mode == mode && instruction.m_begin == begin && instruction.m_end == end;
+}
+
+template <class Instruction>
 void SetPeriod(Instruction& instruction, std::int32_t mode, const CDateTimeSpan& begin, const CDateTimeSpan& end) {
     instruction.m_mode = mode;
     instruction.m_begin = begin;
@@ -27,6 +32,8 @@ void SetPeriod(Instruction& instruction, std::int32_t mode, const CDateTimeSpan&
     bool CVlmActChange##Kind##StdDevInstruction::Execute() {                                       \
         if (GetProject() == nullptr || m_instruction == nullptr)                                   \
             return false;                                                                          \
+        if (SamePeriod(*m_instruction, m_mode, m_begin, m_end) && m_instruction->m_value == m_value) \
+            return true;                                                                           \
         SetPeriod(*m_instruction, m_mode, m_begin, m_end);                                         \
         m_instruction->m_value = m_value;                                                          \
         Changed(hint, m_instruction);                                                              \
@@ -42,6 +49,10 @@ VLM_SINGLE_STDDEV_EXECUTE(EMLog, kHintEMLogStdDevInstructionChanged)
     bool CVlmActChange##Kind##StdDevInstruction::Execute() {                                       \
         if (GetProject() == nullptr || m_instruction == nullptr)                                   \
             return false;                                                                          \
+        if (SamePeriod(*m_instruction, m_mode, m_begin, m_end) && m_instruction->m_latitude == m_latitude && \
+            m_instruction->m_longitude == m_longitude && m_instruction->m_crossvariance == m_crossvariance && \
+            m_instruction->m_altitude == m_altitude)                                               \
+            return true;                                                                           \
         SetPeriod(*m_instruction, m_mode, m_begin, m_end);                                         \
         m_instruction->m_latitude = m_latitude;                                                    \
         m_instruction->m_longitude = m_longitude;                                                  \
@@ -59,6 +70,9 @@ VLM_POSITION_STDDEV_EXECUTE(Usbl, kHintUsblStdDevInstructionChanged)
     bool CVlmActChange##Kind##StdDevInstruction::Execute() {                                       \
         if (GetProject() == nullptr || m_instruction == nullptr)                                   \
             return false;                                                                          \
+        if (SamePeriod(*m_instruction, m_mode, m_begin, m_end) && m_instruction->m_x == m_x &&     \
+            m_instruction->m_y == m_y && m_instruction->m_z == m_z)                                \
+            return true;                                                                           \
         SetPeriod(*m_instruction, m_mode, m_begin, m_end);                                         \
         m_instruction->m_x = m_x;                                                                  \
         m_instruction->m_y = m_y;                                                                  \

@@ -10,7 +10,8 @@ namespace Application_Velmar {
 
 // A user action on the project of a document (not owned). Execute refuses silently when the
 // document has no project; a refusal with a reason shows its message and changes nothing; a
-// change marks the document modified (and its parameters changed) and sends one hint.
+// change marks the document modified (and its parameters changed) and sends one hint; a
+// change to the values the model holds already succeeds without either.
 class CVlmUserAction : public Application::CUserAction {
     DECLARE_DYNAMIC_CLASS(CVlmUserAction)
 public:

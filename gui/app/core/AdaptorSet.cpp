@@ -97,7 +97,8 @@ void CVlmAdaptorSet::RegisterUnits()
     Register(m_distance, distanceUnits, "m");
     Register(m_attitude, kAngleUnits, "°");
     Register(m_crossvariance, {{"m²", "square meter", 1, 1}}, "m²");
-    Register(m_scaleFactor, {{"%", "percent", 1, 1}}, "%");
+    // Scale factors are held as fractions (1 keeps a value, 0.008 adds 0.8 %) and shown in percent.
+    Register(m_scaleFactor, {{"%", "percent", 1, 100}}, "%");
     Register(m_timeDrift, {{"µs", "microsecond", 1, 1000000}, {"ms", "milisecond", 1, 1000}, {"s", "second", 1, 1}}, "ms");
     // Raw increments of the input file: one milliarcsecond and 1e-7 m/s.
     Register(m_rawFogMeasurement,

@@ -1,5 +1,7 @@
 #include "gui/app/frame/Appearance.h"
 
+#include "gui/app/grid/HierarchicalGridControl.h"
+
 #include <QApplication>
 #include <QStyle>
 #include <QStyleFactory>
@@ -77,6 +79,10 @@ void ApplyAppearanceToApplication(int code)
 {
     if (QApplication::style() == nullptr || QApplication::style()->name().compare(QStringLiteral("fusion"), Qt::CaseInsensitive) != 0)
         QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    // The black and silver themes reach the property grids too; the others keep the grids'
+    // own light colours.
+    const int theme = NormalizedAppearance(code);
+    Outils_Controles_HierarchicalGrid::CHierarchicalGridControl::SetFollowPalette(theme == 2 || theme == 3);
     QApplication::setPalette(AppearancePalette(code));
 }
 

@@ -8,7 +8,8 @@ namespace Application_Velmar {
 // other code is "blue".
 int NormalizedAppearance(int code);
 QPalette AppearancePalette(int code);
-// Installs the Fusion style (once) and the theme's palette on the application.
+// Installs the Fusion style (once) and the theme's palette on the application; the property
+// grids paint with the palette in the black and silver themes.
 void ApplyAppearanceToApplication(int code);
 
 } // namespace Application_Velmar

@@ -20,6 +20,54 @@
 
 namespace Outils_Controles_HierarchicalGrid {
 
+namespace {
+
+bool g_followPalette = false;
+
+} // namespace
+
+void CHierarchicalGridControl::SetFollowPalette(bool follow)
+{
+    g_followPalette = follow;
+    for (QWidget* widget : QApplication::allWidgets())
+        if (auto* grid = qobject_cast<CHierarchicalGridControl*>(widget))
+            grid->TakePaletteColors();
+}
+
+bool CHierarchicalGridControl::GetFollowPalette()
+{
+    return g_followPalette;
+}
+
+void CHierarchicalGridControl::TakePaletteColors()
+{
+    if (!g_followPalette) {
+        SetThemeColors(std::nullopt);
+        return;
+    }
+    const QPalette colours = palette();
+    const QColor ground = colours.color(QPalette::AlternateBase);
+    const QColor text = colours.color(QPalette::Text);
+    // Lines a quarter of the way from the ground to the text show on light and dark themes.
+    const QColor line((ground.red() * 3 + text.red()) / 4, (ground.green() * 3 + text.green()) / 4,
+                      (ground.blue() * 3 + text.blue()) / 4);
+    ThemeColors theme;
+    theme.background = FromQColor(ground);
+    theme.highlight = FromQColor(colours.color(QPalette::Highlight));
+    theme.text = FromQColor(text);
+    theme.highlightedText = FromQColor(colours.color(QPalette::HighlightedText));
+    theme.line = FromQColor(line);
+    theme.boxFrame = FromQColor(line);
+    SetThemeColors(theme);
+}
+
+void CHierarchicalGridControl::changeEvent(QEvent* event)
+{
+    QAbstractScrollArea::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ApplicationPaletteChange)
+        TakePaletteColors();
+}
+
 CHierarchicalGridControl::CHierarchicalGridControl(QWidget* parent)
     : QAbstractScrollArea(parent), m_normalFont(QApplication::font()), m_boldFont(m_normalFont)
 {
@@ -37,6 +85,7 @@ CHierarchicalGridControl::CHierarchicalGridControl(QWidget* parent)
     verticalScrollBar()->setSingleStep(1);
     viewport()->setMouseTracking(true);
     viewport()->setAutoFillBackground(false);
+    TakePaletteColors();
 }
 
 CHierarchicalGridControl::~CHierarchicalGridControl()
@@ -146,6 +195,16 @@ bool CHierarchicalGridControl::OpenChoiceList(CHGItmCombo& row, CHGItmComboCtrl&
         return false;
     }
     return true;
+}
+
+void CHierarchicalGridControl::RowsAboutToMove()
+{
+    // As a focus loss: a text editor drops its text, a choice list keeps its choice.
+    if (m_editor)
+        m_editor->EndEdit(true);
+    for (auto& [list, box] : m_listBoxes)
+        if (box->isVisible() && list->GetAttachedItem())
+            box->EndEdit(false, false);
 }
 
 void CHierarchicalGridControl::SyncClientSize()

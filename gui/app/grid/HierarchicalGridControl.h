@@ -35,6 +35,12 @@ public:
     bool CreateChoiceListWindow(CHGItmComboCtrl& list) override;
     bool OpenTextEditor(CHGItmEdit& row, const CGridRect& item) override;
     bool OpenChoiceList(CHGItmCombo& row, CHGItmComboCtrl& list, const CGridRect& item) override;
+    void RowsAboutToMove() override;
+
+    // Whether grids paint with the application palette's colours instead of their owners'
+    // (dark and silver themes); grids that exist follow at once, later ones at creation.
+    static void SetFollowPalette(bool follow);
+    static bool GetFollowPalette();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -47,11 +53,14 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     // Takes the viewport's size when it differs from the grid's client size.
     void SyncClientSize();
     void EndColumnDragAfterLostGrab();
+    // The palette's colours while grids follow it, else none.
+    void TakePaletteColors();
 
     QFont m_normalFont;
     QFont m_boldFont;

@@ -4,6 +4,7 @@
 
 #include <QDesktopServices>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QUrl>
@@ -25,6 +26,14 @@ CConverterDialog::CConverterDialog(QWidget* parent) : QDialog(parent)
     m_progress->setRange(0, 100);
     m_progress->setValue(0);
     m_progress->setTextVisible(false);
+    m_status = new QLabel(this);
+    m_status->setObjectName("status");
+    m_status->setWordWrap(true);
+    m_status->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    QPalette warning = m_status->palette();
+    warning.setColor(QPalette::WindowText, QColor(0xC8, 0x28, 0x28));
+    m_status->setPalette(warning);
+    m_status->hide();
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(m_button);
@@ -32,6 +41,7 @@ CConverterDialog::CConverterDialog(QWidget* parent) : QDialog(parent)
     m_layout = new QVBoxLayout(this);
     m_layout->addWidget(m_grid, 1);
     m_layout->addLayout(buttons);
+    m_layout->addWidget(m_status);
 
     connect(m_button, &QPushButton::clicked, this, [this] { OnStartButton(); });
     m_timer.setInterval(500);
@@ -48,6 +58,12 @@ void CConverterDialog::SetButtonText(const std::string& text)
 void CConverterDialog::SetProgressPosition(int position)
 {
     m_progress->setValue(position);
+}
+
+void CConverterDialog::SetStatusText(const std::string& text)
+{
+    m_status->setText(QString::fromStdString(text));
+    m_status->setVisible(!text.empty());
 }
 
 void CConverterDialog::StartTimer()

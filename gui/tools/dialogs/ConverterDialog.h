@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QTimer>
 
+class QLabel;
 class QProgressBar;
 class QPushButton;
 class QVBoxLayout;
@@ -17,7 +18,8 @@ class CHierarchicalGridControl;
 namespace Application_Velmar {
 
 // The window the converter dialogs share: the grid over the whole width, below it the
-// Start button and the progress bar side by side, then whatever the dialog adds. The
+// Start button and the progress bar side by side, the dialog's own line (why a run failed,
+// shown only then), then whatever the dialog adds. The
 // grid takes the height the window gains. Enter never ends the dialog; Esc and the close
 // box end it only when the rules allow (never while a child runs). The 500 ms timer and
 // the posts of the child's receiver run on this window's thread.
@@ -30,12 +32,14 @@ public:
     Outils_Controles_HierarchicalGrid::CHierarchicalGridControl* Grid() const { return m_grid; }
     QPushButton* StartButton() const { return m_button; }
     QProgressBar* ProgressBar() const { return m_progress; }
+    QLabel* StatusLine() const { return m_status; }
     bool IsTimerActive() const { return m_timer.isActive(); }
     // IDOK or IDCANCEL once the dialog has ended.
     int GetResult() const { return result() == QDialog::Accepted ? IDOK : IDCANCEL; }
 
     void SetButtonText(const std::string& text) override;
     void SetProgressPosition(int position) override;
+    void SetStatusText(const std::string& text) override;
     void StartTimer() override;
     void KillTimer() override;
     void EndDialog(int result) override;
@@ -59,6 +63,7 @@ private:
     Outils_Controles_HierarchicalGrid::CHierarchicalGridControl* m_grid = nullptr;
     QPushButton* m_button = nullptr;
     QProgressBar* m_progress = nullptr;
+    QLabel* m_status = nullptr;
     QVBoxLayout* m_layout = nullptr;
     QTimer m_timer;
     CQtDialogDispatcher m_dispatcher{this};

@@ -107,6 +107,36 @@ TEST(DataFileTypeDetection, KindsAndTheirEdges)
     }
 }
 
+TEST(DataFileTypeDetection, EachTestStopsOneCharacterPastItsLineLimit)
+{
+    // Magic 3 bytes; seven line tests of 254 characters, one more each; the binary test's 512
+    // bytes; the decoded-log and event tests at 1023, one more each.
+    const std::uint64_t bound = 3 + 7 * 255 + 512 + 2 * 1024;
+    const std::string noLineFeed(4 << 20, 'x');
+    std::string longLines;
+    while (longLines.size() < noLineFeed.size())
+        longLines += std::string(3000, 'y') + "\n";
+    const std::vector<Case> cases = {
+        {"no line feed", noLineFeed, 0},
+        {"long lines", longLines, 0},
+        {"a short line first", "junk\n" + noLineFeed, 0},
+    };
+    testsupport::TempDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto path = dir / "file";
+        ASSERT_TRUE(WriteFileBytes(path, c.bytes));
+        auto type = static_cast<E_dataFileType>(-1);
+        std::uint64_t bytesRead = 0;
+        EXPECT_TRUE(DetectDataFileType(type, path.string(), &bytesRead));
+        EXPECT_EQ(type, c.type);
+        EXPECT_LE(bytesRead, bound);
+        if (c.name == "no line feed") {
+            EXPECT_EQ(bytesRead, bound);
+        }
+    }
+}
+
 TEST(DataFileTypeDetection, OnlyRegularFilesAreRead)
 {
     testsupport::TempDir dir;

@@ -474,4 +474,120 @@ TEST(ActionTable, NothingHappensWithoutAProject) {
     EXPECT_EQ(other->GetInstantValuesSettings()->m_measures.size(), 2u);
 }
 
+TEST(ActionTable, ChangesToTheValuesHeldMarkNothingAndSendNoHint) {
+    // Each change action built with the values its target holds, as a row confirmed by Enter
+    // without an edit builds it.
+    using namespace Metier_Velmar_Graphics;
+    using Make = std::function<std::unique_ptr<Application::CUserAction>(ActionFixture&)>;
+    const std::pair<const char*, Make> cases[] = {
+        {"data file time offset", [](ActionFixture& f) {
+             return std::make_unique<CVlmActChangeDataFileTimeOffset>(f.document.get(), f.Extra(), f.Extra()->m_timeOffset);
+         }},
+        {"GPS lever arm", [](ActionFixture& f) {
+             auto* gps = f.Sensor<CVlmSensorGps>();
+             return std::make_unique<CVlmActChangeSensorGps>(f.document.get(), gps, *gps->m_leverArm);
+         }},
+        {"USBL lever arm", [](ActionFixture& f) {
+             auto* usbl = f.Sensor<CVlmSensorUsbl>();
+             return std::make_unique<CVlmActChangeSensorUsbl>(f.document.get(), usbl, *usbl->m_leverArm);
+         }},
+        {"DVL settings", [](ActionFixture& f) {
+             auto* dvl = f.Sensor<CVlmSensorDvl>();
+             return std::make_unique<CVlmActChangeSensorDvl>(f.document.get(), dvl, *dvl->m_leverArm, *dvl->m_misalignment,
+                                                            dvl->m_scaleFactor, dvl->m_currentModel->m_amplitude,
+                                                            dvl->m_currentModel->m_time, *dvl->m_speedBias);
+         }},
+        {"odometer settings", [](ActionFixture& f) {
+             auto* odometer = f.Sensor<CVlmSensorOdometer>();
+             return std::make_unique<CVlmActChangeSensorOdometer>(f.document.get(), odometer, *odometer->m_leverArm,
+                                                                 *odometer->m_misalignment, odometer->m_scaleFactor);
+         }},
+        {"mount settings", [](ActionFixture& f) {
+             auto* mount = f.Sensor<CVlmSensorPlatformOrientation>();
+             return std::make_unique<CVlmActChangeSensorPlatformOrientation>(
+                 f.document.get(), mount, *mount->m_insLeverArm, *mount->m_insMisalignment, *mount->m_platformLeverArm,
+                 *mount->m_platformMisalignment);
+         }},
+        {"event id", [](ActionFixture& f) {
+             auto* marker = f.Sensor<CVlmSensorEventMarker>();
+             return std::make_unique<CVlmActChangeSensorEventMarker>(f.document.get(), marker, marker->m_eventId);
+         }},
+        {"GPS threshold", [](ActionFixture& f) {
+             CVlmGpsStdDevThreshold* t = f.Sensor<CVlmSensorGps>()->m_threshold.get();
+             return std::make_unique<CVlmActChangeGpsStdDevThreshold>(f.document.get(), t, t->m_latitude, t->m_longitude,
+                                                                     t->m_altitude);
+         }},
+        {"sensor time offset", [](ActionFixture& f) {
+             auto* depth = f.Sensor<CVlmSensorDepth>();
+             return std::make_unique<CVlmActChangeSensorTimeOffset>(f.document.get(), depth, depth->m_timeOffset);
+         }},
+        {"synchronized output", [](ActionFixture& f) {
+             auto* depth = f.Sensor<CVlmSensorDepth>();
+             return std::make_unique<CVlmActChangeSensorSynchronizedOutput>(f.document.get(), depth,
+                                                                           depth->m_synchronizedOutput);
+         }},
+        {"the same channel", [](ActionFixture& f) {
+             auto* gps2 = f.Sensor<CVlmSensorGps>(1);
+             return std::make_unique<CVlmActChangeSensorDataFileChannel>(f.document.get(), gps2, gps2->m_channel);
+         }},
+        {"ZUPT", [](ActionFixture& f) {
+             CVlmZupt* z = f.Parameters().m_zupts[0].get();
+             return std::make_unique<CVlmActChangeZupt>(f.document.get(), z, z->m_mode, z->m_begin, z->m_end);
+         }},
+        {"output rate", [](ActionFixture& f) {
+             CVlmOutputRate* r = f.Parameters().m_outputRates[0].get();
+             return std::make_unique<CVlmActChangeOutputRate>(f.document.get(), r, r->m_rate, r->m_begin, r->m_end);
+         }},
+        {"altitude mode", [](ActionFixture& f) {
+             CVlmAltitudeMode* m = f.Parameters().m_altitudeModes[0].get();
+             return std::make_unique<CVlmActChangeAltitudeMode>(f.document.get(), m, m->m_mode, m->m_begin, m->m_end);
+         }},
+        {"rejection instruction", [](ActionFixture& f) {
+             CVlmRejectionInstruction* i = f.Sensor<CVlmSensorGps>()->m_rejectionGroups[0]->m_instructions[0].get();
+             return std::make_unique<CVlmActChangeRejectionInstruction>(f.document.get(), i, i->m_mode, i->m_begin, i->m_end);
+         }},
+        {"DVL deviations", [](ActionFixture& f) {
+             CVlmDvlStdDevInstruction* i = f.Sensor<CVlmSensorDvl>()->m_waterTrackInstruction.get();
+             return std::make_unique<CVlmActChangeDvlStdDevInstruction>(f.document.get(), i, i->m_mode, i->m_begin,
+                                                                       i->m_end, i->m_x, i->m_y, i->m_z);
+         }},
+        {"GPS deviations", [](ActionFixture& f) {
+             CVlmGpsStdDevInstruction* i = f.Sensor<CVlmSensorGps>()->m_instruction.get();
+             return std::make_unique<CVlmActChangeGpsStdDevInstruction>(f.document.get(), i, i->m_mode, i->m_begin,
+                                                                       i->m_end, i->m_latitude, i->m_longitude,
+                                                                       i->m_crossvariance, i->m_altitude);
+         }},
+        {"depth deviation", [](ActionFixture& f) {
+             CVlmDepthStdDevInstruction* i = f.Sensor<CVlmSensorDepth>()->m_instruction.get();
+             return std::make_unique<CVlmActChangeDepthStdDevInstruction>(f.document.get(), i, i->m_mode, i->m_begin,
+                                                                         i->m_end, i->m_value);
+         }},
+        {"simulation parameters", [](ActionFixture& f) {
+             const CVlmSimulationParameters& p = f.Parameters();
+             return std::make_unique<CVlmActChangeSimulationParameters>(
+                 f.document.get(), p.m_processingMode, p.m_heaveAlgorithm, p.m_seaState, p.m_simulationBegin,
+                 p.m_simulationEnd, p.m_defaultOutputRate, p.m_gpsAltitudeReference, p.m_referencePosition);
+         }},
+        {"INS configuration", [](ActionFixture& f) {
+             const CVlmTavixConfiguration& c = *f.Parameters().m_insConfiguration;
+             return std::make_unique<CVlmActChangeTavixConfiguration>(
+                 f.document.get(), *c.m_factoryMisalignment, c.m_roughMisalignment, *c.m_fineMisalignment,
+                 *c.m_userMisalignment, *c.m_primaryLeverArm, *c.m_secondaryLeverArmA, *c.m_secondaryLeverArmB,
+                 *c.m_secondaryLeverArmC, *c.m_gravityCentreLeverArm);
+         }},
+        {"curve", [](ActionFixture& f) {
+             CVlm1DCurve* curve = dynamic_cast<CVlm1DGraphMeasure&>(*f.Graphs().m_graphs[0]).m_curves[0].get();
+             return std::make_unique<CVlmActChange1DCurve>(f.document.get(), curve, curve->m_title, curve->m_color);
+         }},
+    };
+    for (const auto& [what, make] : cases) {
+        SCOPED_TRACE(what);
+        ActionFixture f;
+        EXPECT_TRUE(f.Run(make(f)));
+        f.ExpectUntouched();
+        EXPECT_TRUE(f.ui.messages.empty());
+        EXPECT_EQ(Metier_Velmar::StoreProject(f.Project(), f.ProjectPath()), f.storedBefore);
+    }
+}
+
 } // namespace

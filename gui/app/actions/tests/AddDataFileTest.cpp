@@ -41,8 +41,8 @@ TEST(AddDataFile, APacketFileIsAddedWithItsAnalyzerWatchAndOffset) {
 
     ASSERT_EQ(f.ui.fileDialogs.size(), 1u);
     const FileDialogOptions& options = f.ui.fileDialogs[0].options;
-    EXPECT_EQ(options.filter, "Input data file|*.velin;*.nmea;*.txt;*.pd6|Marvo INS data file (*.velin)|*.velin|NMEA "
-                              "file (*.nmea, *.txt)|*.nmea;*.txt|RDI PD6 file (*.pd6)|*.pd6|All file (*.*)|*.*||");
+    EXPECT_EQ(options.filter, "Input data file|*.velin;*.nmea;*.txt;*.log;*.pd6|Marvo INS data file (*.velin)|*.velin|NMEA "
+                              "file (*.nmea, *.txt, *.log)|*.nmea;*.txt;*.log|RDI PD6 file (*.pd6)|*.pd6|All file (*.*)|*.*||");
     EXPECT_EQ(options.defaultExtension, "velin");
     EXPECT_TRUE(options.fileMustExist);
     EXPECT_TRUE(f.ui.messages.empty());

@@ -1,6 +1,7 @@
 #include "gui/app/core/config/ConfigurationStore.h"
 
 #include "adaptors/config/XmlConfigAdditions.h"
+#include "gui/app/core/config/ConfigurationRanges.h"
 #include "gui/app/core/config/VlmCnfConfigFile.h"
 #include "gui/core/StringTable.h"
 #include "platform/ModulePath.h"
@@ -79,7 +80,7 @@ std::vector<std::string> CVlmConfigurationStore::Load(CVlmCnfConfigFile& configu
     if (m_path.empty() || !Exists(m_path))
         return {};
     if (configuration.Load(m_path))
-        return {};
+        return ResetOutOfRangeValues(configuration);
     m_unreadable = true;
     return {Outils_Application::FormatMessageText(kIdsConfigurationUnreadable, {m_path, AsidePath(m_path)})};
 }

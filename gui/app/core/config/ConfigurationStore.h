@@ -35,7 +35,8 @@ public:
     const std::string& GetPath() const { return m_path; }
 
     // A missing file leaves the defaults silently; a file that does not load leaves them
-    // too and is reported.
+    // too and is reported; so is each value of a loaded file that is out of its range, which
+    // then takes its default.
     std::vector<std::string> Load(CVlmCnfConfigFile& configuration);
     // Writes the whole document (creating the file's folder); reports a failure.
     std::vector<std::string> Save(const CVlmCnfConfigFile& configuration);

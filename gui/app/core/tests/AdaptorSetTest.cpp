@@ -30,7 +30,7 @@ const UnitCase kUnitCases[] = {
      1.5, "1.500 °"},
     {"leverArm", [](CVlmAdaptorSet& s) -> CPhysicalValueAdaptor& { return s.GetLeverArmAdaptor().LengthXV3(); }, -0.25,
      "-0.250 m"},
-    {"scaleFactor", &CVlmAdaptorSet::GetScaleFactorAdaptor, 0.5, "0.50 %"},
+    {"scaleFactor", &CVlmAdaptorSet::GetScaleFactorAdaptor, 0.008, "0.80 %"}, // a fraction shown in percent
     {"currentSpeed", &CVlmAdaptorSet::GetCurrentSpeedAdaptor, 1.0, "1.00 m/s"},
     {"currentTime", &CVlmAdaptorSet::GetCurrentTimeAdaptor, 3600.4, "3600 s"},
     {"linearSpeed", &CVlmAdaptorSet::GetLinearSpeedAdaptor, 2.0, "2.00 m/s"},

@@ -188,6 +188,48 @@ TEST(ConfigFileTest, LoadedFileKeepsItsValuesAndUnknownEntriesAndGainsTheRest)
                      "viewValue viewMetadata viewProcessing settingsDialog printing ");
 }
 
+TEST(ConfigFileTest, OutOfRangeValuesTakeTheirDefaultsAndAreReported)
+{
+    testsupport::TempDir dir;
+    const std::string path = (dir / "MarvoINS.conf.xml").string();
+    ASSERT_TRUE(testsupport::WriteFileBytes(
+        path, Body("<simpleExporter><kml><idxChannel>7</idxChannel><leverArm>3</leverArm><value>0</value>"
+                   "<altitudeScaleFactor>abc</altitudeScaleFactor><altitudeOffset>-12.5</altitudeOffset></kml>"
+                   "<geo><idxFileFormat>-1</idxFileFormat></geo></simpleExporter>"
+                   "<simpleImporter><vexa><beaconNumber>0</beaconNumber></vexa><decodedTavix>"
+                   "<equipmentType> 99 </equipmentType><clockCycle>60</clockCycle></decodedTavix></simpleImporter>"
+                   "<view1D><extremumTransparency>255</extremumTransparency><cursor><width>1e300</width></cursor>"
+                   "</view1D>")));
+    CVlmCnfConfigFile configuration;
+    CVlmConfigurationStore store(path);
+    const std::vector<std::string> lines = store.Load(configuration);
+    const std::vector<std::string> expected = {
+        "Configuration value simpleExporter/kml/idxChannel \"7\" is out of range (0 to 6); its default \"0\" is used",
+        "Configuration value simpleExporter/kml/altitudeScaleFactor \"abc\" is not a number; its default \"1.0\" is used",
+        "Configuration value simpleExporter/kml/value \"0\" is out of range (1 to 2147483647); its default \"100\" is used",
+        "Configuration value simpleExporter/geo/idxFileFormat \"-1\" is out of range (0 to 2); its default \"0\" is used",
+        "Configuration value simpleImporter/vexa/beaconNumber \"0\" is out of range (1 to 127); its default \"1\" is used",
+        "Configuration value simpleImporter/decodedTavix/equipmentType \"99\" is out of range (1 to 16); its default \"9\" "
+        "is used",
+        "Configuration value view1D/cursor/width \"1e300\" is out of range (0 to 100); its default \"1.0\" is used",
+    };
+    EXPECT_EQ(lines, expected);
+    const auto& importer = *configuration.m_simpleImporter;
+    EXPECT_EQ(importer.m_decodedTavix->m_equipmentType->GetLong(), 9);
+    EXPECT_EQ(importer.m_decodedTavix->m_clockCycle->GetLong(), 60);
+    EXPECT_EQ(importer.m_vexa->m_beaconNumber->GetLong(), 1);
+    EXPECT_EQ(configuration.m_simpleExporter->m_kml->m_value->GetLong(), 100);
+    EXPECT_EQ(configuration.m_simpleExporter->m_kml->m_leverArm->GetLong(), 3);
+    EXPECT_EQ(configuration.m_simpleExporter->m_kml->m_altitudeOffset->GetDouble(), -12.5);
+    EXPECT_EQ(configuration.m_view1D->m_extremumTransparency->GetLong(), 255);
+    EXPECT_EQ(Application::GetFloat(*configuration.m_view1D->m_cursor->m_width), 1.0f);
+    // The file written at exit holds the defaults in their place.
+    ASSERT_TRUE(store.Save(configuration).empty());
+    CVlmCnfConfigFile reread;
+    CVlmConfigurationStore again(path);
+    EXPECT_TRUE(again.Load(reread).empty());
+}
+
 TEST(ConfigFileTest, WordCodesAndTheirWords)
 {
     CVlmCnfConfigFile configuration;

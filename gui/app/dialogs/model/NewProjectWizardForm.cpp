@@ -66,11 +66,11 @@ bool CNewProjectWizardForm::BrowseRecording()
         return false;
     m_recording = *chosen;
     m_focus = kEditRecording;
-    if (m_name.empty() && m_folder.empty()) {
-        const fs::path path(*chosen);
-        m_name = path.stem().string();
-        m_folder = path.parent_path().string();
-    }
+    const fs::path path(*chosen);
+    if (m_name.empty() || m_name == m_nameFromRecording)
+        m_name = m_nameFromRecording = path.stem().string();
+    if (m_folder.empty() || m_folder == m_folderFromRecording)
+        m_folder = m_folderFromRecording = path.parent_path().string();
     return true;
 }
 

@@ -36,8 +36,10 @@ public:
     CNewProjectWizardForm(const CNewProjectWizardForm&) = delete;
     CNewProjectWizardForm& operator=(const CNewProjectWizardForm&) = delete;
 
-    // Button "..." of the recording: a chosen file goes into its edit; when the name and the
-    // folder are both empty, they become the file's name without extension and its folder.
+    // Button "..." of the recording: a chosen file goes into its edit; the name becomes the
+    // file's name without extension and the folder its folder, each unless the operator gave
+    // it (typed it, or chose the folder): an empty text, or the one the last file put there,
+    // follows the file.
     bool BrowseRecording();
     // Button "..." of the INS configuration file.
     bool BrowseInsConfiguration();
@@ -74,6 +76,9 @@ private:
     const Outils_Application::IDataFileTypeDetection& m_detection;
     E_newProjectEdit m_focus = kEditNone;
     std::unique_ptr<Metier_Velmar::CVlmProject> m_project;
+    // The name and folder the last chosen recording gave.
+    std::string m_nameFromRecording;
+    std::string m_folderFromRecording;
 };
 
 } // namespace Dialogue_Velmar

@@ -1,8 +1,12 @@
 #include "gui/app/dialogs/DataFileChannelChooser.h"
 #include "gui/app/dialogs/DataFileChooser.h"
+#include "gui/app/model/ProjectFile.h"
+#include "model/parameters/ParametersFile.h"
 #include "model/parameters/SimulationParameters.h"
 #include "model/sensors/Sensors.h"
+#include "testsupport/TempDir.h"
 #include "testsupport/gui/qt/QtTestMain.h"
+#include "testsupport/mission/SampleMission.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -12,6 +16,8 @@
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace Dialogue_Velmar;
 using namespace Metier_Velmar;
@@ -119,6 +125,53 @@ TEST(DataFileChoosersTest, TheChannelChooserListsTheSensorsKindAndOkNeedsAChanne
         d.reject();
     }));
     EXPECT_EQ(arguments.channel, nullptr);
+}
+
+TEST(DataFileChoosersTest, OnTheSampleProjectEachSensorFindsItsOwnChannel)
+{
+    // The sample mission's project, written and read back as the program opens it.
+    testsupport::TempDir dir;
+    testsupport::mission::MissionOptions options;
+    options.duration = 20;
+    options.rate = 20;
+    options.alignment = 10;
+    options.outageLength = 0;
+    testsupport::mission::MissionResult mission;
+    ASSERT_TRUE(testsupport::mission::WriteSampleMission(dir.path(), options, mission)) << mission.error;
+    std::string error;
+    CVlmProject written;
+    written.m_parameters = ReadParametersFile(mission.parameters.string(), error);
+    ASSERT_NE(written.m_parameters, nullptr) << error;
+    const std::string projectPath = (dir / "mission.vlprj").string();
+    ASSERT_TRUE(WriteProjectFile(written, projectPath, error)) << error;
+    const std::unique_ptr<CVlmProject> project = ReadProjectFile(projectPath, error);
+    ASSERT_NE(project, nullptr) << error;
+    CVlmSimulationParameters& parameters = *project->GetParameters();
+    ASSERT_EQ(parameters.m_sensors.size(), 3u);
+
+    for (const auto& sensor : parameters.m_sensors) {
+        SCOPED_TRACE(sensor->GetRuntimeClass()->m_lpszClassName);
+        ASSERT_NE(sensor->m_channel, nullptr);
+        CDataFileChannelChooserArguments arguments;
+        arguments.parameters = &parameters;
+        arguments.sensor = sensor.get();
+        arguments.channel = sensor->m_channel;
+        const std::string own = sensor->m_channel->m_name + "|" + mission.input.string();
+        const bool ok = RunShown<CDataFileChannelChooser>(arguments, RunDataFileChannelChooser, [&](CDataFileChannelChooser& d) {
+            QTreeWidget* list = d.List();
+            ASSERT_EQ(list->topLevelItemCount(), 1);
+            const std::vector<std::string> texts = Texts(list->topLevelItem(0));
+            EXPECT_NE(std::find(texts.begin(), texts.end(), own), texts.end());
+            ASSERT_FALSE(list->selectedItems().isEmpty());
+            EXPECT_EQ(list->selectedItems()[0]->text(0).toStdString(), sensor->m_channel->m_name);
+            EXPECT_TRUE(d.OkButton()->isEnabled());
+            if (dynamic_cast<const CVlmSensorGps*>(sensor.get()))
+                testsupport::SaveScreenshot(d, "sample-channel-chooser");
+            d.accept();
+        });
+        EXPECT_TRUE(ok);
+        EXPECT_EQ(arguments.channel, sensor->m_channel);
+    }
 }
 
 TEST(DataFileChoosersTest, TheDataFileChooserListsEveryFileInOrder)

@@ -19,8 +19,10 @@
 #include "gui/app/shell/ShellTexts.h"
 #include "gui/app/frame/OutputWnd.h"
 #include "gui/app/core/config/VlmCnfSections.h"
+#include "gui/core/GraphDrawingStyles.h"
 #include "gui/app/frame/PlaceholderView.h"
 #include "gui/app/grid/HierarchicalGridControl.h"
+#include "gui/app/grid/QtGridPainter.h"
 #include "gui/app/grid/model/HGItmSection.h"
 #include "gui/app/grid/model/HGItmStatic.h"
 #include "gui/app/rows/ItmDataFiles.h"
@@ -538,6 +540,26 @@ TEST_F(AppTest, ConfigurationProblemsAreReported)
     EXPECT_EQ(ReadFileBytes(ConfigurationPath() + ".unreadable"), "<configuration");
     EXPECT_TRUE(std::filesystem::exists(ConfigurationPath()));
 
+    // Out of range: each value said in the output panel, its default in use.
+    ASSERT_TRUE(WriteFileBytes(ConfigurationPath(),
+                               "<configuration><simpleImporter><decodedTavix><equipmentType>99</equipmentType>"
+                               "</decodedTavix></simpleImporter><view1D><cursor><width>1e300</width></cursor>"
+                               "</view1D></configuration>"));
+    {
+        CVlmApp app(Environment());
+        ASSERT_TRUE(app.InitInstance({}));
+        const std::string text = OutputText(app);
+        EXPECT_NE(text.find("simpleImporter/decodedTavix/equipmentType \"99\" is out of range (1 to 16); its default "
+                            "\"9\" is used"),
+                  std::string::npos)
+            << text;
+        EXPECT_NE(text.find("view1D/cursor/width \"1e300\" is out of range"), std::string::npos) << text;
+        EXPECT_EQ(Presentation::GetGraphDrawingStyles().cursorWidth, 1.0f);
+        EXPECT_TRUE(services.messages.empty());
+        app.OnAppExit();
+        app.ExitInstance(0);
+    }
+
     // Not saved at exit: a message box names the file.
     SVlmAppEnvironment environment = Environment();
     ASSERT_TRUE(WriteFileBytes(folder / "plain", "a file, not a folder"));
@@ -638,9 +660,18 @@ TEST_F(AppTest, NewRunsTheWizardAndSettingsTheSettingsDialog)
     EXPECT_EQ(app.GetAdaptors().GetDistanceAdaptor().GetCurrentUnit().symbol, "km");
     EXPECT_EQ(app.GetConfiguration()->m_general->m_appearance->GetCode(), 2);
     EXPECT_EQ(QApplication::palette().color(QPalette::Window), AppearancePalette(2).color(QPalette::Window));
+    // The grids follow the theme: the processing view's paints with the black palette.
+    const Outils_Controles_HierarchicalGrid::CHierarchicalGridControl* grid =
+        app.GetMainFrame()->GetProcessingView()->GetGrid();
+    ASSERT_TRUE(grid->GetThemeColors().has_value());
+    EXPECT_EQ(grid->GetThemeColors()->background,
+              Outils_Controles_HierarchicalGrid::FromQColor(AppearancePalette(2).color(QPalette::AlternateBase)));
+    EXPECT_EQ(grid->GetThemeColors()->text,
+              Outils_Controles_HierarchicalGrid::FromQColor(AppearancePalette(2).color(QPalette::Text)));
     app.OnAppExit();
     app.ExitInstance(0);
     const std::string written = ReadFileBytes(ConfigurationPath());
     EXPECT_NE(written.find("<appearance>black</appearance>"), std::string::npos);
     ApplyAppearanceToApplication(1);
+    EXPECT_FALSE(Outils_Controles_HierarchicalGrid::CHierarchicalGridControl::GetFollowPalette());
 }

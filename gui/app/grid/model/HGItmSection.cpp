@@ -19,7 +19,7 @@ void CHGItmSection::Draw(IGridPainter& painter, const CGridRect& item) const
     if (!grid)
         return;
     if (IsSelected())
-        painter.FillRect(item, grid->GetHighlightColor());
+        painter.FillRect(item, grid->PaintedHighlightColor());
     painter.Text(item.Deflated(2), m_caption, m_bold, grid->RowTextColor(*this),
                  kTextSingleLine | kTextNoPrefix | kTextEndEllipsis);
 }

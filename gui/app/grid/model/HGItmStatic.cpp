@@ -31,8 +31,8 @@ CGridRect CHGItmStatic::DrawLabel(IGridPainter& painter, const CGridRect& item) 
     const CHierarchicalGrid* grid = GetGrid();
     const int column = grid->GetLabelColumnWidth();
     if (IsSelected())
-        painter.FillRect(item, grid->GetHighlightColor());
-    painter.Line(column, item.top, column, item.bottom, CHierarchicalGrid::kGridPenColor);
+        painter.FillRect(item, grid->PaintedHighlightColor());
+    painter.Line(column, item.top, column, item.bottom, grid->PaintedLineColor());
     painter.Text({item.left + 2, item.top + 2, column - 3, item.bottom - 2}, m_label, m_bold,
                  grid->RowTextColor(*this), kTextSingleLine | kTextNoPrefix | kTextEndEllipsis);
     return {column + 3, item.top + 2, item.right - 2, item.bottom - 2};

@@ -6,8 +6,28 @@
 #include "gui/app/grid/model/HGItmComboCtrl.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace Outils_Controles_HierarchicalGrid {
+
+namespace {
+
+int Luminance(GridColor c)
+{
+    return static_cast<int>((299 * GridRed(c) + 587 * GridGreen(c) + 114 * GridBlue(c)) / 1000);
+}
+
+// A row's own colour on a theme's ground: kept when it stands out, else half-way to the
+// theme's text (a dark red on a dark ground becomes a light red).
+GridColor Readable(GridColor own, GridColor ground, GridColor text)
+{
+    if (std::abs(Luminance(own) - Luminance(ground)) >= 80)
+        return own;
+    return GridRgb((GridRed(own) + GridRed(text)) / 2, (GridGreen(own) + GridGreen(text)) / 2,
+                   (GridBlue(own) + GridBlue(text)) / 2);
+}
+
+} // namespace
 
 CHierarchicalGrid::CHierarchicalGrid() : m_root(std::make_unique<CHGItem>())
 {
@@ -43,7 +63,21 @@ void CHierarchicalGrid::SetHighlightColor(GridColor color)
 
 GridColor CHierarchicalGrid::RowTextColor(const CHGItem& row) const
 {
-    return row.m_textColor == kGridTextColor ? m_textColor : static_cast<GridColor>(row.m_textColor);
+    if (!m_theme)
+        return row.m_textColor == kGridTextColor ? m_textColor : static_cast<GridColor>(row.m_textColor);
+    const GridColor text = row.IsSelected() ? m_theme->highlightedText : m_theme->text;
+    if (row.m_textColor == kGridTextColor)
+        return text;
+    return Readable(static_cast<GridColor>(row.m_textColor), row.IsSelected() ? m_theme->highlight : m_theme->background,
+                    text);
+}
+
+void CHierarchicalGrid::SetThemeColors(const std::optional<ThemeColors>& theme)
+{
+    if (theme == m_theme)
+        return;
+    m_theme = theme;
+    Invalidate();
 }
 
 bool CHierarchicalGrid::InsertItem(CHGPosition parent, CHGItem* row, CHGPosition after)
@@ -352,7 +386,10 @@ CGridRect CHierarchicalGrid::ExpandBoxRect(int level, int pageRow) const
 
 void CHierarchicalGrid::Paint(IGridPainter& painter) const
 {
-    painter.FillRect({0, 0, m_clientWidth, m_clientHeight}, m_backgroundColor);
+    painter.FillRect({0, 0, m_clientWidth, m_clientHeight}, PaintedBackgroundColor());
+    const GridColor line = PaintedLineColor();
+    const GridColor boxFrame = m_theme ? m_theme->boxFrame : kBoxFrameColor;
+    const GridColor boxSign = m_theme ? m_theme->text : kBoxSignColor;
     const int rows = m_clientHeight / m_rowHeight + 1;
     const CHGItem* row = m_firstDisplayed;
     for (int i = 0; row && i < rows; ++i, row = row->GetNextVisible()) {
@@ -360,13 +397,13 @@ void CHierarchicalGrid::Paint(IGridPainter& painter) const
         const int level = row->GetLevel();
         if (row->HasChildren()) {
             const CGridRect box = ExpandBoxRect(level, i);
-            painter.FrameRect(box, kBoxFrameColor);
-            painter.Line(box.left + 2, box.top + 4, box.left + 7, box.top + 4, kBoxSignColor);
+            painter.FrameRect(box, boxFrame);
+            painter.Line(box.left + 2, box.top + 4, box.left + 7, box.top + 4, boxSign);
             if (!row->m_expanded)
-                painter.Line(box.left + 4, box.top + 2, box.left + 4, box.top + 7, kBoxSignColor);
+                painter.Line(box.left + 4, box.top + 2, box.left + 4, box.top + 7, boxSign);
         }
-        painter.Line(0, top, m_clientWidth, top, kGridPenColor);
-        painter.Line(0, top + m_rowHeight, m_clientWidth, top + m_rowHeight, kGridPenColor);
+        painter.Line(0, top, m_clientWidth, top, line);
+        painter.Line(0, top + m_rowHeight, m_clientWidth, top + m_rowHeight, line);
         row->Draw(painter, ItemRect(level, i));
     }
 }

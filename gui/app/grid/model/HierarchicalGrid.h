@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,18 @@ public:
 
     enum class Key { PageUp, PageDown, Up, Down, Expand, Collapse, F2 };
 
+    // The colours of a theme that the grid paints with in place of its owner's: the rows'
+    // ground, the selection, texts, the lines and the expand boxes.
+    struct ThemeColors {
+        GridColor background = 0x00FFFFFF;
+        GridColor highlight = 0x00D77800;
+        GridColor text = 0x00000000;
+        GridColor highlightedText = 0x00FFFFFF;
+        GridColor line = kGridPenColor;
+        GridColor boxFrame = kBoxFrameColor;
+        bool operator==(const ThemeColors&) const = default;
+    };
+
     CHierarchicalGrid();
     virtual ~CHierarchicalGrid();
     CHierarchicalGrid(const CHierarchicalGrid&) = delete;
@@ -69,8 +82,17 @@ public:
     GridColor GetBackgroundColor() const { return m_backgroundColor; }
     GridColor GetHighlightColor() const { return m_highlightColor; }
     GridColor GetTextColor() const { return m_textColor; }
-    // The row's own text colour, or the grid's.
+    // The row's own text colour, or the grid's; under a theme, the theme's text (its
+    // highlighted text on a selected row), or the row's own colour made to stand out on it.
     GridColor RowTextColor(const CHGItem& row) const;
+    // A theme's colours replace the owner's when painting (the owner's stay as they were
+    // set); none: the owner's colours.
+    void SetThemeColors(const std::optional<ThemeColors>& theme);
+    const std::optional<ThemeColors>& GetThemeColors() const { return m_theme; }
+    // The colours painted: the theme's when there is one, else the owner's and the constants.
+    GridColor PaintedBackgroundColor() const { return m_theme ? m_theme->background : m_backgroundColor; }
+    GridColor PaintedHighlightColor() const { return m_theme ? m_theme->highlight : m_highlightColor; }
+    GridColor PaintedLineColor() const { return m_theme ? m_theme->line : kGridPenColor; }
     void SetLabelColumnWidth(int width) { m_labelColumnWidth = width; }
     int GetLabelColumnWidth() const { return m_labelColumnWidth; }
 
@@ -136,7 +158,8 @@ public:
     void ScrollToIndex(int index);
     void ScrollLineUp();
     void ScrollLineDown();
-    // One row per 120 units, towards the end for a negative delta; true (handled).
+    // One row per 120 units, towards the end for a negative delta; smaller deltas (touchpads)
+    // add up until they make a step, a turn the other way starting afresh. True (handled).
     bool OnMouseWheel(int delta);
 
     // Mouse, in client pixels. The window grabs the mouse when LeftButtonDown starts a
@@ -172,6 +195,9 @@ public:
     virtual bool CreateChoiceListWindow(CHGItmComboCtrl&) { return true; }
     virtual bool OpenTextEditor(CHGItmEdit&, const CGridRect& item) { return false; }
     virtual bool OpenChoiceList(CHGItmCombo&, CHGItmComboCtrl&, const CGridRect& item) { return false; }
+    // The rows are about to move under the open editors (wheel, scroll bar, page keys): the
+    // window ends them as a focus loss does. The owner may rebuild the rows meanwhile.
+    virtual void RowsAboutToMove() {}
     // A colour dialog over color (0x00BBGGRR); true and the choice on OK. The base runs
     // kColorDialogId through the UiServices.
     virtual bool ChooseColor(GridColor& color);
@@ -184,6 +210,8 @@ public:
 
 private:
     void Toggle(CHGItem* row);
+    // The visible index the first displayed row would get at `index`, the page kept full.
+    int ReachableFirstIndex(int index) const;
     // The row n visible rows away (negative: up), stopping at the ends.
     static CHGItem* Walk(CHGItem* from, int steps);
     // Page row of row when it is among the first count rows from the first displayed one.
@@ -208,7 +236,9 @@ private:
     Outils_Application::UiServices* m_services = nullptr;
     bool m_dragging = false;
     int m_dragStartColumn = 0;
+    int m_wheelRemainder = 0; // wheel units short of a step
     ScrollBarState m_scrollBar;
+    std::optional<ThemeColors> m_theme;
     std::vector<CHGItemGuard*> m_guards;
 };
 

@@ -14,8 +14,16 @@ constexpr int kWheelStep = 120;
 
 } // namespace
 
+int CHierarchicalGrid::ReachableFirstIndex(int index) const
+{
+    const int last = std::max(GetVisibleCount() - std::max(GetPageSize(), 1), 0);
+    return std::clamp(index, 0, last);
+}
+
 void CHierarchicalGrid::ScrollToIndex(int index)
 {
+    if (m_firstDisplayed && GetVisibleItem(std::max(index, 0)) != m_firstDisplayed)
+        RowsAboutToMove();
     m_firstDisplayed = GetVisibleItem(std::max(index, 0));
     UpdateScrollBar();
     Invalidate();
@@ -23,6 +31,8 @@ void CHierarchicalGrid::ScrollToIndex(int index)
 
 void CHierarchicalGrid::ScrollLineUp()
 {
+    if (m_firstDisplayed && m_firstDisplayed->GetPreviousVisible())
+        RowsAboutToMove();
     if (m_firstDisplayed && m_firstDisplayed->GetPreviousVisible())
         m_firstDisplayed = m_firstDisplayed->GetPreviousVisible();
     UpdateScrollBar();
@@ -32,6 +42,8 @@ void CHierarchicalGrid::ScrollLineUp()
 void CHierarchicalGrid::ScrollLineDown()
 {
     if (m_firstDisplayed && m_firstDisplayed->GetNextVisible())
+        RowsAboutToMove();
+    if (m_firstDisplayed && m_firstDisplayed->GetNextVisible())
         m_firstDisplayed = m_firstDisplayed->GetNextVisible();
     UpdateScrollBar();
     Invalidate();
@@ -39,20 +51,29 @@ void CHierarchicalGrid::ScrollLineDown()
 
 bool CHierarchicalGrid::OnMouseWheel(int delta)
 {
-    const CHGItem* before = m_firstDisplayed;
-    for (int steps = std::abs(delta / kWheelStep); steps > 0 && m_firstDisplayed; --steps) {
-        CHGItem* next = delta < 0 ? m_firstDisplayed->GetNextVisible()
-                                  : m_firstDisplayed->GetPreviousVisible();
-        if (!next)
-            break;
-        const CHGItem* current = m_firstDisplayed;
-        m_firstDisplayed = next;
+    if (delta == 0)
+        return true;
+    // Touchpads send parts of a notch; a turn the other way drops what was gathered.
+    if ((delta < 0) != (m_wheelRemainder < 0))
+        m_wheelRemainder = 0;
+    const long long gathered = static_cast<long long>(m_wheelRemainder) + delta;
+    const int steps = static_cast<int>(gathered / kWheelStep);
+    m_wheelRemainder = static_cast<int>(gathered % kWheelStep);
+    if (steps == 0 || !m_firstDisplayed)
+        return true;
+    // A positive delta moves towards the start.
+    const int from = GetVisibleIndex(m_firstDisplayed);
+    if (ReachableFirstIndex(from - steps) == ReachableFirstIndex(from))
+        return true;
+    RowsAboutToMove();
+    // Ending an edit may have rebuilt the rows: start again from what is shown now.
+    const int now = GetVisibleIndex(m_firstDisplayed);
+    const int target = ReachableFirstIndex((now < 0 ? 0 : now) - steps);
+    if (m_firstDisplayed && target != now) {
+        m_firstDisplayed = GetVisibleItem(target);
         UpdateScrollBar();
-        if (m_firstDisplayed == current)
-            break; // held at the bottom
-    }
-    if (m_firstDisplayed != before)
         Invalidate();
+    }
     return true;
 }
 
@@ -183,6 +204,8 @@ void CHierarchicalGrid::CancelColumnDrag()
 
 bool CHierarchicalGrid::OnKeyDown(Key key)
 {
+    if (key == Key::PageUp || key == Key::PageDown)
+        RowsAboutToMove();
     const int page = GetPageSize();
     CHGItem* from = m_selected ? m_selected : m_firstDisplayed;
     switch (key) {

@@ -87,6 +87,21 @@ public:
     QPoint Value(int row) const { return {grid->GetLabelColumnWidth() + 40, row * grid->GetRowHeight() + grid->GetRowHeight() / 2}; }
     QPoint Label(int row) const { return {60, row * grid->GetRowHeight() + grid->GetRowHeight() / 2}; }
     void Click(QPoint at) { QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at); }
+    // A turn of the wheel over the rows, in eighths of a degree (120 a notch).
+    void Wheel(int delta)
+    {
+        QWheelEvent wheel(QPointF(50, 50), grid->viewport()->mapToGlobal(QPointF(50, 50)), QPoint(),
+                          QPoint(0, delta), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(grid->viewport(), &wheel);
+    }
+    int FirstIndex() const { return grid->GetVisibleIndex(grid->GetFirstDisplayedItem()); }
+    // Forty more rows under the second section: the grid scrolls.
+    void AddManyRows()
+    {
+        for (int i = 0; i < 40; ++i)
+            CHGItem::InsertItem(second, new CHGItmEdit("Row " + std::to_string(i), "v"), TVI_LAST);
+        QApplication::processEvents();
+    }
     CHGItmEditCtrl* Editor() const { return grid->GetActiveEditor(); }
     CHGChoiceListBox* ListBox() const { return grid->GetChoiceListBox("modes"); }
     // Lets editors that ended delete themselves.
@@ -457,6 +472,97 @@ TEST_F(GridWidgetTest, ScrollBarCountsRowsAndTheWheelMovesOneRowPerNotch)
     QTest::keyClick(grid, Qt::Key_Minus, Qt::KeypadModifier);
     EXPECT_EQ(grid->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
     EXPECT_EQ(grid->GetFirstDisplayedItem(), section);
+}
+
+TEST_F(GridWidgetTest, MovingTheRowsEndsAnOpenEditAsAFocusLossDoes)
+{
+    AddManyRows();
+    // A text editor: the wheel drops the typed text; Enter then writes nowhere.
+    grid->SelectItem(name);
+    ASSERT_TRUE(name->StartEdit());
+    Editor()->setText("typed");
+    Wheel(-360);
+    Settle();
+    EXPECT_EQ(FirstIndex(), 3);
+    EXPECT_EQ(Editor(), nullptr);
+    EXPECT_EQ(name->GetValueText(), "first value");
+    EXPECT_EQ(asked, std::vector<std::string>{"cancel:typed"});
+    EXPECT_TRUE(grid->hasFocus());
+    QTest::keyClick(grid, Qt::Key_Return);
+    EXPECT_TRUE(told.empty());
+
+    // A choice list: a move of the scroll bar keeps the choice, as a click elsewhere does.
+    grid->ScrollToIndex(0);
+    grid->SelectItem(mode);
+    ASSERT_TRUE(mode->StartEdit());
+    QTest::keyClick(ListBox(), Qt::Key_Down);
+    grid->verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    Settle();
+    EXPECT_EQ(FirstIndex(), 1);
+    EXPECT_FALSE(ListBox()->isVisible());
+    EXPECT_EQ(ListBox()->GetList().GetAttachedItem(), nullptr);
+    EXPECT_EQ(mode->GetValueText(), "Gps");
+    EXPECT_EQ(told, std::vector<CHGItem*>{mode});
+
+    // A wheel that moves nothing leaves the edit open.
+    grid->ScrollToIndex(0);
+    ASSERT_TRUE(name->StartEdit());
+    Wheel(120);
+    Settle();
+    ASSERT_NE(Editor(), nullptr);
+    QTest::keyClick(Editor(), Qt::Key_Escape);
+}
+
+TEST_F(GridWidgetTest, TouchpadWheelStepsAddUpToRows)
+{
+    AddManyRows();
+    for (int i = 0; i < 3; ++i)
+        Wheel(-40);
+    EXPECT_EQ(FirstIndex(), 1);
+    for (int i = 0; i < 10; ++i)
+        Wheel(-24);
+    EXPECT_EQ(FirstIndex(), 3);
+    EXPECT_EQ(grid->verticalScrollBar()->value(), 3);
+}
+
+TEST_F(GridWidgetTest, GridsFollowingThePalettePaintWithItsColours)
+{
+    struct Restore {
+        ~Restore() { CHierarchicalGridControl::SetFollowPalette(false); }
+    } restore;
+    QPalette dark = grid->palette();
+    dark.setColor(QPalette::AlternateBase, QColor(0x30, 0x31, 0x34));
+    dark.setColor(QPalette::Text, QColor(0xEC, 0xEC, 0xEC));
+    dark.setColor(QPalette::Highlight, QColor(0xE8, 0x9B, 0x2D));
+    dark.setColor(QPalette::HighlightedText, Qt::black);
+    grid->SetBackgroundColor(GridRgb(245, 250, 255));
+    grid->SetHighlightColor(GridRgb(210, 230, 250));
+    grid->SetTextColor(GridRgb(0, 0, 120));
+    grid->setPalette(dark);
+    grid->SelectItem(name);
+    const int row = grid->GetRowHeight();
+    const QPoint below(grid->viewport()->width() - 5, grid->viewport()->height() - 3); // under the last row
+    const QPoint selected(grid->viewport()->width() - 5, row + row / 2); // the end of "Name"
+    auto pixel = [this](QPoint at) { return grid->viewport()->grab().toImage().pixelColor(at); };
+
+    EXPECT_EQ(pixel(below), QColor(245, 250, 255)); // the owner's colours until grids follow
+    EXPECT_EQ(pixel(selected), QColor(210, 230, 250));
+    CHierarchicalGridControl::SetFollowPalette(true);
+    EXPECT_EQ(pixel(below), QColor(0x30, 0x31, 0x34));
+    EXPECT_EQ(pixel(selected), QColor(0xE8, 0x9B, 0x2D));
+    EXPECT_EQ(grid->RowTextColor(*name), GridRgb(0, 0, 0));
+    EXPECT_EQ(grid->RowTextColor(*path), GridRgb(0xEC, 0xEC, 0xEC));
+    EXPECT_EQ(grid->GetBackgroundColor(), GridRgb(245, 250, 255)); // kept for later
+
+    // A grid made while grids follow starts with the palette; a new palette reaches it.
+    CHierarchicalGridControl later(&window);
+    EXPECT_TRUE(later.GetThemeColors().has_value());
+    dark.setColor(QPalette::AlternateBase, QColor(0x10, 0x20, 0x30));
+    grid->setPalette(dark);
+    EXPECT_EQ(pixel(below), QColor(0x10, 0x20, 0x30));
+
+    CHierarchicalGridControl::SetFollowPalette(false);
+    EXPECT_EQ(pixel(below), QColor(245, 250, 255));
 }
 
 // Pictures for the screenshot script (INERTIAL_SCREENSHOTS_DIR): every row kind, then an

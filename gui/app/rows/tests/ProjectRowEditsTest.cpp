@@ -120,7 +120,7 @@ TEST(ProjectRowEditsTest, EveryEditBecomesOneChangeOfTheModel)
          [](ProcessingFixture& f) { Type(Find(RowOf(f, f.Sensor<CVlmSensorLbl>()), {"Lever arm", "Length XV1"}), "150 cm"); },
          [](ProcessingFixture& f) { EXPECT_DOUBLE_EQ(f.Sensor<CVlmSensorLbl>()->m_leverArm->m_x, 1.5); }, {12}},
         {"DVL scale factor sends all six values", false, SetDvl,
-         [](ProcessingFixture& f) { Type(Find(RowOf(f, f.Sensor<CVlmSensorDvl>()), {"Scale factor"}), "0.05"); },
+         [](ProcessingFixture& f) { Type(Find(RowOf(f, f.Sensor<CVlmSensorDvl>()), {"Scale factor"}), "5 %"); },
          [](ProcessingFixture& f) { ExpectDvl(f, 0.05, 100); }, {12}},
         {"DVL current time, expert", true, SetDvl,
          [](ProcessingFixture& f) { Type(Find(RowOf(f, f.Sensor<CVlmSensorDvl>()), {"Current modeling", "Time"}), "60"); },

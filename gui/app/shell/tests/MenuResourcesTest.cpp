@@ -3,6 +3,8 @@
 #include "gui/app/shell/FileDialogFilter.h"
 #include "gui/app/shell/MainFrameInterface.h"
 #include "gui/app/shell/MenuResources.h"
+#include "gui/app/shell/ProjectDocument.h"
+#include "gui/core/StringTable.h"
 
 #include <gtest/gtest.h>
 
@@ -109,14 +111,46 @@ TEST(FileDialogFilterTest, ProgramFiltersInQtForm)
 {
     const std::pair<const char*, const char*> cases[] = {
         {"MARVO INS project files (*.vlprj)|*.vlprj|All Files (*.*)|*.*||",
-         "MARVO INS project files (*.vlprj) (*.vlprj);;All Files (*.*) (*.*)"},
+         "MARVO INS project files (*.vlprj);;All Files (*)"},
         {"Input data file|*.velin;*.nmea;*.txt|NMEA file (*.nmea, *.txt)|*.nmea;*.txt||",
-         "Input data file (*.velin *.nmea *.txt);;NMEA file (*.nmea, *.txt) (*.nmea *.txt)"},
+         "Input data file (*.velin *.nmea *.txt);;NMEA file (*.nmea *.txt)"},
+        {"Twice|*.log;*.txt;*.log|Spaces ( *.a )| *.a ; *.b |Brackets (a note)|*.c", "Twice (*.log *.txt);;Spaces (*.a *.b);;Brackets (a note) (*.c)"},
         {"Text|*.txt", "Text (*.txt)"},
         {"", ""},
     };
     for (const auto& [filter, expected] : cases)
         EXPECT_EQ(QtFileDialogFilter(filter), expected) << filter;
+}
+
+TEST(FileDialogFilterTest, EveryFilterOfTheProgramShowsEachPatternOnceAndAllFiles)
+{
+    // The filters of the add-data-file, wizard, import, export and project dialogs.
+    std::vector<std::string> filters{ProjectFileFilter()};
+    for (const int id : {319, 307, 330, 542, 640})
+        filters.push_back(Outils_Application::LoadString(id));
+    for (const std::string& filter : filters) {
+        SCOPED_TRACE(filter);
+        const std::string qt = QtFileDialogFilter(filter);
+        std::vector<std::string> entries;
+        for (std::size_t start = 0;;) {
+            const std::size_t end = qt.find(";;", start);
+            entries.push_back(qt.substr(start, end == std::string::npos ? std::string::npos : end - start));
+            if (end == std::string::npos)
+                break;
+            start = end + 2;
+        }
+        ASSERT_GE(entries.size(), 2u);
+        for (const std::string& entry : entries) {
+            EXPECT_EQ(std::count(entry.begin(), entry.end(), '('), 1) << entry;
+            EXPECT_EQ(entry.find("*.*"), std::string::npos) << entry;
+        }
+        // The last choice matches every file, dot or none.
+        EXPECT_EQ(entries.back().substr(entries.back().size() - 4), " (*)");
+    }
+    // NMEA logs are often named *.log.
+    const std::string data = QtFileDialogFilter(Outils_Application::LoadString(319));
+    EXPECT_EQ(data.substr(0, data.find(";;")), "Input data file (*.velin *.nmea *.txt *.log *.pd6)");
+    EXPECT_NE(data.find(";;NMEA file (*.nmea *.txt *.log);;"), std::string::npos);
 }
 
 TEST(MainFrameInterfaceTest, ProgressPositionIsTruncatedAndBounded)

@@ -50,6 +50,8 @@ bool CConverterRun::Start(const std::vector<std::string>& argv, const std::funct
         beforeStart();
     m_stop.Reset();
     m_program = program;
+    m_lastError.clear();
+    m_window.SetStatusText(std::string());
     if (!m_process->StartRemote(argv)) {
         ReportToolStartFailure(*m_context.services, m_context.output, m_texts.launchFailed, m_context.programFolder,
                                program, StartFailureText(program, m_process->GetStartError()));
@@ -97,8 +99,12 @@ bool CConverterRun::OnTimer(SConverterRunOutcome& outcome)
     end.terminated = m_stop.Terminated();
     const std::string stderrTail = m_process->GetStderrTail();
     m_process->Close();
-    for (const std::string& line : ChildFailureLines(m_program, end, stderrTail))
+    const std::vector<std::string> failure = ChildFailureLines(m_program, end, stderrTail);
+    for (const std::string& line : failure)
         Output(line);
+    // The output panel lies behind the modal dialog: the dialog says it too.
+    if (!failure.empty())
+        m_window.SetStatusText(m_lastError.empty() ? failure.front() : m_lastError);
     m_queue.SetLatestProgress(0.0f);
     m_window.SetButtonText(Outils_Application::LoadString(m_texts.idleButton));
     m_window.SetProgressPosition(0);
@@ -130,6 +136,8 @@ void CConverterRun::OnProgressPosted(float percent)
 
 void CConverterRun::OnMessagePosted(const SConverterMessage& message)
 {
+    if (message.level == 2)
+        m_lastError = FormatOutputLine(message.level, message.text);
     Output(FormatOutputLine(message.level, message.text));
 }
 

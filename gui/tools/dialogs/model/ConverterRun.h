@@ -82,7 +82,9 @@ public:
     bool Stop();
     // A timer tick: once the child has ended, ends the run (timer killed, messages delivered,
     // the failure lines of a failed child, process object closed, idle button, progress 0)
-    // and answers true with how it ended. A tick while not running only kills the timer.
+    // and answers true with how it ended. A failed run also shows, in the dialog's own line,
+    // the last error the child gave, else its failure line. A tick while not running only
+    // kills the timer.
     bool OnTimer(SConverterRunOutcome& outcome);
     // The close box and Esc: refused with `messageId` while running.
     bool CanClose(int messageId);
@@ -104,6 +106,7 @@ private:
     std::unique_ptr<Communication_Processus::CRemoteProcess> m_process;
     std::function<void()> m_sendStop;
     std::string m_program;
+    std::string m_lastError; // the child's last error line of this run
     CStopEscalation m_stop;
     bool m_running = false;
     bool m_cancelRequested = false;

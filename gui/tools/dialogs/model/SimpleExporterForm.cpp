@@ -22,6 +22,11 @@
 #include "gui/tools/dialogs/model/ConverterDialogWindow.h"
 #include "gui/tools/dialogs/model/ConverterGrid.h"
 #include "model/parameters/SimulationParameters.h"
+#include "platform/File.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
 
 namespace Application_Velmar {
 
@@ -429,6 +434,9 @@ void CSimpleExporterForm::OnItemChanged(CHGItem* item)
     } else if (item == m_templateRow) {
         o.templatePath = m_templateRow->GetValueText();
         UpdateTargetExtension();
+    } else if (item == m_sourceRow) {
+        // A typed source is taken as the same file chosen in the list would be.
+        ApplySource(SourceIndexOf(m_sourceRow->GetValueText()));
     } else if (item == m_fromRow) {
         o.from = m_fromRow->GetValue();
     } else if (item == m_toRow) {
@@ -456,10 +464,31 @@ bool CSimpleExporterForm::BrowseSource()
     if (!m_context.services->RunDialog(Dialogue_Velmar::IDD_DATA_FILE_CHOOSER, arguments) || !arguments.dataFile ||
         arguments.dataFile == ExportSourceFile(m_parameters, o.sourceIndex))
         return false;
+    m_sourceRow->SetValueText(arguments.dataFile->m_path);
+    ApplySource(arguments.rowIndex);
+    return false;
+}
+
+int CSimpleExporterForm::SourceIndexOf(const std::string& path) const
+{
+    const int files = kExportSourceFirstAiding + static_cast<int>(m_parameters.m_externalDataFiles.size());
+    for (int index = 0; index < files; ++index) {
+        const Metier_Velmar::CVlmDataFile* file = ExportSourceFile(m_parameters, index);
+        if (file != nullptr && (file->m_path == path || platform::IsSameFile(file->m_path, path)))
+            return index;
+    }
+    std::string extension = std::filesystem::path(path).extension().string();
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return extension == ".velout" ? kExportSourceResult : kExportSourceInput;
+}
+
+void CSimpleExporterForm::ApplySource(int sourceIndex)
+{
+    SExporterOptions& o = m_settings.options;
     const int old = o.sourceIndex;
     const bool wasResult = old == kExportSourceResult;
-    o.sourceIndex = arguments.rowIndex;
-    m_sourceRow->SetValueText(arguments.dataFile->m_path);
+    o.sourceIndex = sourceIndex;
     const bool isResult = o.SourceIsResult();
     const bool inputChanged = (old == kExportSourceInput) != (o.sourceIndex == kExportSourceInput);
     if (o.format == kExportSbet && !isResult) {
@@ -470,7 +499,6 @@ bool CSimpleExporterForm::BrowseSource()
         SetFormat(o.format, true);
     }
     UpdateTargetName();
-    return false;
 }
 
 bool CSimpleExporterForm::BrowseTarget(std::string& text)

@@ -106,6 +106,11 @@ private:
     void OnItemChanged(CHGItem* item);
     bool OnItemButton(std::string& text, CHGItem* item);
     bool BrowseSource();
+    // The source index of a path: the project's data file it names, else the kind its name
+    // gives (".velout": a result file, anything else an input file).
+    int SourceIndexOf(const std::string& path) const;
+    // Takes a new source index: the rows that depend on the source, the target's name.
+    void ApplySource(int sourceIndex);
     bool BrowseTarget(std::string& text);
     bool BrowseTemplate(std::string& text);
     bool StartChild();

@@ -274,7 +274,7 @@ TEST(NewProjectWizardFormTest, ProjectTakesTheRecordingAndTheDefaults)
     }
 }
 
-TEST(NewProjectWizardFormTest, BrowseFillsNameAndFolderOnlyWhenBothAreEmpty)
+TEST(NewProjectWizardFormTest, BrowseFillsNameAndFolderUnlessTheOperatorGaveThem)
 {
     struct Case {
         const char* name;
@@ -284,8 +284,8 @@ TEST(NewProjectWizardFormTest, BrowseFillsNameAndFolderOnlyWhenBothAreEmpty)
     };
     const Case cases[] = {
         {"", "", "dive 12", "/data/2011"},
-        {"kept", "", "kept", ""},
-        {"", "/kept", "", "/kept"},
+        {"kept", "", "kept", "/data/2011"},
+        {"", "/kept", "dive 12", "/kept"},
         {"kept", "/kept", "kept", "/kept"},
     };
     for (const Case& c : cases) {
@@ -308,6 +308,33 @@ TEST(NewProjectWizardFormTest, BrowseFillsNameAndFolderOnlyWhenBothAreEmpty)
         EXPECT_EQ(options.defaultExtension, "velin");
         EXPECT_TRUE(options.fileMustExist);
     }
+}
+
+TEST(NewProjectWizardFormTest, NameAndFolderFollowTheLastRecordingPicked)
+{
+    testsupport::FakeUiServices services;
+    testsupport::FakeDataFileTypeDetection detection;
+    CNewProjectWizardForm form(services, detection);
+    auto pick = [&](const std::string& path) {
+        services.fileAnswers = {path};
+        ASSERT_TRUE(form.BrowseRecording());
+    };
+    pick("/data/first/dive 1.velin");
+    pick("/data/second/dive 2.velin");
+    EXPECT_EQ(form.m_name, "dive 2");
+    EXPECT_EQ(form.m_folder, "/data/second");
+    // A typed name stays; the folder still follows.
+    form.m_name = "survey";
+    pick("/data/third/dive 3.velin");
+    EXPECT_EQ(form.m_name, "survey");
+    EXPECT_EQ(form.m_folder, "/data/third");
+    // A chosen folder stays too; a name typed back to empty follows again.
+    services.folderAnswers = {std::string("/projects")};
+    ASSERT_TRUE(form.BrowseFolder());
+    form.m_name.clear();
+    pick("/data/fourth/dive 4.velin");
+    EXPECT_EQ(form.m_name, "dive 4");
+    EXPECT_EQ(form.m_folder, "/projects");
 }
 
 TEST(NewProjectWizardFormTest, BrowseButtonsCancelledChangeNothing)

@@ -117,3 +117,45 @@ TEST(GridPaintTest, SelectionRepaintsOnlyTheTwoRowsOnThePage)
     EXPECT_FALSE(rows[5]->IsSelected());
     EXPECT_EQ(grid.GetSelectedItem(), nullptr);
 }
+
+TEST(GridPaintTest, AThemesColoursReplaceTheOwnersWhilePainting)
+{
+    RecordingGrid grid(300, 50, 20);
+    grid.SetBackgroundColor(GridRgb(245, 250, 255));
+    grid.SetHighlightColor(GridRgb(210, 230, 250));
+    grid.SetTextColor(GridRgb(0, 0, 120));
+    auto* section = new CHGItmSection("Section");
+    grid.InsertItem(TVI_ROOT, section, TVI_LAST);
+    auto* plain = new CHGItmEdit("Plain", "v");
+    auto* bad = new CHGItmEdit("Bad", "v");
+    bad->m_textColor = static_cast<std::int32_t>(GridRgb(120, 0, 0));
+    CHGItem::InsertItem(section, plain, TVI_LAST);
+    CHGItem::InsertItem(section, bad, TVI_LAST);
+    grid.SelectItem(plain);
+
+    CHierarchicalGrid::ThemeColors dark;
+    dark.background = GridRgb(0x30, 0x31, 0x34);
+    dark.highlight = GridRgb(0xE8, 0x9B, 0x2D);
+    dark.text = GridRgb(0xEC, 0xEC, 0xEC);
+    dark.highlightedText = GridRgb(0, 0, 0);
+    dark.line = GridRgb(0x5E, 0x5F, 0x61);
+    grid.SetThemeColors(dark);
+    RecordingPainter painter;
+    grid.Paint(painter);
+    EXPECT_EQ(painter.calls.at(0).color, dark.background);
+    for (const RecordingPainter::Call& call : painter.calls) {
+        if (call.kind == 'L') // rows, the column line and the expand box's sign
+            EXPECT_EQ(call.color, call.rect.Width() <= 5 && call.rect.Height() == 0 ? dark.text : dark.line);
+    }
+    const auto texts = painter.Texts();
+    ASSERT_EQ(texts.size(), 5u); // the caption, then label and value of each row
+    EXPECT_EQ(texts[0].color, dark.text);
+    EXPECT_EQ(texts[1].color, dark.highlightedText); // the selected row
+    // A dark red of its own on the dark ground is lightened half-way to the text.
+    EXPECT_EQ(texts[3].color, GridRgb((120 + 0xEC) / 2, 0xEC / 2, 0xEC / 2));
+    // The owner's colours come back with the theme gone; they were kept all along.
+    EXPECT_EQ(grid.GetBackgroundColor(), GridRgb(245, 250, 255));
+    grid.SetThemeColors(std::nullopt);
+    EXPECT_EQ(grid.RowTextColor(*bad), GridRgb(120, 0, 0));
+    EXPECT_EQ(grid.RowTextColor(*plain), GridRgb(0, 0, 120));
+}

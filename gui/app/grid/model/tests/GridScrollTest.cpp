@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 using namespace Outils_Controles_HierarchicalGrid;
 using testsupport::RecordingGrid;
 
@@ -124,6 +127,83 @@ TEST(GridScrollTest, WheelMovesOneRowPer120Units)
         EXPECT_EQ(g.grid.GetScrollBar().position, c.expected);
         EXPECT_EQ(g.grid.invalidations > repaints, c.expected != c.start);
     }
+}
+
+TEST(GridScrollTest, WheelPartsOfANotchAddUpUntilTheyMakeAStep)
+{
+    struct Case {
+        const char* what;
+        std::vector<int> deltas;
+        int expected; // from row 3
+    };
+    const Case cases[] = {
+        {"three thirds of a notch", {-40, -40, -40}, 4},
+        {"touchpad trickle", {-15, -15, -15, -15, -15, -15, -15, -15, -15}, 4},
+        {"a part short of a step", {-100, -19}, 3},
+        {"the rest of a big step carries on", {-200, -40}, 5},
+        {"upwards too", {60, 60, 60, 60}, 1},
+        {"a turn the other way starts afresh", {-100, 100, -100}, 3},
+        {"nothing", {0, 0}, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Grid5 g;
+        g.AddSection(14);
+        g.grid.ScrollToIndex(3);
+        for (const int delta : c.deltas)
+            EXPECT_TRUE(g.grid.OnMouseWheel(delta));
+        EXPECT_EQ(g.FirstIndex(), c.expected);
+        EXPECT_EQ(g.grid.GetScrollBar().position, c.expected);
+    }
+}
+
+TEST(GridScrollTest, OpenEditorsHearOfEveryMoveOfTheRowsBeforeIt)
+{
+    using Key = CHierarchicalGrid::Key;
+    struct Case {
+        const char* what;
+        std::function<void(Grid5&)> act;
+        std::vector<int> told; // the first displayed row's index at each word
+    };
+    const Case cases[] = {
+        {"wheel", [](Grid5& g) { g.grid.OnMouseWheel(-360); }, {3}},
+        {"wheel at the top", [](Grid5& g) {
+             g.grid.ScrollToIndex(0);
+             g.grid.rowsMoving.clear();
+             g.grid.OnMouseWheel(120);
+         }, {}},
+        {"part of a notch", [](Grid5& g) { g.grid.OnMouseWheel(-60); }, {}},
+        {"scroll bar", [](Grid5& g) { g.grid.ScrollToIndex(7); }, {3}},
+        {"scroll bar where it is", [](Grid5& g) { g.grid.ScrollToIndex(3); }, {}},
+        {"line down", [](Grid5& g) { g.grid.ScrollLineDown(); }, {3}},
+        {"line up", [](Grid5& g) { g.grid.ScrollLineUp(); }, {3}},
+        {"page down", [](Grid5& g) { g.grid.OnKeyDown(Key::PageDown); }, {3}},
+        {"page up", [](Grid5& g) { g.grid.OnKeyDown(Key::PageUp); }, {3}},
+        {"arrow", [](Grid5& g) { g.grid.OnKeyDown(Key::Down); }, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Grid5 g;
+        g.AddSection(14);
+        g.grid.ScrollToIndex(3);
+        g.grid.rowsMoving.clear();
+        c.act(g);
+        EXPECT_EQ(g.grid.rowsMoving, c.told);
+    }
+
+    // An owner that rebuilds the rows as the edit ends: the wheel goes on from the new rows.
+    Grid5 g;
+    g.AddSection(14);
+    g.grid.ScrollToIndex(3);
+    g.grid.onRowsMoving = [&g] {
+        g.grid.DeleteAllItems();
+        g.all.clear();
+        g.sections.clear();
+        g.AddSection(14);
+    };
+    g.grid.OnMouseWheel(-240);
+    EXPECT_EQ(g.FirstIndex(), 2);
+    EXPECT_EQ(g.grid.GetFirstDisplayedItem(), g.all[2]);
 }
 
 TEST(GridScrollTest, PageKeysMoveByOneRowLessThanAPage)

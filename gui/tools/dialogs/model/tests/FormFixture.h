@@ -32,6 +32,7 @@ namespace formtest {
 struct RecordingWindow : Application_Velmar::IConverterDialogWindow {
     void SetButtonText(const std::string& text) override { buttonTexts.push_back(text); }
     void SetProgressPosition(int position) override { progress.push_back(position); }
+    void SetStatusText(const std::string& text) override { status = text; }
     void StartTimer() override { timer = true; }
     void KillTimer() override { timer = false; }
     void EndDialog(int result) override { ended = result; }
@@ -43,6 +44,7 @@ struct RecordingWindow : Application_Velmar::IConverterDialogWindow {
 
     std::vector<std::string> buttonTexts;
     std::vector<int> progress;
+    std::string status;
     bool timer = false;
     std::optional<int> ended;
     std::vector<std::string> opened;

@@ -257,7 +257,12 @@ TEST_F(ExporterFormTest, OptionRowsAndTheirRefusals)
     Pick(*form->GetAltitudeModeRow(), 1);
     EXPECT_FALSE(form->GetScaleFactorRow()->m_readOnly);
     EXPECT_FALSE(form->GetAltitudeOffsetRow()->m_readOnly);
-    Type(*form->GetScaleFactorRow(), "2");
+    // The factor shows as the percentage of the altitudes kept: 1 is 100 %.
+    EXPECT_EQ(form->GetScaleFactorRow()->GetValueText(), "100.000 %");
+    Type(*form->GetScaleFactorRow(), "100 %");
+    EXPECT_EQ(form->GetOptions().altitudeScaleFactor, 1.0);
+    Type(*form->GetScaleFactorRow(), "200");
+    EXPECT_EQ(form->GetScaleFactorRow()->GetValueText(), "200.000 %");
     Type(*form->GetAltitudeOffsetRow(), "-12.5");
     EXPECT_EQ(form->GetOptions().altitudeScaleFactor, 2.0);
     EXPECT_EQ(form->GetOptions().altitudeOffset, -12.5);
@@ -339,6 +344,69 @@ TEST_F(ExporterFormTest, AFailedExporterIsReportedTheTargetNotOpenedTheDialogKep
     EXPECT_TRUE(form->CanClose());
 }
 
+TEST_F(ExporterFormTest, ATypedSourceIsTakenAsTheSameFileChosen)
+{
+    Settings(0, 1);
+    SetString(*configuration.m_simpleExporter->m_general->m_targetFolder, (dir / "exports").string());
+    auto form = Open();
+    ASSERT_NE(form->GetChannelRow(), nullptr);
+    struct Case {
+        std::string typed;
+        int index;
+        Rows args; // of the KML export
+    };
+    const std::string other = (dir / "other run.VELOUT").string();
+    testsupport::WriteFileBytes(other, "data");
+    const Case cases[] = {
+        {result, kExportSourceResult, {"/showTime", "on", "/track", "off", "/lv", "0"}},
+        {gps, 2, {"/c", "GPS_1", "/showTime", "on", "/track", "off"}},
+        {(dir / "." / "mission.velout").string(), kExportSourceResult, {"/showTime", "on", "/track", "off", "/lv", "0"}},
+        {input, kExportSourceInput, {"/c", "GPS_1", "/showTime", "on", "/track", "off"}},
+        {other, kExportSourceResult, {"/showTime", "on", "/track", "off", "/lv", "0"}}, // not of the project
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        Type(*form->GetSourceRow(), c.typed);
+        EXPECT_EQ(form->GetOptions().sourceIndex, c.index);
+        EXPECT_EQ(form->GetChannelRow() == nullptr, c.index == kExportSourceResult);
+        EXPECT_EQ(form->GetLeverArmRow() != nullptr, c.index == kExportSourceResult);
+        const std::string name = std::filesystem::path(c.typed).filename().string();
+        EXPECT_EQ(form->GetTargetRow()->GetValueText(), (dir / "exports" / (name + ".kml")).string());
+        EXPECT_EQ(Export(*form), c.args);
+    }
+    // SBET needs a result file: a typed input file takes the dialog back to text.
+    Type(*form->GetSourceRow(), result);
+    Pick(*form->GetFormatRow(), 4);
+    Type(*form->GetSourceRow(), gps);
+    EXPECT_EQ(form->GetOptions().format, kExportText);
+    EXPECT_TRUE(services.messages.empty());
+}
+
+TEST_F(ExporterFormTest, AFailureShowsInTheDialogsOwnLine)
+{
+    Settings(0, 1);
+    auto form = Open();
+    form->SetCloseAtEnd(true);
+    const std::string why = "Unsupported file version, please use Marvo INS to upgrade this file: " + input;
+    Script({"out message error \"" + why + "\"", "exit 1"});
+    form->OnStartButton();
+    ASSERT_TRUE(RunToEnd(*form));
+    EXPECT_EQ(window.status, "ERROR : " + why);
+    EXPECT_FALSE(window.ended.has_value());
+    // Without an error of its own, the failure line; a new run clears the line.
+    Script({"exit 2"});
+    form->OnStartButton();
+    EXPECT_EQ(window.status, "");
+    ASSERT_TRUE(RunToEnd(*form));
+    const std::string program = std::filesystem::path(faketest::FakeChild()).filename().string();
+    EXPECT_EQ(window.status, "ERROR : " + program + " failed (exit status 2)");
+    Script({});
+    form->OnStartButton();
+    ASSERT_TRUE(RunToEnd(*form));
+    EXPECT_EQ(window.status, "");
+    EXPECT_EQ(window.ended, IDOK);
+}
+
 TEST_F(ExporterFormTest, StartChecks)
 {
     Settings(1, 0);
@@ -368,7 +436,7 @@ TEST_F(ExporterFormTest, SettingsRoundTrip)
         Pick(*form->GetPointColorModeRow(), 1);
         Pick(*form->GetLeverArmRow(), 2);
         Pick(*form->GetAltitudeModeRow(), 1);
-        Type(*form->GetScaleFactorRow(), "1.5");
+        Type(*form->GetScaleFactorRow(), "150 %");
         Type(*form->GetAltitudeOffsetRow(), "3");
         Pick(*form->GetDecimateRow(), 0);
         Type(*form->GetValueRow(), "9");
