@@ -248,6 +248,8 @@ void CVlmView1D::OnUpdate(Application::IDocumentView*, int hint, Persistance::CO
         auto* curve = dynamic_cast<CVlm1DCurve*>(object);
         if (curve == nullptr)
             break;
+        if (auto* measure = dynamic_cast<MeasurePortlet*>(PortletOf(curve->m_graph)))
+            measure->ShowCurves();
         if (CVlm1DGraphDataset* dataset = FindDataset(curve->m_dataFile, curve->m_channelId)) {
             if (GraphPortlet* portlet = PortletOf(curve->m_graph))
                 portlet->AttachDataset(dataset);
@@ -275,6 +277,7 @@ void CVlmView1D::OnUpdate(Application::IDocumentView*, int hint, Persistance::CO
         break;
     default: return;
     }
+    FitGraphHeights();
     Repaint();
 }
 
@@ -387,6 +390,7 @@ void CVlmView1D::AddGraphPortlet(Graph* graph)
             RequestData(file, channel);
     });
     AlignGraphMargins();
+    FitGraphHeights();
 }
 
 void CVlmView1D::MoveLaterPortlets(std::size_t after, int dy)
@@ -467,6 +471,16 @@ void CVlmView1D::RestackGraphs()
         y = rect.bottom + kTop;
     }
     UpdateScrollBar();
+}
+
+void CVlmView1D::FitGraphHeights()
+{
+    for (std::size_t i = 0; i < m_graphs.size(); ++i) {
+        GraphPortlet* graph = m_graphs[i].get();
+        const SPixelRect& rect = graph->GetRect();
+        if (rect.Height() < graph->GetPreferredHeight())
+            ResizePortlet(graph, rect.Width(), rect.Height());
+    }
 }
 
 void CVlmView1D::AlignGraphMargins()
@@ -782,6 +796,7 @@ void CVlmView1D::AddDataset(std::unique_ptr<CVlm1DGraphDataset> dataset)
     PurgeUnusedDatasets();
     AlignGraphMargins();
     RestackGraphs();
+    FitGraphHeights();
     Repaint();
 }
 
