@@ -14,7 +14,7 @@ enum class E_graphPortletKind { Enum, Measure };
 // The legend's column, on the left of a graph.
 inline constexpr int kGraphLegendWidth = 150;
 // Kept free left of the widest vertical label, so that it stands apart from the legend.
-inline constexpr int kVerticalLabelGap = 8;
+inline constexpr int kVerticalLabelGap = 12;
 
 // Where a graph portlet puts its plot inside its content area: the plot's rectangle in content
 // coordinates, the legend's and the plotting area's in the plot's. The measure graph keeps one

@@ -163,10 +163,11 @@ TEST_F(GraphReadingTest, NeighbouringValueLabelsNeverReadTheSame)
 
 TEST_F(GraphReadingTest, LegendNamesEveryCurveWholeApartFromTheAxisLabels)
 {
-    // A third curve on a channel that has no data in view still has its entry, and its name is
-    // long enough that the legend needs more than the graph's 150 pixels.
+    // A third curve on a channel that has no data in view still has its entry. Its name is
+    // long enough that the legend needs more than the graph's 150 pixels, and a word too long
+    // for a line fills its lines up to the column's edge.
     AddCurve(9, CKvfVelinDepthPacketV1::E_depth,
-             "Towed body pressure sensor with a long name - Std. dev. of the depth below the surface");
+             "Towed body pressure sensor - Std.dev.of.the.depth.below.the.surface.of.the.sea.in.metres");
     portlet->ShowCurves();
     const std::vector<Outils_Plot2D::CPlot2DLegend::SEntry> entries = portlet->GetPlot().GetLegend().GetEntries();
     ASSERT_EQ(entries.size(), 3U);
@@ -198,7 +199,7 @@ TEST_F(GraphReadingTest, LegendNamesEveryCurveWholeApartFromTheAxisLabels)
     ASSERT_FALSE(legendInk.isNull());
     ASSERT_FALSE(labelInk.isNull());
     EXPECT_FALSE(legendInk.intersects(labelInk));
-    EXPECT_GE(labelInk.left() - legendInk.right(), 6) << "legend ends at " << legendInk.right() << ", labels start at "
+    EXPECT_GE(labelInk.left() - legendInk.right(), 12) << "legend ends at " << legendInk.right() << ", labels start at "
                                                       << labelInk.left();
     // The last entry's last line is drawn.
     const auto last = portlet->GetPlot().GetLegend().GetEntries().back();
