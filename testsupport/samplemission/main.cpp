@@ -214,7 +214,8 @@ int Project(const std::vector<std::string>& args)
         return Usage("project needs a parameters file and optionally --graphs");
     std::filesystem::path projectPath;
     std::string error;
-    if (!WriteMissionProject(args[0], args.size() == 2, projectPath, error)) {
+    // Absolute, as make gives it: the project stores its files' paths relative to its folder.
+    if (!WriteMissionProject(std::filesystem::absolute(args[0]), args.size() == 2, projectPath, error)) {
         std::fprintf(stderr, "SampleMission: %s\n", error.c_str());
         return 1;
     }
