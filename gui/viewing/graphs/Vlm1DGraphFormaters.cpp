@@ -54,7 +54,9 @@ std::string CVlm1DGraphNumericAdaptorFormater::FormatWithExtraDecimals(double va
     std::unique_ptr<CNumericValueAdaptor> finer = CopyOf(*m_adaptor);
     if (finer == nullptr)
         return Format(value);
-    finer->SetPrecision(std::max(0, m_adaptor->GetPrecision()) + extraDecimals);
+    // A negative precision prints six decimals.
+    const int precision = m_adaptor->GetPrecision() < 0 ? 6 : m_adaptor->GetPrecision();
+    finer->SetPrecision(precision + extraDecimals);
     std::string text;
     if (!finer->Format(value, text))
         return {};

@@ -22,10 +22,10 @@ class CPlot2DSerieCurve;
 
 namespace Presentation_Velmar_Graphics {
 
-// A measure graph: one curve series per curve of the graph, data or not, over a value axis in the unit of
-// the graph's measure kind, the value range fitted to the first data and then the user's,
-// echo circles marking the values chosen in the value view, and the legend's hover and
-// selection. Holds one reference on the dataset of each curve.
+// A measure graph: one curve series per curve of the graph, data or not, over a value axis
+// in the unit of the graph's measure kind, the value range fitted to the first data and then
+// the user's, echo circles marking the values chosen in the value view, and the legend's
+// hover and selection. Holds one reference on the dataset of each curve.
 class CVlm1DGraphMeasurePortlet : public CVlm1DGraphPortlet {
     DECLARE_DYNAMIC_CLASS(CVlm1DGraphMeasurePortlet)
 public:
