@@ -4,8 +4,10 @@
 # the black and silver ones), the File menu, the about box, the new-project wizard, the
 # channel chooser of the sample's GPS sensor, the settings dialog in standard and expert
 # mode, the Variables tree expanded on a layer and a field dragged onto Instant values, the
-# export dialog (KML from the result file), and on a second sample project holding two graphs
-# the graph view with the instant values at the mouse's time, as PNGs in <build>/screenshots.
+# export dialog (KML from the result file), and on a second sample project, processed, holding
+# three graphs (a gyro, the GPS mode and the north and east position standard deviations of
+# the result) the graph view with the instant values at the mouse's time, as PNGs in
+# <build>/screenshots.
 # The program runs from a copy of its executable in a temporary folder with its own
 # XDG_CONFIG_HOME, so the user's configuration and recent files stay untouched. Checks on the
 # way that File > Exit ends the program with status 0 and writes its configuration file.
@@ -24,7 +26,7 @@ for tool in xvfb-run xdotool import; do
     exit 1
   fi
 done
-if [ ! -x "$bin/MarvoINS" ] || [ ! -x "$bin/SampleMission" ]; then
+if [ ! -x "$bin/MarvoINS" ] || [ ! -x "$bin/SampleMission" ] || [ ! -x "$bin/Kalfus" ]; then
   echo "$bin/MarvoINS is missing: build first (make build)" >&2
   exit 1
 fi
@@ -34,8 +36,16 @@ if [ ! -f "$project" ] || [ "$bin/SampleMission" -nt "$project" ]; then
 fi
 project=$(cd "$(dirname "$project")" && pwd)/$(basename "$project")
 graphs="$build/sample-mission-graphs/mission.vlprj"
-if [ ! -f "$graphs" ] || [ "$bin/SampleMission" -nt "$graphs" ]; then
-  "$bin/SampleMission" make "$build/sample-mission-graphs" --graphs --duration 400 > /dev/null
+if [ ! -f "$build/sample-mission-graphs/mission.velout" ] || [ "$bin/SampleMission" -nt "$graphs" ]; then
+  # The whole sample: its position standard deviations run from 0.034 to 0.050 m, where labels
+  # of two decimals would read alike. Processed, so that the project can hold their graph.
+  "$bin/SampleMission" make "$build/sample-mission-graphs" --graphs > /dev/null
+  if ! printf 'start\n' | "$bin/Kalfus" /remote "$build/sample-mission-graphs/mission.dat" > /dev/null \
+      || [ ! -f "$build/sample-mission-graphs/mission.velout" ]; then
+    echo "Kalfus could not process the graphs' sample mission" >&2
+    exit 1
+  fi
+  "$bin/SampleMission" project "$build/sample-mission-graphs/mission.dat" --graphs > /dev/null
 fi
 graphs=$(cd "$(dirname "$graphs")" && pwd)/$(basename "$graphs")
 mkdir -p "$shots"
@@ -246,7 +256,7 @@ sleep 0.5
 refocus
 quit
 
-# The graph view with its two graphs, the mouse over the first: the time cursor, the instant
+# The graph view with its three graphs, the mouse over the first: the time cursor, the instant
 # values and their echo on the curve.
 sed -i "s|<appearance>[a-zA-Z]*</appearance>|<appearance>blue</appearance>|" "$configuration"
 start "$graphs"

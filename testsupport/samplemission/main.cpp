@@ -1,7 +1,11 @@
 // Test tool: writes the simulated sample mission and summarises output packet files.
 
+#include "gui/app/core/ChannelLabels.h"
 #include "gui/app/model/Project.h"
 #include "gui/app/model/ProjectFile.h"
+#include "gui/viewing/graphs/Vlm1DCurve.h"
+#include "gui/viewing/graphs/Vlm1DGraphEnum.h"
+#include "gui/viewing/graphs/Vlm1DGraphMeasure.h"
 #include "model/parameters/ParametersFile.h"
 #include "testsupport/mission/OutputSummary.h"
 #include "testsupport/mission/SampleMission.h"
@@ -20,11 +24,14 @@ using namespace testsupport::mission;
 constexpr const char* kUsage =
     "Usage: SampleMission make <folder> [--duration S] [--rate HZ] [--single-pass] [--tactical]\n"
     "                          [--no-dvl] [--no-depth] [--no-outage] [--output-interval S] [--graphs]\n"
+    "       SampleMission project <parameters file> [--graphs]\n"
     "       SampleMission summary <output.velout> [truth file]\n"
     "  make     simulates a marine mission (alignment alongside, survey lines, one GPS outage) and writes\n"
     "           its input packet file, parameters file (two-pass unless --single-pass), truth file and\n"
     "           the project file of the windowed program holding the same parameters (with --graphs,\n"
     "           also a graph of the first gyro and one of the GPS mode, both in the instant values)\n"
+    "  project  writes the project file again beside a parameters file; with --graphs and a result file\n"
+    "           already processed, also a graph of its north and east position standard deviations\n"
     "  summary  prints the records, time span, positions and largest standard deviations of an output\n"
     "           file and, with the truth file, the position errors with GPS and in the GPS outage\n";
 
@@ -48,13 +55,68 @@ bool ParseInt(const std::string& text, int& value)
     return ec == std::errc() && end == text.data() + text.size();
 }
 
+// The graph of the result file's north and east position standard deviations, when the
+// result file is there.
+void AddStandardDeviationGraph(Metier_Velmar::CVlmProject& project)
+{
+    const Metier_Velmar_DataModel::CVlmMeasureDef* north = nullptr;
+    const Metier_Velmar_DataModel::CVlmMeasureDef* east = nullptr;
+    for (const auto& layer : project.GetDataModel()->m_layers) {
+        if (layer->m_dataFile != project.m_parameters->m_outputDataFile.get())
+            continue;
+        for (const auto& definition : layer->m_measureDefs) {
+            if (north == nullptr && definition->m_name == "Std. dev. north")
+                north = definition.get();
+            if (east == nullptr && definition->m_name == "Std. dev. east")
+                east = definition.get();
+        }
+    }
+    if (north == nullptr || east == nullptr)
+        return;
+    if (auto* graph = project.Get1DSettings()->AddGraphMeasure(*north, nullptr))
+        graph->AddCurve(*east);
+}
+
+// Curves and enum graphs titled as the program titles what is dropped on the graph view: the
+// layer by its display label.
+void TitleAsTheProgram(Metier_Velmar::CVlmProject& project)
+{
+    Application_Velmar::CVlmChannelLabels labels;
+    labels.Fill();
+    const auto* model = project.GetDataModel();
+    const auto title = [&](Metier_Velmar::CVlmDataFile* file, std::uint16_t channel, const std::string& field,
+                           std::string& text) {
+        const Metier_Velmar_DataModel::CVlmDataLayer* layer = model->FindLayer(file, channel);
+        if (layer == nullptr)
+            return;
+        std::string layerName = layer->m_name;
+        labels.TranslateChannelLabel(layer->m_name, layerName);
+        text = layerName + " - " + field;
+    };
+    for (const auto& graph : project.Get1DSettings()->m_graphs) {
+        if (auto* measure = dynamic_cast<Metier_Velmar_Graphics::CVlm1DGraphMeasure*>(graph.get())) {
+            for (const auto& curve : measure->m_curves) {
+                const auto* layer = model->FindLayer(curve->m_dataFile, curve->m_channelId);
+                const auto* definition = layer != nullptr ? layer->FindMeasureDef(curve->m_fieldIndex) : nullptr;
+                if (definition != nullptr)
+                    title(curve->m_dataFile, curve->m_channelId, definition->m_name, curve->m_title);
+            }
+        } else if (auto* enumGraph = dynamic_cast<Metier_Velmar_Graphics::CVlm1DGraphEnum*>(graph.get())) {
+            const auto* layer = model->FindLayer(enumGraph->m_dataFile, enumGraph->m_channelId);
+            const auto* definition = layer != nullptr ? layer->FindEnumDef(enumGraph->m_fieldIndex) : nullptr;
+            if (definition != nullptr)
+                title(enumGraph->m_dataFile, enumGraph->m_channelId, definition->m_name, enumGraph->m_enumTitle);
+        }
+    }
+}
+
 // The project file of the mission beside its parameters file: the same parameters, paths
 // stored relative to the project's folder.
-bool WriteMissionProject(const MissionResult& result, bool graphs, std::filesystem::path& projectPath,
+bool WriteMissionProject(const std::filesystem::path& parametersPath, bool graphs, std::filesystem::path& projectPath,
                          std::string& error)
 {
     std::unique_ptr<Metier_Velmar::CVlmSimulationParameters> parameters =
-        Metier_Velmar::ReadParametersFile(result.parameters.string(), error);
+        Metier_Velmar::ReadParametersFile(parametersPath.string(), error);
     if (parameters == nullptr)
         return false;
     Metier_Velmar::CVlmProject project;
@@ -80,10 +142,12 @@ bool WriteMissionProject(const MissionResult& result, bool graphs, std::filesyst
         }
         project.Get1DSettings()->AddGraphMeasure(*gyro, nullptr);
         project.Get1DSettings()->AddGraphEnum(*mode, nullptr);
+        AddStandardDeviationGraph(project);
+        TitleAsTheProgram(project);
         project.GetInstantValuesSettings()->AddMeasure(*gyro);
         project.GetInstantValuesSettings()->AddEnum(*mode);
     }
-    projectPath = result.parameters;
+    projectPath = parametersPath;
     projectPath.replace_extension(".vlprj");
     return Metier_Velmar::WriteProjectFile(project, projectPath.string(), error);
 }
@@ -128,7 +192,7 @@ int Make(const std::vector<std::string>& args)
     }
     std::filesystem::path projectPath;
     std::string projectError;
-    if (!WriteMissionProject(result, graphs, projectPath, projectError)) {
+    if (!WriteMissionProject(result.parameters, graphs, projectPath, projectError)) {
         std::fprintf(stderr, "SampleMission: %s\n", projectError.c_str());
         return 1;
     }
@@ -141,6 +205,21 @@ int Make(const std::vector<std::string>& args)
         std::printf("GPS outage: %s s to %s s\n", FormatFixed(result.truth.outageBegin, 0).c_str(),
                     FormatFixed(result.truth.outageEnd, 0).c_str());
     std::printf("processing: %s\n", options.twoPass ? "two-pass" : "single-pass");
+    return 0;
+}
+
+int Project(const std::vector<std::string>& args)
+{
+    if (args.empty() || args.size() > 2 || (args.size() == 2 && args[1] != "--graphs"))
+        return Usage("project needs a parameters file and optionally --graphs");
+    std::filesystem::path projectPath;
+    std::string error;
+    // Absolute, as make gives it: the project stores its files' paths relative to its folder.
+    if (!WriteMissionProject(std::filesystem::absolute(args[0]), args.size() == 2, projectPath, error)) {
+        std::fprintf(stderr, "SampleMission: %s\n", error.c_str());
+        return 1;
+    }
+    std::printf("project: %s\n", projectPath.c_str());
     return 0;
 }
 
@@ -174,6 +253,8 @@ int main(int argc, char** argv)
     args.erase(args.begin());
     if (command == "make")
         return Make(args);
+    if (command == "project")
+        return Project(args);
     if (command == "summary")
         return Summary(args);
     return Usage("unknown command " + command);

@@ -17,6 +17,9 @@ public:
     {
         return m_adaptor.Format(parameters, text, time);
     }
+    // Through copies of the span and date adaptors whose precisions are raised.
+    bool FormatWithExtraDecimals(const CVlmSimulationParameters& parameters, std::string& text,
+                                 const Outils_Temps::CDateTimeSpan& time, int extraDecimals) const override;
 
 private:
     const CVlmSimulationTimeAdaptor& m_adaptor;

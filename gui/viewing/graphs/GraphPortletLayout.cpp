@@ -1,5 +1,6 @@
 #include "gui/viewing/graphs/GraphPortletLayout.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -22,6 +23,24 @@ SGraphPortletLayout LayOutGraphPortlet(E_graphPortletKind kind, int contentWidth
                                 (legendShown ? w - margin - legend - 2.0F : w - margin - 2.0F) - outline,
                                 h - 4.0F - outline - labelHeight - 2.0F};
     return layout;
+}
+
+int VerticalLabelMargin(double labelWidth)
+{
+    if (!(labelWidth > 0.0))
+        return 0;
+    // Beyond any screen, the margin stops growing rather than overflow.
+    if (!(labelWidth < 1e6))
+        return 1000000 + kVerticalLabelGap;
+    return static_cast<int>(std::ceil(labelWidth)) + kVerticalLabelGap;
+}
+
+int GraphHeightForLegend(E_graphPortletKind kind, float entriesHeight, int topMargin, int bottomMargin)
+{
+    // The legend rectangle is 4 pixels shorter than the content area, 5 for the measure graph.
+    const int outline = kind == E_graphPortletKind::Measure ? 1 : 0;
+    const float entries = std::clamp(entriesHeight, 0.0F, 1e6F);
+    return static_cast<int>(std::ceil(entries)) + 4 + outline + topMargin + bottomMargin;
 }
 
 STimeAxis TimeAxisOf(int contentWidth, int leftMargin, bool legendShown)

@@ -13,6 +13,8 @@ enum class E_graphPortletKind { Enum, Measure };
 
 // The legend's column, on the left of a graph.
 inline constexpr int kGraphLegendWidth = 150;
+// Kept free left of the widest vertical label, so that it stands apart from the legend.
+inline constexpr int kVerticalLabelGap = 12;
 
 // Where a graph portlet puts its plot inside its content area: the plot's rectangle in content
 // coordinates, the legend's and the plotting area's in the plot's. The measure graph keeps one
@@ -28,6 +30,14 @@ struct SGraphPortletLayout {
 // gives a plotting area without positive width or height, which draws nothing.
 SGraphPortletLayout LayOutGraphPortlet(E_graphPortletKind kind, int contentWidth, int contentHeight, int leftMargin,
                                        float labelHeight, bool legendShown);
+
+// The left margin that holds vertical labels `labelWidth` wide with the gap before them; 0
+// without labels.
+int VerticalLabelMargin(double labelWidth);
+
+// The least height of a portlet whose legend entries take `entriesHeight` pixels, with the
+// frame's top and bottom margins: the legend rectangle of the layout then holds them all.
+int GraphHeightForLegend(E_graphPortletKind kind, float entriesHeight, int topMargin, int bottomMargin);
 
 // The time axis as the mouse reads it, the same for both kinds: from L + 150 over w - L - 152
 // pixels with the legend, from L over w - L - 2 without.

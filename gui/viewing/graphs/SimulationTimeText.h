@@ -22,6 +22,13 @@ public:
     // False when the time cannot be written.
     virtual bool Format(const Metier_Velmar::CVlmSimulationParameters& parameters, std::string& text,
                         const Outils_Temps::CDateTimeSpan& time) const = 0;
+    // The same with `extraDecimals` more decimals of the second; without them, as Format.
+    virtual bool FormatWithExtraDecimals(const Metier_Velmar::CVlmSimulationParameters& parameters,
+                                         std::string& text, const Outils_Temps::CDateTimeSpan& time,
+                                         int extraDecimals) const
+    {
+        return Format(parameters, text, time);
+    }
 
 protected:
     ~IVlmSimulationTimeText() = default;

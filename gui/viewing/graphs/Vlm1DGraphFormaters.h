@@ -27,6 +27,9 @@ public:
         : m_adaptor(adaptor) {}
 
     std::string Format(double value) const override;
+    // As the adaptor writes it with its precision raised by `extraDecimals`, all its other
+    // settings kept.
+    std::string FormatWithExtraDecimals(double value, int extraDecimals) const override;
     const Metier_UserInterface_Text::CNumericValueAdaptor* GetAdaptor() const { return m_adaptor; }
 
 private:
@@ -47,8 +50,12 @@ public:
         : m_timeText(timeText), m_parameters(parameters), m_scaleOfAxis(std::move(scaleOfAxis)) {}
 
     std::string Format(double value) const override;
+    // The time written with more decimals of the second, where the time text has them.
+    std::string FormatWithExtraDecimals(double value, int extraDecimals) const override;
 
 private:
+    std::string FormatTime(double value, int extraDecimals) const;
+
     const IVlmSimulationTimeText* m_timeText;
     const Metier_Velmar::CVlmSimulationParameters* m_parameters;
     ScaleOfAxis m_scaleOfAxis;

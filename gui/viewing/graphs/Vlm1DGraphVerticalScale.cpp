@@ -9,6 +9,21 @@ namespace Presentation_Velmar_Graphics {
 
 IMPLEMENT_DYNAMIC_CLASS(CVlm1DGraphVerticalScale, Outils_Plot2D::CPlot2DLinearScale)
 
+bool CVlm1DGraphVerticalScale::NextTick(double value, double& next) const {
+    if (!(m_step > 0.0) || !std::isfinite(m_step) || !std::isfinite(value))
+        return false;
+    // Counted from the multiple of the step nearest to the value, so that rounding errors do
+    // not pile up from tick to tick.
+    const double index = std::round(value / m_step) + 1.0;
+    double tick = index * m_step;
+    if (!(tick > value))
+        tick = value + m_step;
+    if (!(tick > value) || !std::isfinite(tick))
+        return false;
+    next = tick;
+    return m_minimum <= next && next <= m_maximum;
+}
+
 void CVlm1DGraphVerticalScale::ComputeStep(int height, int fontHeight) {
     if (height <= 0 || fontHeight <= 0)
         return;

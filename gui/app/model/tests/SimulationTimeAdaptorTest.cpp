@@ -162,3 +162,41 @@ TEST_F(SimulationTimeTest, TimeAxisOfTheGraphsFollowsTheAdaptor)
     EXPECT_EQ(formater.Format(first), "2023/11/14 23:00:00.000");
     EXPECT_EQ(formater.Format(50.0), "2023/11/14 23:13:20.000");
 }
+
+// Time labels that read the same at the user's precision take more decimals of the second,
+// through copies: the application's adaptors keep their settings.
+TEST_F(SimulationTimeTest, TimeLabelsTakeMoreDecimalsWhenNeighboursReadTheSame)
+{
+    using namespace Presentation_Velmar_Graphics;
+    span.SetPrecision(0);
+    date.SetNotation(DateNotation::YearMonthDay);
+    date.SetPrecision(1);
+    SetReference(true);
+    CVlmSimulationTimeText text(adaptor);
+    CVlm1DGraphSimulationTimeScale scale(&text, &parameters);
+    scale.m_rangeStart = CDateTimeSpan(3600 * kSecond);
+    scale.m_rangeEnd = CDateTimeSpan(3600 * kSecond + kSecond); // one second in view
+    CVlm1DGraphTimeAdaptorFormater formater(&text, &parameters, [&scale] { return &scale; });
+    const std::vector<double> ticks{20.0, 40.0, 60.0};
+    EXPECT_EQ(Outils_Plot2D::FormatTickLabels(formater, ticks),
+              (std::vector<std::string>{"01:00:00.2", "01:00:00.4", "01:00:00.6"}));
+    EXPECT_EQ(span.GetPrecision(), 0);
+
+    adaptor.SetMode(CVlmSimulationTimeAdaptor::UtcTime);
+    scale.m_rangeEnd = CDateTimeSpan(3600 * kSecond + kSecond / 10); // a tenth of a second
+    EXPECT_EQ(Outils_Plot2D::FormatTickLabels(formater, ticks),
+              (std::vector<std::string>{"2023/11/14 23:13:20.02", "2023/11/14 23:13:20.04", "2023/11/14 23:13:20.06"}));
+    EXPECT_EQ(date.GetPrecision(), 1);
+
+    // In hours, the total elapsed time gets its decimals from the unit adaptor.
+    adaptor.SetMode(CVlmSimulationTimeAdaptor::ElapsedTime);
+    span.SetNotation(Metier_UserInterface_Text::SpanNotation::TotalElapsedTime);
+    ASSERT_TRUE(span.GetUnitAdaptor().SetUnit("h"));
+    span.GetUnitAdaptor().SetPrecision(2);
+    scale.m_rangeEnd = CDateTimeSpan(3600 * kSecond + 60 * kSecond); // one minute
+    const auto hours = Outils_Plot2D::FormatTickLabels(formater, ticks);
+    ASSERT_EQ(hours.size(), 3u);
+    EXPECT_NE(hours[0], hours[1]);
+    EXPECT_NE(hours[1], hours[2]);
+    EXPECT_EQ(hours[0].rfind("1.00", 0), 0u) << hours[0];
+}

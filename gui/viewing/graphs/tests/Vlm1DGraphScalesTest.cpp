@@ -1,4 +1,5 @@
 // The graphs' time and value scales and their label formatters.
+#include "adaptors/coordinates/LatitudeLongitudeAdaptor.h"
 #include "adaptors/numeric/PhysicalValueAdaptor.h"
 #include "gui/viewing/graphs/SimulationTimeText.h"
 #include "gui/viewing/graphs/Vlm1DGraphFormaters.h"
@@ -220,4 +221,77 @@ TEST(Vlm1DGraphScales, ValueStepIsCountedInTheAdaptorsCurrentUnit) {
     ASSERT_TRUE(adaptor.Format(3.048, expected));
     EXPECT_EQ(formater.Format(3.048), expected);
     EXPECT_EQ(CVlm1DGraphNumericAdaptorFormater(nullptr).Format(1.0), "");
+}
+
+TEST(Vlm1DGraphScales, ValueTicksComeOnEveryStep) {
+    // A position standard deviation of 0.034 to 0.050 m in a graph 105 pixels high with a
+    // 15-pixel font: step 5 mm, four labels (the linear scale's ticks two steps apart gave two).
+    CVlm1DGraphVerticalScale scale;
+    scale.SetRange(0.034, 0.050);
+    scale.ComputeStep(105, 15);
+    ASSERT_NEAR(scale.GetStep(), 0.005, 1e-12);
+    std::vector<double> ticks;
+    Outils_Plot2D::ForEachTick(scale, [&](double tick) { ticks.push_back(tick); });
+    ASSERT_EQ(ticks.size(), 4u);
+    for (std::size_t i = 0; i < ticks.size(); ++i)
+        EXPECT_NEAR(ticks[i], 0.035 + 0.005 * static_cast<double>(i), 1e-15) << i;
+
+    struct SCase {
+        double minimum, maximum, step;
+        std::vector<double> ticks;
+    } cases[] = {
+        {0, 100, 10, {0, 10, 20, 30, 40, 50, 60, 70, 80, 90, 100}},
+        {-2500, 2500, 2000, {-2000, 0, 2000}},
+        {-0.35, 0.35, 0.1, {-0.3, -0.2, -0.1, 0, 0.1, 0.2, 0.3}},
+    };
+    for (const SCase& c : cases) {
+        scale.SetRange(c.minimum, c.maximum);
+        scale.SetStep(c.step);
+        ticks.clear();
+        Outils_Plot2D::ForEachTick(scale, [&](double tick) { ticks.push_back(tick); });
+        ASSERT_EQ(ticks.size(), c.ticks.size()) << c.minimum << " " << c.step;
+        for (std::size_t i = 0; i < ticks.size(); ++i)
+            EXPECT_NEAR(ticks[i], c.ticks[i], std::fabs(c.ticks[i]) * 1e-12 + 1e-12) << c.minimum << " " << i;
+    }
+    // Every walk ends: no step, a step lost against the value, values out of range.
+    double next = 0.0;
+    scale.SetRange(0.0, 1e300);
+    for (const double step : {0.0, -1.0, std::nan("")}) {
+        scale.SetStep(step);
+        EXPECT_FALSE(scale.NextTick(10.0, next)) << step;
+    }
+    scale.SetStep(1e-300);
+    EXPECT_FALSE(scale.NextTick(1e300, next));
+    scale.SetStep(1.0);
+    EXPECT_FALSE(scale.NextTick(std::nan(""), next));
+    EXPECT_FALSE(scale.NextTick(1e300, next));
+}
+
+TEST(Vlm1DGraphScales, LabelsTakeMoreDecimalsWithTheAdaptorsOtherSettings) {
+    Metier_UserInterface_Text::CPhysicalValueAdaptor distance;
+    ASSERT_TRUE(distance.AddUnit("m", 1.0, 1.0, 0.0, "metre"));
+    ASSERT_TRUE(distance.AddUnit("mm", 1.0, 1000.0, 0.0, "millimetre"));
+    distance.SetPrecision(2);
+    distance.SetDecimalSeparator(u',');
+    const CVlm1DGraphNumericAdaptorFormater formater(&distance);
+    const std::vector<double> ticks{0.035, 0.040, 0.045, 0.050};
+    EXPECT_EQ(Outils_Plot2D::FormatTickLabels(formater, ticks),
+              (std::vector<std::string>{"0,035 m", "0,040 m", "0,045 m", "0,050 m"}));
+    EXPECT_EQ(distance.GetPrecision(), 2) << "the application's adaptor is left as it was";
+    ASSERT_TRUE(distance.SetUnit("mm"));
+    EXPECT_EQ(Outils_Plot2D::FormatTickLabels(formater, ticks),
+              (std::vector<std::string>{"35,00 mm", "40,00 mm", "45,00 mm", "50,00 mm"}));
+
+    Metier_UserInterface_Text::CLatitudeLongitudeAdaptor latitude(true);
+    latitude.SetNotation(Metier_UserInterface_Text::CoordinateNotation::Degrees);
+    latitude.SetPrecision(1);
+    const CVlm1DGraphNumericAdaptorFormater latitudes(&latitude);
+    std::string own, finer;
+    ASSERT_TRUE(latitude.Format(43.25, own));
+    latitude.SetPrecision(2);
+    ASSERT_TRUE(latitude.Format(43.25, finer));
+    latitude.SetPrecision(1);
+    EXPECT_EQ(latitudes.FormatWithExtraDecimals(43.25, 0), own);
+    EXPECT_EQ(latitudes.FormatWithExtraDecimals(43.25, 1), finer);
+    EXPECT_EQ(CVlm1DGraphNumericAdaptorFormater(nullptr).FormatWithExtraDecimals(1.0, 2), "");
 }

@@ -28,6 +28,10 @@ CVlm1DGraphEnumPortlet::CVlm1DGraphEnumPortlet(const Presentation::SPixelRect& r
     scale->SetRange(0.0, 100.0);
     scale->SetStep(10.0);
     GetPlot().GetVerticalAxis().SetScale(std::move(scale));
+    if (m_graph != nullptr) {
+        m_serie = GetPlot().AddChronogramSerie(m_graph->m_enumTitle);
+        m_serie->SetColor(Presentation::MakeArgb(255, 128, 128, 128));
+    }
     BuildStateLabels();
     Relayout();
 }
@@ -73,9 +77,8 @@ void CVlm1DGraphEnumPortlet::AttachDataset(CVlm1DGraphDataset* dataset)
         m_dataset->Release(this);
     m_dataset = dataset;
     dataset->AddUser(this);
-    if (m_serie == nullptr) {
-        m_serie = GetPlot().AddChronogramSerie(m_graph->m_enumTitle);
-        m_serie->SetColor(Presentation::MakeArgb(255, 128, 128, 128));
+    if (!m_attached) {
+        m_attached = true;
         BuildStateLabels();
         FitHeight();
     }
@@ -134,9 +137,11 @@ int CVlm1DGraphEnumPortlet::GetPreferredHeight()
         std::clamp(scale != nullptr ? scale->GetMaximum() - scale->GetMinimum() + 1.0 : 1.0, 0.0, 2147483647.0);
     int left = 0, top = 0, right = 0, bottom = 0;
     GetMargins(left, top, right, bottom);
-    return EnumGraphPreferredHeight(static_cast<int>(states),
-                                    static_cast<float>(GetPlot().GetVerticalAxis().GetTextSize().height()),
-                                    static_cast<float>(GetPlot().GetHorizontalAxis().GetTextSize().height()), top);
+    return std::max(EnumGraphPreferredHeight(static_cast<int>(states),
+                                             static_cast<float>(GetPlot().GetVerticalAxis().GetTextSize().height()),
+                                             static_cast<float>(GetPlot().GetHorizontalAxis().GetTextSize().height()),
+                                             top),
+                    GetLegendHeight());
 }
 
 void CVlm1DGraphEnumPortlet::FitHeight()

@@ -28,12 +28,13 @@ public:
     // Drops the series and releases the dataset.
     ~CVlm1DGraphEnumPortlet() override;
 
-    // Replaces the dataset shown; the first one makes the series, its labels and the height.
+    // Replaces the dataset shown; the first one builds the labels again and fits the height.
     void AttachDataset(CVlm1DGraphDataset* dataset) override;
     void DetachDataset(CVlm1DGraphDataset* dataset) override;
     void OnDataFileTimeOffsetChanged(Metier_Velmar::CVlmDataFile* dataFile) override;
     void OnSensorTimeOffsetChanged(Metier_Velmar::CVlmSensor* sensor) override;
-    // n * 1.2 text lines for the n states, with the title bar, the time labels and a few pixels.
+    // n * 1.2 text lines for the n states, with the title bar, the time labels and a few
+    // pixels; more when the legend needs them.
     int GetPreferredHeight() override;
     void ZoomAt(int x, int y, double& horizontalFactor, double& verticalFactor) override;
     void ZoomToRect(const Presentation::SPixelRect& rect) override;
@@ -57,7 +58,9 @@ private:
     Metier_Velmar_Graphics::CVlm1DGraphEnum* m_graph;
     const Metier_Velmar_DataModel::CVlmDataModel* m_dataModel;
     CVlm1DGraphDataset* m_dataset = nullptr;
-    Outils_Plot2D::CPlot2DSerieChronogram* m_serie = nullptr; // the plot's
+    // The plot's; made with the portlet, so that the legend names the graph with or without data.
+    Outils_Plot2D::CPlot2DSerieChronogram* m_serie = nullptr;
+    bool m_attached = false; // a dataset was attached once
 };
 
 } // namespace Presentation_Velmar_Graphics

@@ -46,6 +46,7 @@ CVlm1DGraphMeasurePortlet::CVlm1DGraphMeasurePortlet(
     m_echoPen = QPen(QBrush(ToQColor(styles.echoColor)), styles.echoWidth, Qt::SolidLine, Qt::SquareCap,
                      Qt::MiterJoin);
     m_echoSize = styles.echoMarkerSize;
+    ShowCurves();
     Relayout();
 }
 
@@ -64,6 +65,24 @@ CVlm1DGraphMeasurePortlet::~CVlm1DGraphMeasurePortlet()
 void CVlm1DGraphMeasurePortlet::SetSerieColor(CPlot2DSerieCurve& serie, const CVlm1DCurve& curve)
 {
     serie.SetColor(Presentation::ArgbFromColorRef(curve.m_color, 255));
+}
+
+CPlot2DSerieCurve* CVlm1DGraphMeasurePortlet::MakeSerie(CVlm1DCurve* curve)
+{
+    if (CPlot2DSerieCurve* serie = GetSerie(curve))
+        return serie;
+    CPlot2DSerieCurve* serie = GetPlot().AddCurveSerie(curve->m_title);
+    SetSerieColor(*serie, *curve);
+    m_series[curve] = serie;
+    return serie;
+}
+
+void CVlm1DGraphMeasurePortlet::ShowCurves()
+{
+    if (m_graph == nullptr)
+        return;
+    for (const auto& curve : m_graph->m_curves)
+        MakeSerie(curve.get());
 }
 
 void CVlm1DGraphMeasurePortlet::AttachDataset(CVlm1DGraphDataset* dataset)
@@ -87,11 +106,8 @@ void CVlm1DGraphMeasurePortlet::AttachDataset(CVlm1DGraphDataset* dataset)
             used = dataset;
             dataset->AddUser(this);
         }
-        if (serie == nullptr) {
-            serie = GetPlot().AddCurveSerie(curve->m_title);
-            SetSerieColor(*serie, *curve);
-            m_series[curve] = serie;
-        }
+        if (serie == nullptr)
+            serie = MakeSerie(curve);
         if (serie->GetDataSource() == nullptr) {
             const SVisibleSpan& range = GetRange();
             serie->SetDataSource(std::make_unique<CVlm1DGraphDataSource>(

@@ -22,10 +22,10 @@ class CPlot2DSerieCurve;
 
 namespace Presentation_Velmar_Graphics {
 
-// A measure graph: one curve series per curve of the graph over a value axis in the unit of
-// the graph's measure kind, the value range fitted to the first data and then the user's,
-// echo circles marking the values chosen in the value view, and the legend's hover and
-// selection. Holds one reference on the dataset of each curve.
+// A measure graph: one curve series per curve of the graph, data or not, over a value axis
+// in the unit of the graph's measure kind, the value range fitted to the first data and then
+// the user's, echo circles marking the values chosen in the value view, and the legend's
+// hover and selection. Holds one reference on the dataset of each curve.
 class CVlm1DGraphMeasurePortlet : public CVlm1DGraphPortlet {
     DECLARE_DYNAMIC_CLASS(CVlm1DGraphMeasurePortlet)
 public:
@@ -66,6 +66,9 @@ public:
     // Also forgets the legend entry under the mouse.
     void ApplyLegendVisibility() override;
 
+    // Every curve of the graph has its series, and so its legend entry, with data or without;
+    // the series of a curve added to the graph comes last.
+    void ShowCurves();
     // The curve's series takes its title and colour again.
     void UpdateCurve(Metier_Velmar_Graphics::CVlm1DCurve* curve);
     // Its echoes, its series and its dataset reference go.
@@ -104,6 +107,8 @@ protected:
     void DrawMarks(QPainter& painter) override;
 
 private:
+    // The curve's series, made with its title and colour when it has none.
+    Outils_Plot2D::CPlot2DSerieCurve* MakeSerie(Metier_Velmar_Graphics::CVlm1DCurve* curve);
     // The series' colour from the curve's colour reference, opaque.
     static void SetSerieColor(Outils_Plot2D::CPlot2DSerieCurve& serie, const Metier_Velmar_Graphics::CVlm1DCurve& curve);
     // The value under y (host content coordinates).

@@ -97,10 +97,19 @@ CVlm1DGraphDataSourceBase* CVlm1DGraphPortlet::SourceOf(const CPlot2DSerie& seri
 
 int CVlm1DGraphPortlet::GetVerticalLabelWidth()
 {
-    return static_cast<int>(std::trunc(m_plot.GetVerticalAxis().GetMaxLabelSize().width()));
+    return VerticalLabelMargin(m_plot.GetVerticalAxis().GetMaxLabelSize().width());
 }
 
-int CVlm1DGraphPortlet::GetPreferredHeight() { return 120; }
+int CVlm1DGraphPortlet::GetPreferredHeight() { return std::max(120, GetLegendHeight()); }
+
+int CVlm1DGraphPortlet::GetLegendHeight() const
+{
+    if (!m_showLegend)
+        return 0;
+    int left = 0, top = 0, right = 0, bottom = 0;
+    GetMargins(left, top, right, bottom);
+    return GraphHeightForLegend(m_kind, m_plot.GetLegend().GetEntriesHeight(), top, bottom);
+}
 
 RectF CVlm1DGraphPortlet::PlottingAreaInContent() const
 {

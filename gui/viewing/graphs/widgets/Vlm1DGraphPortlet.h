@@ -42,9 +42,12 @@ public:
     virtual void SetTimeRange(const CDateTimeSpan& start, const CDateTimeSpan& end);
     virtual void OnDataFileTimeOffsetChanged(Metier_Velmar::CVlmDataFile* dataFile) = 0;
     virtual void OnSensorTimeOffsetChanged(Metier_Velmar::CVlmSensor* sensor) = 0;
-    // The widest vertical-axis label, truncated.
+    // The room of the widest vertical-axis label, with a gap before it (0 without labels).
     virtual int GetVerticalLabelWidth();
+    // 120 pixels, more when the legend needs them to show every entry.
     virtual int GetPreferredHeight();
+    // The height that shows every legend entry; 0 with the legend hidden.
+    int GetLegendHeight() const;
     // The point lies in the plotting area.
     virtual bool IsInPlottingArea(int x, int y);
     // Moves the point into the plotting area, edges included (coordinates truncated).

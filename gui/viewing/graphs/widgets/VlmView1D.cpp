@@ -255,6 +255,8 @@ void CVlmView1D::OnUpdate(Application::IDocumentView*, int hint, Persistance::CO
         auto* curve = dynamic_cast<CVlm1DCurve*>(object);
         if (curve == nullptr)
             break;
+        if (auto* measure = dynamic_cast<MeasurePortlet*>(PortletOf(curve->m_graph)))
+            measure->ShowCurves();
         if (CVlm1DGraphDataset* dataset = FindDataset(curve->m_dataFile, curve->m_channelId)) {
             if (GraphPortlet* portlet = PortletOf(curve->m_graph))
                 portlet->AttachDataset(dataset);
@@ -285,6 +287,7 @@ void CVlmView1D::OnUpdate(Application::IDocumentView*, int hint, Persistance::CO
         break;
     default: return;
     }
+    FitGraphHeights();
     Repaint();
 }
 
@@ -397,6 +400,7 @@ void CVlmView1D::AddGraphPortlet(Graph* graph)
             RequestData(file, channel);
     });
     AlignGraphMargins();
+    FitGraphHeights();
 }
 
 void CVlmView1D::MoveLaterPortlets(std::size_t after, int dy)
@@ -477,6 +481,16 @@ void CVlmView1D::RestackGraphs()
         y = rect.bottom + kTop;
     }
     UpdateScrollBar();
+}
+
+void CVlmView1D::FitGraphHeights()
+{
+    for (std::size_t i = 0; i < m_graphs.size(); ++i) {
+        GraphPortlet* graph = m_graphs[i].get();
+        const SPixelRect& rect = graph->GetRect();
+        if (rect.Height() < graph->GetPreferredHeight())
+            ResizePortlet(graph, rect.Width(), rect.Height());
+    }
 }
 
 void CVlmView1D::AlignGraphMargins()
@@ -819,6 +833,7 @@ void CVlmView1D::AddDataset(std::unique_ptr<CVlm1DGraphDataset> dataset)
     PurgeUnusedDatasets();
     AlignGraphMargins();
     RestackGraphs();
+    FitGraphHeights();
     Repaint();
 }
 

@@ -119,6 +119,8 @@ public:
     void UpdateScrollBar();
     void AlignGraphMargins();
     void RestackGraphs();
+    // Graphs lower than their preferred height (their legend's entries) grow to it.
+    void FitGraphHeights();
 
     // Points in client (viewport) coordinates; content y = client y + scroll position.
     GraphPortlet* HitTestPortlet(const QPoint& point, int margin) const;

@@ -259,6 +259,7 @@ void CVlmView1D::OnGraphLegends()
         }
     UpdateDatasets();
     AlignGraphMargins();
+    FitGraphHeights();
     Repaint();
 }
 

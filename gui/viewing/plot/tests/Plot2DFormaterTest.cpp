@@ -6,6 +6,7 @@
 
 #include <clocale>
 #include <string>
+#include <vector>
 
 using namespace Outils_Plot2D;
 
@@ -32,6 +33,35 @@ TEST(Plot2DFormaterTest, SimpleLabelsHaveTwoDecimalsWithAPoint)
     EXPECT_EQ(formater.Format(3.14159), "3.14");
     EXPECT_EQ(formater.Format(-0.005), "-0.01");
     EXPECT_EQ(formater.Format(100.0), "100.00");
+}
+
+TEST(Plot2DFormaterTest, NeighbouringTickLabelsGetDecimalsUntilTheyDiffer)
+{
+    DecimalCommaLocale locale;
+    const CPlot2DSimpleFormater simple;
+    CPlot2DChronogramFormater categories;
+    categories.SetLabel(0, "Off");
+    struct Case {
+        const CPlot2DValueFormater* formater;
+        std::vector<double> ticks;
+        std::vector<std::string> labels;
+    } cases[] = {
+        // Two decimals make 0.035 and 0.045 both "0.04": one more for every label of the axis.
+        {&simple, {0.035, 0.04, 0.045, 0.05}, {"0.035", "0.040", "0.045", "0.050"}},
+        {&simple, {0.0340, 0.0341}, {"0.0340", "0.0341"}},
+        // Labels that already differ keep the formatter's own decimals; equal labels that are
+        // not neighbours are left too (they cannot come from increasing ticks).
+        {&simple, {1.0, 2.0, 3.0}, {"1.00", "2.00", "3.00"}},
+        {&simple, {1.0, 2.0, 1.0}, {"1.00", "2.00", "1.00"}},
+        {&simple, {5.0}, {"5.00"}},
+        {&simple, {}, {}},
+        // A tick step beyond what the added decimals show: the most decimals.
+        {&simple, {1.0, 1.0 + 1e-16}, {"1.00000000000000", "1.00000000000000"}},
+        // A formatter without decimals to add gives its own labels.
+        {&categories, {0.0, 0.2}, {"Off", "Off"}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FormatTickLabels(*c.formater, c.ticks), c.labels) << ::testing::PrintToString(c.ticks);
 }
 
 TEST(Plot2DFormaterTest, ChronogramLabelsNameTheirCategory)

@@ -65,6 +65,14 @@ void CPlot2D::RemoveSerie(CPlot2DSerie* serie)
         m_series.erase(found);
 }
 
+bool CPlot2D::HasData() const
+{
+    return std::any_of(m_series.begin(), m_series.end(), [](const auto& serie) {
+        const CPlot2DDataSource* source = serie->GetDataSource();
+        return source != nullptr && source->GetCount() > 0;
+    });
+}
+
 int CPlot2D::HitTest(const PointF& point) const
 {
     int bits = 0;

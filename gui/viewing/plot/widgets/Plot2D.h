@@ -57,6 +57,8 @@ public:
     // is in the list.
     void RemoveSerie(CPlot2DSerie* serie);
     const std::vector<std::unique_ptr<CPlot2DSerie>>& GetSeries() const { return m_series; }
+    // Some series has a data source holding at least one sample.
+    bool HasData() const;
 
     // kHitPlot, kHitPlottingArea and (legend visible) kHitLegend for the rectangles holding
     // `point`, each compared as stored, without moving between the plot's and the owner's

@@ -20,6 +20,22 @@ CPlot2DAxis::CPlot2DAxis(E_orientation orientation, const CPlot2D& plot)
 {
 }
 
+std::vector<CPlot2DAxis::STickLabel> CPlot2DAxis::GetTickLabels() const
+{
+    std::vector<STickLabel> labels;
+    if (!m_scale)
+        return labels;
+    std::vector<double> ticks;
+    ForEachTick(*m_scale, [&](double tick) { ticks.push_back(tick); });
+    std::vector<std::string> texts;
+    if (m_formater)
+        texts = FormatTickLabels(*m_formater, ticks);
+    labels.reserve(ticks.size());
+    for (std::size_t i = 0; i < ticks.size(); ++i)
+        labels.push_back({ticks[i], i < texts.size() ? std::move(texts[i]) : std::string()});
+    return labels;
+}
+
 void CPlot2DAxis::Draw(QPainter& painter) const
 {
     const RectF area = m_plot.GetPlottingArea().GetRect();
@@ -46,22 +62,22 @@ void CPlot2DAxis::Draw(QPainter& painter) const
         return;
     painter.setFont(m_font);
     const QColor labelColor = ToQColor(m_labelColor);
-    const bool hasSeries = !m_plot.GetSeries().empty();
+    const bool hasData = m_plot.HasData();
     const float length = horizontal ? area.width : area.height;
     // Labels closer than this to the previous one are left out so that none overlap on a narrow axis.
     const double labelGap = halfHeight;
     double lastLabelRight = -std::numeric_limits<double>::infinity();
-    ForEachTick(*m_scale, [&](double tick) {
-        const float position = m_scale->ValueToPixel(tick, length);
+    for (const STickLabel& label : GetTickLabels()) {
+        const float position = m_scale->ValueToPixel(label.tick, length);
         if (horizontal) {
             const QPointF anchor(left + position, bottom + 3.0F);
             if (!m_formater)
-                return;
-            const QString text = ToQString(m_formater->Format(tick));
+                continue;
+            const QString text = ToQString(label.text);
             const QSizeF size = MeasureText(m_font, text, device);
             const QRectF box(anchor.x() - size.width() / 2.0, anchor.y(), size.width(), size.height());
             if (!(box.left() >= left && box.right() <= right))
-                return;
+                continue;
             if (box.left() >= lastLabelRight + labelGap) {
                 painter.setPen(labelColor);
                 painter.drawText(box, Qt::AlignHCenter | Qt::AlignTop | Qt::TextDontClip, text);
@@ -73,14 +89,14 @@ void CPlot2DAxis::Draw(QPainter& painter) const
             }
         } else {
             const QPointF anchor(left - 3.0F, bottom - position);
-            if (!(anchor.y() - halfHeight >= top && anchor.y() <= bottom) || !hasSeries)
-                return;
+            if (!(anchor.y() - halfHeight >= top && anchor.y() <= bottom) || !hasData)
+                continue;
             if (m_axisPen) {
                 painter.setPen(m_axisPen->GetPen());
                 painter.drawLine(anchor, QPointF(left + 2.0F, anchor.y()));
             }
             if (m_formater) {
-                const QString text = ToQString(m_formater->Format(tick));
+                const QString text = ToQString(label.text);
                 const QSizeF size = MeasureText(m_font, text, device);
                 const QRectF box(anchor.x() - size.width(), anchor.y() - size.height() / 2.0, size.width(),
                                  size.height());
@@ -88,7 +104,7 @@ void CPlot2DAxis::Draw(QPainter& painter) const
                 painter.drawText(box, Qt::AlignRight | Qt::AlignVCenter | Qt::TextDontClip, text);
             }
         }
-    });
+    }
 }
 
 QSizeF CPlot2DAxis::GetMaxLabelSize() const
@@ -96,10 +112,10 @@ QSizeF CPlot2DAxis::GetMaxLabelSize() const
     QSizeF largest(0.0, 0.0);
     if (!m_scale || !m_formater)
         return largest;
-    ForEachTick(*m_scale, [&](double tick) {
-        const QSizeF size = MeasureText(m_font, ToQString(m_formater->Format(tick)), nullptr);
+    for (const STickLabel& label : GetTickLabels()) {
+        const QSizeF size = MeasureText(m_font, ToQString(label.text), nullptr);
         largest = QSizeF(std::max(largest.width(), size.width()), std::max(largest.height(), size.height()));
-    });
+    }
     return largest;
 }
 

@@ -11,6 +11,8 @@
 #include <QSizeF>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 class QPainter;
 
@@ -48,8 +50,15 @@ public:
     // The grid, the axis line and the ticks with their labels, around the plotting area.
     // Horizontal labels hang centred below their tick and are left out, with their tick mark,
     // when they would pass either end of the area; vertical labels end left of their tick,
-    // centred on it, and are drawn only while the plot has a series.
+    // centred on it, and are drawn only while a series of the plot holds data.
     void Draw(QPainter& painter) const;
+
+    struct STickLabel {
+        double tick = 0.0;
+        std::string text; // empty without a formatter
+    };
+    // The scale's ticks in order with their labels, no two neighbours alike (FormatTickLabels).
+    std::vector<STickLabel> GetTickLabels() const;
 
     // The largest width and the largest height of the tick labels, measured on the screen;
     // (0, 0) without a scale or a formatter.

@@ -7,6 +7,7 @@
 #include <QPainter>
 
 #include <cmath>
+#include <limits>
 
 namespace Outils_Plot2D {
 
@@ -16,11 +17,12 @@ namespace {
 
 using Presentation::MakeArgb;
 
-// Entries: a swatch at x 5, the title from x 22, 5 pixels apart.
+// Entries: a swatch at x 5, the title from x 22, 5 pixels apart. A title takes the lines it
+// needs: cut, titles that differ at their end (north, east) would read the same.
 constexpr float kTitleLeft = 22.0F;
 constexpr float kTitleRightRoom = 27.0F;
 constexpr float kSpacing = 5.0F;
-constexpr int kTitleLines = 2;
+constexpr int kTitleLines = std::numeric_limits<int>::max();
 
 void Highlight(QPainter& painter, const RectF& rect, Presentation::Argb from, Presentation::Argb to)
 {
@@ -49,6 +51,31 @@ void CPlot2DLegend::ForEachEntry(
             return;
         y += std::trunc(static_cast<float>(title.GetSize().height())) + kSpacing;
     }
+}
+
+std::vector<CPlot2DLegend::SEntry> CPlot2DLegend::GetEntries(QPaintDevice* device) const
+{
+    std::vector<SEntry> entries;
+    const RectF& rect = GetRect();
+    ForEachEntry(device, [&](CPlot2DSerie& serie, float top, const CWrappedText& title) {
+        const QSizeF size = title.GetSize();
+        entries.push_back({&serie,
+                           RectF{rect.x + kTitleLeft, rect.y + top, static_cast<float>(size.width()),
+                                 static_cast<float>(size.height())},
+                           title.GetShownText()});
+        return true;
+    });
+    return entries;
+}
+
+float CPlot2DLegend::GetEntriesHeight(QPaintDevice* device) const
+{
+    float bottom = kSpacing;
+    ForEachEntry(device, [&](CPlot2DSerie&, float top, const CWrappedText& title) {
+        bottom = top + std::trunc(static_cast<float>(title.GetSize().height())) + kSpacing;
+        return true;
+    });
+    return bottom;
 }
 
 void CPlot2DLegend::Draw(QPainter& painter) const

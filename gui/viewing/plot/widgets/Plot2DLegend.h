@@ -5,7 +5,10 @@
 
 #include <QFont>
 
+#include <QString>
+
 #include <functional>
+#include <vector>
 
 class QPaintDevice;
 
@@ -23,8 +26,18 @@ public:
     CPlot2DLegend(const CPlot2D& plot, const RectF& rect);
 
     // In the plot's coordinates; entries and titles clipped to the legend's rectangle. A title
-    // takes at most two lines and ends at the last whole word that fits.
+    // is wrapped at words on as many lines as it needs, whole.
     void Draw(QPainter& painter) const;
+    struct SEntry {
+        CPlot2DSerie* serie = nullptr;
+        RectF title;        // the box of the title's lines, in the plot's coordinates
+        QString shownText;  // the title as its lines show it
+    };
+    // The entries in order, laid out as Draw lays them out on `device` (null: the screen).
+    std::vector<SEntry> GetEntries(QPaintDevice* device = nullptr) const;
+    // The height from the legend's top that its entries take, with the space below the last
+    // one: the owner gives the legend that much to show every entry.
+    float GetEntriesHeight(QPaintDevice* device = nullptr) const;
     // The series whose entry holds `point` (plot coordinates), titles measured on the screen;
     // null between entries and outside them.
     CPlot2DSerie* HitTest(const PointF& point) const;

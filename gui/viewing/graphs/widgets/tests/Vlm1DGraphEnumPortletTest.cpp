@@ -78,18 +78,22 @@ TEST_F(EnumPortletTest, FirstDatasetMakesTheChronogramItsLabelsAndHeight)
     EXPECT_EQ(vertical.GetScale()->GetMaximum(), 3.0);
     EXPECT_EQ(vertical.GetFormater()->Format(2.0), "Differential");
     EXPECT_EQ(portlet->GetPreferredHeight(), ExpectedHeight(4));
+    // The legend names the graph before any data, and whether data ever comes.
+    ASSERT_NE(portlet->GetSerie(), nullptr);
+    EXPECT_EQ(portlet->GetSerie()->GetTitle(), "GPS - Mode");
+    EXPECT_EQ(portlet->GetSerie()->GetColor(), Presentation::MakeArgb(255, 128, 128, 128));
+    EXPECT_EQ(portlet->GetSerie()->GetDataSource(), nullptr);
 
     auto depth = DepthDataset(&file, kDepthChannel, {1.0F});
     portlet->AttachDataset(depth.get());
-    EXPECT_EQ(portlet->GetSerie(), nullptr) << "another channel";
+    EXPECT_EQ(portlet->GetSerie()->GetDataSource(), nullptr) << "another channel";
     EXPECT_FALSE(depth->IsInUse());
     EXPECT_EQ(portlet->GetRect().Height(), 150);
 
     auto first = GpsDataset(&file, {{0, 0, 0}, {1, 1, 1}});
     portlet->AttachDataset(first.get());
-    ASSERT_NE(portlet->GetSerie(), nullptr);
-    EXPECT_EQ(portlet->GetSerie()->GetTitle(), "GPS - Mode");
-    EXPECT_EQ(portlet->GetSerie()->GetColor(), Presentation::MakeArgb(255, 128, 128, 128));
+    ASSERT_EQ(portlet->GetPlot().GetSeries().size(), 1U);
+    EXPECT_EQ(portlet->GetPlot().GetSeries().front().get(), portlet->GetSerie());
     EXPECT_EQ(portlet->GetRect(), (SPixelRect{10, 10, 412, 10 + ExpectedHeight(4)})) << "top kept";
     EXPECT_EQ(first->GetUseCount(portlet.get()), 1);
     const CVlm1DGraphDataSourceEnum* source = SourceOf(*portlet);

@@ -84,19 +84,28 @@ TEST_F(MeasurePortletTest, EachCurveOfTheChannelGetsASeriesOnTheDataset)
     file.m_timeOffset = CDateTimeSpan(3 * kS);
     portlet = MakePortlet(2.0);
 
+    // Every curve has its series, and so its legend entry, before any data, in the graph's order.
+    const auto& series = portlet->GetPlot().GetSeries();
+    ASSERT_EQ(series.size(), 3U);
+    EXPECT_EQ(series[0].get(), portlet->GetSerie(depth));
+    EXPECT_EQ(series[1].get(), portlet->GetSerie(stdDev));
+    EXPECT_EQ(series[2].get(), portlet->GetSerie(other));
+    EXPECT_EQ(portlet->GetSerie(depth)->GetTitle(), "Depth");
+    EXPECT_EQ(portlet->GetSerie(depth)->GetColor(), 0xFF563412U);
+    EXPECT_EQ(portlet->GetSerie(stdDev)->GetTitle(), "Std. dev. depth");
+    for (const auto& serie : series)
+        EXPECT_EQ(serie->GetDataSource(), nullptr);
+
     auto stranger = DepthDataset(&file, 9, {1.0F, 2.0F});
     portlet->AttachDataset(stranger.get());
-    EXPECT_TRUE(portlet->GetPlot().GetSeries().empty());
+    EXPECT_EQ(portlet->GetSerie(depth)->GetDataSource(), nullptr);
     EXPECT_FALSE(stranger->IsInUse());
     EXPECT_FALSE(portlet->IsRangeFitted());
 
     auto first = DepthDataset(&file, kDepthChannel, {10.0F, 20.0F, 30.0F});
     portlet->AttachDataset(first.get());
-    ASSERT_EQ(portlet->GetPlot().GetSeries().size(), 2U);
-    EXPECT_EQ(portlet->GetSerie(other), nullptr);
-    EXPECT_EQ(portlet->GetSerie(depth)->GetTitle(), "Depth");
-    EXPECT_EQ(portlet->GetSerie(depth)->GetColor(), 0xFF563412U);
-    EXPECT_EQ(portlet->GetSerie(stdDev)->GetTitle(), "Std. dev. depth");
+    ASSERT_EQ(series.size(), 3U);
+    EXPECT_EQ(portlet->GetSerie(other)->GetDataSource(), nullptr) << "another channel";
     EXPECT_EQ(first->GetUseCount(portlet.get()), 2) << "one reference per curve";
     for (CVlm1DCurve* curve : {depth, stdDev}) {
         const CVlm1DGraphDataSource* source = SourceOf(*portlet, curve);
@@ -121,7 +130,7 @@ TEST_F(MeasurePortletTest, EachCurveOfTheChannelGetsASeriesOnTheDataset)
     EXPECT_EQ(second->GetUseCount(portlet.get()), 2);
     EXPECT_EQ(SourceOf(*portlet, depth)->GetDataset(), second.get());
     EXPECT_EQ(SourceOf(*portlet, stdDev)->GetDataset(), second.get());
-    EXPECT_EQ(portlet->GetPlot().GetSeries().size(), 2U);
+    EXPECT_EQ(portlet->GetPlot().GetSeries().size(), 3U);
     EXPECT_DOUBLE_EQ(portlet->GetValueRange().minimum, chosen.minimum);
     EXPECT_DOUBLE_EQ(portlet->GetValueRange().maximum, chosen.maximum);
     // Attached again, it is counted once per curve still.
@@ -130,7 +139,7 @@ TEST_F(MeasurePortletTest, EachCurveOfTheChannelGetsASeriesOnTheDataset)
 
     portlet->DetachDataset(second.get());
     EXPECT_FALSE(second->IsInUse());
-    EXPECT_EQ(portlet->GetPlot().GetSeries().size(), 2U) << "the series stay, without data";
+    EXPECT_EQ(portlet->GetPlot().GetSeries().size(), 3U) << "the series stay, without data";
     EXPECT_EQ(portlet->GetSerie(depth)->GetDataSource(), nullptr);
     EXPECT_EQ(portlet->GetDataset(depth), nullptr);
 }
@@ -321,7 +330,7 @@ TEST_F(MeasurePortletTest, EchoesFollowTheCurvesOfTheGraph)
     portlet->RemoveCurve(other);
     EXPECT_TRUE(portlet->GetEchoes().empty());
     EXPECT_EQ(portlet->GetSerie(other), nullptr);
-    EXPECT_TRUE(portlet->GetPlot().GetSeries().empty());
+    EXPECT_EQ(portlet->GetPlot().GetSeries().size(), 2U);
     EXPECT_FALSE(dataset->IsInUse());
 }
 

@@ -251,3 +251,58 @@ TEST_F(View1DTest, TheViewGoesSafelyAfterItsProject)
     project.source.SetDelay(0us);
     project.dispatcher.Pump();
 }
+
+TEST_F(View1DTest, CurvesWithoutDataInViewKeepTheirLegendEntries)
+{
+    // After the files' last packets: every query finds nothing to show.
+    view->SetVisibleSpan({Seconds(100), Seconds(200)});
+    auto* graph = DropAtEnd(Depth());
+    ASSERT_TRUE(view->Drop(Inside(graph), GpsAltitude()));
+    auto* modes = dynamic_cast<CVlm1DGraphEnumPortlet*>(DropAtEnd(GpsMode()));
+    ASSERT_NE(modes, nullptr);
+    ASSERT_TRUE(Settle());
+    EXPECT_TRUE(view->GetDatasets().empty());
+
+    const auto entries = Measure(0)->GetPlot().GetLegend().GetEntries();
+    const auto& curves = ModelOf(graph)->m_curves;
+    ASSERT_EQ(entries.size(), curves.size());
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        EXPECT_EQ(entries[i].shownText.simplified().toStdString(), curves[i]->m_title);
+    const auto modeEntries = modes->GetPlot().GetLegend().GetEntries();
+    ASSERT_EQ(modeEntries.size(), 1u);
+    EXPECT_EQ(modeEntries.front().shownText.simplified().toStdString(),
+              dynamic_cast<CVlm1DGraphEnum*>(modes->GetGraph())->m_enumTitle);
+}
+
+TEST_F(View1DTest, AGraphGrowsToShowEveryLegendEntry)
+{
+    auto* graph = DropAtEnd(Depth());
+    ASSERT_TRUE(view->Drop(Inside(graph), GpsAltitude()));
+    auto* below = DropAtEnd(Latitude());
+    ASSERT_TRUE(Settle());
+    ASSERT_EQ(graph->GetRect().Height(), 150);
+
+    // Longer names, as a renaming gives them, then one more curve: the graph grows to show
+    // every entry whole, and the graph below moves down.
+    for (const auto& curve : ModelOf(graph)->m_curves) {
+        curve->m_title += " of the towed body's pressure sensor, filtered and corrected";
+        project.document->UpdateAllViews(nullptr, kHint1DCurveChanged, curve.get());
+    }
+    const int renamed = graph->GetRect().Height();
+    EXPECT_GT(renamed, 150);
+    ASSERT_TRUE(view->Drop(Inside(graph), GpsAltitude(project.Extra())));
+    ASSERT_TRUE(Settle());
+    EXPECT_GT(graph->GetRect().Height(), renamed);
+    EXPECT_EQ(graph->GetRect().Height(), graph->GetPreferredHeight());
+    const auto& legend = Measure(0)->GetPlot().GetLegend();
+    const auto entries = legend.GetEntries();
+    ASSERT_EQ(entries.size(), 3u);
+    for (const auto& entry : entries)
+        EXPECT_LE(entry.title.y + entry.title.height, legend.GetRect().y + legend.GetRect().height);
+    EXPECT_EQ(below->GetRect().top, graph->GetRect().bottom + 10);
+
+    // Nor can the user make it lower than its legend.
+    view->ResizePortlet(graph, graph->GetRect().Width(), 100);
+    EXPECT_EQ(graph->GetRect().Height(), graph->GetPreferredHeight());
+    EXPECT_EQ(below->GetRect().top, graph->GetRect().bottom + 10);
+}

@@ -101,7 +101,7 @@ TEST_F(Plot2DAxisDrawTest, HorizontalLabelsTooCloseToTheirNeighbourAreLeftOutBut
     EXPECT_LE(labels, 400 / (labelWidth + gap) + 1) << "labels never run into each other";
 }
 
-TEST_F(Plot2DAxisDrawTest, VerticalAxisWithoutSeriesHasItsGridButNoLabelsNorTickMarks)
+TEST_F(Plot2DAxisDrawTest, VerticalAxisWithoutDataHasItsGridButNoLabelsNorTickMarks)
 {
     CPlot2DAxis& vertical = plot.GetVerticalAxis();
     vertical.GetGrid().SetPen(Pen(kGreen));
@@ -115,7 +115,16 @@ TEST_F(Plot2DAxisDrawTest, VerticalAxisWithoutSeriesHasItsGridButNoLabelsNorTick
     EXPECT_NE(image.pixelColor(38, 90), kRed) << "tick mark";
     EXPECT_EQ(CountOtherPixels(image, labelColumn), 0);
 
-    plot.AddCurveSerie("any");
+    // A series without data (a channel with nothing in view) gives the values no labels either.
+    CPlot2DSerieCurve* serie = plot.AddCurveSerie("any");
+    image = Draw();
+    EXPECT_NE(image.pixelColor(38, 90), kRed) << "tick mark";
+    EXPECT_EQ(CountOtherPixels(image, labelColumn), 0);
+    serie->SetDataSource(std::make_unique<FakeDataSource>(std::vector<FakeDataSource::Sample>{}, false, 1.0));
+    image = Draw();
+    EXPECT_EQ(CountOtherPixels(image, labelColumn), 0) << "no sample";
+
+    serie->SetDataSource(std::make_unique<FakeDataSource>(std::vector<FakeDataSource::Sample>{{50, 50}}, false, 1.0));
     image = Draw();
     EXPECT_EQ(image.pixelColor(38, 90), kRed) << "tick mark";
     EXPECT_GT(CountOtherPixels(image, labelColumn), 0) << "labels";

@@ -46,8 +46,8 @@ TEST(WrappedTextTest, LongTextKeepsTwoLinesEndingAtAWholeWord)
 
 namespace {
 
-// A plot with its legend in the left 150 pixels, two series with titles of one and of two
-// lines (the second cut at a word).
+// A plot with its legend in the left 150 pixels, two series with titles of one and of
+// several lines.
 class Plot2DLegendTest : public ::testing::Test {
 protected:
     Plot2DLegendTest()
@@ -59,7 +59,7 @@ protected:
         first->SetColor(Presentation::MakeArgb(255, 255, 0, 0));
         const QFont font = plot.GetLegend().GetFont();
         firstHeight = std::trunc(CWrappedText(font, "Heading", 123.0F, 2, nullptr).GetSize().height());
-        secondHeight = CWrappedText(font, QString::fromStdString(second->GetTitle()), 123.0F, 2, nullptr)
+        secondHeight = CWrappedText(font, QString::fromStdString(second->GetTitle()), 123.0F, 100, nullptr)
                            .GetSize()
                            .height();
         // Entries from y 5 of the legend (7 in the plot), 5 pixels apart.
@@ -87,7 +87,7 @@ protected:
 TEST_F(Plot2DLegendTest, HitTestFindsTheEntryUnderThePoint)
 {
     const QFontMetricsF metrics(plot.GetLegend().GetFont());
-    ASSERT_DOUBLE_EQ(secondHeight, 2 * metrics.lineSpacing()) << "the long title takes two lines";
+    ASSERT_GE(secondHeight, 2 * metrics.lineSpacing()) << "the long title takes several lines";
     const CPlot2DLegend& legend = plot.GetLegend();
     EXPECT_EQ(legend.HitTest({5.0F, 7.0F}), first);
     EXPECT_EQ(legend.HitTest({144.9F, 7.0F + static_cast<float>(firstHeight) - 0.1F}), first);
@@ -138,4 +138,46 @@ TEST_F(Plot2DLegendTest, EntriesShowSwatchTitleAndTheHotOrSelectedHighlight)
     EXPECT_EQ(plot.GetHotSerie(), nullptr);
     EXPECT_EQ(other.GetSeries().size(), 1U);
     EXPECT_EQ(plot.GetSeries().size(), 1U);
+}
+
+TEST_F(Plot2DLegendTest, TitlesShowWholeOnTheLinesTheyNeed)
+{
+    // Names that differ only at their end: cut at two lines, both read "... - Std. dev.".
+    const std::string north = "Post-processing standard - Std. dev. north";
+    const std::string east = "Post-processing standard - Std. dev. east";
+    plot.RemoveSerie(first);
+    plot.RemoveSerie(second);
+    plot.AddCurveSerie(north)->SetColor(Presentation::MakeArgb(255, 255, 0, 0));
+    plot.AddCurveSerie(east)->SetColor(Presentation::MakeArgb(255, 0, 160, 0));
+    plot.AddCurveSerie("Heading");
+    const std::vector<CPlot2DLegend::SEntry> entries = plot.GetLegend().GetEntries();
+    ASSERT_EQ(entries.size(), 3U);
+    const QFontMetricsF metrics(plot.GetLegend().GetFont());
+    EXPECT_EQ(entries[0].shownText.simplified().toStdString(), north);
+    EXPECT_EQ(entries[1].shownText.simplified().toStdString(), east);
+    EXPECT_EQ(entries[2].shownText.toStdString(), "Heading");
+    EXPECT_GT(entries[0].title.height, 2.5 * metrics.lineSpacing()) << "three lines";
+    float previousBottom = 0.0F;
+    for (const auto& entry : entries) {
+        // Titles stay in the legend's column, below one another, 5 pixels apart.
+        EXPECT_GE(entry.title.x, 22.0F);
+        EXPECT_LE(entry.title.x + entry.title.width, 145.0F);
+        EXPECT_GE(entry.title.y, previousBottom + 4.0F);
+        previousBottom = entry.title.y + entry.title.height;
+    }
+    // The height the entries take ends 5 pixels below the last one.
+    const RectF& last = entries.back().title;
+    EXPECT_FLOAT_EQ(plot.GetLegend().GetEntriesHeight(),
+                    last.y - plot.GetLegend().GetRect().y + std::trunc(last.height) + 5.0F);
+
+    // Each title's ink lies in its box, the last line of the long ones included.
+    const QImage image = Draw();
+    for (const auto& entry : entries) {
+        const QRect box(static_cast<int>(entry.title.x), static_cast<int>(entry.title.y),
+                        static_cast<int>(std::ceil(entry.title.width)), static_cast<int>(entry.title.height));
+        const int lastLine = static_cast<int>(entry.title.height - metrics.lineSpacing());
+        EXPECT_GT(CountOtherPixels(image, box.adjusted(0, lastLine, 0, 0)), 0) << entry.shownText.toStdString();
+    }
+    // Between the titles' boxes and right of them, nothing.
+    EXPECT_EQ(CountOtherPixels(image, QRect(146, 7, 4, static_cast<int>(previousBottom) - 7)), 0);
 }
