@@ -448,6 +448,11 @@ void CVlmProjectDocument::OnDataFileChanged(DocumentGeneration generation, CVlmD
         if (model != nullptr && model->UpdateDataFile(file))
             UpdateAllViews(nullptr, kHintDataModelRebuilt, file);
     };
+    const auto forgetPositions = [&]() {
+        GetWatchers().InvalidateFirstPositions(file->m_path);
+        GetWatchers().InvalidateLastPositions(file->m_path);
+        GetWatchers().InvalidateTimeIndexes(file->m_path);
+    };
     switch (event) {
     case DataFileMonitorEvent::Appeared:
         StopAnalyzer(file, false);
@@ -455,16 +460,22 @@ void CVlmProjectDocument::OnDataFileChanged(DocumentGeneration generation, CVlmD
         StartAnalyzer(file);
         break;
     case DataFileMonitorEvent::Grew:
-        GetWatchers().InvalidateLastPositions(file->m_path);
+        // A file emptied and written anew in place, or first seen before its description was
+        // whole, grows with other layers: it is read again from its first packet.
+        if (model != nullptr && model->UpdateGrownDataFile(file)) {
+            StopAnalyzer(file, true);
+            forgetPositions();
+            UpdateAllViews(nullptr, kHintDataModelRebuilt, file);
+        } else {
+            GetWatchers().InvalidateLastPositions(file->m_path);
+        }
         StartAnalyzer(file);
         break;
     case DataFileMonitorEvent::Shrank:
     case DataFileMonitorEvent::Disappeared:
         StopAnalyzer(file, true);
         updateModel();
-        GetWatchers().InvalidateFirstPositions(file->m_path);
-        GetWatchers().InvalidateLastPositions(file->m_path);
-        GetWatchers().InvalidateTimeIndexes(file->m_path);
+        forgetPositions();
         if (event == DataFileMonitorEvent::Shrank)
             StartAnalyzer(file);
         break;

@@ -9,6 +9,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 
 #include <sys/resource.h>
 
@@ -172,6 +173,62 @@ TEST_F(ProjectDocumentTest, ALayerChangeIsToldBeforeTheContentChange)
     view.hints.clear();
     watchers.EmitDataFileChanged(document->GetGeneration(), output, DataFileMonitorEvent::Appeared);
     EXPECT_EQ(view.hints, (std::vector<int>{kHintDataModelRebuilt, kHintDataFileContentChanged}));
+}
+
+// An importer run again under the same name empties the file, then writes it anew in place:
+// the monitor sees it shrink, then grow. Its layers come back once its description is whole,
+// and it is then read again from its first packet.
+TEST_F(ProjectDocumentTest, AFileEmptiedAndWrittenAgainInPlaceGetsItsLayersBack)
+{
+    const std::string path = WriteProject("p.vlprj");
+    ASSERT_TRUE(docTemplate->OpenDocumentFile(path));
+    Metier_Velmar::CVlmDataFile* output = Parameters()->m_outputDataFile.get();
+    const std::string& p = output->m_path;
+    testsupport::CPacketFileBuilder result = testsupport::CPacketFileBuilder::Velout();
+    result.AddDatedPacket(0, 10'000'000, 40);
+    const std::vector<std::uint8_t> whole = result.Bytes();
+    result.AddDatedPacket(0, 20'000'000, 40);
+    const std::vector<std::uint8_t> longer = result.Bytes();
+    const auto layers = [&] {
+        std::size_t count = 0;
+        for (const auto& layer : document->GetProject()->GetDataModel()->m_layers)
+            count += layer->m_dataFile == output ? 1 : 0;
+        return count;
+    };
+    const std::vector<std::string> grown{"InvalidateLastPositions " + p, "StartAnalyzer output"};
+    const std::vector<std::string> readAgain{"StopAnalyzer forget", "InvalidateFirstPositions " + p,
+                                             "InvalidateLastPositions " + p, "InvalidateTimeIndexes " + p,
+                                             "StartAnalyzer output"};
+    const std::vector<int> rebuilt{kHintDataModelRebuilt, kHintDataFileContentChanged};
+    const std::vector<int> content{kHintDataFileContentChanged};
+    struct Step {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+        DataFileMonitorEvent event;
+        std::size_t layers;
+        std::vector<int> hints;
+        std::vector<std::string> calls;
+    };
+    const Step steps[] = {
+        {"written", whole, DataFileMonitorEvent::Appeared, 4, rebuilt, {"StopAnalyzer", "StartAnalyzer output"}},
+        {"emptied", {}, DataFileMonitorEvent::Shrank, 0, rebuilt, readAgain},
+        {"its header only", {whole.begin(), whole.begin() + 150}, DataFileMonitorEvent::Grew, 0, content, grown},
+        {"whole again", whole, DataFileMonitorEvent::Grew, 4, rebuilt, readAgain},
+        {"one packet more", longer, DataFileMonitorEvent::Grew, 4, content, grown},
+    };
+    ASSERT_TRUE(WriteFileBytes(p, ""));
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        std::filesystem::resize_file(p, 0);
+        std::fstream(p, std::ios::in | std::ios::out | std::ios::binary)
+            .write(reinterpret_cast<const char*>(step.bytes.data()), std::streamsize(step.bytes.size()));
+        watchers.calls.clear();
+        view.hints.clear();
+        watchers.EmitDataFileChanged(document->GetGeneration(), output, step.event);
+        EXPECT_EQ(layers(), step.layers);
+        EXPECT_EQ(view.hints, step.hints);
+        EXPECT_EQ(watchers.calls, step.calls);
+    }
 }
 
 TEST_F(ProjectDocumentTest, StaleNoticesAreDropped)
