@@ -2,18 +2,21 @@
 
 #include "common/kvf/velin/KvfVelinFileV3.h"
 #include "common/kvf/velout/KvfVeloutFileV2.h"
+#include "gui/app/model/SimulationTimeAdaptor.h"
 #include "gui/app/shell/CommandIds.h"
 #include "gui/app/shell/DialogArguments.h"
 #include "gui/app/shell/MainFrameInterface.h"
 #include "gui/app/shell/RecentFileList.h"
 #include "gui/app/shell/ShellTexts.h"
 #include "gui/core/StringTable.h"
+#include "gui/tools/OutputLine.h"
 #include "model/imu/ImuDataFrequency.h"
 #include "model/imu/ImuReadings.h"
 #include "model/sensors/Sensors.h"
 #include "platform/FileContents.h"
 #include "platform/ModulePath.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -483,6 +486,43 @@ void CVlmProjectDocument::OnDataFileChanged(DocumentGeneration generation, CVlmD
     UpdateAllViews(nullptr, kHintDataFileContentChanged, file);
 }
 
+void CVlmProjectDocument::AddDataFile()
+{
+    const std::vector<CVlmDataFile*> before = DataFiles();
+    OnAddDataFile();
+    for (CVlmDataFile* file : DataFiles())
+        if (std::find(before.begin(), before.end(), file) == before.end())
+            WarnIfOutsideMission(*file);
+}
+
+// A file whose packets all lie outside the mission's (a log of another day, a wrong offset)
+// would leave its graphs empty without a word.
+void CVlmProjectDocument::WarnIfOutsideMission(const CVlmDataFile& file)
+{
+    const CVlmDataFile* mission = GetProject()->GetParameters()->m_inputDataFile.get();
+    CDateTimeSpan fileFirst, fileLast, missionFirst, missionLast;
+    if (mission == nullptr || !file.ReadPacketDates(fileFirst, fileLast)
+        || !mission->ReadPacketDates(missionFirst, missionLast))
+        return;
+    fileFirst += file.m_timeOffset;
+    fileLast += file.m_timeOffset;
+    missionFirst += mission->m_timeOffset;
+    missionLast += mission->m_timeOffset;
+    if (!(fileLast < missionFirst) && !(missionLast < fileFirst))
+        return;
+    AppendOutput(FormatOutputLine(1, FormatMessageText(kIdsDataFileOutsideMission,
+                                                       {file.m_path, TimeText(fileFirst), TimeText(fileLast),
+                                                        TimeText(missionFirst), TimeText(missionLast)})));
+}
+
+std::string CVlmProjectDocument::TimeText(const CDateTimeSpan& time) const
+{
+    std::string text;
+    if (m_hooks.simulationTime != nullptr && m_hooks.simulationTime->Format(*GetProject()->GetParameters(), text, time))
+        return text;
+    return Outils_Temps::SpanTicksToString(time.GetTicks()) + " s";
+}
+
 bool CVlmProjectDocument::OnCommand(int id)
 {
     CVlmProject* project = GetProject();
@@ -507,7 +547,7 @@ bool CVlmProjectDocument::OnCommand(int id)
             GetUiServices().RunDialog(IDD_EXPORT, arguments);
         }
         return true;
-    case ID_ADD_DATA_FILE: OnAddDataFile(); return true;
+    case ID_ADD_DATA_FILE: AddDataFile(); return true;
     case ID_ADD_SENSOR_GPS: OnAddSensorGps(); return true;
     case ID_ADD_SENSOR_DVL: OnAddSensorDvl(); return true;
     case ID_ADD_SENSOR_EMLOG: OnAddSensorEMLog(); return true;

@@ -231,6 +231,51 @@ TEST_F(ProjectDocumentTest, AFileEmptiedAndWrittenAgainInPlaceGetsItsLayersBack)
     }
 }
 
+// A data file whose packets lie outside the mission's (another day's log, its offset taken
+// from its start time) gets one warning line with both spans; one that overlaps gets none.
+TEST_F(ProjectDocumentTest, AFileAddedOutsideTheMissionIsToldInTheOutputPanel)
+{
+    ASSERT_TRUE(docTemplate->OpenDocumentFile(WriteProject("p.vlprj")));
+    Parameters()->m_timeOriginKnown = true;
+    Parameters()->m_timeOrigin.SetTicks(635'000'000'000'000'000ULL);
+    constexpr std::int64_t kSecond = 10'000'000;
+    constexpr std::int64_t kDay = 86'400 * kSecond;
+    struct Case {
+        const char* name;
+        std::int64_t first, last; // its packets' dates
+        std::int64_t offset;      // its start time minus the project's reference date
+        std::string spans;        // empty: no line
+    };
+    const Case cases[] = {
+        {"overlapping", 3 * kSecond / 2, 4 * kSecond, 0, ""},
+        {"touching the end", 2 * kSecond, 4 * kSecond, 0, ""},
+        {"after", 3 * kSecond, 4 * kSecond, 0, "(3.0000000 s to 4.0000000 s)"},
+        {"another day", kSecond, 2 * kSecond, -2803 * kDay, "(-242179199.0000000 s to -242179198.0000000 s)"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        using namespace Persistance_Kvf_Velin;
+        const std::string added = (folder / ("added" + std::to_string(++n) + ".velin")).string();
+        ASSERT_TRUE(velintest::WriteVelinFile(added, {{E_velinGps1, c.first}, {E_velinGps1, c.last}}));
+        services.fileAnswers.push_back(added);
+        detection.types[added] = kDataFilePacketFile;
+        StartTimeAndPosition start;
+        start.timeFound = true;
+        start.timeOrigin.SetTicks(Parameters()->m_timeOrigin.GetTicks() + c.offset);
+        watchers.startResultsByPath[added] = start;
+        frame.output.clear();
+        EXPECT_TRUE(document->OnCommand(ID_ADD_DATA_FILE));
+        ASSERT_EQ(Parameters()->m_externalDataFiles.back()->m_path, added);
+        if (c.spans.empty())
+            EXPECT_TRUE(frame.output.empty()) << testing::PrintToString(frame.output);
+        else
+            EXPECT_EQ(frame.output, std::vector<std::string>{"WARNING : Data file " + added + " " + c.spans +
+                                                             " does not overlap the mission (1.0000000 s to "
+                                                             "2.0000000 s)"});
+    }
+}
+
 TEST_F(ProjectDocumentTest, StaleNoticesAreDropped)
 {
     testsupport::ManualDispatcher dispatcher;
