@@ -15,10 +15,12 @@ bool Query(int fd, const char* path, SPathStatus& status)
 {
     struct statx info {};
     const int flags = *path == '\0' ? AT_EMPTY_PATH : 0;
-    if (::statx(fd, path, flags, STATX_TYPE | STATX_SIZE | STATX_INO | STATX_BTIME, &info) != 0)
+    if (::statx(fd, path, flags, STATX_TYPE | STATX_SIZE | STATX_INO | STATX_BTIME | STATX_MTIME, &info) != 0)
         return false;
     status.exists = true;
     status.size = info.stx_size;
+    status.modifiedNanoseconds =
+        static_cast<std::int64_t>(info.stx_mtime.tv_sec) * 1'000'000'000 + info.stx_mtime.tv_nsec;
     status.identity.device = static_cast<std::uint64_t>(makedev(info.stx_dev_major, info.stx_dev_minor));
     status.identity.inode = info.stx_ino;
     status.identity.birthNanoseconds =

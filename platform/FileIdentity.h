@@ -25,6 +25,9 @@ struct SPathStatus
 {
     bool exists = false;
     std::uint64_t size = 0;
+    // Last change of the content, nanoseconds since the epoch: tells a file rewritten in
+    // place at the same size.
+    std::int64_t modifiedNanoseconds = 0;
     SFileIdentity identity;
 };
 

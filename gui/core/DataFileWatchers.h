@@ -66,7 +66,8 @@ public:
     // not found yet; nothing found when the file has no such analyzer.
     virtual StartTimeAndPosition GetStartTimeAndPosition(Metier_Velmar::CVlmDataFile* file) = 0;
 
-    // The monitor: polls each watched file's size every two seconds; starts with the first.
+    // The monitor: polls each watched file's size and modification time every two seconds;
+    // starts with the first.
     virtual void WatchFile(DocumentGeneration generation, Metier_Velmar::CVlmDataFile* file) = 0;
     virtual void UnwatchFile(Metier_Velmar::CVlmDataFile* file) = 0;
 

@@ -40,6 +40,11 @@ void CVlmDataFileMonitorThread::RemoveFile(CVlmDataFile* dataFile) {
 }
 
 bool CVlmDataFileMonitorThread::Stop() {
+    if (m_handPolled) {
+        // No thread to end: the files are forgotten here, as the thread does when it ends.
+        Forget();
+        return true;
+    }
     {
         std::lock_guard lock(m_lock);
         m_stop = true;
@@ -50,7 +55,7 @@ bool CVlmDataFileMonitorThread::Stop() {
 }
 
 bool CVlmDataFileMonitorThread::Start() {
-    if (IsRunning())
+    if (m_handPolled || IsRunning())
         return false;
     {
         // Cleared here rather than on the new thread, where it could swallow a stop asked
@@ -69,7 +74,7 @@ bool CVlmDataFileMonitorThread::TakePending() {
         const bool watched = std::any_of(m_watched.begin(), m_watched.end(),
                                          [&](const SWatch& watch) { return watch.dataFile == pending.dataFile; });
         if (!watched)
-            m_watched.push_back({pending.dataFile, std::move(pending.path), pending.generation, false, 0, {}});
+            m_watched.push_back({pending.dataFile, std::move(pending.path), pending.generation, false, 0, 0, {}});
     }
     m_additions.clear();
     for (CVlmDataFile* removed : m_removals)
@@ -88,27 +93,30 @@ void CVlmDataFileMonitorThread::Poll() {
                 continue;
             watch.exists = false;
             watch.size = 0;
+            watch.modified = 0;
             watch.identity = {};
             event = DataFileMonitorEvent::Disappeared;
         } else if (!watch.exists) {
-            watch.exists = true;
-            watch.size = status.size;
-            watch.identity = status.identity;
             event = DataFileMonitorEvent::Appeared;
         } else if (!(status.identity == watch.identity)) {
             // Another file under the path: whatever its size, what was read of the old one
             // is worthless.
-            watch.size = status.size;
-            watch.identity = status.identity;
             event = DataFileMonitorEvent::Shrank;
         } else if (status.size < watch.size) {
-            watch.size = status.size;
             event = DataFileMonitorEvent::Shrank;
         } else if (status.size > watch.size) {
-            watch.size = status.size;
             event = DataFileMonitorEvent::Grew;
+        } else if (status.modifiedNanoseconds != watch.modified) {
+            // Rewritten in place at the same size: nothing read of it still holds.
+            event = DataFileMonitorEvent::Shrank;
         } else {
             continue;
+        }
+        if (found) {
+            watch.exists = true;
+            watch.size = status.size;
+            watch.modified = status.modifiedNanoseconds;
+            watch.identity = status.identity;
         }
         if (m_notices)
             m_notices->PostDataFileChanged(watch.generation, watch.dataFile, event);
@@ -133,12 +141,16 @@ int CVlmDataFileMonitorThread::Run() {
             Poll();
         }
     }
+    Forget();
+    return 0;
+}
+
+void CVlmDataFileMonitorThread::Forget() {
     std::lock_guard lock(m_lock);
     m_additions.clear();
     m_removals.clear();
     m_watched.clear();
     m_stop = false;
-    return 0;
 }
 
 } // namespace Application_Velmar

@@ -16,8 +16,9 @@ namespace Application_Velmar {
 
 // Watches the sizes of the project's data files and reports files that appear, grow, shrink or
 // disappear. A file replaced by another under its path (deleted and re-created, renamed over)
-// is reported as shrank whatever its size, so that it is read again whole. Additions and
-// removals only queue: the monitor thread alone changes its watch list.
+// is reported as shrank whatever its size, so that it is read again whole; so is a file
+// rewritten in place at the same size (its modification time changed). Additions and removals
+// only queue: the monitor thread alone changes its watch list.
 class CVlmDataFileMonitorThread : public Outils::CThread {
 public:
     explicit CVlmDataFileMonitorThread(std::shared_ptr<CDataFileNoticePoster> notices,
@@ -39,6 +40,8 @@ public:
     // One round by hand, for a caller that drives the monitor without its thread (tests): takes
     // the queued additions and removals in, then polls. Only while the thread does not run.
     void PollNow();
+    // From now on the thread never starts: rounds are made by PollNow only.
+    void SetHandPolled() { m_handPolled = true; }
 
 private:
     struct SPending {
@@ -52,11 +55,14 @@ private:
         DocumentGeneration generation;
         bool exists = false;
         std::uint64_t size = 0;
+        std::int64_t modified = 0;
         platform::SFileIdentity identity;
     };
     // Under the lock: the queued changes into the watch list. False when a stop was asked.
     bool TakePending();
     void Poll();
+    // Every file forgotten and the stop flag cleared: the end of a stopped monitor.
+    void Forget();
 
     std::shared_ptr<CDataFileNoticePoster> m_notices;
     std::chrono::milliseconds m_pollPeriod;
@@ -64,6 +70,7 @@ private:
     platform::Event m_wake; // auto-reset
     std::mutex m_lock;      // guards the stop flag and the pending lists
     bool m_stop = false;
+    bool m_handPolled = false;
     std::vector<SPending> m_additions;
     std::vector<CVlmDataFile*> m_removals;
     std::vector<SWatch> m_watched; // the monitor thread's own

@@ -10,6 +10,12 @@ CVlmDataFileWatchers::CVlmDataFileWatchers(Outils_Application::IUiDispatcher& di
     : m_notices(std::make_shared<CDataFileNoticePoster>(dispatcher)), m_source(source),
       m_monitor(m_notices, pollPeriod, wakePeriod) {}
 
+CVlmDataFileWatchers::CVlmDataFileWatchers(Outils_Application::IUiDispatcher& dispatcher, SHandPolled,
+                                           Persistance_Kvf::IKvfReaderSource* source)
+    : CVlmDataFileWatchers(dispatcher, source) {
+    m_monitor.SetHandPolled();
+}
+
 CVlmDataFileWatchers::~CVlmDataFileWatchers() {
     StopAll();
     m_notices->Close();
@@ -80,6 +86,13 @@ void CVlmDataFileWatchers::StopAll() {
 bool CVlmDataFileWatchers::IsAnalyzerRunning(CVlmDataFile* file) const {
     const auto found = m_analyzers.find(file);
     return found != m_analyzers.end() && found->second.thread->IsRunning();
+}
+
+bool CVlmDataFileWatchers::IsAnyAnalyzerRunning() const {
+    for (const auto& [file, analyzer] : m_analyzers)
+        if (analyzer.thread->IsRunning())
+            return true;
+    return false;
 }
 
 } // namespace Application_Velmar

@@ -25,6 +25,11 @@ public:
                                   Persistance_Kvf::IKvfReaderSource* source = nullptr,
                                   std::chrono::milliseconds pollPeriod = std::chrono::seconds(2),
                                   std::chrono::milliseconds wakePeriod = std::chrono::milliseconds(500));
+    // Watchers whose monitor polls only when PollNow is called, its thread never started: for
+    // tests that change files between polls of their own.
+    struct SHandPolled {};
+    CVlmDataFileWatchers(Outils_Application::IUiDispatcher& dispatcher, SHandPolled,
+                         Persistance_Kvf::IKvfReaderSource* source = nullptr);
     CVlmDataFileWatchers(const CVlmDataFileWatchers&) = delete;
     CVlmDataFileWatchers& operator=(const CVlmDataFileWatchers&) = delete;
     ~CVlmDataFileWatchers() override;
@@ -45,6 +50,10 @@ public:
     CKvfFileCache& GetCache() { return m_cache; }
     // Whether the file's analyzer is scanning, for tests and the document's status.
     bool IsAnalyzerRunning(CVlmDataFile* file) const;
+    // Whether any analyzer is scanning.
+    bool IsAnyAnalyzerRunning() const;
+    // One round of a hand-polled monitor: the queued files taken in, every file looked at.
+    void PollNow() { m_monitor.PollNow(); }
 
 private:
     struct SAnalyzer {

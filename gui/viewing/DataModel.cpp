@@ -100,12 +100,23 @@ bool CVlmDataModel::AddDataFile(CVlmDataFile* dataFile) {
 }
 
 bool CVlmDataModel::UpdateDataFile(CVlmDataFile* dataFile) {
+    std::vector<std::unique_ptr<CVlmDataLayer>> fresh;
+    ReadLayers(dataFile, fresh);
+    return MergeLayers(dataFile, std::move(fresh));
+}
+
+bool CVlmDataModel::UpdateGrownDataFile(CVlmDataFile* dataFile) {
+    std::vector<std::unique_ptr<CVlmDataLayer>> fresh;
+    if (!ReadLayers(dataFile, fresh))
+        return false;
+    return MergeLayers(dataFile, std::move(fresh));
+}
+
+bool CVlmDataModel::MergeLayers(CVlmDataFile* dataFile, std::vector<std::unique_ptr<CVlmDataLayer>> fresh) {
     std::vector<CVlmDataLayer*> old;
     for (const auto& layer : m_layers)
         if (layer->m_dataFile == dataFile)
             old.push_back(layer.get());
-    std::vector<std::unique_ptr<CVlmDataLayer>> fresh;
-    ReadLayers(dataFile, fresh);
     bool changed = false;
     for (auto& layer : fresh) {
         const auto same = std::find_if(old.begin(), old.end(),

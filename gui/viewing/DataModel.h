@@ -32,6 +32,10 @@ public:
     // unchanged stays the same object (views may hold it); any other old layer goes and the
     // new one is appended. True when a layer was added or removed.
     bool UpdateDataFile(CVlmDataFile* dataFile);
+    // The same for a file that grew, which may have been emptied and written anew in place: a
+    // description that cannot be read whole (a file still being written) leaves the file's
+    // layers as they are.
+    bool UpdateGrownDataFile(CVlmDataFile* dataFile);
     bool RemoveDataFile(CVlmDataFile* dataFile);
     // False when the model does not hold that layer.
     bool RemoveLayer(CVlmDataLayer* layer);
@@ -45,6 +49,9 @@ public:
 private:
     // The layers of the file in channel-table order; false when it cannot be read.
     bool ReadLayers(CVlmDataFile* dataFile, std::vector<std::unique_ptr<CVlmDataLayer>>& layers) const;
+    // The file's layers become `fresh`, keeping the old objects of unchanged layers; true when a
+    // layer was added or removed.
+    bool MergeLayers(CVlmDataFile* dataFile, std::vector<std::unique_ptr<CVlmDataLayer>> fresh);
 
     Persistance_Kvf::IKvfReaderSource* m_source = nullptr;
 };

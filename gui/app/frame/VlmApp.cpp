@@ -117,6 +117,7 @@ bool CVlmApp::InitInstance(const std::vector<std::string>& arguments)
     hooks.recentFiles = &m_recentFiles;
     hooks.applyProductMode = [this](CVlmDocument& document) { ApplyProductMode(&document); };
     hooks.runSettings = [this] { return EngineRunSettings(); };
+    hooks.simulationTime = &m_adaptors.GetSimulationTimeAdaptor();
     m_document = std::make_unique<CVlmProjectDocument>(
         SVlmDocumentServices{*m_services, *m_watchers, *detection, &m_channelLabels}, std::move(hooks));
     m_template = std::make_unique<CVlmSimulationDocTemplate>(*m_document, *m_frame);

@@ -2,18 +2,21 @@
 
 #include "common/kvf/velin/KvfVelinFileV3.h"
 #include "common/kvf/velout/KvfVeloutFileV2.h"
+#include "gui/app/model/SimulationTimeAdaptor.h"
 #include "gui/app/shell/CommandIds.h"
 #include "gui/app/shell/DialogArguments.h"
 #include "gui/app/shell/MainFrameInterface.h"
 #include "gui/app/shell/RecentFileList.h"
 #include "gui/app/shell/ShellTexts.h"
 #include "gui/core/StringTable.h"
+#include "gui/tools/OutputLine.h"
 #include "model/imu/ImuDataFrequency.h"
 #include "model/imu/ImuReadings.h"
 #include "model/sensors/Sensors.h"
 #include "platform/FileContents.h"
 #include "platform/ModulePath.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -457,6 +460,11 @@ void CVlmProjectDocument::OnDataFileChanged(DocumentGeneration generation, CVlmD
         if (model != nullptr && model->UpdateDataFile(file))
             UpdateAllViews(nullptr, kHintDataModelRebuilt, file);
     };
+    const auto forgetPositions = [&]() {
+        GetWatchers().InvalidateFirstPositions(file->m_path);
+        GetWatchers().InvalidateLastPositions(file->m_path);
+        GetWatchers().InvalidateTimeIndexes(file->m_path);
+    };
     switch (event) {
     case DataFileMonitorEvent::Appeared:
         StopAnalyzer(file, false);
@@ -464,16 +472,23 @@ void CVlmProjectDocument::OnDataFileChanged(DocumentGeneration generation, CVlmD
         StartAnalyzer(file);
         break;
     case DataFileMonitorEvent::Grew:
-        GetWatchers().InvalidateLastPositions(file->m_path);
+        // A file emptied and written anew in place, or first seen before its description was
+        // whole, grows with other layers: it is read again from its first packet.
+        if (model != nullptr && model->UpdateGrownDataFile(file)) {
+            StopAnalyzer(file, true);
+            forgetPositions();
+            UpdateAllViews(nullptr, kHintDataFileShrank, file);
+            UpdateAllViews(nullptr, kHintDataModelRebuilt, file);
+        } else {
+            GetWatchers().InvalidateLastPositions(file->m_path);
+        }
         StartAnalyzer(file);
         break;
     case DataFileMonitorEvent::Shrank:
     case DataFileMonitorEvent::Disappeared:
         StopAnalyzer(file, true);
         updateModel();
-        GetWatchers().InvalidateFirstPositions(file->m_path);
-        GetWatchers().InvalidateLastPositions(file->m_path);
-        GetWatchers().InvalidateTimeIndexes(file->m_path);
+        forgetPositions();
         // What the views read of the file may no longer be in it.
         UpdateAllViews(nullptr, kHintDataFileShrank, file);
         if (event == DataFileMonitorEvent::Shrank)
@@ -481,6 +496,43 @@ void CVlmProjectDocument::OnDataFileChanged(DocumentGeneration generation, CVlmD
         break;
     }
     UpdateAllViews(nullptr, kHintDataFileContentChanged, file);
+}
+
+void CVlmProjectDocument::AddDataFile()
+{
+    const std::vector<CVlmDataFile*> before = DataFiles();
+    OnAddDataFile();
+    for (CVlmDataFile* file : DataFiles())
+        if (std::find(before.begin(), before.end(), file) == before.end())
+            WarnIfOutsideMission(*file);
+}
+
+// A file whose packets all lie outside the mission's (a log of another day, a wrong offset)
+// would leave its graphs empty without a word.
+void CVlmProjectDocument::WarnIfOutsideMission(const CVlmDataFile& file)
+{
+    const CVlmDataFile* mission = GetProject()->GetParameters()->m_inputDataFile.get();
+    CDateTimeSpan fileFirst, fileLast, missionFirst, missionLast;
+    if (mission == nullptr || !file.ReadPacketDates(fileFirst, fileLast)
+        || !mission->ReadPacketDates(missionFirst, missionLast))
+        return;
+    fileFirst += file.m_timeOffset;
+    fileLast += file.m_timeOffset;
+    missionFirst += mission->m_timeOffset;
+    missionLast += mission->m_timeOffset;
+    if (!(fileLast < missionFirst) && !(missionLast < fileFirst))
+        return;
+    AppendOutput(FormatOutputLine(1, FormatMessageText(kIdsDataFileOutsideMission,
+                                                       {file.m_path, TimeText(fileFirst), TimeText(fileLast),
+                                                        TimeText(missionFirst), TimeText(missionLast)})));
+}
+
+std::string CVlmProjectDocument::TimeText(const CDateTimeSpan& time) const
+{
+    std::string text;
+    if (m_hooks.simulationTime != nullptr && m_hooks.simulationTime->Format(*GetProject()->GetParameters(), text, time))
+        return text;
+    return Outils_Temps::SpanTicksToString(time.GetTicks()) + " s";
 }
 
 bool CVlmProjectDocument::OnCommand(int id)
@@ -507,7 +559,7 @@ bool CVlmProjectDocument::OnCommand(int id)
             GetUiServices().RunDialog(IDD_EXPORT, arguments);
         }
         return true;
-    case ID_ADD_DATA_FILE: OnAddDataFile(); return true;
+    case ID_ADD_DATA_FILE: AddDataFile(); return true;
     case ID_ADD_SENSOR_GPS: OnAddSensorGps(); return true;
     case ID_ADD_SENSOR_DVL: OnAddSensorDvl(); return true;
     case ID_ADD_SENSOR_EMLOG: OnAddSensorEMLog(); return true;

@@ -12,6 +12,10 @@
 #include <string>
 #include <vector>
 
+namespace Metier_Velmar {
+class CVlmSimulationTimeAdaptor;
+}
+
 namespace Application_Velmar {
 
 class CRecentFileList;
@@ -35,6 +39,8 @@ public:
         std::function<SEngineRunSettings()> runSettings;
         // Measures the time between stop requests; null: the steady clock.
         const Outils_Application::IClock* clock = nullptr;
+        // How processing times are written in the output panel; null: seconds.
+        const Metier_Velmar::CVlmSimulationTimeAdaptor* simulationTime = nullptr;
     };
 
     CVlmProjectDocument(const SVlmDocumentServices& services, SHooks hooks);
@@ -109,6 +115,10 @@ private:
     void CheckDataFileVersions();
     void ReportMissingDataFiles();
     void ReadImuSettings();
+    // The add-data-file action, then a warning for a file added outside the mission's span.
+    void AddDataFile();
+    void WarnIfOutsideMission(const CVlmDataFile& file);
+    std::string TimeText(const CDateTimeSpan& time) const;
     bool IsCurrent(Outils_Application::DocumentGeneration generation, const CVlmDataFile* file) const;
     void AppendOutput(const std::string& text);
     void ClearDocumentState();

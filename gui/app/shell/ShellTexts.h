@@ -32,6 +32,7 @@ inline constexpr int kIdsDataFileMissing = 61705;    // %1 path
 inline constexpr int kIdsDialogUnavailable = 61706;  // %1 the dialog's name
 inline constexpr int kIdsConfigurationLoaded = 61707;
 inline constexpr int kIdsDataFileUnusable = 61708;   // %1 path, %2 why
+inline constexpr int kIdsDataFileOutsideMission = 61709; // %1 path, %2 %3 its span, %4 %5 the mission's
 
 // Resource ids of the program's dialogs.
 inline constexpr int IDD_SETTINGS = 560;

@@ -82,6 +82,13 @@ TEST(MonitorThread, ReportsWhatChangedBetweenTwoPolls) {
          {{&f.a, DataFileMonitorEvent::Grew}, {&f.b, DataFileMonitorEvent::Appeared}}},
         {"a truncated in place", [&] { std::filesystem::resize_file(pathA, 50); }, {{&f.a, DataFileMonitorEvent::Shrank}}},
         {"a rewritten in place, larger", [&] { std::filesystem::resize_file(pathA, 400); }, {{&f.a, DataFileMonitorEvent::Grew}}},
+        {"a overwritten in place, same size", [&] {
+             std::fstream(pathA, std::ios::in | std::ios::out | std::ios::binary) << std::string(400, 'y');
+             // A time of its own: the clock's granularity could give it the one seen last.
+             std::filesystem::last_write_time(pathA, std::filesystem::file_time_type::clock::now() - 1h);
+         },
+         {{&f.a, DataFileMonitorEvent::Shrank}}},
+        {"a unchanged since", [] {}, {}},
         {"a deleted and re-created larger", [&] {
              std::filesystem::remove(pathA);
              std::this_thread::sleep_for(20ms); // a new creation time even where the inode comes back

@@ -1,14 +1,11 @@
 // The sample mission's input file and real output files of the built engine: their data
-// model, packet positioning against a walk, and a result file followed while the engine
-// writes it.
+// model and packet positioning against a walk. (The document following a result file while
+// the engine writes it is tested with the document.)
 #include "common/kvf/KvfChannel.h"
 #include "common/kvf/KvfFile.h"
-#include "gui/viewing/DataFileAnalyzerThread.h"
-#include "gui/viewing/DataFileWatchers.h"
 #include "gui/viewing/DataModel.h"
 #include "model/parameters/SimulationParameters.h"
 #include "testsupport/TempDir.h"
-#include "testsupport/gui/ManualDispatcher.h"
 #include "testsupport/mission/SampleMission.h"
 #include "testsupport/process/RunProgram.h"
 
@@ -16,24 +13,20 @@
 
 #include <filesystem>
 #include <fstream>
-#include <future>
-#include <set>
 
-using namespace Application_Velmar;
+using Metier_Velmar::CVlmDataFile;
 using namespace Metier_Velmar_DataModel;
 using namespace Persistance_Kvf;
-using Outils_Application::AnalyzerKind;
 
 namespace {
 
 constexpr double kDuration = 330; // the engine aligns for 300 s
 
 // Writes a single-pass mission into folder; empty error on success.
-std::string WriteMission(const std::filesystem::path& folder, testsupport::mission::MissionResult& result,
-                         int rate = 20) {
+std::string WriteMission(const std::filesystem::path& folder, testsupport::mission::MissionResult& result) {
     testsupport::mission::MissionOptions options;
     options.duration = kDuration;
-    options.rate = rate;
+    options.rate = 20;
     options.twoPass = false;
     options.outageLength = 0;
     if (!testsupport::mission::WriteSampleMission(folder, options, result))
@@ -120,67 +113,6 @@ void CheckSeekToIndex(CKvfFile& file) {
     }
 }
 
-// What the document does with the watchers' notices, enough to follow a growing result file.
-class CFollowingDocument final : public Outils_Application::IDataFileNoticeSink {
-public:
-    CFollowingDocument(CVlmDataFileWatchers& watchers, CVlmDataFile* file) : m_watchers(watchers), m_file(file) {}
-
-    void OnChannelFound(DocumentGeneration generation, CVlmDataFile* file, std::uint16_t channelId) override {
-        if (generation != kGeneration || file != m_file)
-            return;
-        channels.insert(channelId);
-        model.SetChannelPresent(file, channelId);
-    }
-    void OnDataFileChanged(DocumentGeneration generation, CVlmDataFile* file, DataFileMonitorEvent event) override {
-        if (generation != kGeneration || file != m_file)
-            return;
-        events.push_back(event);
-        switch (event) {
-        case DataFileMonitorEvent::Appeared:
-            model.AddDataFile(file);
-            Start();
-            break;
-        case DataFileMonitorEvent::Grew:
-            m_watchers.InvalidateLastPositions(file->m_path);
-            if (model.m_layers.empty())
-                model.UpdateDataFile(file);
-            Start();
-            break;
-        case DataFileMonitorEvent::Shrank:
-        case DataFileMonitorEvent::Disappeared:
-            m_watchers.InvalidateFirstPositions(file->m_path);
-            m_watchers.InvalidateLastPositions(file->m_path);
-            m_watchers.InvalidateTimeIndexes(file->m_path);
-            m_watchers.StopAnalyzer(file, true);
-            model.UpdateDataFile(file);
-            if (event == DataFileMonitorEvent::Shrank)
-                Start();
-            break;
-        }
-    }
-    void Start() {
-        ++starts;
-        m_watchers.StartAnalyzer(kGeneration, m_file, AnalyzerKind::OutputFile);
-    }
-
-    static constexpr DocumentGeneration kGeneration = 4;
-    CVlmDataModel model;
-    std::set<std::uint16_t> channels;
-    std::vector<DataFileMonitorEvent> events;
-    int starts = 0;
-
-private:
-    CVlmDataFileWatchers& m_watchers;
-    CVlmDataFile* m_file;
-};
-
-class CChannelSet final : public Outils_Application::IDataFileNoticeSink {
-public:
-    void OnChannelFound(DocumentGeneration, CVlmDataFile*, std::uint16_t channelId) override { channels.insert(channelId); }
-    void OnDataFileChanged(DocumentGeneration, CVlmDataFile*, DataFileMonitorEvent) override {}
-    std::set<std::uint16_t> channels;
-};
-
 } // namespace
 
 TEST_F(RealFiles, DataModelOfTheInputFile) {
@@ -230,51 +162,4 @@ TEST_F(RealFiles, SeekToIndexEqualsAWalkOnEveryChannel) {
         ASSERT_TRUE(file) << dataFile->m_path;
         CheckSeekToIndex(*file);
     }
-}
-
-TEST_F(RealFiles, AResultFileIsFollowedWhileTheEngineWritesIt) {
-    const std::filesystem::path folder = s_dir->path() / "followed";
-    testsupport::mission::MissionResult mission;
-    ASSERT_EQ(WriteMission(folder, mission, 100), ""); // a longer run: more growth to see
-    SProject project(mission.input, mission.output);
-    testsupport::ManualDispatcher ui;
-    CVlmDataFileWatchers watchers(ui, nullptr, std::chrono::milliseconds(5), std::chrono::milliseconds(2));
-    CFollowingDocument document(watchers, project.Output());
-    watchers.SetNoticeSink(&document);
-    watchers.WatchFile(CFollowingDocument::kGeneration, project.Output());
-
-    auto engine = std::async(std::launch::async, [&] { return RunEngine(folder, mission); });
-    while (engine.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready)
-        ui.Pump();
-    const auto run = engine.get();
-    ASSERT_EQ(run.exitCode, 0) << run.output;
-    const auto size = static_cast<std::uint64_t>(std::filesystem::file_size(mission.output));
-    // Some polls after the end, so that the last growth is seen, then the end of its scan.
-    const auto quiet = std::chrono::steady_clock::now() + std::chrono::milliseconds(100);
-    while (std::chrono::steady_clock::now() < quiet || watchers.IsAnalyzerRunning(project.Output()) ||
-           ui.Pending() > 0) {
-        ui.Pump();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-
-    ASSERT_FALSE(document.events.empty());
-    EXPECT_EQ(document.events.front(), DataFileMonitorEvent::Appeared);
-    EXPECT_NE(std::find(document.events.begin(), document.events.end(), DataFileMonitorEvent::Grew),
-              document.events.end());
-    EXPECT_GT(document.starts, 1) << document.events.size(); // the analyzer resumed as the file grew
-    EXPECT_EQ(document.model.m_layers.size(), 4u);
-
-    // A fresh scan of the finished file finds the same channels.
-    CChannelSet fresh;
-    auto notices = std::make_shared<CDataFileNoticePoster>(ui, &fresh);
-    CVlmDataFileAnalyzerThread analyzer(project.Output(), notices, 1);
-    ASSERT_TRUE(analyzer.Start());
-    while (analyzer.IsRunning())
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    ui.Pump();
-    EXPECT_EQ(static_cast<std::uint64_t>(analyzer.GetResumePosition()), size);
-    EXPECT_EQ(document.channels, fresh.channels);
-    EXPECT_FALSE(fresh.channels.empty());
-    for (std::uint16_t id : fresh.channels)
-        EXPECT_TRUE(document.model.FindLayer(project.Output(), id)->m_present) << id;
 }

@@ -9,6 +9,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 
 #include <sys/resource.h>
 
@@ -176,6 +177,107 @@ TEST_F(ProjectDocumentTest, ALayerChangeIsToldBeforeTheContentChange)
     view.hints.clear();
     watchers.EmitDataFileChanged(document->GetGeneration(), output, DataFileMonitorEvent::Appeared);
     EXPECT_EQ(view.hints, (std::vector<int>{kHintDataModelRebuilt, kHintDataFileContentChanged}));
+}
+
+// An importer run again under the same name empties the file, then writes it anew in place:
+// the monitor sees it shrink, then grow. Its layers come back once its description is whole,
+// and it is then read again from its first packet.
+TEST_F(ProjectDocumentTest, AFileEmptiedAndWrittenAgainInPlaceGetsItsLayersBack)
+{
+    const std::string path = WriteProject("p.vlprj");
+    ASSERT_TRUE(docTemplate->OpenDocumentFile(path));
+    Metier_Velmar::CVlmDataFile* output = Parameters()->m_outputDataFile.get();
+    const std::string& p = output->m_path;
+    testsupport::CPacketFileBuilder result = testsupport::CPacketFileBuilder::Velout();
+    result.AddDatedPacket(0, 10'000'000, 40);
+    const std::vector<std::uint8_t> whole = result.Bytes();
+    result.AddDatedPacket(0, 20'000'000, 40);
+    const std::vector<std::uint8_t> longer = result.Bytes();
+    const auto layers = [&] {
+        std::size_t count = 0;
+        for (const auto& layer : document->GetProject()->GetDataModel()->m_layers)
+            count += layer->m_dataFile == output ? 1 : 0;
+        return count;
+    };
+    const std::vector<std::string> grown{"InvalidateLastPositions " + p, "StartAnalyzer output"};
+    const std::vector<std::string> readAgain{"StopAnalyzer forget", "InvalidateFirstPositions " + p,
+                                             "InvalidateLastPositions " + p, "InvalidateTimeIndexes " + p,
+                                             "StartAnalyzer output"};
+    const std::vector<int> rebuilt{kHintDataModelRebuilt, kHintDataFileContentChanged};
+    const std::vector<int> content{kHintDataFileContentChanged};
+    struct Step {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+        DataFileMonitorEvent event;
+        std::size_t layers;
+        std::vector<int> hints;
+        std::vector<std::string> calls;
+    };
+    const Step steps[] = {
+        {"written", whole, DataFileMonitorEvent::Appeared, 4, rebuilt, {"StopAnalyzer", "StartAnalyzer output"}},
+        {"emptied", {}, DataFileMonitorEvent::Shrank, 0, rebuilt, readAgain},
+        {"its header only", {whole.begin(), whole.begin() + 150}, DataFileMonitorEvent::Grew, 0, content, grown},
+        {"whole again", whole, DataFileMonitorEvent::Grew, 4, rebuilt, readAgain},
+        {"one packet more", longer, DataFileMonitorEvent::Grew, 4, content, grown},
+    };
+    ASSERT_TRUE(WriteFileBytes(p, ""));
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        std::filesystem::resize_file(p, 0);
+        std::fstream(p, std::ios::in | std::ios::out | std::ios::binary)
+            .write(reinterpret_cast<const char*>(step.bytes.data()), std::streamsize(step.bytes.size()));
+        watchers.calls.clear();
+        view.hints.clear();
+        watchers.EmitDataFileChanged(document->GetGeneration(), output, step.event);
+        EXPECT_EQ(layers(), step.layers);
+        EXPECT_EQ(view.hints, step.hints);
+        EXPECT_EQ(watchers.calls, step.calls);
+    }
+}
+
+// A data file whose packets lie outside the mission's (another day's log, its offset taken
+// from its start time) gets one warning line with both spans; one that overlaps gets none.
+TEST_F(ProjectDocumentTest, AFileAddedOutsideTheMissionIsToldInTheOutputPanel)
+{
+    ASSERT_TRUE(docTemplate->OpenDocumentFile(WriteProject("p.vlprj")));
+    Parameters()->m_timeOriginKnown = true;
+    Parameters()->m_timeOrigin.SetTicks(635'000'000'000'000'000ULL);
+    constexpr std::int64_t kSecond = 10'000'000;
+    constexpr std::int64_t kDay = 86'400 * kSecond;
+    struct Case {
+        const char* name;
+        std::int64_t first, last; // its packets' dates
+        std::int64_t offset;      // its start time minus the project's reference date
+        std::string spans;        // empty: no line
+    };
+    const Case cases[] = {
+        {"overlapping", 3 * kSecond / 2, 4 * kSecond, 0, ""},
+        {"touching the end", 2 * kSecond, 4 * kSecond, 0, ""},
+        {"after", 3 * kSecond, 4 * kSecond, 0, "(3.0000000 s to 4.0000000 s)"},
+        {"another day", kSecond, 2 * kSecond, -2803 * kDay, "(-242179199.0000000 s to -242179198.0000000 s)"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        using namespace Persistance_Kvf_Velin;
+        const std::string added = (folder / ("added" + std::to_string(++n) + ".velin")).string();
+        ASSERT_TRUE(velintest::WriteVelinFile(added, {{E_velinGps1, c.first}, {E_velinGps1, c.last}}));
+        services.fileAnswers.push_back(added);
+        detection.types[added] = kDataFilePacketFile;
+        StartTimeAndPosition start;
+        start.timeFound = true;
+        start.timeOrigin.SetTicks(Parameters()->m_timeOrigin.GetTicks() + c.offset);
+        watchers.startResultsByPath[added] = start;
+        frame.output.clear();
+        EXPECT_TRUE(document->OnCommand(ID_ADD_DATA_FILE));
+        ASSERT_EQ(Parameters()->m_externalDataFiles.back()->m_path, added);
+        if (c.spans.empty())
+            EXPECT_TRUE(frame.output.empty()) << testing::PrintToString(frame.output);
+        else
+            EXPECT_EQ(frame.output, std::vector<std::string>{"WARNING : Data file " + added + " " + c.spans +
+                                                             " does not overlap the mission (1.0000000 s to "
+                                                             "2.0000000 s)"});
+    }
 }
 
 TEST_F(ProjectDocumentTest, StaleNoticesAreDropped)

@@ -1,0 +1,141 @@
+// The document over the real watchers of its packet files, the monitor polled by the test:
+// a result file followed while the built engine writes it.
+#include "DocumentFixture.h"
+
+#include "gui/app/document/UpdateHint.h"
+#include "gui/viewing/DataFileAnalyzerThread.h"
+#include "gui/viewing/DataFileWatchers.h"
+#include "model/parameters/ParametersFile.h"
+#include "testsupport/gui/ManualDispatcher.h"
+#include "testsupport/mission/SampleMission.h"
+#include "testsupport/process/RunProgram.h"
+
+#include <chrono>
+#include <fstream>
+#include <future>
+#include <set>
+#include <thread>
+
+using namespace Application_Velmar;
+using namespace Outils_Application;
+
+namespace {
+
+// Records the channels an analyzer reports.
+class CChannelSet final : public IDataFileNoticeSink {
+public:
+    void OnChannelFound(DocumentGeneration, CVlmDataFile*, std::uint16_t channelId) override { channels.insert(channelId); }
+    void OnDataFileChanged(DocumentGeneration, CVlmDataFile*, DataFileMonitorEvent) override {}
+    std::set<std::uint16_t> channels;
+};
+
+class DocumentRealFiles : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        CVlmProjectDocument::SHooks hooks;
+        hooks.frame = &frame;
+        document = std::make_unique<CVlmProjectDocument>(SVlmDocumentServices{services, watchers, detection, nullptr},
+                                                         std::move(hooks));
+        document->AddView(&view);
+    }
+    void TearDown() override { document->RemoveView(&view); }
+
+    // One round of the monitor, its notices handled.
+    void Poll()
+    {
+        watchers.PollNow();
+        ui.Pump();
+    }
+    // Until every analyzer has ended and its notices have been handled.
+    bool Settle()
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+        while (watchers.IsAnyAnalyzerRunning() || ui.Pending() > 0) {
+            ui.Pump();
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
+    }
+    std::vector<const Metier_Velmar_DataModel::CVlmDataLayer*> LayersOf(const CVlmDataFile* file) const
+    {
+        std::vector<const Metier_Velmar_DataModel::CVlmDataLayer*> layers;
+        for (const auto& layer : document->GetProject()->GetDataModel()->m_layers)
+            if (layer->m_dataFile == file)
+                layers.push_back(layer.get());
+        return layers;
+    }
+
+    testsupport::TempDir folder;
+    testsupport::ManualDispatcher ui;
+    CVlmDataFileWatchers watchers{ui, CVlmDataFileWatchers::SHandPolled{}};
+    testsupport::FakeUiServices services;
+    testsupport::FakeDataFileTypeDetection detection;
+    shelltest::RecordingFrame frame;
+    shelltest::RecordingView view;
+    std::unique_ptr<CVlmProjectDocument> document;
+};
+
+} // namespace
+
+// The engine opens the result file (empty, same inode) and writes it while the document
+// follows it: first seen without a header, the file gets its layers as it grows, and every
+// channel that a scan of the finished file finds is present.
+TEST_F(DocumentRealFiles, AResultFileIsFollowedWhileTheEngineWritesIt)
+{
+    testsupport::mission::MissionOptions options;
+    options.duration = 330; // the engine aligns for 300 s
+    options.rate = 100;
+    options.twoPass = false;
+    options.outageLength = 0;
+    testsupport::mission::MissionResult mission;
+    ASSERT_TRUE(testsupport::mission::WriteSampleMission(folder / "mission", options, mission)) << mission.error;
+    std::ofstream(folder / "mission" / "start.txt") << "start\n";
+    std::string error;
+    Metier_Velmar::CVlmProject project;
+    project.m_parameters = Metier_Velmar::ReadParametersFile(mission.parameters.string(), error);
+    ASSERT_NE(project.m_parameters, nullptr) << error;
+    const std::string projectPath = (folder / "mission" / "mission.vlprj").string();
+    ASSERT_TRUE(Metier_Velmar::WriteProjectFile(project, projectPath, error)) << error;
+
+    ASSERT_TRUE(document->OnOpenDocument(projectPath));
+    CVlmDataFile* result = document->GetProject()->GetParameters()->m_outputDataFile.get();
+    ASSERT_EQ(result->m_path, mission.output.string());
+    Poll();
+    ASSERT_TRUE(Settle());
+    // The result file appears as the engine opens it, before its header is written.
+    ASSERT_TRUE(testsupport::WriteFileBytes(result->m_path, ""));
+    Poll();
+    ASSERT_TRUE(Settle());
+    ASSERT_TRUE(LayersOf(result).empty());
+
+    auto engine = std::async(std::launch::async, [&] {
+        return testsupport::RunProgram({std::string(INERTIAL_BIN_DIR) + "/Kalfus", "/remote", mission.parameters.string()},
+                                       (folder / "mission" / "start.txt").string());
+    });
+    while (engine.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready)
+        Poll();
+    const auto run = engine.get();
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    Poll(); // the last growth
+    ASSERT_TRUE(Settle());
+
+    EXPECT_NE(std::find(view.hints.begin(), view.hints.end(), kHintDataModelRebuilt), view.hints.end());
+    ASSERT_EQ(LayersOf(result).size(), 4u);
+    // A fresh scan of the finished file: the same channels, each present in the model.
+    CChannelSet fresh;
+    testsupport::ManualDispatcher scanUi;
+    CVlmDataFileAnalyzerThread analyzer(result, std::make_shared<CDataFileNoticePoster>(scanUi, &fresh), 1);
+    ASSERT_TRUE(analyzer.Start());
+    while (analyzer.IsRunning())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    scanUi.Pump();
+    ASSERT_FALSE(fresh.channels.empty());
+    for (std::uint16_t id : fresh.channels) {
+        const auto* layer = document->GetProject()->GetDataModel()->FindLayer(result, id);
+        ASSERT_NE(layer, nullptr) << id;
+        EXPECT_TRUE(layer->m_present) << id;
+    }
+}
