@@ -4,6 +4,7 @@
 #include "common/time/DateTimeSpan.h"
 #include "engine/sensors/KlfSensor.h"
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -46,6 +47,10 @@ public:
     std::size_t GetFileCount() const { return m_files.size(); }
     Persistance_Kvf::CKvfChannel* GetImuChannel() const;
     Persistance_Kvf::CKvfChannel* GetNavigationChannel() const;
+    // A read of the main file that failed after following a packet's forward link met the end
+    // of a file cut in its last packet, not damage: the link leads into the torn bytes (or
+    // past them) and the readable packets end where those bytes begin.
+    bool IsCutEnd(std::int64_t linkTarget, std::int64_t readableEnd) const;
 
 private:
     // Opens and reads the header of `path`; null after reporting when it cannot.
@@ -55,6 +60,7 @@ private:
     std::vector<std::unique_ptr<Persistance_Kvf_Velin::CKvfVelinFileV3>> m_files;
     std::map<std::string, Persistance_Kvf_Velin::CKvfVelinFileV3*> m_byPath;
     Persistance_Kvf_Velin::CKvfVelinFileV3* m_main = nullptr;
+    std::int64_t m_mainTornAt = 0; // the main file's first torn byte; 0 when it is whole
 };
 
 } // namespace Application_Kalfus
