@@ -251,6 +251,9 @@ TEST(KalfusDamagedInput, BrokenImuPacketFailsTheForwardPass)
         auto parameters = MakeJob(dir.path(), 4, mode);
         const auto run = enginetest::RunRealJob(*parameters, dir.path(), "");
         EXPECT_EQ(run.exitCode, Application_Kalfus::kJobFailed) << mode;
+        EXPECT_TRUE(run.Has("message 2 0 \"Damaged IMU data in the main input data file, simulation can't "
+                            "continue (simulation time = 1.990s)\""))
+            << mode;
         EXPECT_TRUE(run.Has("message 0 0 \"Simulation aborted (00:00:00)\"")) << mode;
         EXPECT_FALSE(run.Has("message 0 0 \"...starting backward stage...\"")) << mode;
         EXPECT_EQ(run.lines.back(), "progress 100.000000");

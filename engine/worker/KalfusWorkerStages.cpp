@@ -73,6 +73,12 @@ bool CKalfusWorkerThread::OpenInputFiles()
         SendMessage(kLevelError, reason);
         return false;
     }
+    // A file that cannot be locked is left to the writers, which say why they cannot open it.
+    const std::string& output = parameters->m_outputDataFile->m_path;
+    if (m_job->outputLock.Lock(output, true) == platform::CFileLock::Result::Busy) {
+        SendMessage(kLevelError, "The output file is being written by another run: " + output);
+        return false;
+    }
     m_job->files = std::make_unique<CKlfInputFiles>(
         [this](int level, const std::string& text) { SendMessage(level, text); });
     return m_job->files->Open(*parameters, m_job->setup->GetSensors());

@@ -1,6 +1,7 @@
 #include "engine/worker/KalfusWorkerThread.h"
 
 #include "engine/worker/JobTexts.h"
+#include "engine/worker/KalfusJob.h"
 #include "model/parameters/SimulationParameters.h"
 #include "platform/ModulePath.h"
 #include "platform/StandardInput.h"
@@ -122,6 +123,9 @@ int CKalfusWorkerThread::Run()
     // folder, say) must not remove files that merely bear them.
     if (m_started && twoPass && general->m_removeIntermediateFile->GetBool())
         RemoveIntermediateFiles();
+    // The lock created the output file; a job that wrote nothing into it leaves none behind.
+    if (!succeeded && m_job != nullptr)
+        m_job->outputLock.RemoveCreatedEmptyFile();
 
     if (m_started) {
         const std::string elapsed = FormatElapsedTime(std::difftime(Now(), startTime));
