@@ -35,6 +35,9 @@ bool CKalfusWorkerThread::Start()
 {
     if (IsRunning())
         return false;
+    // A stop aimed at a job that ended meanwhile must not stop this one; a stop sent once this
+    // job is started (on this thread too) must, even before its thread runs.
+    m_stopEvent.Wait(std::chrono::milliseconds(0));
     m_ended.Reset();
     if (StartThread())
         return true;
@@ -98,8 +101,6 @@ bool CKalfusWorkerThread::IsTwoPass() const
 
 int CKalfusWorkerThread::Run()
 {
-    // A stop aimed at a job that ended meanwhile must not stop this one.
-    m_stopEvent.Wait(std::chrono::milliseconds(0));
     m_stopSeen = false;
     m_started = false;
     m_imuRate = 100;
