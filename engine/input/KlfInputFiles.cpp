@@ -21,12 +21,14 @@ namespace {
 constexpr std::int64_t kTicks = 10'000'000;
 
 // A file cut while it was written or copied reads as a shorter mission: the job says so.
-// Answers where its torn bytes begin, 0 when it is whole.
+// Answers where its complete packets end (0 when that cannot be read).
 std::int64_t WarnIfCutShort(CKvfVelinFileV3& file, const std::string& path, const CKlfInputFiles::Messenger& send)
 {
     Persistance_Kvf::SKvfTail tail;
-    if (!Persistance_Kvf::InspectTail(file, tail) || !tail.torn)
+    if (!Persistance_Kvf::InspectTail(file, tail))
         return 0;
+    if (!tail.torn)
+        return tail.wholeEnd;
     std::string text = "Input data file cut short: " + path + " ends in the middle of a packet (cut while written or copied)";
     if (tail.hasPacket) {
         char seconds[64];
@@ -78,12 +80,12 @@ Persistance_Kvf::CKvfChannel* CKlfInputFiles::GetNavigationChannel() const
 
 bool CKlfInputFiles::IsCutEnd(std::int64_t linkTarget, std::int64_t readableEnd) const
 {
-    return m_mainTornAt != 0 && readableEnd == m_mainTornAt && linkTarget >= m_mainTornAt;
+    return m_mainDataEnd != 0 && readableEnd == m_mainDataEnd && linkTarget >= m_mainDataEnd;
 }
 
 void CKlfInputFiles::Close()
 {
-    m_mainTornAt = 0;
+    m_mainDataEnd = 0;
     for (auto& file : m_files)
         file->Close();
     m_files.clear();
@@ -115,9 +117,9 @@ std::unique_ptr<CKvfVelinFileV3> CKlfInputFiles::OpenFile(const std::string& pat
         m_send(Communication_Interfaces::kLevelError, "Main input data file must have one Imu channel");
         return nullptr;
     }
-    const std::int64_t tornAt = WarnIfCutShort(*file, path, m_send);
+    const std::int64_t dataEnd = WarnIfCutShort(*file, path, m_send);
     if (main)
-        m_mainTornAt = tornAt;
+        m_mainDataEnd = dataEnd;
     return file;
 }
 

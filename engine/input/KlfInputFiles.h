@@ -48,8 +48,9 @@ public:
     Persistance_Kvf::CKvfChannel* GetImuChannel() const;
     Persistance_Kvf::CKvfChannel* GetNavigationChannel() const;
     // A read of the main file that failed after following a packet's forward link met the end
-    // of a file cut in its last packet, not damage: the link leads into the torn bytes (or
-    // past them) and the readable packets end where those bytes begin.
+    // of a cut file, not damage: the link leads where the complete packets end (into torn
+    // bytes, or past the end of a file cut between two packets) and the readable packets end
+    // there too.
     bool IsCutEnd(std::int64_t linkTarget, std::int64_t readableEnd) const;
 
 private:
@@ -60,7 +61,7 @@ private:
     std::vector<std::unique_ptr<Persistance_Kvf_Velin::CKvfVelinFileV3>> m_files;
     std::map<std::string, Persistance_Kvf_Velin::CKvfVelinFileV3*> m_byPath;
     Persistance_Kvf_Velin::CKvfVelinFileV3* m_main = nullptr;
-    std::int64_t m_mainTornAt = 0; // the main file's first torn byte; 0 when it is whole
+    std::int64_t m_mainDataEnd = 0; // where the main file's complete packets end; 0: unknown
 };
 
 } // namespace Application_Kalfus

@@ -211,9 +211,9 @@ bool CKalfusWorkerThread::RunForwardPass()
             inGap = false;
             // The end of the IMU data is found by reading one packet ahead. Only the channel's
             // last packet has no forward link: a read that fails after a linked packet meets a
-            // damaged file, not the end of the data, unless the link leads into the torn end of
-            // a file cut in its last packet. A read that had to pass over bytes that are no
-            // packet meets damage too: increments would be missing.
+            // damaged file, not the end of the data, unless the link leads past the end of a
+            // cut file. A read that had to pass over bytes that are no packet meets damage
+            // too: increments would be missing.
             const bool linked = aheadHead.forwardOffset != 0;
             const std::int64_t target = imu->GetPreviousPosition() + static_cast<std::int64_t>(aheadHead.forwardOffset);
             const std::int64_t skipped = imu->GetSkippedBytes();
