@@ -39,6 +39,7 @@ struct BenchDocument : IEngineRunDocument {
     bool SaveProjectForRun() override { return true; }
     bool SaveProjectAsForRun() override { return true; }
     void OnResultFileDeleted(Metier_Velmar::CVlmDataFile&) override {}
+    void OnResultFileRestored(Metier_Velmar::CVlmDataFile&) override {}
     void BroadcastRunHint(int) override {}
 };
 

@@ -15,6 +15,7 @@ bool InspectTail(CKvfFile& file, SKvfTail& tail)
     const std::int64_t end = file.GetEndPosition();
     if (first <= 0)
         return false;
+    tail.wholeEnd = end;
     if (end <= first)
         return true;
     const std::int64_t pointer = file.GetPointer();
@@ -26,6 +27,7 @@ bool InspectTail(CKvfFile& file, SKvfTail& tail)
         const std::int64_t position = file.GetPointer();
         tail.hasPacket = true;
         tail.torn = position + static_cast<std::int64_t>(head.totalLength) < end;
+        tail.wholeEnd = position + static_cast<std::int64_t>(head.totalLength);
         std::uint8_t date[8];
         if (head.totalLength >= kPacketOverhead + sizeof date &&
             file.ReadExactAt(position + S_kvfPacketHead::kSize, date, sizeof date))
@@ -36,6 +38,7 @@ bool InspectTail(CKvfFile& file, SKvfTail& tail)
     else
     {
         tail.torn = true;
+        tail.wholeEnd = first;
     }
     file.SetPointer(pointer);
     return ok;

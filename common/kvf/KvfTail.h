@@ -14,6 +14,7 @@ struct SKvfTail
     bool torn = false;           // bytes after the last complete packet (or no complete packet)
     bool hasPacket = false;      // a complete packet was found
     std::int64_t lastDate = 0;   // date of the last complete packet, 100 ns ticks
+    std::int64_t wholeEnd = 0;   // where the complete packets end: the first torn byte, or the end
 };
 
 // Looks at the end of an open file whose header was read. False when it cannot be read. The

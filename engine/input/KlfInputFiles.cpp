@@ -21,11 +21,14 @@ namespace {
 constexpr std::int64_t kTicks = 10'000'000;
 
 // A file cut while it was written or copied reads as a shorter mission: the job says so.
-void WarnIfCutShort(CKvfVelinFileV3& file, const std::string& path, const CKlfInputFiles::Messenger& send)
+// Answers where its complete packets end (0 when that cannot be read).
+std::int64_t WarnIfCutShort(CKvfVelinFileV3& file, const std::string& path, const CKlfInputFiles::Messenger& send)
 {
     Persistance_Kvf::SKvfTail tail;
-    if (!Persistance_Kvf::InspectTail(file, tail) || !tail.torn)
-        return;
+    if (!Persistance_Kvf::InspectTail(file, tail))
+        return 0;
+    if (!tail.torn)
+        return tail.wholeEnd;
     std::string text = "Input data file cut short: " + path + " ends in the middle of a packet (cut while written or copied)";
     if (tail.hasPacket) {
         char seconds[64];
@@ -37,6 +40,7 @@ void WarnIfCutShort(CKvfVelinFileV3& file, const std::string& path, const CKlfIn
         text += "; it holds no complete data.";
     }
     send(Communication_Interfaces::kLevelWarning, text);
+    return tail.wholeEnd;
 }
 
 bool Before(const CDateTimeSpan& a, const CDateTimeSpan& b) { return a < b; }
@@ -74,8 +78,14 @@ Persistance_Kvf::CKvfChannel* CKlfInputFiles::GetNavigationChannel() const
     return m_main != nullptr ? m_main->GetChannel(Persistance_Kvf_Velin::E_velinTavixNav) : nullptr;
 }
 
+bool CKlfInputFiles::IsCutEnd(std::int64_t linkTarget, std::int64_t readableEnd) const
+{
+    return m_mainDataEnd != 0 && readableEnd == m_mainDataEnd && linkTarget >= m_mainDataEnd;
+}
+
 void CKlfInputFiles::Close()
 {
+    m_mainDataEnd = 0;
     for (auto& file : m_files)
         file->Close();
     m_files.clear();
@@ -107,7 +117,9 @@ std::unique_ptr<CKvfVelinFileV3> CKlfInputFiles::OpenFile(const std::string& pat
         m_send(Communication_Interfaces::kLevelError, "Main input data file must have one Imu channel");
         return nullptr;
     }
-    WarnIfCutShort(*file, path, m_send);
+    const std::int64_t dataEnd = WarnIfCutShort(*file, path, m_send);
+    if (main)
+        m_mainDataEnd = dataEnd;
     return file;
 }
 

@@ -4,6 +4,7 @@
 #include "common/time/DateTimeSpan.h"
 #include "engine/sensors/KlfSensor.h"
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -46,6 +47,11 @@ public:
     std::size_t GetFileCount() const { return m_files.size(); }
     Persistance_Kvf::CKvfChannel* GetImuChannel() const;
     Persistance_Kvf::CKvfChannel* GetNavigationChannel() const;
+    // A read of the main file that failed after following a packet's forward link met the end
+    // of a cut file, not damage: the link leads where the complete packets end (into torn
+    // bytes, or past the end of a file cut between two packets) and the readable packets end
+    // there too.
+    bool IsCutEnd(std::int64_t linkTarget, std::int64_t readableEnd) const;
 
 private:
     // Opens and reads the header of `path`; null after reporting when it cannot.
@@ -55,6 +61,7 @@ private:
     std::vector<std::unique_ptr<Persistance_Kvf_Velin::CKvfVelinFileV3>> m_files;
     std::map<std::string, Persistance_Kvf_Velin::CKvfVelinFileV3*> m_byPath;
     Persistance_Kvf_Velin::CKvfVelinFileV3* m_main = nullptr;
+    std::int64_t m_mainDataEnd = 0; // where the main file's complete packets end; 0: unknown
 };
 
 } // namespace Application_Kalfus

@@ -38,6 +38,17 @@ bool CheckInsTypeCodes(const CVlmSimulationParameters& parameters, std::string& 
 
 bool CheckPeriodsAndRates(const CVlmSimulationParameters& parameters, std::string& message)
 {
+    // A rate under one tick gives an output interval of 0 ticks: no output at all. Said
+    // before the rules, which refuse such a rate too with a text about rates not above 0.
+    constexpr double kTicksPerSecond = 10000000.0;
+    auto tooShort = [](double rate) { return rate > 0.0 && rate * kTicksPerSecond < 1.0; };
+    bool shortRate = tooShort(parameters.m_defaultOutputRate);
+    for (const auto& rate : parameters.m_outputRates)
+        shortRate = shortRate || (rate && tooShort(rate->m_rate));
+    if (shortRate) {
+        message = "Output rate must be at least 0.0000001 s";
+        return false;
+    }
     // The rules of the parameters that the windowed program runs before a job.
     const CVlmRuleRejectionInstructionPeriod rejections(&parameters);
     const CVlmRuleZuptPeriod zupts(&parameters);
@@ -52,15 +63,6 @@ bool CheckPeriodsAndRates(const CVlmSimulationParameters& parameters, std::strin
             message = rule->GetMessage();
             return false;
         }
-    }
-    // A rate under one tick gives an output interval of 0 ticks: no output at all.
-    constexpr double kTicksPerSecond = 10000000.0;
-    bool tooShort = parameters.m_defaultOutputRate * kTicksPerSecond < 1.0;
-    for (const auto& rate : parameters.m_outputRates)
-        tooShort = tooShort || (rate && rate->m_rate * kTicksPerSecond < 1.0);
-    if (tooShort) {
-        message = "Output rate must be at least 0.0000001 s";
-        return false;
     }
     return true;
 }

@@ -145,6 +145,41 @@ TEST_F(ManagerFixture, SecondStartWhileRunningIsRefusedOnce)
     EXPECT_EQ(lines[lines.size() - 2], "message 0 0 \"Simulation aborted (01:02:05)\"");
 }
 
+// A job whose thread waits at its gate before it runs.
+class GatedWorker : public ScriptedWorker {
+public:
+    using ScriptedWorker::ScriptedWorker;
+    platform::Event gate{true, false};
+
+protected:
+    bool InitInstance() override
+    {
+        gate.Wait(std::chrono::seconds(20));
+        return ScriptedWorker::InitInstance();
+    }
+};
+
+// "start" then "stop" at once (a double click): the stop reaches the job although its thread
+// had not begun to run.
+TEST_F(ManagerFixture, AStopRightAfterTheStartStopsTheJob)
+{
+    GatedWorker* gated = nullptr;
+    manager = std::make_unique<CKalfusManager>(
+        &notifier, ValidParameters(), [&](Communication_Interfaces::IKalfusNotification* n, CKalfusManager* m) {
+            auto w = std::make_unique<GatedWorker>(n, m, reader.get());
+            w->SetConfigurationPath("");
+            w->forwardWaitsForStop = true;
+            gated = w.get();
+            return std::unique_ptr<CKalfusWorkerThread>(std::move(w));
+        });
+    manager->Start();
+    manager->Stop();
+    gated->gate.Set();
+    manager->WaitForJob();
+    EXPECT_EQ(manager->GetResult(), Application_Kalfus::kJobAborted);
+    EXPECT_EQ(notifier.Lines().back(), "progress 100.000000");
+}
+
 class UnstartableWorker : public ScriptedWorker {
 public:
     using ScriptedWorker::ScriptedWorker;

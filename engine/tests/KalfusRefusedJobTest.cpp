@@ -1,6 +1,6 @@
 // Jobs that must fail, run by the real worker on small generated files: parameters refused
 // before the start without touching any file, a core that refuses the INS type, a damaged IMU
-// packet in the middle of the data.
+// packet in the middle of the data; and, for contrast, a cut end, which is no damage.
 
 #include "EndToEndFiles.h"
 #include "EngineTestSupport.h"
@@ -251,9 +251,68 @@ TEST(KalfusDamagedInput, BrokenImuPacketFailsTheForwardPass)
         auto parameters = MakeJob(dir.path(), 4, mode);
         const auto run = enginetest::RunRealJob(*parameters, dir.path(), "");
         EXPECT_EQ(run.exitCode, Application_Kalfus::kJobFailed) << mode;
+        EXPECT_TRUE(run.Has("message 2 0 \"Damaged IMU data in the main input data file, simulation can't "
+                            "continue (simulation time = 1.990s)\""))
+            << mode;
         EXPECT_TRUE(run.Has("message 0 0 \"Simulation aborted (00:00:00)\"")) << mode;
         EXPECT_FALSE(run.Has("message 0 0 \"...starting backward stage...\"")) << mode;
         EXPECT_EQ(run.lines.back(), "progress 100.000000");
+    }
+}
+
+// Where the last packet of `channel` begins; 0 when there is none.
+std::int64_t LastPacketPosition(const fs::path& path, Persistance_Kvf_Velin::E_velinChannel slot)
+{
+    std::int64_t position = 0;
+    std::uint16_t channel = 0;
+    {
+        Persistance_Kvf_Velin::CKvfVelinFileV3 file;
+        Persistance_Kvf::S_kvfFileHeader header;
+        bool unsupported = false;
+        if (!file.Open(path.string(), false) || !file.ReadHeader(header, unsupported) || file.GetChannel(slot) == nullptr)
+            return 0;
+        position = file.GetFirstPacketPosition().GetOffset();
+        channel = file.GetChannel(slot)->GetId();
+    }
+    namespace LE = Persistance_Kvf::LittleEndian;
+    const std::string bytes = testsupport::ReadFileBytes(path);
+    const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
+    std::int64_t last = 0;
+    for (auto at = static_cast<std::size_t>(position); at + Persistance_Kvf::kPacketOverhead <= bytes.size();) {
+        const std::uint32_t total = LE::GetU32(data + at + 4);
+        if (total < Persistance_Kvf::kPacketOverhead || at + total > bytes.size())
+            break;
+        if (LE::GetU16(data + at + 2) == channel)
+            last = static_cast<std::int64_t>(at);
+        at += total;
+    }
+    return last;
+}
+
+// A file cut while it was written or copied ends its data; whatever precedes the cut is
+// processed. Cut between two packets, the last IMU packet's link leads past the end of the
+// file; cut inside a packet, into its torn bytes.
+TEST(KalfusCutInput, ACutIsTheEndOfTheData)
+{
+    for (const int mode : {0, 1}) {
+        for (const std::int64_t intoPacket : {0, 10}) {
+            SCOPED_TRACE(testing::Message() << mode << " " << intoPacket);
+            testsupport::TempDir dir;
+            // The INS navigation first, so that the IMU packets end the file.
+            std::vector<velintest::SPacket> packets;
+            AddNavigation(packets, 4);
+            AddImuPackets(packets, 4, 0);
+            ASSERT_TRUE(velintest::WriteVelinFile(dir / "in.velin", packets));
+            const std::int64_t last = LastPacketPosition(dir / "in.velin", Persistance_Kvf_Velin::E_velinImu);
+            ASSERT_GT(last, 0);
+            fs::resize_file(dir / "in.velin", static_cast<std::uintmax_t>(last + intoPacket));
+            auto parameters = MakeJob(dir.path(), 4, mode);
+            const auto run = enginetest::RunRealJob(*parameters, dir.path(), "");
+            EXPECT_EQ(run.exitCode, Application_Kalfus::kJobCompleted);
+            EXPECT_TRUE(run.Has("message 0 0 \"Simulation completed in 00:00:00\""));
+            for (const std::string& line : run.lines)
+                EXPECT_NE(line.rfind("message 2 ", 0), 0u) << line;
+        }
     }
 }
 

@@ -44,16 +44,6 @@ std::string FormatLocalDateTime(std::time_t when)
     return std::string(buffer, size);
 }
 
-std::string IntermediateFileName(const std::string& outputPath, const std::string& suffix)
-{
-    const std::size_t slash = outputPath.find_last_of("/\\");
-    const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
-    std::size_t dot = outputPath.rfind('.');
-    if (dot == std::string::npos || dot < nameStart)
-        dot = outputPath.size();
-    return outputPath.substr(0, dot) + suffix + outputPath.substr(dot);
-}
-
 namespace {
 
 // "%.3f" of the date in seconds, independent of the C locale.

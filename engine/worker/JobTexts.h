@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/time/DateTimeSpan.h"
+#include "model/files/PathUtils.h"
 
 #include <ctime>
 #include <string>
@@ -15,9 +16,8 @@ std::string FormatElapsedTime(double seconds);
 // changing the process's locale).
 std::string FormatLocalDateTime(std::time_t when);
 
-// The intermediate file beside an output file: "/jobs/result.velout" with "_FW" gives
-// "/jobs/result_FW.velout"; a name without a dot gets the suffix at its end.
-std::string IntermediateFileName(const std::string& outputPath, const std::string& suffix);
+// The intermediate files beside the output file, named as the windowed program names them.
+using Metier_Velmar::IntermediateFileName;
 
 // "<text> (simulation time = 12.345s)": the date in seconds with three decimals, whatever the
 // C locale.

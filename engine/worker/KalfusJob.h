@@ -8,6 +8,7 @@
 #include "engine/logs/KalfusLogs.h"
 #include "engine/setup/KlfJobSetup.h"
 #include "engine/writers/KalfusWriter.h"
+#include "platform/FileLock.h"
 
 #include <cstdint>
 #include <memory>
@@ -16,6 +17,9 @@
 namespace Application_Kalfus {
 
 struct S_klfJob {
+    // Held from before the first write to the end of the job: one run at a time writes an
+    // output file and its intermediate files.
+    platform::CFileLock outputLock;
     CKlfFacadeCore core;
     std::unique_ptr<CKlfJobSetup> setup;
     std::unique_ptr<CKlfInputFiles> files;

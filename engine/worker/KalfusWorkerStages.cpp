@@ -73,6 +73,12 @@ bool CKalfusWorkerThread::OpenInputFiles()
         SendMessage(kLevelError, reason);
         return false;
     }
+    // A file that cannot be locked is left to the writers, which say why they cannot open it.
+    const std::string& output = parameters->m_outputDataFile->m_path;
+    if (m_job->outputLock.Lock(output, true) == platform::CFileLock::Result::Busy) {
+        SendMessage(kLevelError, "The output file is being written by another run: " + output);
+        return false;
+    }
     m_job->files = std::make_unique<CKlfInputFiles>(
         [this](int level, const std::string& text) { SendMessage(level, text); });
     return m_job->files->Open(*parameters, m_job->setup->GetSensors());
@@ -205,12 +211,18 @@ bool CKalfusWorkerThread::RunForwardPass()
             inGap = false;
             // The end of the IMU data is found by reading one packet ahead. Only the channel's
             // last packet has no forward link: a read that fails after a linked packet meets a
-            // damaged file, not the end of the data. So does a read that had to pass over
-            // bytes that are no packet: increments would be missing.
+            // damaged file, not the end of the data, unless the link leads past the end of a
+            // cut file. A read that had to pass over bytes that are no packet meets damage
+            // too: increments would be missing.
             const bool linked = aheadHead.forwardOffset != 0;
+            const std::int64_t target = imu->GetPreviousPosition() + static_cast<std::int64_t>(aheadHead.forwardOffset);
             const std::int64_t skipped = imu->GetSkippedBytes();
             aheadValid = imu->ReadNext(ahead, &aheadHead);
-            if ((!aheadValid && linked) || imu->GetSkippedBytes() != skipped) {
+            const bool cutEnd = !aheadValid && linked && job.files->IsCutEnd(target, imu->GetCursor());
+            if ((!aheadValid && linked && !cutEnd) || imu->GetSkippedBytes() != skipped) {
+                SendMessage(kLevelError,
+                            AtSimulationTime("Damaged IMU data in the main input data file, simulation can't continue",
+                                             current));
                 ok = false;
                 break;
             }

@@ -1,6 +1,7 @@
 #include "engine/worker/KalfusWorkerThread.h"
 
 #include "engine/worker/JobTexts.h"
+#include "engine/worker/KalfusJob.h"
 #include "model/parameters/SimulationParameters.h"
 #include "platform/ModulePath.h"
 #include "platform/StandardInput.h"
@@ -34,6 +35,9 @@ bool CKalfusWorkerThread::Start()
 {
     if (IsRunning())
         return false;
+    // A stop aimed at a job that ended meanwhile must not stop this one; a stop sent once this
+    // job is started (on this thread too) must, even before its thread runs.
+    m_stopEvent.Wait(std::chrono::milliseconds(0));
     m_ended.Reset();
     if (StartThread())
         return true;
@@ -97,8 +101,6 @@ bool CKalfusWorkerThread::IsTwoPass() const
 
 int CKalfusWorkerThread::Run()
 {
-    // A stop aimed at a job that ended meanwhile must not stop this one.
-    m_stopEvent.Wait(std::chrono::milliseconds(0));
     m_stopSeen = false;
     m_started = false;
     m_imuRate = 100;
@@ -122,6 +124,9 @@ int CKalfusWorkerThread::Run()
     // folder, say) must not remove files that merely bear them.
     if (m_started && twoPass && general->m_removeIntermediateFile->GetBool())
         RemoveIntermediateFiles();
+    // The lock created the output file; a job that wrote nothing into it leaves none behind.
+    if (!succeeded && m_job != nullptr)
+        m_job->outputLock.RemoveCreatedEmptyFile();
 
     if (m_started) {
         const std::string elapsed = FormatElapsedTime(std::difftime(Now(), startTime));

@@ -10,13 +10,25 @@
 #include "gui/tools/ToolMessages.h"
 #include "gui/tools/ToolPath.h"
 #include "gui/tools/ToolStart.h"
+#include "model/files/DataFile.h"
+#include "model/files/PathUtils.h"
 #include "model/parameters/ParametersFile.h"
 #include "model/parameters/SimulationParameters.h"
 #include "model/rules/Rule.h"
+#include "model/sensors/Sensor.h"
+#include "platform/File.h"
+#include "platform/FileLock.h"
 #include "platform/TempFile.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
+#include <utility>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace Application_Velmar {
 
@@ -29,7 +41,69 @@ namespace {
 constexpr int kHintProcessingStarted = 24;
 constexpr int kHintProcessingEnded = 25;
 
+std::string Text(int id, const std::vector<std::string>& arguments)
+{
+    return Outils_Application::FormatMessageText(id, arguments);
+}
+
+// Empty when the engine can open the file for reading, else why not.
+std::string UnreadableReason(const std::string& path)
+{
+    if (path.empty())
+        return std::strerror(ENOENT);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return std::strerror(errno);
+    struct stat status {};
+    const bool regular = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
+    ::close(fd);
+    return regular ? std::string() : "not a regular file";
+}
+
+// A result the engine wrote: a file that holds something.
+bool ResultWritten(const std::string& path)
+{
+    struct stat status {};
+    return !path.empty() && ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0;
+}
+
 } // namespace
+
+std::vector<std::string> RunFileProblems(const Metier_Velmar::CVlmSimulationParameters& parameters)
+{
+    // The files the engine opens, then those it only compares with its output.
+    std::vector<std::string> read;
+    auto addRead = [&read](const std::string& path) {
+        if (std::find(read.begin(), read.end(), path) == read.end())
+            read.push_back(path);
+    };
+    addRead(parameters.m_inputDataFile ? parameters.m_inputDataFile->m_path : std::string());
+    for (const auto& sensor : parameters.m_sensors)
+        if (sensor && sensor->m_channel && sensor->m_channel->m_owner)
+            addRead(sensor->m_channel->m_owner->m_path);
+    std::vector<std::string> inputs = read;
+    for (const auto& file : parameters.m_externalDataFiles)
+        if (file && !file->m_path.empty())
+            inputs.push_back(file->m_path);
+
+    std::vector<std::string> problems;
+    for (const std::string& path : read)
+        if (const std::string reason = UnreadableReason(path); !reason.empty())
+            problems.push_back(Text(kStrDataFileUnreadable, {path, reason}));
+    const std::string result = parameters.m_outputDataFile ? parameters.m_outputDataFile->m_path : std::string();
+    std::error_code ec;
+    if (!result.empty() && std::filesystem::is_directory(result, ec)) {
+        problems.push_back(Text(kStrResultIsFolder, {result}));
+    } else {
+        for (const std::string& input : inputs) {
+            if (platform::IsSameFile(result, input)) {
+                problems.push_back(Text(kStrResultIsDataFile, {result, input}));
+                break;
+            }
+        }
+    }
+    return problems;
+}
 
 CEngineRun::CEngineRun(IEngineRunDocument& document, Outils_Application::UiServices& services,
                        const Outils_Application::IClock* clock)
@@ -126,9 +200,22 @@ bool CEngineRun::Start(IEngineRunFrame* frame, const SEngineRunSettings& setting
         m_process.WaitReceivers();
         m_process.Close();
     }
-    std::string parametersFile;
-    if (!WriteParameters(*parameters, settings, parametersFile))
+    // What the engine would refuse, before anything is written or moved.
+    const std::vector<std::string> problems = RunFileProblems(*parameters);
+    if (!problems.empty()) {
+        for (const std::string& problem : problems)
+            Output(FormatOutputLine(2, problem));
+        m_services.ShowMessage(kMsgRunFileRefused, MessageIcon::Warning);
         return false;
+    }
+    std::string parametersFile;
+    if (!WriteParameters(*parameters, settings, parametersFile)) {
+        // A name made for this run leaves no empty file behind.
+        std::error_code ignored;
+        if (settings.useTempFileName && !parametersFile.empty())
+            std::filesystem::remove(parametersFile, ignored);
+        return false;
+    }
 
     std::error_code ignored;
     // The program is checked before the previous result is given up.
@@ -137,10 +224,11 @@ bool CEngineRun::Start(IEngineRunFrame* frame, const SEngineRunSettings& setting
         std::filesystem::remove(parametersFile, ignored);
         return false;
     }
-    Metier_Velmar::CVlmDataFile* result = parameters->m_outputDataFile.get();
-    if (result && PathExists(result->m_path)) {
-        std::filesystem::remove(result->m_path, ignored);
-        m_document.OnResultFileDeleted(*result);
+    m_resultPath = parameters->m_outputDataFile ? parameters->m_outputDataFile->m_path : std::string();
+    if (!SetPreviousResultAside()) {
+        m_services.ShowMessage(kMsgRunFileRefused, MessageIcon::Warning);
+        std::filesystem::remove(parametersFile, ignored);
+        return false;
     }
 
     m_stop.Reset();
@@ -149,6 +237,7 @@ bool CEngineRun::Start(IEngineRunFrame* frame, const SEngineRunSettings& setting
         ReportToolStartFailure(m_services, m_frame, kMsgCannotStartEngine, settings.programFolder, program,
                                StartFailureText(program, m_process.GetStartError()));
         std::filesystem::remove(parametersFile, ignored);
+        PutPreviousResultBack();
         return false;
     }
     m_process.Start();
@@ -190,14 +279,86 @@ bool CEngineRun::IsRunning()
     return false;
 }
 
+Metier_Velmar::CVlmDataFile* CEngineRun::ResultFile()
+{
+    Metier_Velmar::CVlmSimulationParameters* parameters = m_document.GetRunParameters();
+    Metier_Velmar::CVlmDataFile* result = parameters ? parameters->m_outputDataFile.get() : nullptr;
+    return result && result->m_path == m_resultPath ? result : nullptr;
+}
+
+bool CEngineRun::SetPreviousResultAside()
+{
+    m_previousPath.clear();
+    if (m_resultPath.empty() || !PathExists(m_resultPath))
+        return true;
+    // Held while the file moves: a run that writes it is never robbed of its file.
+    platform::CFileLock lock;
+    if (lock.Lock(m_resultPath, false) == platform::CFileLock::Result::Busy) {
+        Output(FormatOutputLine(2, Text(kStrResultBusy, {m_resultPath})));
+        return false;
+    }
+    const std::string previous = m_resultPath + ".previous";
+    if (::rename(m_resultPath.c_str(), previous.c_str()) != 0) {
+        Output(FormatOutputLine(2, Text(kStrResultNotSetAside, {m_resultPath, std::strerror(errno)})));
+        return false;
+    }
+    lock.Release();
+    m_previousPath = previous;
+    if (Metier_Velmar::CVlmDataFile* result = ResultFile())
+        m_document.OnResultFileDeleted(*result);
+    return true;
+}
+
+void CEngineRun::PutPreviousResultBack()
+{
+    if (m_previousPath.empty())
+        return;
+    const std::string previous = std::exchange(m_previousPath, std::string());
+    // A run of another window that writes the result meanwhile keeps it.
+    platform::CFileLock lock;
+    if (lock.Lock(m_resultPath, false) == platform::CFileLock::Result::Busy ||
+        ::rename(previous.c_str(), m_resultPath.c_str()) != 0) {
+        Output(FormatOutputLine(1, Text(kStrPreviousResultKept, {previous})));
+        return;
+    }
+    lock.Release();
+    Output(FormatOutputLine(0, Text(kStrPreviousResultBack, {m_resultPath})));
+    if (Metier_Velmar::CVlmDataFile* result = ResultFile())
+        m_document.OnResultFileRestored(*result);
+}
+
+void CEngineRun::RemoveLeftovers()
+{
+    // Unless another run writes them now.
+    platform::CFileLock lock;
+    if (m_resultPath.empty() || lock.Lock(m_resultPath, false) == platform::CFileLock::Result::Busy)
+        return;
+    std::error_code ignored;
+    // The empty result an engine creates as it starts is no result.
+    if (std::filesystem::is_regular_file(m_resultPath, ignored) &&
+        std::filesystem::file_size(m_resultPath, ignored) == 0)
+        std::filesystem::remove(m_resultPath, ignored);
+    for (const char* suffix : {"_FW", "_BW"}) {
+        const std::string path = Metier_Velmar::IntermediateFileName(m_resultPath, suffix);
+        if (std::filesystem::is_regular_file(path, ignored))
+            std::filesystem::remove(path, ignored);
+    }
+}
+
 void CEngineRun::EndOfRun()
 {
     SChildRunEnd end;
     end.exitKnown = m_process.GetExit(end.exit);
     end.stopAsked = m_stop.StopAsked();
     end.terminated = m_stop.Terminated();
-    if (ChildFailed(end)) {
-        // The engine's last lines go first, then what is known of its failure.
+    // Only an engine that ended by itself with success and wrote its result completed the run.
+    const bool exitedWell = end.exitKnown && end.exit.exited && end.exit.code == 0 && !end.terminated;
+    const bool completed = exitedWell && ResultWritten(m_resultPath);
+    const bool killed = end.terminated || (end.exitKnown && !end.exit.exited);
+    const bool explained =
+        ChildFailed(end) || end.terminated || (!completed && (exitedWell || !m_previousPath.empty()));
+    if (explained) {
+        // The engine's last lines go first, then what is known of its end.
         m_process.WaitReceivers();
         if (CKalfusReceiver* receiver = m_frame ? m_frame->GetKalfusReceiver() : nullptr) {
             int level = 0;
@@ -208,6 +369,21 @@ void CEngineRun::EndOfRun()
         }
         for (const std::string& line : ChildFailureLines(m_program, end, m_process.GetStderrTail()))
             Output(line);
+    }
+    if (end.terminated)
+        Output(FormatOutputLine(1, Outils_Application::LoadString(kStrRunTerminated)));
+    if (exitedWell && !completed)
+        Output(FormatOutputLine(2, Text(kStrResultMissing, {m_resultPath})));
+    // A killed engine leaves its files unfinished and nobody to remove them.
+    if (killed)
+        RemoveLeftovers();
+    if (completed) {
+        std::error_code ignored;
+        if (!m_previousPath.empty())
+            std::filesystem::remove(m_previousPath, ignored);
+        m_previousPath.clear();
+    } else {
+        PutPreviousResultBack();
     }
     m_running = false;
     m_document.BroadcastRunHint(kHintProcessingEnded);

@@ -33,10 +33,13 @@ public:
     // the result file too); false when refused or failed (the save reports its own failures).
     virtual bool SaveProjectForRun() = 0;
     virtual bool SaveProjectAsForRun() = 0;
-    // The result file has just been deleted: its analyzer stopped and forgotten, its
-    // description reread into the data model, the cache's positions and time index of its
-    // path dropped, hint 31 when the layers changed, then hint 43.
+    // The result file has just been deleted (moved aside): its analyzer stopped and
+    // forgotten, its description reread into the data model, the cache's positions and time
+    // index of its path dropped, hint 31 when the layers changed, then hint 43.
     virtual void OnResultFileDeleted(Metier_Velmar::CVlmDataFile& resultFile) = 0;
+    // The previous result file is back at its path after a run that did not complete: what a
+    // deletion forgets, then its analyzer started again.
+    virtual void OnResultFileRestored(Metier_Velmar::CVlmDataFile& resultFile) = 0;
     // Hint 24 (started) or 25 (ended), with no object.
     virtual void BroadcastRunHint(int hint) = 0;
 };
@@ -96,6 +99,14 @@ private:
                          const SEngineRunSettings& settings, std::string& path);
     void EndOfRun();
     void Output(const std::string& line);
+    // The previous result, kept aside until the new run completes; false (said in the output
+    // panel) when it cannot be moved.
+    bool SetPreviousResultAside();
+    void PutPreviousResultBack();
+    // The intermediate files and the empty result of a killed engine.
+    void RemoveLeftovers();
+    // The project's result file when it is still the run's.
+    Metier_Velmar::CVlmDataFile* ResultFile();
 
     IEngineRunDocument& m_document;
     Outils_Application::UiServices& m_services;
@@ -105,6 +116,13 @@ private:
     std::vector<std::string> m_parametersFiles;
     CStopEscalation m_stop;
     bool m_running = false;
+    std::string m_resultPath;   // of the current run
+    std::string m_previousPath; // where the previous result waits; empty when none
 };
+
+// What the engine would refuse of a run's files, as output-panel texts (empty when none):
+// every data file it reads must be a readable regular file, and the result file neither a
+// folder nor one of the data files.
+std::vector<std::string> RunFileProblems(const Metier_Velmar::CVlmSimulationParameters& parameters);
 
 } // namespace Application_Velmar

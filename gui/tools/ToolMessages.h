@@ -51,6 +51,18 @@ inline constexpr int kMsgTargetIsSource = 3601;
 // Any tool: an outside program absent beside the windowed program (%1 its name).
 inline constexpr int kMsgNotProvided = 3602;
 
+// Engine run: the files of a run and the previous result (output-panel texts but the first).
+inline constexpr int kMsgRunFileRefused = 3610;
+inline constexpr int kStrDataFileUnreadable = 3611;
+inline constexpr int kStrResultIsFolder = 3612;
+inline constexpr int kStrResultIsDataFile = 3613;
+inline constexpr int kStrResultBusy = 3614;
+inline constexpr int kStrResultNotSetAside = 3615;
+inline constexpr int kStrRunTerminated = 3616;
+inline constexpr int kStrResultMissing = 3617;
+inline constexpr int kStrPreviousResultBack = 3618;
+inline constexpr int kStrPreviousResultKept = 3619;
+
 // Data-file version update dialog.
 inline constexpr int kMsgRenewLaunchFailed = 1206; // %1 the program and the reason
 inline constexpr int kMsgRenewFrozen = 1207;

@@ -123,4 +123,13 @@ std::string PathFindFileName(const std::string& path) {
     return path.substr(start);
 }
 
+std::string IntermediateFileName(const std::string& outputPath, const std::string& suffix) {
+    const std::size_t slash = outputPath.find_last_of("/\\");
+    const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+    std::size_t dot = outputPath.rfind('.');
+    if (dot == std::string::npos || dot < nameStart)
+        dot = outputPath.size();
+    return outputPath.substr(0, dot) + suffix + outputPath.substr(dot);
+}
+
 } // namespace Metier_Velmar

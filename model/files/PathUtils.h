@@ -22,4 +22,8 @@ void CanonicalizePath(std::string& path);
 // The last component of a path (its folders stripped); empty when it ends with a separator.
 std::string PathFindFileName(const std::string& path);
 
+// The intermediate file of a two-pass job beside its output file: "/jobs/result.velout" with
+// "_FW" gives "/jobs/result_FW.velout"; a name without a dot gets the suffix at its end.
+std::string IntermediateFileName(const std::string& outputPath, const std::string& suffix);
+
 } // namespace Metier_Velmar

@@ -3,6 +3,7 @@
 #include "model/parameters/SimulationParameters.h"
 #include "model/sensors/Sensors.h"
 
+#include <cmath>
 #include <set>
 
 namespace Metier_Velmar_Regles {
@@ -52,6 +53,11 @@ bool CheckInstructions(const CVlmRule& rule, const CVlmSimulationParameters& par
     return ok;
 }
 
+// An output interval the engine can use: a finite number of at least one tick (0.0000001 s).
+bool UsableOutputRate(double seconds) {
+    return std::isfinite(seconds) && seconds * 10000000.0 >= 1.0;
+}
+
 } // namespace
 
 #define VLM_RULE_MESSAGE(cls, id, text)                                                           \
@@ -95,7 +101,7 @@ bool CVlmRuleSimulationPeriod::Check(std::vector<CVlmRuleViolation>& violations)
 }
 
 bool CVlmRuleDefaultOutputRate::Check(std::vector<CVlmRuleViolation>& violations) const {
-    if (!(m_parameters->m_defaultOutputRate <= 0)) // a rate that is not a number passes
+    if (UsableOutputRate(m_parameters->m_defaultOutputRate))
         return true;
     violations.emplace_back(this, m_parameters);
     return false;
@@ -136,7 +142,7 @@ bool CVlmRuleAltitudeModePeriod::Check(std::vector<CVlmRuleViolation>& violation
 bool CVlmRuleOutputRateValue::Check(std::vector<CVlmRuleViolation>& violations) const {
     bool ok = true;
     for (const auto& rate : m_parameters->m_outputRates) {
-        if (rate->m_rate <= 0) {
+        if (!UsableOutputRate(rate->m_rate)) {
             violations.emplace_back(this, rate.get());
             ok = false;
         }

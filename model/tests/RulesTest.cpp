@@ -85,7 +85,23 @@ INSTANTIATE_TEST_SUITE_P(
                  },
                  {}},
         RuleCase{"default_rate_zero", [](CVlmSimulationParameters& p) { p.m_defaultOutputRate = 0; }, {9501}},
-        RuleCase{"default_rate_nan", [](CVlmSimulationParameters& p) { p.m_defaultOutputRate = std::nan(""); }, {}},
+        // The rates the engine refuses: not finite, or under one tick.
+        RuleCase{"default_rate_nan", [](CVlmSimulationParameters& p) { p.m_defaultOutputRate = std::nan(""); }, {9501}},
+        RuleCase{"default_rate_infinite",
+                 [](CVlmSimulationParameters& p) { p.m_defaultOutputRate = HUGE_VAL; }, {9501}},
+        RuleCase{"default_rate_under_a_tick",
+                 [](CVlmSimulationParameters& p) { p.m_defaultOutputRate = 1e-300; }, {9501}},
+        RuleCase{"default_rate_one_tick",
+                 [](CVlmSimulationParameters& p) { p.m_defaultOutputRate = 0.0000001; }, {}},
+        RuleCase{"period_rate_nan_and_under_a_tick",
+                 [](CVlmSimulationParameters& p) {
+                     for (const double rate : {std::nan(""), 9e-8, 0.0000001}) {
+                         p.m_outputRates.push_back(std::make_unique<CVlmOutputRate>());
+                         SetPeriod(*p.m_outputRates.back(), 1, 2);
+                         p.m_outputRates.back()->m_rate = rate;
+                     }
+                 },
+                 {9503, 9503}},
         RuleCase{"three_sensors_one_channel",
                  [](CVlmSimulationParameters& p) {
                      CVlmDataFileChannel* c = NewChannel(p);

@@ -1,6 +1,7 @@
 #include "ChildProcess.h"
 
 #include <cerrno>
+#include <fstream>
 #include <csignal>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -113,6 +114,32 @@ void CChildProcess::Signal(int signal)
 {
     if (m_pid > 0)
         kill(m_pid, signal);
+}
+
+bool CChildProcess::Suspend(std::chrono::milliseconds timeout)
+{
+    if (m_pid <= 0)
+        return false;
+    kill(m_pid, SIGSTOP);
+    const std::string statPath = "/proc/" + std::to_string(m_pid) + "/stat";
+    const auto limit = std::chrono::steady_clock::now() + timeout;
+    while (std::chrono::steady_clock::now() < limit)
+    {
+        // "pid (name) state ...": the state follows the last parenthesis.
+        std::ifstream stat(statPath);
+        std::string line;
+        std::getline(stat, line);
+        const std::size_t close = line.rfind(')');
+        if (close == std::string::npos || close + 2 >= line.size())
+            return false;
+        const char state = line[close + 2];
+        if (state == 'T')
+            return true;
+        if (state == 'Z' || state == 'X')
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
 }
 
 void CChildProcess::CloseInput()

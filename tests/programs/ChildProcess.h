@@ -34,6 +34,9 @@ public:
     void CloseInput();
     // Sends a signal to the running child.
     void Signal(int signal);
+    // Stops the child (SIGSTOP) and waits until the system shows it stopped: false when it
+    // ended first. Signal(SIGCONT) lets it go on.
+    bool Suspend(std::chrono::milliseconds timeout = std::chrono::seconds(20));
 
     // Waits until standard output holds `text` (true) or the timeout passes.
     bool WaitForOutput(const std::string& text, std::chrono::milliseconds timeout = std::chrono::seconds(20));

@@ -5,11 +5,14 @@
 #include "ConverterInputs.h"
 
 #include "testsupport/TempDir.h"
+#include "testsupport/mission/OutputSummary.h"
 #include "testsupport/mission/SampleMission.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <string>
 
 using programtests::CChildProcess;
 using programtests::ProgramPath;
@@ -59,23 +62,59 @@ TEST(CutInputProgram, ExportersWarnThatTheInputIsCutAndWhereItsDataStops)
     }
 }
 
-TEST(CutInputProgram, KalfusWarnsThatItsInputIsCut)
+// A mission cut half-way, in the middle of a packet: the engine warns, processes it up to its
+// last whole packet and succeeds, in both processing modes. Damage inside the file still fails
+// the pass, and says why.
+TEST(CutInputProgram, KalfusProcessesACutInputToItsLastWholePacket)
 {
-    testsupport::TempDir dir;
-    testsupport::mission::MissionOptions options;
-    options.duration = 330;
-    options.alignment = 300;
-    options.rate = 20;
-    options.twoPass = false;
-    options.outageLength = 0;
-    testsupport::mission::MissionResult mission;
-    ASSERT_TRUE(testsupport::mission::WriteSampleMission(dir.path(), options, mission)) << mission.error;
-    std::filesystem::resize_file(mission.input, std::filesystem::file_size(mission.input) - 7);
+    for (const bool twoPass : {false, true})
+    {
+        SCOPED_TRACE(twoPass ? "two passes" : "one pass");
+        testsupport::TempDir dir;
+        testsupport::mission::MissionOptions options;
+        options.duration = 330;
+        options.alignment = 300;
+        options.rate = 20;
+        options.twoPass = twoPass;
+        options.outageLength = 0;
+        testsupport::mission::MissionResult mission;
+        ASSERT_TRUE(testsupport::mission::WriteSampleMission(dir.path(), options, mission)) << mission.error;
+        const std::string whole = testsupport::ReadFileBytes(mission.input);
+        const std::vector<std::string> kalfus{ProgramPath("Kalfus"), "/remote", mission.parameters.string()};
 
-    std::string out;
-    RunChild({ProgramPath("Kalfus"), "/remote", mission.parameters.string()}, out, "start\n");
-    EXPECT_NE(out.find("Input data file cut short: " + mission.input.string() +
-                       " ends in the middle of a packet (cut while written or copied); its data stops at "),
-              std::string::npos)
-        << out;
+        // Cuts a few bytes apart land in different packets, of the IMU channel and of others.
+        for (const std::size_t cut : {whole.size() / 2, whole.size() / 2 + 29, whole.size() / 2 + 61})
+        {
+            SCOPED_TRACE(cut);
+            ASSERT_TRUE(testsupport::WriteFileBytes(mission.input, whole.substr(0, cut)));
+            std::filesystem::remove(mission.output);
+            std::string out;
+            EXPECT_EQ(RunChild(kalfus, out, "start\n"), 0) << out;
+            const std::size_t warning = out.find("Input data file cut short: " + mission.input.string() +
+                                                 " ends in the middle of a packet (cut while written or copied); "
+                                                 "its data stops at ");
+            ASSERT_NE(warning, std::string::npos) << out;
+            const double stops = std::stod(out.substr(out.find(" at ", warning) + 4));
+            EXPECT_NE(out.find("Simulation completed"), std::string::npos) << out;
+            EXPECT_EQ(out.find("message 2 "), std::string::npos) << out;
+            testsupport::mission::OutputSummary summary;
+            std::string error;
+            ASSERT_TRUE(testsupport::mission::SummarizeOutput(mission.output, nullptr, summary, error)) << error;
+            // Output every second, up to the last whole second of the data.
+            EXPECT_GT(summary.lastTime, stops - 1.5) << out;
+            EXPECT_LE(summary.lastTime, stops) << out;
+        }
+
+        // Zeros over a stretch in the middle: damage, not an end.
+        std::string damaged = whole;
+        std::fill_n(damaged.begin() + static_cast<std::ptrdiff_t>(whole.size() / 3), 30, '\0');
+        ASSERT_TRUE(testsupport::WriteFileBytes(mission.input, damaged));
+        std::string out;
+        EXPECT_EQ(RunChild(kalfus, out, "start\n"), 1) << out;
+        EXPECT_NE(out.find("message 2 0 \"Damaged IMU data in the main input data file, simulation can't continue "
+                           "(simulation time = "),
+                  std::string::npos)
+            << out;
+        EXPECT_NE(out.find("Simulation aborted"), std::string::npos) << out;
+    }
 }

@@ -7,6 +7,7 @@
 //   progress N       N lines "progress V", V rising to 100
 //   err N            N bytes on standard error
 //   errtext TEXT     TEXT and a line feed on standard error
+//   write FILE TEXT  FILE (a path without blanks) created or replaced, holding TEXT
 //   stdin FILE       from now on reads standard input on a thread: each line goes to FILE as
 //                    it came (nothing is obeyed, "stop" included)
 //   await WORD       waits until the stdin reader has seen WORD or the end of its input
@@ -167,6 +168,11 @@ int main(int argc, char** argv)
                 WriteAllTo(2, block.substr(0, static_cast<std::size_t>(std::min<long>(left, block.size()))));
         } else if (command == "errtext") {
             WriteAllTo(2, argument + "\n");
+        } else if (command == "write") {
+            const std::size_t space = argument.find(' ');
+            std::ofstream out(argument.substr(0, space), std::ios::binary | std::ios::trunc);
+            if (space != std::string::npos)
+                out << argument.substr(space + 1);
         } else if (command == "stdin") {
             std::thread([file = argument] { reader.Run(file); }).detach();
         } else if (command == "await") {

@@ -27,14 +27,15 @@ TEST(KvfTail, ACutLastPacketIsSeenWithTheDateOfTheLastCompleteOne)
         std::uintmax_t size;
         bool torn, hasPacket;
         std::int64_t lastDate;
+        std::uintmax_t wholeEnd;
     };
     const SCase cases[] = {
-        {size, false, true, 40'000'000},          // whole
-        {size - 1, true, true, 30'000'000},       // last trail byte missing
-        {size - 60, true, true, 30'000'000},      // only the head of the last packet
-        {kFirst + 68, false, true, 0},            // cut on a packet boundary: nothing torn to see
-        {kFirst + 10, true, false, 0},            // inside the first packet
-        {kFirst, false, false, 0},                // no packet at all
+        {size, false, true, 40'000'000, size},                  // whole
+        {size - 1, true, true, 30'000'000, kFirst + 4 * 68},    // last trail byte missing
+        {size - 60, true, true, 30'000'000, kFirst + 4 * 68},   // only the head of the last packet
+        {kFirst + 68, false, true, 0, kFirst + 68},             // cut on a packet boundary: nothing torn to see
+        {kFirst + 10, true, false, 0, kFirst},                  // inside the first packet
+        {kFirst, false, false, 0, kFirst},                      // no packet at all
     };
     for (const SCase& c : cases)
     {
@@ -50,6 +51,7 @@ TEST(KvfTail, ACutLastPacketIsSeenWithTheDateOfTheLastCompleteOne)
         EXPECT_EQ(tail.torn, c.torn) << c.size;
         EXPECT_EQ(tail.hasPacket, c.hasPacket) << c.size;
         EXPECT_EQ(tail.lastDate, c.lastDate) << c.size;
+        EXPECT_EQ(tail.wholeEnd, static_cast<std::int64_t>(c.wholeEnd)) << c.size;
         EXPECT_EQ(file.GetPointer(), pointer);
     }
 }

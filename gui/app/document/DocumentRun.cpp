@@ -22,6 +22,11 @@ void CVlmDocumentRun::OnResultFileDeleted(Metier_Velmar::CVlmDataFile& resultFil
     ForgetDeletedResultFile(m_document, resultFile);
 }
 
+void CVlmDocumentRun::OnResultFileRestored(Metier_Velmar::CVlmDataFile& resultFile) {
+    ForgetDeletedResultFile(m_document, resultFile);
+    m_document.StartAnalyzer(&resultFile);
+}
+
 void CVlmDocumentRun::BroadcastRunHint(int hint) { m_document.UpdateAllViews(nullptr, hint); }
 
 void ForgetDeletedResultFile(CVlmDocument& document, Metier_Velmar::CVlmDataFile& resultFile) {

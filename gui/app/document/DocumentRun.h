@@ -30,6 +30,7 @@ public:
     bool SaveProjectForRun() override;
     bool SaveProjectAsForRun() override;
     void OnResultFileDeleted(Metier_Velmar::CVlmDataFile& resultFile) override;
+    void OnResultFileRestored(Metier_Velmar::CVlmDataFile& resultFile) override;
     void BroadcastRunHint(int hint) override;
 
 private:

@@ -9,6 +9,7 @@
 #include "gui/tools/ToolMessages.h"
 #include "model/parameters/ParametersFile.h"
 #include "model/parameters/SimulationParameters.h"
+#include "platform/FileLock.h"
 #include "testsupport/gui/FakeClock.h"
 #include "testsupport/gui/FakeUiServices.h"
 #include "testsupport/gui/ManualDispatcher.h"
@@ -16,7 +17,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <csignal>
 #include <filesystem>
+#include <functional>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -55,6 +62,10 @@ struct RecordingDocument : IEngineRunDocument {
     {
         calls.push_back("deleted " + std::filesystem::path(resultFile.m_path).filename().string() +
                         (std::filesystem::exists(resultFile.m_path) ? " (still there)" : ""));
+    }
+    void OnResultFileRestored(Metier_Velmar::CVlmDataFile& resultFile) override
+    {
+        calls.push_back("restored " + std::filesystem::path(resultFile.m_path).filename().string());
     }
     void BroadcastRunHint(int hint) override { hints.push_back(hint); }
 };
@@ -141,6 +152,17 @@ struct EngineRunTest : testing::Test {
         frame.dispatcher.Pump();
         return ended;
     }
+    // The result-like files beside the result: the result itself, what was set aside, the
+    // intermediate files.
+    Lines ResultFolder() const
+    {
+        Lines names;
+        for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(result).parent_path()))
+            if (entry.path().filename().string().find(".velout") != std::string::npos)
+                names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
     Lines TempFiles() const
     {
         Lines names;
@@ -155,7 +177,8 @@ TEST_F(EngineRunTest, ARunStartsTheEngineWithItsParametersFileAndEndsWithHint25O
 {
     testsupport::WriteFileBytes(result, "old result");
     Script({"argv " + argvFile, "stdin " + stdinLog, "await start", "progress 4",
-            "out message 0 12 \"Algorithm version: 3\"", "out message 3 0 odd", "exit 0"});
+            "out message 0 12 \"Algorithm version: 3\"", "out message 3 0 odd", "write " + result + " new result",
+            "exit 0"});
     ASSERT_TRUE(run.Start(&frame, settings));
     // No question without changes; the old result went before the engine started.
     EXPECT_TRUE(services.messages.empty());
@@ -168,6 +191,9 @@ TEST_F(EngineRunTest, ARunStartsTheEngineWithItsParametersFileAndEndsWithHint25O
     EXPECT_EQ(document.hints.size(), 2u);
     EXPECT_FALSE(frame.shown);
     EXPECT_EQ(frame.lines, (Lines{"INFO : Algorithm version: 3", "????? : odd"}));
+    // The run completed: its result replaces the previous one for good.
+    EXPECT_EQ(testsupport::ReadFileBytes(result), "new result");
+    EXPECT_EQ(ResultFolder(), Lines{"mission.velout"});
     EXPECT_EQ(frame.progress.front(), 0);
     EXPECT_EQ(faketest::ReadLines(stdinLog), Lines{"start"});
     const Lines argv = faketest::ReadLines(argvFile);
@@ -204,17 +230,17 @@ TEST_F(EngineRunTest, AChangedProjectIsSavedFirst)
         bool saveResult;
         Lines calls;
         bool started;
-        bool resultKept;
+        std::string result; // what the result file holds at the end; empty: none
     };
     const Case cases[] = {
-        {false, MessageAnswer::Cancel, true, {}, false, false},
-        {false, MessageAnswer::Ok, false, {"save"}, false, false},
-        {false, MessageAnswer::Ok, true, {"save"}, true, false},
-        {true, MessageAnswer::Cancel, true, {}, false, true},
-        {true, MessageAnswer::Yes, false, {"save"}, false, true},
-        {true, MessageAnswer::Yes, true, {"save", "deleted mission.velout"}, true, false},
+        {false, MessageAnswer::Cancel, true, {}, false, ""},
+        {false, MessageAnswer::Ok, false, {"save"}, false, ""},
+        {false, MessageAnswer::Ok, true, {"save"}, true, "new"},
+        {true, MessageAnswer::Cancel, true, {}, false, "old"},
+        {true, MessageAnswer::Yes, false, {"save"}, false, "old"},
+        {true, MessageAnswer::Yes, true, {"save", "deleted mission.velout"}, true, "new"},
         // No: a new project name, whose result file does not exist yet; the old one stays.
-        {true, MessageAnswer::No, true, {"save as"}, true, true},
+        {true, MessageAnswer::No, true, {"save as"}, true, "old"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.resultExists << " " << static_cast<int>(c.answer));
@@ -227,7 +253,8 @@ TEST_F(EngineRunTest, AChangedProjectIsSavedFirst)
         document.calls.clear();
         services.messages.clear();
         services.messageAnswers = {c.answer};
-        Script({"exit 0"});
+        const std::string written = c.answer == MessageAnswer::No ? document.saveAsResultPath : result;
+        Script({"write " + written + " new", "exit 0"});
         EXPECT_EQ(run.Start(&frame, settings), c.started);
         ASSERT_EQ(services.messages.size(), 1u);
         EXPECT_EQ(services.messages[0].textId, c.resultExists ? kMsgOverwriteResult : kMsgSaveBeforeSimulation);
@@ -238,7 +265,9 @@ TEST_F(EngineRunTest, AChangedProjectIsSavedFirst)
         if (c.started) {
             ASSERT_TRUE(PollToEnd());
         }
-        EXPECT_EQ(std::filesystem::exists(result), c.resultKept);
+        EXPECT_EQ(std::filesystem::exists(result) ? testsupport::ReadFileBytes(result) : "", c.result);
+        EXPECT_FALSE(std::filesystem::exists(result + ".previous"));
+        std::filesystem::remove(document.saveAsResultPath);
     }
 }
 
@@ -318,8 +347,15 @@ TEST_F(EngineRunTest, NoTemporaryFolderGives345)
 
 TEST_F(EngineRunTest, StopRequestsAndTheTerminateQuestion)
 {
-    Script({"stdin " + stdinLog, "hang"});
+    // A two-pass engine that freezes in its forward pass, over a previous result.
+    testsupport::WriteFileBytes(result, "old result");
+    const std::string forward = (dir / "mission" / "mission_FW.velout").string();
+    const std::string backward = (dir / "mission" / "mission_BW.velout").string();
+    Script({"write " + result, "write " + forward + " fw", "write " + backward + " bw", "stdin " + stdinLog, "hang"});
     ASSERT_TRUE(run.Start(&frame, settings));
+    ASSERT_TRUE(faketest::WaitFor([&] { return !faketest::ReadLines(stdinLog).empty(); }));
+    EXPECT_EQ(ResultFolder(), (Lines{"mission.velout", "mission.velout.previous", "mission_BW.velout",
+                                     "mission_FW.velout"}));
     // Process again while it runs: nothing more.
     EXPECT_FALSE(run.Start(&frame, settings));
     EXPECT_EQ(document.hints, std::vector<int>{24});
@@ -342,9 +378,13 @@ TEST_F(EngineRunTest, StopRequestsAndTheTerminateQuestion)
     EXPECT_EQ(run.GetStopRequestCount(), 4u);
     ASSERT_TRUE(faketest::WaitFor([&] { return faketest::ReadLines(stdinLog).size() == 5; }));
     EXPECT_EQ(faketest::ReadLines(stdinLog), (Lines{"start", "stop", "stop", "stop", "stop"}));
-    // A terminated engine has not failed.
+    // A terminated engine has not failed, but its run was cut short: its files go, the
+    // previous result comes back.
     frame.dispatcher.Pump();
-    EXPECT_TRUE(frame.lines.empty()) << frame.lines.front();
+    EXPECT_EQ(frame.lines,
+              (Lines{"WARNING : Simulation terminated", "INFO : The previous result was put back: " + result}));
+    EXPECT_EQ(ResultFolder(), Lines{"mission.velout"});
+    EXPECT_EQ(testsupport::ReadFileBytes(result), "old result");
 }
 
 TEST_F(EngineRunTest, AnEngineThatStopsOnRequestEndsTheRunWithoutError)
@@ -370,6 +410,159 @@ TEST_F(EngineRunTest, AnEngineKilledByASignalIsReportedAfterItsLastLines)
                                   "Kalfus: internal error"}));
     EXPECT_EQ(document.hints, (std::vector<int>{24, 25}));
     EXPECT_FALSE(frame.shown);
+}
+
+// The previous result waits aside until the run completes: an engine that fails, stops, dies
+// or ends without a result leaves it in place. A killed engine's unfinished files go.
+TEST_F(EngineRunTest, ThePreviousResultWaitsUntilTheRunCompletes)
+{
+    const std::string forward = (dir / "mission" / "mission_FW.velout").string();
+    const std::string backward = (dir / "mission" / "mission_BW.velout").string();
+    const std::string program = std::filesystem::path(faketest::FakeChild()).filename().string();
+    const std::string missing = "ERROR : The simulation ended without writing its result file " + result;
+    const std::string putBack = "INFO : The previous result was put back: " + result;
+    struct Case {
+        const char* name;
+        Lines script; // after the intermediate files are written
+        bool stop;    // the operator stops the run
+        std::string result;
+        Lines lines;
+        Lines files;
+    };
+    const Lines intermediate{"mission.velout", "mission_BW.velout", "mission_FW.velout"};
+    const Case cases[] = {
+        {"completed", {"write " + result + " new", "exit 0"}, false, "new", {}, intermediate},
+        {"no result", {"exit 0"}, false, "old", {missing, putBack}, intermediate},
+        {"empty result", {"write " + result, "exit 0"}, false, "old", {missing, putBack}, intermediate},
+        {"failed", {"write " + result + " part", "exit 1"}, false, "old",
+         {"ERROR : " + program + " failed (exit status 1)", putBack}, intermediate},
+        {"stopped", {"stdin " + stdinLog, "await stop", "write " + result + " part", "exit 2"}, true, "old", {putBack},
+         intermediate},
+        // Stopped, but it had completed before the stop came.
+        {"completed anyway", {"stdin " + stdinLog, "await stop", "write " + result + " new", "exit 0"}, true, "new", {},
+         intermediate},
+        {"killed", {"write " + result + " part", "signal 9"}, false, "old",
+         {"ERROR : " + program + " failed (signal 9)", putBack}, {"mission.velout"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(testsupport::WriteFileBytes(result, "old"));
+        Lines script{"write " + forward + " fw", "write " + backward + " bw"};
+        script.insert(script.end(), c.script.begin(), c.script.end());
+        Script(script);
+        frame.lines.clear();
+        document.calls.clear();
+        ASSERT_TRUE(run.Start(&frame, settings));
+        if (c.stop)
+            run.Stop();
+        ASSERT_TRUE(PollToEnd());
+        EXPECT_EQ(frame.lines, c.lines);
+        EXPECT_EQ(testsupport::ReadFileBytes(result), c.result);
+        EXPECT_EQ(ResultFolder(), c.files);
+        // The views forget the result as it goes aside, and find the previous one back.
+        const Lines calls = c.result == "old" ? Lines{"deleted mission.velout", "restored mission.velout"}
+                                              : Lines{"deleted mission.velout"};
+        EXPECT_EQ(document.calls, calls);
+        std::filesystem::remove(forward);
+        std::filesystem::remove(backward);
+    }
+}
+
+// What the engine would refuse is found before anything is written or moved.
+TEST_F(EngineRunTest, FilesTheEngineWouldRefuseStopTheRunBeforeItStarts)
+{
+    const std::string input = document.parameters->m_inputDataFile->m_path;
+    const std::string moved = input + ".moved";
+    const std::string fifo = (dir / "fifo").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::filesystem::create_directory(dir / "folder");
+    struct Case {
+        const char* name;
+        std::function<void()> spoil, mend;
+        std::string line;
+    };
+    const Case cases[] = {
+        {"missing input", [&] { std::filesystem::rename(input, moved); },
+         [&] { std::filesystem::rename(moved, input); },
+         "ERROR : The data file " + input + " cannot be read: No such file or directory"},
+        {"input a pipe", [&] { document.parameters->m_inputDataFile->m_path = fifo; },
+         [&] { document.parameters->m_inputDataFile->m_path = input; },
+         "ERROR : The data file " + fifo + " cannot be read: not a regular file"},
+        {"input a folder", [&] { document.parameters->m_inputDataFile->m_path = (dir / "folder").string(); },
+         [&] { document.parameters->m_inputDataFile->m_path = input; },
+         "ERROR : The data file " + (dir / "folder").string() + " cannot be read: not a regular file"},
+        {"result a folder", [&] { document.parameters->m_outputDataFile->m_path = (dir / "folder").string(); },
+         [&] { document.parameters->m_outputDataFile->m_path = result; },
+         "ERROR : The result file " + (dir / "folder").string() + " is a folder"},
+        {"result the input", [&] { document.parameters->m_outputDataFile->m_path = input; },
+         [&] { document.parameters->m_outputDataFile->m_path = result; },
+         "ERROR : The result file " + input + " is the data file " + input},
+    };
+    ASSERT_TRUE(testsupport::WriteFileBytes(result, "old result"));
+    const std::string inputBytes = testsupport::ReadFileBytes(input);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.spoil();
+        services.messages.clear();
+        frame.lines.clear();
+        Script({"exit 0"});
+        EXPECT_FALSE(run.Start(&frame, settings));
+        c.mend();
+        EXPECT_EQ(services.MessageIds(), std::vector<int>{kMsgRunFileRefused});
+        EXPECT_EQ(frame.lines, Lines{c.line});
+        EXPECT_TRUE(TempFiles().empty());
+        EXPECT_EQ(testsupport::ReadFileBytes(result), "old result");
+        EXPECT_EQ(testsupport::ReadFileBytes(input), inputBytes);
+        EXPECT_TRUE(document.calls.empty());
+        EXPECT_TRUE(document.hints.empty());
+    }
+
+    // A result that another run writes stays where it is.
+    platform::CFileLock held;
+    ASSERT_EQ(held.Lock(result, false), platform::CFileLock::Result::Locked);
+    services.messages.clear();
+    frame.lines.clear();
+    EXPECT_FALSE(run.Start(&frame, settings));
+    EXPECT_EQ(services.MessageIds(), std::vector<int>{kMsgRunFileRefused});
+    EXPECT_EQ(frame.lines, Lines{"ERROR : The output file is being written by another run: " + result});
+    EXPECT_EQ(ResultFolder(), Lines{"mission.velout"});
+    EXPECT_TRUE(TempFiles().empty());
+    EXPECT_TRUE(document.hints.empty());
+}
+
+// Rates the rows accepted but the engine refuses are the rows' violations now.
+TEST_F(EngineRunTest, OutputRatesTheEngineRefusesAreViolations)
+{
+    ASSERT_TRUE(testsupport::WriteFileBytes(result, "old result"));
+    for (const double rate : {std::nan(""), 1e-300, -HUGE_VAL}) {
+        SCOPED_TRACE(rate);
+        document.parameters->m_defaultOutputRate = rate;
+        services.messages.clear();
+        EXPECT_FALSE(run.Start(&frame, settings));
+        EXPECT_EQ(services.MessageIds(), std::vector<int>{kMsgParametersNotCorrect});
+        EXPECT_EQ(testsupport::ReadFileBytes(result), "old result");
+        EXPECT_TRUE(TempFiles().empty());
+    }
+}
+
+// A parameters file that cannot be written (a full disk) leaves no empty file behind.
+TEST_F(EngineRunTest, AParametersFileThatCannotBeWrittenLeavesNothing)
+{
+    ASSERT_TRUE(testsupport::WriteFileBytes(result, "old result"));
+    struct rlimit saved {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto savedSignal = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = saved;
+    small.rlim_cur = 16; // the temporary file is created empty; its contents do not fit
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool started = run.Start(&frame, settings);
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, savedSignal);
+    EXPECT_FALSE(started);
+    EXPECT_EQ(services.MessageIds(), std::vector<int>{kMsgParameterFileWrite});
+    EXPECT_TRUE(TempFiles().empty());
+    EXPECT_TRUE(run.GetParametersFiles().empty());
+    EXPECT_EQ(testsupport::ReadFileBytes(result), "old result");
 }
 
 TEST_F(EngineRunTest, WithoutAProjectOrAFrame)

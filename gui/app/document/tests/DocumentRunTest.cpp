@@ -95,7 +95,7 @@ TEST_F(DocumentRunTest, ARunOfTheProjectTellsTheViews) {
                                    [&] { saves.push_back("save as"); return true; }});
     SEngineRunSettings settings;
     settings.kalfus = faketest::FakeChild();
-    faketest::UseScript(dir / "script", {"exit 0"});
+    faketest::UseScript(dir / "script", {"write " + result + " new", "exit 0"});
     // A changed project with a result file: question 350, Yes saves it under its name.
     document.SetParametersChanged(true);
     ui.messageAnswers = {Outils_Application::MessageAnswer::Yes};
@@ -110,6 +110,27 @@ TEST_F(DocumentRunTest, ARunOfTheProjectTellsTheViews) {
     EXPECT_EQ(hints, (std::vector<int>{kHintDataModelRebuilt, kHintDataFileShrank, kHintDataFileContentChanged,
                                        kHintProcessingStarted, kHintProcessingEnded}));
     EXPECT_EQ(view.hints[3].second, nullptr);
+
+    // A run that fails over a result the views do not know yet: that previous result comes
+    // back, and its layers with its analyzer.
+    ASSERT_TRUE(velouttest::WriteVeloutFile(result, std::vector<velouttest::SResult>(2)));
+    const std::string previous = testsupport::ReadFileBytes(result);
+    ASSERT_EQ(ResultLayers(), 0u);
+    faketest::UseScript(dir / "script", {"exit 1"});
+    view.hints.clear();
+    watchers.calls.clear();
+    ASSERT_TRUE(run.Engine().Start(nullptr, settings));
+    ASSERT_TRUE(faketest::WaitFor([&] { return !run.Engine().IsRunning(); }));
+    EXPECT_EQ(testsupport::ReadFileBytes(result), previous);
+    EXPECT_GT(ResultLayers(), 0u);
+    ASSERT_FALSE(watchers.calls.empty());
+    EXPECT_EQ(watchers.calls.back(), "StartAnalyzer output");
+    hints.clear();
+    for (const auto& hint : view.hints)
+        hints.push_back(hint.first);
+    EXPECT_EQ(hints, (std::vector<int>{kHintDataFileShrank, kHintDataFileContentChanged, kHintProcessingStarted,
+                                       kHintDataModelRebuilt, kHintDataFileShrank, kHintDataFileContentChanged,
+                                       kHintProcessingEnded}));
     run.Engine().DeleteParametersFiles();
 }
 

@@ -111,6 +111,11 @@ public:
         options.rate = 20;
         options.twoPass = false;
         options.outageLength = 0;
+        return WriteMissionProject(mission, options);
+    }
+    std::string WriteMissionProject(testsupport::mission::MissionResult& mission,
+                                    const testsupport::mission::MissionOptions& options)
+    {
         EXPECT_TRUE(testsupport::mission::WriteSampleMission(folder / "mission", options, mission)) << mission.error;
         std::string error;
         Metier_Velmar::CVlmProject project;

@@ -1,0 +1,187 @@
+// Process over a project that has a result, with the real engine, the real watchers and every
+// view attached: a run that cannot start, is stopped at once or is killed leaves the previous
+// result in place, and the views find it again.
+#include "gui/app/frame/tests/AppFixture.h"
+
+#include "gui/app/rows/view/ViewProcessing.h"
+#include "gui/app/shell/ProjectDocument.h"
+#include "gui/tools/ToolMessages.h"
+#include "gui/tools/tests/FakeChildSupport.h"
+#include "gui/viewing/DataModel.h"
+#include "testsupport/gui/qt/QtTestMain.h"
+
+#include <QCoreApplication>
+#include <QPushButton>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+
+#include <unistd.h>
+
+using namespace Application_Velmar;
+using namespace Outils_Application;
+
+namespace {
+
+bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = std::chrono::minutes(2))
+{
+    return faketest::WaitFor(
+        [&] {
+            QCoreApplication::processEvents();
+            return done();
+        },
+        timeout);
+}
+
+// The state letter and parent of a process ("R", "T", "Z"...), from /proc.
+bool ProcessState(pid_t pid, char& state, pid_t& parent, std::string& name)
+{
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(in, line))
+        return false;
+    const std::size_t open = line.find('(');
+    const std::size_t close = line.rfind(')');
+    if (open == std::string::npos || close == std::string::npos || close + 4 >= line.size())
+        return false;
+    name = line.substr(open + 1, close - open - 1);
+    state = line[close + 2];
+    parent = static_cast<pid_t>(std::atol(line.c_str() + close + 4));
+    return true;
+}
+
+// The engine this process started; 0 when there is none.
+pid_t EngineChild()
+{
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        char state = 0;
+        pid_t parent = 0;
+        std::string program;
+        const auto pid = static_cast<pid_t>(std::atol(name.c_str()));
+        if (ProcessState(pid, state, parent, program) && parent == ::getpid() && program == "Kalfus")
+            return pid;
+    }
+    return 0;
+}
+
+class PreviousResult : public apptest::AppTest {
+public:
+    void SetUp() override
+    {
+        AppTest::SetUp();
+        testsupport::mission::MissionOptions options;
+        options.duration = 1200; // long enough to be caught in its forward pass
+        options.rate = 20;
+        options.twoPass = true;
+        options.outageLength = 0;
+        const std::string projectPath = WriteMissionProject(mission, options);
+        ASSERT_FALSE(HasFailure());
+        WriteConfiguration(1);
+        SVlmAppEnvironment environment = Environment();
+        environment.executablePath = std::string(INERTIAL_BIN_DIR) + "/MarvoINS"; // the engine beside it
+        environment.watchersFactory = nullptr;
+        app = std::make_unique<CVlmApp>(environment);
+        ASSERT_TRUE(app->InitInstance({projectPath}));
+        document = app->GetDocument();
+        ASSERT_NE(document->GetProject(), nullptr);
+        result = document->GetProject()->GetParameters()->m_outputDataFile.get();
+
+        // The previous result, from a run that completed.
+        ASSERT_TRUE(document->StartSimulation()) << testing::PrintToString(services.MessageIds());
+        ASSERT_TRUE(PumpUntil([&] { return !document->IsSimulationRunning() && ResultPresent(); })) << Output();
+        ASSERT_NE(Output().find("Simulation completed"), std::string::npos) << Output();
+        previous = testsupport::ReadFileBytes(mission.output);
+        ASSERT_GT(previous.size(), 1000u);
+    }
+    void TearDown() override
+    {
+        if (app) {
+            app->OnAppExit();
+            app->ExitInstance(0);
+        }
+    }
+
+    std::string Output() const { return OutputText(*app); }
+    bool ResultPresent() const
+    {
+        for (const auto& layer : document->GetProject()->GetDataModel()->m_layers)
+            if (layer->m_dataFile == result && layer->m_present)
+                return true;
+        return false;
+    }
+    // The result-like files beside the result.
+    std::vector<std::string> ResultFiles() const
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(mission.output.parent_path()))
+            if (entry.path().filename().string().find(".velout") != std::string::npos)
+                names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    // The run has ended with the previous result back in place, seen by the views.
+    void ExpectPreviousResultKept()
+    {
+        ASSERT_TRUE(PumpUntil([&] { return !document->IsSimulationRunning(); })) << Output();
+        EXPECT_EQ(testsupport::ReadFileBytes(mission.output), previous);
+        EXPECT_EQ(ResultFiles(), std::vector<std::string>{"mission.velout"});
+        EXPECT_TRUE(PumpUntil([&] { return ResultPresent(); }, std::chrono::seconds(30)));
+    }
+
+    testsupport::mission::MissionResult mission;
+    std::unique_ptr<CVlmApp> app;
+    CVlmProjectDocument* document = nullptr;
+    CVlmDataFile* result = nullptr;
+    std::string previous;
+};
+
+TEST_F(PreviousResult, ProcessOnAMissingInputStartsNothing)
+{
+    std::filesystem::rename(mission.input, mission.input.string() + ".away");
+    services.messages.clear();
+    EXPECT_FALSE(document->StartSimulation());
+    EXPECT_EQ(services.MessageIds(), std::vector<int>{kMsgRunFileRefused});
+    EXPECT_NE(Output().find("ERROR : The data file " + mission.input.string() +
+                            " cannot be read: No such file or directory"),
+              std::string::npos)
+        << Output();
+    ExpectPreviousResultKept();
+}
+
+TEST_F(PreviousResult, ADoubleClickOnProcessStopsTheRunAndKeepsThePreviousResult)
+{
+    QPushButton* button = app->GetMainFrame()->GetProcessingView()->GetButton();
+    button->click();
+    ASSERT_TRUE(document->IsSimulationRunning()) << testing::PrintToString(services.MessageIds());
+    button->click();
+    ExpectPreviousResultKept();
+    const std::string text = Output();
+    EXPECT_NE(text.find("Simulation aborted"), std::string::npos) << text;
+    EXPECT_NE(text.find("INFO : The previous result was put back: " + mission.output.string()), std::string::npos)
+        << text;
+}
+
+TEST_F(PreviousResult, AKilledEngineLeavesThePreviousResultAndNoIntermediateFile)
+{
+    ASSERT_TRUE(document->StartSimulation());
+    // Caught in its forward pass, stopped there, then killed.
+    const auto forward = mission.output.parent_path() / "mission_FW.velout";
+    ASSERT_TRUE(PumpUntil([&] { return std::filesystem::exists(forward); }));
+    const pid_t engine = EngineChild();
+    ASSERT_GT(engine, 0);
+    ASSERT_EQ(::kill(engine, SIGSTOP), 0);
+    char state = 0;
+    pid_t parent = 0;
+    std::string name;
+    ASSERT_TRUE(faketest::WaitFor([&] { return ProcessState(engine, state, parent, name) && state != 'R'; }));
+    ASSERT_EQ(state, 'T') << "the engine ended before it could be caught";
+    ASSERT_EQ(::kill(engine, SIGKILL), 0);
+    ExpectPreviousResultKept();
+    EXPECT_NE(Output().find("ERROR : Kalfus failed (signal 9)"), std::string::npos) << Output();
+}
+
+} // namespace

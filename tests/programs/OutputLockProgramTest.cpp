@@ -1,0 +1,124 @@
+// Two engine runs on one output: the one that comes second is refused before it writes
+// anything, the first ends with a whole result.
+#include "ChildProcess.h"
+
+#include "platform/FileLock.h"
+#include "testsupport/TempDir.h"
+#include "testsupport/mission/OutputSummary.h"
+#include "testsupport/mission/SampleMission.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <map>
+#include <thread>
+
+using programtests::CChildProcess;
+using programtests::ProgramPath;
+
+namespace
+{
+
+// The output and intermediate files that exist, with their bytes.
+std::map<std::string, std::string> OutputFiles(const std::filesystem::path& folder)
+{
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        if (entry.path().extension() == ".velout")
+            files[entry.path().filename().string()] = testsupport::ReadFileBytes(entry.path());
+    return files;
+}
+
+std::string Refusal(const std::filesystem::path& output)
+{
+    return "message 2 0 \"The output file is being written by another run: " + output.string() + "\"";
+}
+
+}  // namespace
+
+TEST(OutputLockProgram, ASecondRunOnTheSameOutputIsRefusedAndTheFirstEndsWhole)
+{
+    testsupport::TempDir dir;
+    testsupport::mission::MissionOptions options;
+    options.duration = 3600;
+    options.alignment = 300;
+    options.rate = 20;
+    options.twoPass = true;
+    options.outageLength = 0;
+    testsupport::mission::MissionResult mission;
+    ASSERT_TRUE(testsupport::mission::WriteSampleMission(dir.path(), options, mission)) << mission.error;
+    const std::vector<std::string> kalfus{ProgramPath("Kalfus"), "/remote", mission.parameters.string()};
+
+    // The first run, held in its forward pass: it has locked its output and is writing.
+    CChildProcess first;
+    ASSERT_TRUE(first.Start(kalfus));
+    first.Write("start\n");
+    ASSERT_TRUE(first.WaitForOutput("...starting forward stage...")) << first.Output();
+    const auto forward = dir / "mission_FW.velout";
+    for (int i = 0; i < 20000 && !std::filesystem::exists(forward); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(first.Suspend()) << first.Output();
+    const auto during = OutputFiles(dir.path());
+    ASSERT_EQ(during.count("mission_FW.velout"), 1u);
+
+    // The second one, run to its end meanwhile.
+    CChildProcess second;
+    ASSERT_TRUE(second.Start(kalfus));
+    second.Write("start\n");
+    EXPECT_EQ(second.Wait(), 1) << second.Output();
+    EXPECT_NE(second.Output().find(Refusal(mission.output)), std::string::npos) << second.Output();
+    EXPECT_EQ(second.Output().find("Starting simulation"), std::string::npos) << second.Output();
+    EXPECT_EQ(OutputFiles(dir.path()), during);
+
+    first.Signal(SIGCONT);
+    EXPECT_EQ(first.Wait(std::chrono::minutes(2)), 0) << first.Output();
+    EXPECT_NE(first.Output().find("Simulation completed"), std::string::npos) << first.Output();
+    EXPECT_EQ(first.Output().find("message 2 "), std::string::npos) << first.Output();
+    // One record a second, to the end of the mission, and no intermediate file left.
+    testsupport::mission::OutputSummary summary;
+    std::string error;
+    ASSERT_TRUE(testsupport::mission::SummarizeOutput(mission.output, nullptr, summary, error)) << error;
+    EXPECT_GE(summary.lastTime, options.duration - 1.5);
+    EXPECT_EQ(summary.records, static_cast<std::size_t>(summary.lastTime - summary.firstTime + 1.5));
+    EXPECT_EQ(OutputFiles(dir.path()).size(), 1u);
+}
+
+TEST(OutputLockProgram, AnOutputLockedElsewhereIsLeftAsItIs)
+{
+    testsupport::TempDir dir;
+    testsupport::mission::MissionOptions options;
+    options.duration = 330;
+    options.alignment = 300;
+    options.rate = 20;
+    options.outageLength = 0;
+    for (const bool twoPass : {false, true})
+    {
+        SCOPED_TRACE(twoPass);
+        options.twoPass = twoPass;
+        testsupport::mission::MissionResult mission;
+        ASSERT_TRUE(testsupport::mission::WriteSampleMission(dir.path(), options, mission)) << mission.error;
+        ASSERT_TRUE(testsupport::WriteFileBytes(mission.output, "being written"));
+        platform::CFileLock held;
+        ASSERT_EQ(held.Lock(mission.output.string(), false), platform::CFileLock::Result::Locked);
+
+        CChildProcess child;
+        ASSERT_TRUE(child.Start({ProgramPath("Kalfus"), mission.parameters.string()}));
+        child.Write("start\n");
+        child.CloseInput();
+        EXPECT_EQ(child.Wait(), 1) << child.Output();
+        EXPECT_NE(child.Output().find("The output file is being written by another run: " + mission.output.string()),
+                  std::string::npos)
+            << child.Output();
+        EXPECT_EQ(OutputFiles(dir.path()), (std::map<std::string, std::string>{{"mission.velout", "being written"}}));
+
+        // Released, the same command processes.
+        held.Release();
+        CChildProcess again;
+        ASSERT_TRUE(again.Start({ProgramPath("Kalfus"), mission.parameters.string()}));
+        again.Write("start\n");
+        again.CloseInput();
+        EXPECT_EQ(again.Wait(std::chrono::minutes(2)), 0) << again.Output();
+        EXPECT_GT(std::filesystem::file_size(mission.output), 1000u);
+    }
+}
