@@ -8,6 +8,7 @@
 #include "gui/core/DataFileTypeDetection.h"
 #include "gui/core/StringTable.h"
 #include "gui/core/UiServices.h"
+#include "model/files/PathUtils.h"
 #include "model/imu/ImuReadings.h"
 
 #include <filesystem>
@@ -109,6 +110,9 @@ bool CNewProjectWizardForm::OnOk(int gpsAltitudeMode)
 {
     m_focus = kEditNone;
     m_project.reset();
+    // Paths typed relative to the working folder name the same files once the project is saved.
+    for (std::string* path : {&m_recording, &m_insConfiguration, &m_folder})
+        *path = Metier_Velmar::AbsolutePath(*path);
     if (!IsFile(m_recording))
         return Refuse(kIdsFileNotFound, kEditRecording);
     if (!m_insConfiguration.empty() && !IsFile(m_insConfiguration))
@@ -169,7 +173,7 @@ bool CNewProjectWizardForm::EnsurePacketFile()
     const std::optional<std::string> converted = m_services.RunImportDialog(m_recording, importer);
     if (!converted)
         return false;
-    m_recording = *converted;
+    m_recording = Metier_Velmar::AbsolutePath(*converted);
     m_focus = kEditRecording; // the edit shows the converted file
     return IsFile(m_recording);
 }
