@@ -24,11 +24,14 @@
 #include "gui/app/grid/model/HGItmSection.h"
 #include "gui/app/grid/model/HGItmStatic.h"
 #include "gui/app/rows/ItmDataFiles.h"
+#include "gui/app/rows/ItmLatitudeLongitudeEdit.h"
+#include "gui/app/rows/ItmSimulationParameters.h"
 #include "gui/app/rows/view/ViewProcessing.h"
 #include "gui/viewing/DataModel.h"
 #include "gui/viewing/graphs/widgets/VlmView1D.h"
 #include "gui/viewing/metadata/ViewMetadata.h"
 #include "gui/viewing/values/widgets/ViewValue.h"
+#include "gui/tools/ToolMessages.h"
 #include "gui/tools/tests/FakeChildSupport.h"
 #include "testsupport/TempDir.h"
 #include "testsupport/gui/FakeDataFileTypeDetection.h"
@@ -50,6 +53,7 @@
 
 #include <algorithm>
 #include <clocale>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -742,4 +746,45 @@ TEST_F(AppTest, CommandLineFilesAndIgnoredArguments)
         app.ExitInstance(0);
     }
     EXPECT_EQ(ReadFileBytes(dashed).empty(), false);
+}
+
+// A number the editor refuses typed but the project file holds: shown as a bad parameter, and
+// Process refuses it with the rules' message.
+TEST_F(AppTest, AnUnusableValueReadFromTheFileIsABadParameter)
+{
+    const std::string path = (folder / "nan.vlprj").string();
+    {
+        std::unique_ptr<Metier_Velmar::CVlmProject> project = NewProject(9);
+        project->GetParameters()->m_referencePosition.m_latitude = std::nan("");
+        project->GetParameters()->m_simulationEnd = Outils_Temps::CDateTimeSpan(10'000'000);
+        std::string error;
+        ASSERT_TRUE(Metier_Velmar::WriteProjectFile(*project, path, error)) << error;
+    }
+    WriteConfiguration(1);
+    CVlmApp app(Environment());
+    ASSERT_TRUE(app.InitInstance({path}));
+    CVlmViewProcessing* view = app.GetMainFrame()->GetProcessingView();
+    ASSERT_NE(view, nullptr);
+    const CItmSimulationParameters* rows = view->GetTree().GetSimulationParameters();
+    ASSERT_NE(rows, nullptr);
+    const std::int32_t bad = static_cast<std::int32_t>(view->GetTree().GetContext().badParameterColor);
+    EXPECT_EQ(rows->GetLatitudeRow()->m_textColor, bad);
+    EXPECT_NE(rows->GetLongitudeRow()->m_textColor, bad);
+
+    view->GetButton()->click();
+    EXPECT_EQ(services.MessageIds(), std::vector<int>{kMsgParametersNotCorrect});
+    EXPECT_FALSE(app.GetDocument()->IsSimulationRunning());
+    EXPECT_NE(OutputText(app).find("Some values are not numbers, are infinite or are out of range"), std::string::npos)
+        << OutputText(app);
+
+    // Typed again, the value is usable and its row shown as the others.
+    auto* latitude = rows->GetLatitudeRow();
+    std::string text = "45";
+    ASSERT_TRUE(latitude->OnValueChanging(false, text));
+    const_cast<CItmSimulationParameters*>(rows)->OnChildChanged(latitude);
+    EXPECT_EQ(app.GetDocument()->GetProject()->GetParameters()->m_referencePosition.m_latitude, 45.0);
+    EXPECT_NE(view->GetTree().GetSimulationParameters()->GetLatitudeRow()->m_textColor, bad);
+    services.messageAnswers = {MessageAnswer::No};
+    app.OnAppExit();
+    app.ExitInstance(0);
 }
