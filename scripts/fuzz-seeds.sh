@@ -67,4 +67,8 @@ if [ -x "${1:-build-fuzz}/fuzz/seed_archive" ]; then
   mkdir -p "$out/archive"
   ASAN_OPTIONS=detect_leaks=0 "${1:-build-fuzz}/fuzz/seed_archive" "$out/archive" || echo "seed_archive failed" >&2
 fi
+if [ -x "${1:-build-fuzz}/fuzz/seed_project" ]; then
+  mkdir -p "$out/project_file"
+  ASAN_OPTIONS=detect_leaks=0 "${1:-build-fuzz}/fuzz/seed_project" "$out/project_file" || echo "seed_project failed" >&2
+fi
 echo "seed corpora in $out"

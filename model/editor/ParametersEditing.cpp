@@ -64,6 +64,8 @@ bool CVlmSimulationParameters::Validate(std::vector<Metier_Velmar_Regles::CVlmRu
     bool valid = true;
     for (const auto& rule : m_rules)
         valid = rule->Check(violations) && valid;
+    if (m_valueRule)
+        valid = m_valueRule->Check(violations) && valid;
     return valid;
 }
 

@@ -29,12 +29,18 @@ void CVlmDataFileChannel::Serialize(CArchive& ar) {
 
 void CVlmDataFile::Serialize(CArchive& ar) {
     const std::int32_t version = SerializeVersion<CVlmObject>(ar, *this, 3, 1);
-    const std::string archiveFolder = PathRemoveFileSpec(ar.GetFilePath());
+    // Both made absolute first, so that what is written reads back as the same file.
+    const std::string archivePath = ar.GetFilePath();
+    const std::string archiveFolder =
+        archivePath.empty() ? std::string() : PathRemoveFileSpec(AbsolutePath(archivePath));
     if (ar.IsStoring()) {
         ar.WriteObject(m_owner);
+        std::string path = PathIsRelative(m_path) ? AbsolutePath(m_path) : m_path;
+        if (!IsWindowsStoredPath(path))
+            CanonicalizePath(path);
         std::string stored;
-        if (!PathRelativePathTo(archiveFolder, m_path, stored))
-            stored = m_path;
+        if (!PathRelativePathTo(archiveFolder, path, stored))
+            stored = path;
         ar.WriteString(stored);
         WriteObjectList(ar, m_channels);
         ar.WriteSpan(m_timeOffset);
@@ -45,7 +51,7 @@ void CVlmDataFile::Serialize(CArchive& ar) {
     std::vector<std::unique_ptr<CVlmDataFileChannel>> channels = ReadObjectList<CVlmDataFileChannel>(ar);
     CDateTimeSpan offset = version >= 2 ? ar.ReadSpan() : CDateTimeSpan();
     if (version >= 3 && PathIsRelative(stored)) {
-        stored = PathCombine(archiveFolder, stored);
+        stored = PathCombine(archiveFolder, NativeRelativePath(stored));
         CanonicalizePath(stored);
     }
     m_owner = owner;

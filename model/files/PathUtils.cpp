@@ -1,24 +1,32 @@
 #include "model/files/PathUtils.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <vector>
 
 namespace Metier_Velmar {
 
 namespace {
 
-bool IsSeparator(char c) { return c == '/' || c == '\\'; }
-
 bool HasDrive(const std::string& path) {
     return path.size() >= 2 && path[1] == ':' &&
            ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
 }
 
-// Components of a path, separators of both kinds.
-std::vector<std::string> Split(const std::string& path) {
+// The separators of one path: '\' counts only in a path of the Windows program.
+struct Separators {
+    explicit Separators(const std::string& path) : windows(IsWindowsStoredPath(path)) {}
+    bool operator()(char c) const { return c == '/' || (windows && c == '\\'); }
+    bool windows;
+};
+
+// Components of a path.
+std::vector<std::string> Split(const std::string& path, Separators isSeparator) {
     std::vector<std::string> parts;
     std::string current;
     for (char c : path) {
-        if (IsSeparator(c)) {
+        if (isSeparator(c)) {
             if (!current.empty())
                 parts.push_back(current);
             current.clear();
@@ -31,24 +39,31 @@ std::vector<std::string> Split(const std::string& path) {
     return parts;
 }
 
-// Root of an absolute path ("/", "C:\", "C:"), empty for a relative one.
-std::string Root(const std::string& path) {
+// Root of an absolute path ("/", "C:\", "C:", "\"), empty for a relative one.
+std::string Root(const std::string& path, Separators isSeparator) {
     if (HasDrive(path))
-        return path.size() > 2 && IsSeparator(path[2]) ? path.substr(0, 3) : path.substr(0, 2);
-    if (!path.empty() && IsSeparator(path[0]))
+        return path.size() > 2 && isSeparator(path[2]) ? path.substr(0, 3) : path.substr(0, 2);
+    if (!path.empty() && isSeparator(path[0]))
         return path.substr(0, 1);
     return {};
 }
 
+std::string Root(const std::string& path) { return Root(path, Separators(path)); }
+
 } // namespace
 
+bool IsWindowsStoredPath(const std::string& path) {
+    return HasDrive(path) || path.find('/') == std::string::npos;
+}
+
 std::string PathRemoveFileSpec(const std::string& path) {
+    const Separators isSeparator(path);
     std::size_t end = path.size();
-    while (end > 0 && !IsSeparator(path[end - 1]))
+    while (end > 0 && !isSeparator(path[end - 1]))
         --end;
     if (end == 0)
         return HasDrive(path) ? path.substr(0, 2) : std::string();
-    const std::string root = Root(path);
+    const std::string root = Root(path, isSeparator);
     // Keep the root's separator; drop the one before the last component otherwise.
     if (end <= root.size())
         return root;
@@ -62,8 +77,8 @@ bool PathRelativePathTo(const std::string& from, const std::string& to, std::str
         return false;
     if (Root(from) != Root(to))
         return false;
-    const std::vector<std::string> a = Split(from.substr(Root(from).size()));
-    const std::vector<std::string> b = Split(to.substr(Root(to).size()));
+    const std::vector<std::string> a = Split(from.substr(Root(from).size()), Separators(from));
+    const std::vector<std::string> b = Split(to.substr(Root(to).size()), Separators(to));
     std::size_t common = 0;
     while (common < a.size() && common < b.size() && a[common] == b[common])
         ++common;
@@ -87,14 +102,15 @@ std::string PathCombine(const std::string& folder, const std::string& relative) 
         return relative;
     if (relative.empty())
         return folder;
-    if (IsSeparator(folder.back()))
+    if (Separators(folder)(folder.back()))
         return folder + relative;
     return folder + "/" + relative;
 }
 
 void CanonicalizePath(std::string& path) {
-    const std::string root = Root(path);
-    const std::vector<std::string> parts = Split(path.substr(root.size()));
+    const Separators isSeparator(path);
+    const std::string root = Root(path, isSeparator);
+    const std::vector<std::string> parts = Split(path.substr(root.size()), isSeparator);
     std::vector<std::string> kept;
     for (const std::string& part : parts) {
         if (part == ".")
@@ -115,8 +131,9 @@ void CanonicalizePath(std::string& path) {
 }
 
 std::string PathFindFileName(const std::string& path) {
+    const Separators isSeparator(path);
     std::size_t start = path.size();
-    while (start > 0 && !IsSeparator(path[start - 1]))
+    while (start > 0 && !isSeparator(path[start - 1]))
         --start;
     if (start == 0 && HasDrive(path))
         start = 2;
@@ -130,6 +147,33 @@ std::string IntermediateFileName(const std::string& outputPath, const std::strin
     if (dot == std::string::npos || dot < nameStart)
         dot = outputPath.size();
     return outputPath.substr(0, dot) + suffix + outputPath.substr(dot);
+}
+
+std::string NativeRelativePath(const std::string& stored) {
+    if (!IsWindowsStoredPath(stored) || !PathIsRelative(stored))
+        return stored;
+    std::string native = stored;
+    for (char& c : native)
+        if (c == '\\')
+            c = '/';
+    return native;
+}
+
+std::string AbsolutePath(const std::string& path) {
+    if (path.empty() || HasDrive(path))
+        return path;
+    std::string absolute = path;
+    if (path.front() != '/') {
+        std::vector<char> folder(4096);
+        while (::getcwd(folder.data(), folder.size()) == nullptr) {
+            if (errno != ERANGE || folder.size() >= (1u << 20))
+                return path; // no working folder: left as given
+            folder.resize(folder.size() * 2);
+        }
+        absolute = std::string(folder.data()) + "/" + path;
+    }
+    CanonicalizePath(absolute);
+    return absolute;
 }
 
 } // namespace Metier_Velmar

@@ -4,10 +4,12 @@
 
 namespace Metier_Velmar {
 
-// Path helpers of the data-file paths stored relative to the archive's folder. Stored
-// paths may come from Windows: '\' counts as a separator, and "C:..." or "\..." paths are
-// absolute.
+// Path helpers of the data-file paths stored relative to the archive's folder. A path stored by
+// the Windows program (one with a drive letter, or one without any '/') takes '\' as a
+// separator and "C:..." or "\..." as absolute; in any other path '\' is an ordinary character.
 
+// True for a path of the Windows program's form (see above).
+bool IsWindowsStoredPath(const std::string& path);
 // The folder of a file path (its last component removed); empty when there is none.
 std::string PathRemoveFileSpec(const std::string& path);
 // True when the path names no root (no leading separator, no drive letter).
@@ -21,6 +23,12 @@ std::string PathCombine(const std::string& folder, const std::string& relative);
 void CanonicalizePath(std::string& path);
 // The last component of a path (its folders stripped); empty when it ends with a separator.
 std::string PathFindFileName(const std::string& path);
+// A relative path stored by the Windows program with '/' separators, ready to be joined to a
+// folder of this system; any other path unchanged.
+std::string NativeRelativePath(const std::string& stored);
+// A path of this system made absolute against the working folder and canonical ("." and ".."
+// resolved); an empty path and one with a drive letter unchanged.
+std::string AbsolutePath(const std::string& path);
 
 // The intermediate file of a two-pass job beside its output file: "/jobs/result.velout" with
 // "_FW" gives "/jobs/result_FW.velout"; a name without a dot gets the suffix at its end.

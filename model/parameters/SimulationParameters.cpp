@@ -33,6 +33,7 @@ void CVlmSimulationParameters::CreateRules() {
     m_rules.push_back(std::make_unique<CVlmRuleLblStdDevInstructionPeriod>(this));
     m_rules.push_back(std::make_unique<CVlmRuleEMLogStdDevInstructionPeriod>(this));
     m_rules.push_back(std::make_unique<CVlmRuleOdometerStdDevInstructionPeriod>(this));
+    m_valueRule = std::make_unique<CVlmRuleUsableValues>(this);
 }
 
 bool CVlmSimulationParameters::IsLandOrAirborneIns() const {

@@ -40,7 +40,8 @@ public:
 
     void Serialize(CArchive& ar) override;
 
-    // Appends one rule of each of the sixteen kinds, in evaluation order.
+    // Appends one rule of each of the sixteen kinds, in evaluation order, and makes the rule
+    // of usable values that the editor runs after them.
     void CreateRules();
     // True for the land and airborne systems (equipment codes 13, 14 and 15).
     bool IsLandOrAirborneIns() const;
@@ -50,7 +51,8 @@ public:
     // A new project: its main input file (channels read from the file's channel table; none
     // when it cannot be read) and its result file, the editor's defaults, the rules.
     CVlmSimulationParameters(const std::string& mainInputPath, const std::string& outputPath);
-    // Runs every rule in order (all of them, whatever fails); true when none appended.
+    // Runs every rule in order (all of them, whatever fails), then the rule of usable values;
+    // true when none appended.
     bool Validate(std::vector<Metier_Velmar_Regles::CVlmRuleViolation>& violations) const;
 
     // An additional data file and its channels; null when the path is already one of the
@@ -118,6 +120,7 @@ public:
     std::unique_ptr<CVlmDataFile> m_outputDataFile;
     std::vector<std::unique_ptr<CVlmDataFile>> m_externalDataFiles;
     std::vector<std::unique_ptr<Metier_Velmar_Regles::CVlmRule>> m_rules; // never stored
+    std::unique_ptr<Metier_Velmar_Regles::CVlmRule> m_valueRule;          // never stored
     bool m_timeOriginKnown = false;
     Outils_Temps::CDateTime m_timeOrigin; // UTC date of mission time zero
     std::int32_t m_imuDataFrequency = 0;  // Hz of the main input file's IMU, 0 unknown; never stored

@@ -4,6 +4,7 @@
 #include "model/sensors/Sensors.h"
 
 #include <cmath>
+#include <initializer_list>
 #include <set>
 
 namespace Metier_Velmar_Regles {
@@ -90,6 +91,8 @@ VLM_RULE_MESSAGE(CVlmRuleEMLogStdDevInstructionPeriod, 9514,
                  "EM Log standard deviation instruction end time should be strictly greater than begin time")
 VLM_RULE_MESSAGE(CVlmRuleOdometerStdDevInstructionPeriod, 9515,
                  "Odometer standard deviation instruction end time should be strictly greater than begin time")
+
+VLM_RULE_MESSAGE(CVlmRuleUsableValues, 9516, "Some values are not numbers, are infinite or are out of range")
 
 #undef VLM_RULE_MESSAGE
 
@@ -182,5 +185,116 @@ VLM_SINGLE_INSTRUCTION_RULE(CVlmRuleOdometerStdDevInstructionPeriod, CVlmSensorO
                             CVlmOdometerStdDevInstruction)
 
 #undef VLM_SINGLE_INSTRUCTION_RULE
+
+bool IsUsableNumber(double value) { return std::isfinite(value); }
+bool IsUsableLatitude(double degrees) { return degrees >= -90.0 && degrees <= 90.0; }
+bool IsUsableLongitude(double degrees) { return degrees >= -180.0 && degrees <= 180.0; }
+
+namespace {
+
+bool Usable(std::initializer_list<double> values) {
+    for (double value : values)
+        if (!IsUsableNumber(value))
+            return false;
+    return true;
+}
+
+bool Usable(const CLeverArm* arm) { return arm == nullptr || Usable({arm->m_x, arm->m_y, arm->m_z}); }
+bool Usable(const CMisalignment* m) { return m == nullptr || Usable({m->m_heading, m->m_roll, m->m_pitch}); }
+bool Usable(const CVlmCurrentModeling* c) { return c == nullptr || Usable({c->m_time, c->m_amplitude}); }
+bool Usable(const CVlmSpeedBias* b) { return b == nullptr || Usable({b->m_x, b->m_y, b->m_z}); }
+
+// The numbers of a sensor itself (its instructions are objects of their own).
+bool SensorUsable(const CVlmSensor& sensor) {
+    if (const auto* s = dynamic_cast<const CVlmSensorDvl*>(&sensor))
+        return Usable(s->m_leverArm.get()) && Usable(s->m_misalignment.get()) && Usable({s->m_scaleFactor}) &&
+               Usable(s->m_currentModel.get()) && Usable(s->m_speedBias.get());
+    if (const auto* s = dynamic_cast<const CVlmSensorOdometer*>(&sensor))
+        return Usable(s->m_leverArm.get()) && Usable(s->m_misalignment.get()) && Usable({s->m_scaleFactor});
+    if (const auto* s = dynamic_cast<const CVlmSensorPlatformOrientation*>(&sensor))
+        return Usable(s->m_insLeverArm.get()) && Usable(s->m_platformLeverArm.get()) &&
+               Usable(s->m_insMisalignment.get()) && Usable(s->m_platformMisalignment.get());
+    if (const auto* s = dynamic_cast<const CVlmSensorGps*>(&sensor))
+        return Usable(s->m_leverArm.get());
+    if (const auto* s = dynamic_cast<const CVlmSensorDepth*>(&sensor))
+        return Usable(s->m_leverArm.get());
+    if (const auto* s = dynamic_cast<const CVlmSensorEMLog*>(&sensor))
+        return Usable(s->m_leverArm.get());
+    if (const auto* s = dynamic_cast<const CVlmSensorLbl*>(&sensor))
+        return Usable(s->m_leverArm.get());
+    if (const auto* s = dynamic_cast<const CVlmSensorUsbl*>(&sensor))
+        return Usable(s->m_leverArm.get());
+    return true;
+}
+
+// The sensor's standard-deviation instructions and threshold whose numbers are not usable.
+std::vector<const CVlmObject*> UnusableInstructions(const CVlmSensor& sensor) {
+    std::vector<const CVlmObject*> found;
+    const auto check = [&](const CVlmObject* object, std::initializer_list<double> values) {
+        if (object != nullptr && !Usable(values))
+            found.push_back(object);
+    };
+    if (const auto* s = dynamic_cast<const CVlmSensorDvl*>(&sensor)) {
+        for (const CVlmDvlStdDevInstruction* i : {s->m_bottomTrackInstruction.get(), s->m_waterTrackInstruction.get()})
+            if (i != nullptr)
+                check(i, {i->m_x, i->m_y, i->m_z});
+    } else if (const auto* s = dynamic_cast<const CVlmSensorGps*>(&sensor)) {
+        if (const auto* i = s->m_instruction.get())
+            check(i, {i->m_latitude, i->m_longitude, i->m_crossvariance, i->m_altitude});
+        if (const auto* t = s->m_threshold.get())
+            check(t, {t->m_latitude, t->m_longitude, t->m_altitude});
+    } else if (const auto* s = dynamic_cast<const CVlmSensorUsbl*>(&sensor)) {
+        if (const auto* i = s->m_instruction.get())
+            check(i, {i->m_latitude, i->m_longitude, i->m_crossvariance, i->m_altitude});
+    } else if (const auto* s = dynamic_cast<const CVlmSensorOdometer*>(&sensor)) {
+        if (const auto* i = s->m_instruction.get())
+            check(i, {i->m_x, i->m_y, i->m_z});
+    } else if (const auto* s = dynamic_cast<const CVlmSensorDepth*>(&sensor)) {
+        if (const auto* i = s->m_instruction.get())
+            check(i, {i->m_value});
+    } else if (const auto* s = dynamic_cast<const CVlmSensorEMLog*>(&sensor)) {
+        if (const auto* i = s->m_instruction.get())
+            check(i, {i->m_value});
+    } else if (const auto* s = dynamic_cast<const CVlmSensorLbl*>(&sensor)) {
+        if (const auto* i = s->m_instruction.get())
+            check(i, {i->m_value});
+    }
+    return found;
+}
+
+bool ConfigurationUsable(const CVlmTavixConfiguration& c) {
+    for (const CMisalignment* m :
+         {c.m_factoryMisalignment.get(), c.m_fineMisalignment.get(), c.m_userMisalignment.get()})
+        if (!Usable(m))
+            return false;
+    for (const CLeverArm* arm : {c.m_primaryLeverArm.get(), c.m_secondaryLeverArmA.get(), c.m_secondaryLeverArmB.get(),
+                                 c.m_secondaryLeverArmC.get(), c.m_gravityCentreLeverArm.get()})
+        if (!Usable(arm))
+            return false;
+    return Usable(c.m_currentModel.get());
+}
+
+} // namespace
+
+bool CVlmRuleUsableValues::Check(std::vector<CVlmRuleViolation>& violations) const {
+    const std::size_t before = violations.size();
+    const CVlmSimulationParameters& p = *m_parameters;
+    const Metier_Positioning::CPosition& position = p.m_referencePosition;
+    if (!IsUsableLatitude(position.m_latitude) || !IsUsableLongitude(position.m_longitude) ||
+        !Usable({position.m_altitude, p.m_defaultOutputRate}))
+        violations.emplace_back(this, &p);
+    for (const auto& rate : p.m_outputRates)
+        if (!Usable({rate->m_rate}))
+            violations.emplace_back(this, rate.get());
+    for (const auto& sensor : p.m_sensors) {
+        if (!SensorUsable(*sensor))
+            violations.emplace_back(this, sensor.get());
+        for (const CVlmObject* instruction : UnusableInstructions(*sensor))
+            violations.emplace_back(this, instruction);
+    }
+    if (p.m_insConfiguration && !ConfigurationUsable(*p.m_insConfiguration))
+        violations.emplace_back(this, p.m_insConfiguration.get());
+    return violations.size() == before;
+}
 
 } // namespace Metier_Velmar_Regles

@@ -32,6 +32,18 @@ VLM_DECLARE_RULE(CVlmRuleLblStdDevInstructionPeriod)
 VLM_DECLARE_RULE(CVlmRuleEMLogStdDevInstructionPeriod)
 VLM_DECLARE_RULE(CVlmRuleOdometerStdDevInstructionPeriod)
 
+// The checks the editor makes of a typed value, for values that come from a file: every
+// number finite, the reference latitude within ±90° and its longitude within ±180°. The
+// offending object is the one holding the value (the parameters, an output rate, a sensor, a
+// standard-deviation instruction or threshold, the INS configuration). Not one of the sixteen:
+// the parameters run it after them.
+VLM_DECLARE_RULE(CVlmRuleUsableValues)
+
 #undef VLM_DECLARE_RULE
+
+// A number as the editor accepts it typed.
+bool IsUsableNumber(double value);
+bool IsUsableLatitude(double degrees);
+bool IsUsableLongitude(double degrees);
 
 } // namespace Metier_Velmar_Regles

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 namespace {
 
 using namespace Metier_Velmar;
@@ -58,7 +60,8 @@ TEST(PathUtils, FolderCombineAndCanonical) {
     EXPECT_EQ(PathCombine("", "x"), "x");
 
     for (auto [in, out] : {std::pair{"/a/b/../c/./x", "/a/c/x"}, {"/a/b/./", "/a/b"}, {"/../x", "/x"},
-                           {"./x", "x"}, {"../x", "../x"}, {"a/../../x", "../x"}, {"/a/b\\..\\c", "/a/c"}, {"", ""}}) {
+                           {"./x", "x"}, {"../x", "../x"}, {"a/../../x", "../x"}, {"", ""},
+                           {"C:\\p\\..\\data\\x", "C:\\data/x"}, {"..\\a\\.\\x", "../a/x"}}) {
         std::string path = in;
         CanonicalizePath(path);
         EXPECT_EQ(path, out) << in;
@@ -69,6 +72,43 @@ TEST(PathUtils, FileNameWithoutItsFolders) {
     for (auto [in, out] : {std::pair{"/a/b/x.velin", "x.velin"}, {"C:\\data\\x.velin", "x.velin"},
                            {"C:x.velin", "x.velin"}, {"x.velin", "x.velin"}, {"/a/b/", ""}, {"", ""}})
         EXPECT_EQ(PathFindFileName(in), out) << in;
+}
+
+// In a path of this system '\' is a character of a name; only paths the Windows program
+// stored (a drive letter, or no '/' at all) take it as a separator.
+TEST(PathUtils, ABackslashSeparatesOnlyInWindowsPaths) {
+    EXPECT_FALSE(IsWindowsStoredPath("/home/u/back\\slash/x.velin"));
+    EXPECT_FALSE(IsWindowsStoredPath("./a\\b.velin"));
+    EXPECT_TRUE(IsWindowsStoredPath("C:/data/x.velin"));
+    EXPECT_TRUE(IsWindowsStoredPath("..\\data\\x.velin"));
+
+    std::string native = "/p/back\\slash/./sub\\..\\x.velin";
+    CanonicalizePath(native);
+    EXPECT_EQ(native, "/p/back\\slash/sub\\..\\x.velin");
+    EXPECT_EQ(PathRemoveFileSpec("/p/back\\slash/a\\b.velin"), "/p/back\\slash");
+    EXPECT_EQ(PathFindFileName("/p/back\\slash/a\\b.velin"), "a\\b.velin");
+    EXPECT_TRUE(PathIsRelative("\\x/y"));
+    EXPECT_EQ(PathCombine("/p/a\\", "x"), "/p/a\\/x");
+    std::string relative;
+    ASSERT_TRUE(PathRelativePathTo("/p/back\\slash", "/p/back/slash/x.velin", relative));
+    EXPECT_EQ(relative, "../back/slash/x.velin");
+    ASSERT_TRUE(PathRelativePathTo("/p/back\\slash", "/p/back\\slash/x.velin", relative));
+    EXPECT_EQ(relative, "./x.velin");
+
+    // A relative path of the Windows program joins a folder of this system with '/'.
+    EXPECT_EQ(NativeRelativePath("..\\data\\x.velin"), "../data/x.velin");
+    EXPECT_EQ(NativeRelativePath("./back\\slash/x.velin"), "./back\\slash/x.velin");
+    EXPECT_EQ(NativeRelativePath("C:\\data\\x.velin"), "C:\\data\\x.velin");
+    EXPECT_EQ(NativeRelativePath("\\data\\x.velin"), "\\data\\x.velin");
+}
+
+TEST(PathUtils, AbsolutePathsAgainstTheWorkingFolder) {
+    const std::string here = std::filesystem::current_path().string();
+    EXPECT_EQ(AbsolutePath("a/../b\\c.vlprj"), here + "/b\\c.vlprj");
+    EXPECT_EQ(AbsolutePath("./x.vlprj"), here + "/x.vlprj");
+    EXPECT_EQ(AbsolutePath("/a/./b/../c.vlprj"), "/a/c.vlprj");
+    EXPECT_EQ(AbsolutePath(""), "");
+    EXPECT_EQ(AbsolutePath("C:\\p\\x.vlprj"), "C:\\p\\x.vlprj");
 }
 
 } // namespace

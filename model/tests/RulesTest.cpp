@@ -211,6 +211,82 @@ TEST(RulesObjects, CheckAppendsAndNeverRemoves) {
     EXPECT_EQ(violations.size(), 3u);
 }
 
+// Values the editor refuses typed, as a file may hold them: each names the object holding it.
+TEST(RulesObjects, UnusableValuesNameTheirObject) {
+    using Metier_Velmar_Regles::CVlmRuleUsableValues;
+    const double nan = std::nan("");
+    const double inf = HUGE_VAL;
+    struct Case {
+        const char* name;
+        std::function<const CVlmObject*(CVlmSimulationParameters&)> change;
+    };
+    const Case cases[] = {
+        {"latitude NaN", [&](auto& p) { p.m_referencePosition.m_latitude = nan; return &p; }},
+        {"latitude 90.5", [&](auto& p) { p.m_referencePosition.m_latitude = 90.5; return &p; }},
+        {"longitude -inf", [&](auto& p) { p.m_referencePosition.m_longitude = -inf; return &p; }},
+        {"longitude 180.5", [&](auto& p) { p.m_referencePosition.m_longitude = 180.5; return &p; }},
+        {"altitude inf", [&](auto& p) { p.m_referencePosition.m_altitude = inf; return &p; }},
+        {"default output rate NaN", [&](auto& p) { p.m_defaultOutputRate = nan; return &p; }},
+        {"output rate inf", [&](auto& p) { auto* r = p.AddOutputRate(); r->m_rate = inf; return r; }},
+        {"GPS lever arm",
+         [&](auto& p) { auto* s = AddSensor<CVlmSensorGps>(p); s->m_leverArm->m_y = nan; return s; }},
+        {"GPS threshold", [&](auto& p) { return AddSensor<CVlmSensorGps>(p)->m_threshold.get(); }},
+        {"DVL scale factor",
+         [&](auto& p) { auto* s = AddSensor<CVlmSensorDvl>(p); s->m_scaleFactor = nan; return s; }},
+        {"DVL speed bias",
+         [&](auto& p) { auto* s = AddSensor<CVlmSensorDvl>(p); s->m_speedBias->m_z = inf; return s; }},
+        {"DVL water track", [&](auto& p) { return AddSensor<CVlmSensorDvl>(p)->m_waterTrackInstruction.get(); }},
+        {"odometer misalignment",
+         [&](auto& p) { auto* s = AddSensor<CVlmSensorOdometer>(p); s->m_misalignment->m_roll = nan; return s; }},
+        {"mount platform lever arm",
+         [&](auto& p) {
+             auto* s = AddSensor<CVlmSensorPlatformOrientation>(p);
+             s->m_platformLeverArm->m_x = inf;
+             return s;
+         }},
+        {"depth instruction", [&](auto& p) { return AddSensor<CVlmSensorDepth>(p)->m_instruction.get(); }},
+        {"USBL instruction", [&](auto& p) { return AddSensor<CVlmSensorUsbl>(p)->m_instruction.get(); }},
+        {"INS user misalignment",
+         [&](auto& p) {
+             p.m_insConfiguration->m_userMisalignment->m_pitch = nan;
+             return p.m_insConfiguration.get();
+         }},
+        {"INS gravity centre",
+         [&](auto& p) {
+             p.m_insConfiguration->m_gravityCentreLeverArm->m_z = inf;
+             return p.m_insConfiguration.get();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto p = ValidParameters();
+        AddSensor<CVlmSensorEMLog>(*p, NewChannel(*p)); // a sensor with usable values
+        const CVlmObject* object = c.change(*p);
+        // Instructions and thresholds made unusable after they were added.
+        if (auto* threshold = dynamic_cast<CVlmGpsStdDevThreshold*>(const_cast<CVlmObject*>(object)))
+            threshold->m_altitude = nan;
+        else if (auto* dvl = dynamic_cast<CVlmDvlStdDevInstruction*>(const_cast<CVlmObject*>(object)))
+            dvl->m_x = -inf;
+        else if (auto* depth = dynamic_cast<CVlmDepthStdDevInstruction*>(const_cast<CVlmObject*>(object)))
+            depth->m_value = nan;
+        else if (auto* usbl = dynamic_cast<CVlmUsblStdDevInstruction*>(const_cast<CVlmObject*>(object)))
+            usbl->m_crossvariance = inf;
+        std::vector<CVlmRuleViolation> violations;
+        EXPECT_FALSE(p->Validate(violations));
+        std::vector<const CVlmObject*> named;
+        for (const CVlmRuleViolation& violation : violations)
+            if (violation.m_rule->GetRuntimeClass() == RUNTIME_CLASS(CVlmRuleUsableValues))
+                named.push_back(violation.m_object);
+        EXPECT_EQ(named, std::vector<const CVlmObject*>{object});
+    }
+    // The limits themselves are accepted, as typed.
+    auto p = ValidParameters();
+    p->m_referencePosition = Metier_Positioning::CPosition(-180.0, 90.0, -1e300, 0);
+    std::vector<CVlmRuleViolation> violations;
+    EXPECT_TRUE(p->Validate(violations));
+    EXPECT_EQ(p->m_valueRule->GetMessage(), "Some values are not numbers, are infinite or are out of range");
+}
+
 TEST(RulesObjects, MessagesAndOrder) {
     CVlmSimulationParameters p;
     const int ids[] = {9507, 9501, 9506, 9504, 9508, 9502, 9500, 9503,

@@ -2,6 +2,26 @@
 
 namespace Application_Velmar {
 
+SCommandLine ParseCommandLine(const std::vector<std::string>& arguments,
+                              const std::function<bool(const std::string& path)>& fileExists)
+{
+    SCommandLine result;
+    bool optionsEnded = false;
+    for (const std::string& argument : arguments) {
+        if (!optionsEnded && argument == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        const bool isFile = optionsEnded || (!argument.empty() && argument[0] != '-')
+                            || (!argument.empty() && fileExists && fileExists(argument));
+        if (isFile && result.file.empty() && !argument.empty())
+            result.file = argument;
+        else
+            result.ignored.push_back(argument);
+    }
+    return result;
+}
+
 std::string ChooseStartFile(const std::string& commandLineFile, int startMode, const std::string& firstRecentFile,
                             const std::function<bool(const std::string& path)>& fileExists)
 {

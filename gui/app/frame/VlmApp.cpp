@@ -18,10 +18,12 @@
 #include "gui/app/shell/ShellTexts.h"
 #include "gui/app/shell/SimulationDocTemplate.h"
 #include "gui/core/GraphDrawingStyles.h"
+#include "gui/core/StringTable.h"
 #include "gui/tools/dialogs/ToolDialogRunners.h"
 #include "gui/tools/dialogs/model/ConverterDialogWindow.h"
 #include "gui/tools/DataFileTypeDetection.h"
 #include "gui/viewing/DataFileWatchers.h"
+#include "model/files/PathUtils.h"
 #include "platform/FileContents.h"
 #include "platform/ModulePath.h"
 
@@ -141,14 +143,10 @@ bool CVlmApp::InitInstance(const std::vector<std::string>& arguments)
     if (m_qtServices)
         RegisterToolDialogs();
 
-    // Only a file to open is taken from the command line.
-    std::string commandLineFile;
-    for (const std::string& argument : arguments) {
-        if (!argument.empty() && argument[0] != '-') {
-            commandLineFile = argument;
-            break;
-        }
-    }
+    // Only a file to open is taken from the command line, made absolute against the folder
+    // the program was started in; what is not used is said in the Output pane.
+    const SCommandLine commandLine = ParseCommandLine(arguments, platform::IsRegularFile);
+    const std::string commandLineFile = Metier_Velmar::AbsolutePath(commandLine.file);
     m_startMode = m_configuration->m_general->m_startMode->GetCode();
     const std::string startFile = ChooseStartFile(commandLineFile, m_startMode, m_recentFiles.Get(0), platform::IsRegularFile);
 
@@ -159,6 +157,8 @@ bool CVlmApp::InitInstance(const std::vector<std::string>& arguments)
     m_frame->show();
     for (const std::string& message : configurationMessages)
         m_frame->AppendOutput(message);
+    for (const std::string& argument : commandLine.ignored)
+        m_frame->AppendOutput(FormatMessageText(kIdsArgumentIgnored, {argument}));
 
     bool opened = false;
     if (!startFile.empty()) {

@@ -18,7 +18,10 @@ std::unique_ptr<CVlmProject> LoadProject(const std::string& bytes, const std::st
 
 // The project file itself. Reading takes the whole file before anything is built; writing
 // goes to a new file beside `path` that replaces it only once written whole, so a failed
-// save leaves the previous file as it was. Failures name the path and the cause.
+// save leaves the previous file as it was. A symbolic link at `path` is followed both ways:
+// the file it names is read and replaced (the link stays), its folder the one data paths are
+// relative to. A file that may not be written (read-only) is refused as a folder that may not
+// be written is. Failures name the path and the cause.
 std::unique_ptr<CVlmProject> ReadProjectFile(const std::string& path, std::string& error);
 bool WriteProjectFile(const CVlmProject& project, const std::string& path, std::string& error);
 

@@ -17,6 +17,8 @@ public:
     void SetValue(double degrees);
     bool OnValueChanging(bool cancel, std::string& text) override;
 
+    const Metier_UserInterface_Text::CLatitudeLongitudeAdaptor* GetAdaptor() const { return m_adaptor; }
+
     double m_value = 0.0; // degrees; read back directly by owners
 
 private:

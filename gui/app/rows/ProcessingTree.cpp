@@ -401,6 +401,12 @@ void CVlmProcessingTree::ShowBadParameters()
         return;
     RuleViolations violations;
     parameters->Validate(violations);
+    // Numbers read from a file that the editor would refuse typed, then the rules' rows.
+    for (CHGItem* row : {static_cast<CHGItem*>(m_dataFiles), static_cast<CHGItem*>(m_simulationParameters),
+                         static_cast<CHGItem*>(m_tavixConfiguration), static_cast<CHGItem*>(m_sensors),
+                         static_cast<CHGItem*>(m_zupts), static_cast<CHGItem*>(m_outputRates),
+                         static_cast<CHGItem*>(m_altitudeModes)})
+        ColourUnusableValues(row, m_context.badParameterColor);
     for (CItmProjectSection* row : {static_cast<CItmProjectSection*>(m_dataFiles),
                                     static_cast<CItmProjectSection*>(m_simulationParameters),
                                     static_cast<CItmProjectSection*>(m_tavixConfiguration)})

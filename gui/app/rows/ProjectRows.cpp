@@ -2,7 +2,10 @@
 
 #include "gui/app/document/Document.h"
 #include "gui/app/grid/model/HGItmComboCtrl.h"
+#include "gui/app/rows/ItmLatitudeLongitudeEdit.h"
+#include "gui/app/rows/ItmNumericEdit.h"
 #include "gui/core/Colors.h"
+#include "model/rules/Rules.h"
 
 namespace Application_Velmar {
 
@@ -31,10 +34,36 @@ bool CItmProjectSection::Violates(const RuleViolations& violations, const Persis
 
 void CItmProjectSection::ColourRows(bool bad, std::initializer_list<CHGItem*> rows) const
 {
-    const std::int32_t color = bad ? static_cast<std::int32_t>(m_context.badParameterColor) : kGridTextColor;
     for (CHGItem* row : rows)
         if (row != nullptr)
-            row->m_textColor = color;
+            row->m_textColor = bad || HoldsUnusableValue(row) ? static_cast<std::int32_t>(m_context.badParameterColor)
+                                                              : kGridTextColor;
+}
+
+bool HoldsUnusableValue(const CHGItem* row)
+{
+    if (const auto* number = dynamic_cast<const CItmNumericEdit*>(row))
+        return !Metier_Velmar_Regles::IsUsableNumber(number->m_value);
+    if (const auto* coordinate = dynamic_cast<const CItmLatitudeLongitudeEdit*>(row)) {
+        const auto* adaptor = coordinate->GetAdaptor();
+        const double degrees = coordinate->m_value;
+        return adaptor != nullptr && adaptor->IsLatitude() ? !Metier_Velmar_Regles::IsUsableLatitude(degrees)
+                                                           : !Metier_Velmar_Regles::IsUsableLongitude(degrees);
+    }
+    return false;
+}
+
+void ColourUnusableValues(CHGItem* row, GridColor badParameterColor)
+{
+    if (row == nullptr)
+        return;
+    for (CHGItem* child : row->GetChildren()) {
+        if (dynamic_cast<const CItmNumericEdit*>(child) != nullptr
+            || dynamic_cast<const CItmLatitudeLongitudeEdit*>(child) != nullptr)
+            child->m_textColor =
+                HoldsUnusableValue(child) ? static_cast<std::int32_t>(badParameterColor) : kGridTextColor;
+        ColourUnusableValues(child, badParameterColor);
+    }
 }
 
 CHGItmComboCtrl* ProvideChoiceList(CHierarchicalGrid* grid, const std::string& name, std::initializer_list<int> textIds)

@@ -66,11 +66,19 @@ protected:
     // True when the rule of that class names `object`.
     static bool Violates(const RuleViolations& violations, const Persistance::CRuntimeClass* rule,
                          const Metier_Velmar::CVlmObject* object);
-    // The rows (null ones skipped) in the bad-parameter colour, or back in the grid's.
+    // The rows (null ones skipped) in the bad-parameter colour, or back in the grid's (a row
+    // holding a number the editor would refuse typed stays in the bad-parameter colour).
     void ColourRows(bool bad, std::initializer_list<CHGItem*> rows) const;
 
     const SVlmProjectRowContext& m_context;
 };
+
+// True for a number row holding a value the editor refuses typed (not a number, infinite, a
+// latitude or longitude out of range): one read from a file.
+bool HoldsUnusableValue(const CHGItem* row);
+// Every number row under `row` in the bad-parameter colour when it holds such a value, in the
+// grid's otherwise.
+void ColourUnusableValues(CHGItem* row, GridColor badParameterColor);
 
 // The grid's choice list of that name; made and filled with the texts of `textIds`, in order,
 // when the grid has none yet. Null without a grid or when the list cannot be made.

@@ -11,6 +11,7 @@
 #include "gui/core/StringTable.h"
 #include "gui/tools/OutputLine.h"
 #include "model/imu/ImuDataFrequency.h"
+#include "model/files/PathUtils.h"
 #include "model/imu/ImuReadings.h"
 #include "model/sensors/Sensors.h"
 #include "platform/FileContents.h"
@@ -96,10 +97,10 @@ void CVlmProjectDocument::SetTitle(const std::string& title)
 
 void CVlmProjectDocument::SetPathName(const std::string& path, bool addToRecentFiles)
 {
-    m_pathName = path;
+    m_pathName = Metier_Velmar::AbsolutePath(path);
     SetTitle(std::filesystem::path(path).filename().string());
     if (addToRecentFiles && m_hooks.recentFiles != nullptr && !path.empty()) {
-        m_hooks.recentFiles->Add(path);
+        m_hooks.recentFiles->Add(m_pathName);
         m_hooks.recentFiles->Save();
     }
 }
@@ -326,7 +327,8 @@ bool CVlmProjectDocument::OnSaveDocument(const std::string& path)
     bool resultChanged = false;
     if (GetProject() != nullptr && GetProject()->GetParameters() != nullptr) {
         output = GetProject()->GetParameters()->m_outputDataFile.get();
-        const std::string result = platform::RenameExtension(path, LoadString(kIdsResultExtension));
+        const std::string result =
+            platform::RenameExtension(Metier_Velmar::AbsolutePath(path), LoadString(kIdsResultExtension));
         if (output != nullptr && output->m_path != result) {
             previousResult = output->m_path;
             output->m_path = result;

@@ -1,5 +1,7 @@
 #include "gui/app/shell/RecentFileList.h"
 
+#include "model/files/PathUtils.h"
+
 #include <QSettings>
 
 #include <algorithm>
@@ -53,10 +55,12 @@ void CRecentFileList::Save() const
     settings->sync();
 }
 
-void CRecentFileList::Add(const std::string& path)
+void CRecentFileList::Add(const std::string& added)
 {
-    if (path.empty())
+    if (added.empty())
         return;
+    // Absolute, so that the entry names the same file from any working folder.
+    const std::string path = Metier_Velmar::AbsolutePath(added);
     m_paths.erase(std::remove(m_paths.begin(), m_paths.end(), path), m_paths.end());
     m_paths.insert(m_paths.begin(), path);
     if (m_paths.size() > kSize)

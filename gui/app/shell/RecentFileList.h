@@ -20,7 +20,8 @@ public:
     void Load();
     void Save() const;
 
-    // Puts `path` first, dropping an older entry of the same path and the oldest beyond four.
+    // Puts `path` first, made absolute, dropping an older entry of the same path and the oldest
+    // beyond four.
     void Add(const std::string& path);
     void Remove(std::size_t index);
 

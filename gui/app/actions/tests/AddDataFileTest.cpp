@@ -201,6 +201,22 @@ TEST(AddDataFile, PathsDifferingInCaseAreTwoFiles) {
     EXPECT_EQ(f.Parameters().m_externalDataFiles.size(), 2u);
 }
 
+// A backslash in a folder's name is no separator: "a\\b/x.velin" and "a/b/x.velin" are two files.
+TEST(AddDataFile, ABackslashInAFolderNameIsNoSeparator) {
+    ActionFixture f;
+    const std::filesystem::path slashed = f.dir.path() / "a" / "b";
+    const std::filesystem::path backslashed = f.dir.path() / "a\\b";
+    for (const auto& folder : {slashed, backslashed}) {
+        std::filesystem::create_directories(folder);
+        std::filesystem::copy_file(f.files.extra, folder / "x.velin");
+        Choose(f, (folder / "x.velin").string(), kDataFilePacketFile);
+        ASSERT_TRUE(AddDataFile(f)) << testing::PrintToString(f.ui.MessageIds());
+        EXPECT_EQ(f.Parameters().m_externalDataFiles.back()->m_path, (folder / "x.velin").string());
+    }
+    EXPECT_EQ(f.Parameters().m_externalDataFiles.size(), 3u);
+    EXPECT_TRUE(f.ui.messages.empty());
+}
+
 TEST(RemoveDataFile, HintWhileReadableThenNoTrace) {
     ActionFixture f;
     CVlmDataFile* extra = f.Extra();

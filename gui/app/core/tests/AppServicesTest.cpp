@@ -36,6 +36,32 @@ TEST(StartFileTest, ChoiceByCommandLineModeAndRecentList)
             << c.commandLine << " " << c.startMode << " " << c.firstRecent;
 }
 
+TEST(StartFileTest, CommandLineFileAndIgnoredArguments)
+{
+    const std::set<std::string> onDisk = {"-proj.vlprj", "b.vlprj"};
+    const auto exists = [&](const std::string& path) { return onDisk.count(path) > 0; };
+    using Words = std::vector<std::string>;
+    struct Case {
+        Words arguments;
+        std::string file;
+        Words ignored;
+    } cases[] = {
+        {{}, "", {}},
+        {{"a.vlprj"}, "a.vlprj", {}},
+        {{"-proj.vlprj"}, "-proj.vlprj", {}},           // an existing file
+        {{"-other.vlprj"}, "", {"-other.vlprj"}},       // an option of no use
+        {{"--", "-other.vlprj"}, "-other.vlprj", {}},   // after "--" a file, even missing
+        {{"--", "--"}, "--", {}},
+        {{"-style", "a.vlprj", "b.vlprj", "-x"}, "a.vlprj", {"-style", "b.vlprj", "-x"}},
+        {{"", "a.vlprj"}, "a.vlprj", {""}},
+    };
+    for (const Case& c : cases) {
+        const SCommandLine parsed = ParseCommandLine(c.arguments, exists);
+        EXPECT_EQ(parsed.file, c.file) << testing::PrintToString(c.arguments);
+        EXPECT_EQ(parsed.ignored, c.ignored) << testing::PrintToString(c.arguments);
+    }
+}
+
 TEST(ProductModeTest, MenusByEquipmentCode)
 {
     struct Case {

@@ -8,6 +8,7 @@
 #include "gui/core/DataFileTypeDetection.h"
 #include "gui/core/StringTable.h"
 #include "gui/core/UiServices.h"
+#include "model/files/PathUtils.h"
 #include "model/imu/ImuReadings.h"
 #include "platform/FileContents.h"
 
@@ -108,6 +109,9 @@ bool CNewProjectWizardForm::OnOk(int gpsAltitudeMode)
 {
     m_focus = kEditNone;
     m_project.reset();
+    // Paths typed relative to the working folder name the same files once the project is saved.
+    for (std::string* path : {&m_recording, &m_insConfiguration, &m_folder})
+        *path = Metier_Velmar::AbsolutePath(*path);
     // "File not found" only when nothing is there; otherwise what is wrong with it.
     auto refuseFile = [this](const std::string& path, E_newProjectEdit focus) {
         std::string reason;
@@ -177,7 +181,7 @@ bool CNewProjectWizardForm::EnsurePacketFile()
     const std::optional<std::string> converted = m_services.RunImportDialog(m_recording, importer);
     if (!converted)
         return false;
-    m_recording = *converted;
+    m_recording = Metier_Velmar::AbsolutePath(*converted);
     m_focus = kEditRecording; // the edit shows the converted file
     return IsFile(m_recording);
 }

@@ -26,11 +26,14 @@
 #include "gui/app/grid/model/HGItmSection.h"
 #include "gui/app/grid/model/HGItmStatic.h"
 #include "gui/app/rows/ItmDataFiles.h"
+#include "gui/app/rows/ItmLatitudeLongitudeEdit.h"
+#include "gui/app/rows/ItmSimulationParameters.h"
 #include "gui/app/rows/view/ViewProcessing.h"
 #include "gui/viewing/DataModel.h"
 #include "gui/viewing/graphs/widgets/VlmView1D.h"
 #include "gui/viewing/metadata/ViewMetadata.h"
 #include "gui/viewing/values/widgets/ViewValue.h"
+#include "gui/tools/ToolMessages.h"
 #include "gui/tools/tests/FakeChildSupport.h"
 #include "testsupport/TempDir.h"
 #include "testsupport/gui/FakeDataFileTypeDetection.h"
@@ -52,6 +55,7 @@
 
 #include <algorithm>
 #include <clocale>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -674,4 +678,144 @@ TEST_F(AppTest, NewRunsTheWizardAndSettingsTheSettingsDialog)
     EXPECT_NE(written.find("<appearance>black</appearance>"), std::string::npos);
     ApplyAppearanceToApplication(1);
     EXPECT_FALSE(Outils_Controles_HierarchicalGrid::CHierarchicalGridControl::GetFollowPalette());
+}
+
+// The README's command: a project named relative to the working folder opens, processes with
+// the real engine and saves as the file it names, its recent entry absolute.
+TEST_F(AppTest, ARelativeCommandLineFileProcessesAndSavesAsItsAbsolutePath)
+{
+    testsupport::mission::MissionResult mission;
+    WriteMissionProject(mission);
+    ASSERT_FALSE(HasFailure());
+    WriteConfiguration(1);
+    const std::filesystem::path here = std::filesystem::canonical(folder.path());
+    const std::string absolute = (here / "mission" / "mission.vlprj").string();
+    testsupport::ScopedWorkingFolder working(here);
+
+    SVlmAppEnvironment environment = Environment();
+    environment.executablePath = std::string(INERTIAL_BIN_DIR) + "/MarvoINS"; // the engine beside it
+    environment.watchersFactory = nullptr;
+    CVlmApp app(environment);
+    ASSERT_TRUE(app.InitInstance({"mission/mission.vlprj"}));
+    CVlmProjectDocument& document = *app.GetDocument();
+    ASSERT_NE(document.GetProject(), nullptr);
+    EXPECT_EQ(document.GetPathName(), absolute);
+    EXPECT_EQ(app.GetRecentFiles().Get(0), absolute);
+    const Metier_Velmar::CVlmSimulationParameters& parameters = *document.GetProject()->GetParameters();
+    EXPECT_EQ(parameters.m_inputDataFile->m_path, (here / "mission" / "mission.velin").string());
+
+    app.GetMainFrame()->GetProcessingView()->GetButton()->click();
+    ASSERT_TRUE(document.IsSimulationRunning()) << testing::PrintToString(services.MessageIds());
+    ASSERT_TRUE(faketest::WaitFor(
+        [&] {
+            QCoreApplication::processEvents();
+            return !document.IsSimulationRunning() && OutputText(app).find("Simulation completed") != std::string::npos;
+        },
+        std::chrono::minutes(2)))
+        << OutputText(app);
+    EXPECT_EQ(OutputText(app).find("ERROR"), std::string::npos) << OutputText(app);
+    EXPECT_TRUE(std::filesystem::exists(here / "mission" / "mission.velout"));
+
+    // Saved (Ctrl+S) and read back by its absolute path: the same data files.
+    ASSERT_TRUE(app.GetMainFrame()->ExecuteCommand(ID_FILE_SAVE));
+    std::string error;
+    auto saved = Metier_Velmar::ReadProjectFile(absolute, error);
+    ASSERT_TRUE(saved) << error;
+    EXPECT_EQ(saved->GetParameters()->m_inputDataFile->m_path, parameters.m_inputDataFile->m_path);
+    EXPECT_EQ(saved->GetParameters()->m_outputDataFile->m_path, (here / "mission" / "mission.velout").string());
+    EXPECT_TRUE(services.messages.empty()) << testing::PrintToString(services.MessageIds());
+    app.OnAppExit();
+    app.ExitInstance(0);
+    CRecentFileList recent(QString::fromStdString((folder / "recent.ini").string()));
+    recent.Load();
+    EXPECT_EQ(recent.Get(0), absolute);
+}
+
+// Arguments beginning with "-": a file that exists is opened, "--" ends the options, and what
+// is not used is said in the Output pane (start mode "openLast" opens the recent file then).
+TEST_F(AppTest, CommandLineFilesAndIgnoredArguments)
+{
+    const std::filesystem::path here = std::filesystem::canonical(folder.path());
+    testsupport::ScopedWorkingFolder working(here);
+    const std::string dashed = WriteProject("-proj.vlprj");
+    const std::string recent = WriteProject("recent.vlprj");
+    const std::string ignored = "Command-line argument ignored: ";
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string opened; // file name of the project shown; empty: none
+        std::vector<std::string> ignoredArguments;
+        std::vector<int> messages;
+    } cases[] = {
+        {{"-proj.vlprj"}, "-proj.vlprj", {}, {}},
+        {{"--", "-proj.vlprj"}, "-proj.vlprj", {}, {}},
+        {{"-x", "--", "-proj.vlprj", "other.vlprj"}, "-proj.vlprj", {"-x", "other.vlprj"}, {}},
+        {{"-bogus"}, "recent.vlprj", {"-bogus"}, {}},
+        {{"./recent.vlprj", "-proj.vlprj"}, "recent.vlprj", {"-proj.vlprj"}, {}},
+        {{"--", "-missing.vlprj"}, "", {}, {kMsgOpenProjectFailed}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.arguments));
+        std::filesystem::remove(folder / "recent.ini");
+        SetRecentFile(recent);
+        WriteConfiguration(0);
+        services.messages.clear();
+        CVlmApp app(Environment());
+        ASSERT_TRUE(app.InitInstance(c.arguments));
+        EXPECT_EQ(services.MessageIds(), c.messages);
+        const std::string shown = std::filesystem::path(app.GetDocument()->GetPathName()).filename().string();
+        EXPECT_EQ(app.GetDocument()->GetProject() != nullptr ? shown : "", c.opened);
+        if (!c.opened.empty()) {
+            EXPECT_EQ(app.GetDocument()->GetPathName().front(), '/');
+            EXPECT_TRUE(std::filesystem::equivalent(app.GetDocument()->GetPathName(), here / c.opened));
+        }
+        const std::string output = OutputText(app);
+        for (const std::string& argument : c.ignoredArguments)
+            EXPECT_NE(output.find(ignored + argument), std::string::npos) << output;
+        if (c.ignoredArguments.empty())
+            EXPECT_EQ(output.find(ignored), std::string::npos) << output;
+        app.OnAppExit();
+        app.ExitInstance(0);
+    }
+    EXPECT_EQ(ReadFileBytes(dashed).empty(), false);
+}
+
+// A number the editor refuses typed but the project file holds: shown as a bad parameter, and
+// Process refuses it with the rules' message.
+TEST_F(AppTest, AnUnusableValueReadFromTheFileIsABadParameter)
+{
+    const std::string path = (folder / "nan.vlprj").string();
+    {
+        std::unique_ptr<Metier_Velmar::CVlmProject> project = NewProject(9);
+        project->GetParameters()->m_referencePosition.m_latitude = std::nan("");
+        project->GetParameters()->m_simulationEnd = Outils_Temps::CDateTimeSpan(10'000'000);
+        std::string error;
+        ASSERT_TRUE(Metier_Velmar::WriteProjectFile(*project, path, error)) << error;
+    }
+    WriteConfiguration(1);
+    CVlmApp app(Environment());
+    ASSERT_TRUE(app.InitInstance({path}));
+    CVlmViewProcessing* view = app.GetMainFrame()->GetProcessingView();
+    ASSERT_NE(view, nullptr);
+    const CItmSimulationParameters* rows = view->GetTree().GetSimulationParameters();
+    ASSERT_NE(rows, nullptr);
+    const std::int32_t bad = static_cast<std::int32_t>(view->GetTree().GetContext().badParameterColor);
+    EXPECT_EQ(rows->GetLatitudeRow()->m_textColor, bad);
+    EXPECT_NE(rows->GetLongitudeRow()->m_textColor, bad);
+
+    view->GetButton()->click();
+    EXPECT_EQ(services.MessageIds(), std::vector<int>{kMsgParametersNotCorrect});
+    EXPECT_FALSE(app.GetDocument()->IsSimulationRunning());
+    EXPECT_NE(OutputText(app).find("Some values are not numbers, are infinite or are out of range"), std::string::npos)
+        << OutputText(app);
+
+    // Typed again, the value is usable and its row shown as the others.
+    auto* latitude = rows->GetLatitudeRow();
+    std::string text = "45";
+    ASSERT_TRUE(latitude->OnValueChanging(false, text));
+    const_cast<CItmSimulationParameters*>(rows)->OnChildChanged(latitude);
+    EXPECT_EQ(app.GetDocument()->GetProject()->GetParameters()->m_referencePosition.m_latitude, 45.0);
+    EXPECT_NE(view->GetTree().GetSimulationParameters()->GetLatitudeRow()->m_textColor, bad);
+    services.messageAnswers = {MessageAnswer::No};
+    app.OnAppExit();
+    app.ExitInstance(0);
 }

@@ -245,6 +245,64 @@ TEST(ProjectFile, PathsWrittenOnWindows) {
     EXPECT_EQ(read->GetParameters()->m_outputDataFile->m_path, "C:\\data\\out.velout");
 }
 
+// Relative paths (the working folder's) are saved as the files they name, whatever the form
+// of the project's path and of the data paths.
+TEST_F(FullProject, RelativePathsSaveTheFilesTheyName) {
+    const fs::path folder = fs::canonical(dir.path());
+    testsupport::ScopedWorkingFolder working(folder);
+    const std::string absoluteProject = (folder / "mission" / "mission.vlprj").string();
+    CVlmSimulationParameters& p = *project->GetParameters();
+    const std::string names[] = {"mission.velin", "mission.velout", "extra.velin"};
+    CVlmDataFile* dataFiles[] = {p.m_inputDataFile.get(), p.m_outputDataFile.get(), p.m_externalDataFiles[0].get()};
+    for (const bool relativeProject : {false, true}) {
+        for (const bool relativeData : {false, true}) {
+            SCOPED_TRACE(std::string(relativeProject ? "relative" : "absolute") + " project, " +
+                         (relativeData ? "relative" : "absolute") + " data paths");
+            for (std::size_t i = 0; i < 3; ++i)
+                dataFiles[i]->m_path = relativeData ? "./mission/../mission/" + names[i]
+                                                    : (folder / "mission" / names[i]).string();
+            std::string error;
+            ASSERT_TRUE(WriteProjectFile(*project, relativeProject ? "mission/mission.vlprj" : absoluteProject, error))
+                << error;
+            auto read = ReadProjectFile(absoluteProject, error);
+            ASSERT_TRUE(read) << error;
+            const CVlmSimulationParameters& r = *read->GetParameters();
+            EXPECT_EQ(r.m_inputDataFile->m_path, (folder / "mission" / "mission.velin").string());
+            EXPECT_EQ(r.m_outputDataFile->m_path, (folder / "mission" / "mission.velout").string());
+            ASSERT_EQ(r.m_externalDataFiles.size(), 1u);
+            EXPECT_EQ(r.m_externalDataFiles[0]->m_path, (folder / "mission" / "extra.velin").string());
+            // Read by its relative path, the same files.
+            auto again = ReadProjectFile("mission/mission.vlprj", error);
+            ASSERT_TRUE(again) << error;
+            EXPECT_EQ(again->GetParameters()->m_inputDataFile->m_path, r.m_inputDataFile->m_path);
+        }
+    }
+}
+
+// A backslash in a folder's name is part of the name: the project in "back\slash" reads its
+// own data, not that of "back/slash".
+TEST_F(FullProject, ABackslashInAFolderNameIsNoSeparator) {
+    const fs::path own = dir.path() / "back\\slash";
+    const fs::path other = dir.path() / "back" / "slash";
+    for (const fs::path& folder : {own, other}) {
+        fs::create_directories(folder);
+        for (const char* name : {"mission.velin", "mission.velout", "extra.velin"})
+            fs::copy_file(dir.path() / "mission" / name, folder / name);
+    }
+    CVlmSimulationParameters& p = *project->GetParameters();
+    p.m_inputDataFile->m_path = (own / "mission.velin").string();
+    p.m_outputDataFile->m_path = (own / "mission.velout").string();
+    p.m_externalDataFiles[0]->m_path = (own / "extra.velin").string();
+    const std::string projectPath = (own / "mission.vlprj").string();
+    std::string error;
+    ASSERT_TRUE(WriteProjectFile(*project, projectPath, error)) << error;
+    auto read = ReadProjectFile(projectPath, error);
+    ASSERT_TRUE(read) << error;
+    EXPECT_EQ(read->GetParameters()->m_inputDataFile->m_path, (own / "mission.velin").string());
+    EXPECT_EQ(read->GetParameters()->m_outputDataFile->m_path, (own / "mission.velout").string());
+    EXPECT_EQ(read->GetParameters()->m_externalDataFiles[0]->m_path, (own / "extra.velin").string());
+}
+
 TEST(ProjectFile, MissingAndOversizedFilesAreNamed) {
     testsupport::TempDir dir;
     std::string error;

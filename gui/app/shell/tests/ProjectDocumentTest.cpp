@@ -12,6 +12,8 @@
 #include <fstream>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Application_Velmar;
 using namespace Outils_Application;
@@ -362,6 +364,52 @@ TEST_F(ProjectDocumentTest, AFailedSaveKeepsTheFileTheFlagsAndTheResultPath)
     EXPECT_TRUE(document->IsModified());
     EXPECT_TRUE(document->IsParametersChanged());
     EXPECT_EQ(document->GetPathName(), path);
+}
+
+TEST_F(ProjectDocumentTest, SaveGoesThroughALinkAndNotOverAReadOnlyFile)
+{
+    // Through a link in another folder: the file it names is replaced, the link stays.
+    const std::string target = WriteProject("target.vlprj", 14);
+    std::filesystem::create_directories(folder / "links");
+    const std::string link = (folder / "links" / "p.vlprj").string();
+    std::filesystem::create_symlink(target, link);
+    ASSERT_TRUE(docTemplate->OpenDocumentFile(link));
+    EXPECT_EQ(Parameters()->m_inputDataFile->m_path, input); // relative to the target's folder
+    Parameters()->m_defaultOutputRate = 7.0;
+    document->SetModifiedFlags();
+    EXPECT_TRUE(document->DoFileSave());
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    std::string error;
+    auto saved = Metier_Velmar::ReadProjectFile(target, error);
+    ASSERT_TRUE(saved) << error;
+    EXPECT_EQ(saved->GetParameters()->m_defaultOutputRate, 7.0);
+    EXPECT_EQ(saved->GetParameters()->m_inputDataFile->m_path, input);
+    EXPECT_TRUE(services.messages.empty());
+
+    // A read-only file in a writable folder is refused like a read-only folder; a read-only
+    // folder refuses only a user other than the superuser.
+    const std::string readOnly = WriteProject("read-only.vlprj");
+    std::filesystem::create_directories(folder / "locked");
+    const std::string inLockedFolder = (folder / "locked" / "p.vlprj").string();
+    shelltest::WriteTestProject(inLockedFolder, input, (folder / "in.velout").string(), 9);
+    ::chmod(readOnly.c_str(), 0444);
+    ::chmod((folder / "locked").c_str(), 0555);
+    for (const std::string& path : {readOnly, inLockedFolder}) {
+        if (path == inLockedFolder && ::geteuid() == 0)
+            continue;
+        SCOPED_TRACE(path);
+        const std::string before = ReadFileBytes(path);
+        ASSERT_TRUE(docTemplate->OpenDocumentFile(path));
+        document->SetModifiedFlags();
+        services.messages.clear();
+        EXPECT_FALSE(document->DoFileSave());
+        ASSERT_EQ(services.MessageIds(), std::vector<int>{kMsgSaveProjectFailed});
+        EXPECT_NE(services.messages[0].text.find(path), std::string::npos) << services.messages[0].text;
+        EXPECT_EQ(ReadFileBytes(path), before);
+        EXPECT_TRUE(document->IsModified());
+        document->SetModifiedFlag(false);
+    }
+    ::chmod((folder / "locked").c_str(), 0755);
 }
 
 TEST_F(ProjectDocumentTest, BadProjectFilesEndInTheWizardAndStayAsTheyWere)

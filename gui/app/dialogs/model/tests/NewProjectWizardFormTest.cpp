@@ -274,6 +274,22 @@ TEST(NewProjectWizardFormTest, ProjectTakesTheRecordingAndTheDefaults)
     }
 }
 
+// Paths typed relative to the working folder: the project names its files absolutely.
+TEST(NewProjectWizardFormTest, RelativePathsBecomeAbsolute)
+{
+    WizardCase w;
+    const fs::path here = fs::canonical(w.dir.path());
+    testsupport::ScopedWorkingFolder working(here);
+    w.detection.types[(here / "run.velin").string()] = Outils_Application::kDataFilePacketFile;
+    w.form.m_recording = "./run.velin";
+    w.form.m_folder = "projects/../projects";
+    ASSERT_TRUE(w.form.OnOk(0)) << testing::PrintToString(w.services.MessageIds());
+    EXPECT_EQ(w.form.GetProjectPath(), (here / "projects" / "mission.vlprj").string());
+    const auto project = w.form.TakeProject();
+    EXPECT_EQ(project->GetParameters()->m_inputDataFile->m_path, (here / "run.velin").string());
+    EXPECT_EQ(project->GetParameters()->m_outputDataFile->m_path, (here / "projects" / "mission.velout").string());
+}
+
 TEST(NewProjectWizardFormTest, BrowseFillsNameAndFolderUnlessTheOperatorGaveThem)
 {
     struct Case {
