@@ -479,8 +479,8 @@ void CVlmProjectDocument::OnDataFileChanged(DocumentGeneration generation, CVlmD
         if (model != nullptr && model->UpdateGrownDataFile(file)) {
             StopAnalyzer(file, true);
             forgetPositions();
-            UpdateAllViews(nullptr, kHintDataFileShrank, file);
             UpdateAllViews(nullptr, kHintDataModelRebuilt, file);
+            UpdateAllViews(nullptr, kHintDataFileShrank, file);
         } else {
             GetWatchers().InvalidateLastPositions(file->m_path);
         }

@@ -206,6 +206,8 @@ TEST_F(ProjectDocumentTest, AFileEmptiedAndWrittenAgainInPlaceGetsItsLayersBack)
                                              "InvalidateLastPositions " + p, "InvalidateTimeIndexes " + p,
                                              "StartAnalyzer output"};
     const std::vector<int> rebuilt{kHintDataModelRebuilt, kHintDataFileContentChanged};
+    // What the views read of the file is dropped whenever it is read again.
+    const std::vector<int> replaced{kHintDataModelRebuilt, kHintDataFileShrank, kHintDataFileContentChanged};
     const std::vector<int> content{kHintDataFileContentChanged};
     struct Step {
         const char* name;
@@ -217,9 +219,9 @@ TEST_F(ProjectDocumentTest, AFileEmptiedAndWrittenAgainInPlaceGetsItsLayersBack)
     };
     const Step steps[] = {
         {"written", whole, DataFileMonitorEvent::Appeared, 4, rebuilt, {"StopAnalyzer", "StartAnalyzer output"}},
-        {"emptied", {}, DataFileMonitorEvent::Shrank, 0, rebuilt, readAgain},
+        {"emptied", {}, DataFileMonitorEvent::Shrank, 0, replaced, readAgain},
         {"its header only", {whole.begin(), whole.begin() + 150}, DataFileMonitorEvent::Grew, 0, content, grown},
-        {"whole again", whole, DataFileMonitorEvent::Grew, 4, rebuilt, readAgain},
+        {"whole again", whole, DataFileMonitorEvent::Grew, 4, replaced, readAgain},
         {"one packet more", longer, DataFileMonitorEvent::Grew, 4, content, grown},
     };
     ASSERT_TRUE(WriteFileBytes(p, ""));
