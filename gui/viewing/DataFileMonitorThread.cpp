@@ -17,11 +17,16 @@ void CVlmDataFileMonitorThread::AddFile(CVlmDataFile* dataFile, DocumentGenerati
     if (dataFile == nullptr)
         return;
     {
+        // The last request for a file wins: an addition cancels its queued removal and takes
+        // the place of its queued addition.
         std::lock_guard lock(m_lock);
-        if (std::any_of(m_additions.begin(), m_additions.end(),
-                        [&](const SPending& pending) { return pending.dataFile == dataFile; }))
-            return;
-        m_additions.push_back({dataFile, dataFile->m_path, generation});
+        std::erase(m_removals, dataFile);
+        const auto queued = std::find_if(m_additions.begin(), m_additions.end(),
+                                         [&](const SPending& pending) { return pending.dataFile == dataFile; });
+        if (queued != m_additions.end())
+            *queued = {dataFile, dataFile->m_path, generation};
+        else
+            m_additions.push_back({dataFile, dataFile->m_path, generation});
     }
     m_wake.Set();
     if (!IsRunning())
@@ -31,9 +36,9 @@ void CVlmDataFileMonitorThread::AddFile(CVlmDataFile* dataFile, DocumentGenerati
 void CVlmDataFileMonitorThread::RemoveFile(CVlmDataFile* dataFile) {
     {
         std::lock_guard lock(m_lock);
-        if (std::find(m_removals.begin(), m_removals.end(), dataFile) != m_removals.end())
-            return;
-        m_removals.push_back(dataFile);
+        std::erase_if(m_additions, [&](const SPending& pending) { return pending.dataFile == dataFile; });
+        if (std::find(m_removals.begin(), m_removals.end(), dataFile) == m_removals.end())
+            m_removals.push_back(dataFile);
     }
     m_wake.Set();
     platform::YieldThread();
@@ -70,16 +75,21 @@ bool CVlmDataFileMonitorThread::TakePending() {
     std::lock_guard lock(m_lock);
     if (m_stop)
         return false;
-    for (SPending& pending : m_additions) {
-        const bool watched = std::any_of(m_watched.begin(), m_watched.end(),
-                                         [&](const SWatch& watch) { return watch.dataFile == pending.dataFile; });
-        if (!watched)
-            m_watched.push_back({pending.dataFile, std::move(pending.path), pending.generation, false, 0, 0, {}});
-    }
-    m_additions.clear();
+    // A file has at most one queued request, so the order of the two lists does not matter.
     for (CVlmDataFile* removed : m_removals)
         std::erase_if(m_watched, [&](const SWatch& watch) { return watch.dataFile == removed; });
     m_removals.clear();
+    for (SPending& pending : m_additions) {
+        const auto watched = std::find_if(m_watched.begin(), m_watched.end(),
+                                          [&](const SWatch& watch) { return watch.dataFile == pending.dataFile; });
+        if (watched == m_watched.end())
+            m_watched.push_back({pending.dataFile, std::move(pending.path), pending.generation, false, 0, 0, {}});
+        else if (watched->path != pending.path)
+            *watched = {pending.dataFile, std::move(pending.path), pending.generation, false, 0, 0, {}}; // another file now
+        else
+            watched->generation = pending.generation;
+    }
+    m_additions.clear();
     return true;
 }
 

@@ -27,7 +27,9 @@ public:
     ~CVlmDataFileMonitorThread() override;
 
     // Queues the file for watching (its path is taken now; its notices carry the generation)
-    // and starts the thread if need be.
+    // and starts the thread if need be. A file watched under another path is then watched
+    // under this one, as a file not seen yet. The last addition or removal queued for a file
+    // is the one that counts.
     void AddFile(CVlmDataFile* dataFile, DocumentGeneration generation = 0);
     // Queues the file's removal; does not start the thread.
     void RemoveFile(CVlmDataFile* dataFile);

@@ -160,9 +160,11 @@ bool CVlmActRemove1DGraph::Execute() {
     CVlm1DSettings* settings = SettingsOf(GetProject());
     if (settings == nullptr)
         return false;
-    if (!settings->RemoveGraph(m_graph))
+    // Out of the settings first, deleted once the views have dropped it.
+    const std::unique_ptr<CVlm1DGraph> removed = TakeOwned(settings->m_graphs, m_graph);
+    if (removed == nullptr)
         return Fail(kIdsGraphicDeletionFailed);
-    Changed(kHint1DGraphRemoved, m_graph);
+    Changed(kHint1DGraphRemoved, removed.get());
     return true;
 }
 

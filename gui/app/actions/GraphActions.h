@@ -93,7 +93,7 @@ private:
     CVlm1DCurve* m_curve;
 };
 
-// Removes and deletes a graph, then hint 30 (identity key only). Message 800.
+// Takes a graph out of the 1D settings, sends hint 30, then deletes it. Message 800.
 class CVlmActRemove1DGraph : public CVlmUserAction {
     DECLARE_DYNAMIC_CLASS(CVlmActRemove1DGraph)
 public:

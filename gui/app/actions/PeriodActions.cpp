@@ -87,25 +87,37 @@ bool CVlmActChangeAltitudeMode::Execute() {
 
 bool CVlmActRemoveZupt::Execute() {
     CVlmProject* project = GetProject();
-    if (project == nullptr || !project->GetParameters()->RemoveZupt(m_zupt))
+    if (project == nullptr)
         return false;
-    Changed(kHintZuptRemoved, m_zupt);
+    // Out of its list first, deleted once the views have dropped it.
+    const std::unique_ptr<CVlmZupt> removed = TakeOwned(project->GetParameters()->m_zupts, m_zupt);
+    if (removed == nullptr)
+        return false;
+    Changed(kHintZuptRemoved, removed.get());
     return true;
 }
 
 bool CVlmActRemoveOutputRate::Execute() {
     CVlmProject* project = GetProject();
-    if (project == nullptr || !project->GetParameters()->RemoveOutputRate(m_outputRate))
+    if (project == nullptr)
         return false;
-    Changed(kHintOutputRateRemoved, m_outputRate);
+    // Out of its list first, deleted once the views have dropped it.
+    const std::unique_ptr<CVlmOutputRate> removed = TakeOwned(project->GetParameters()->m_outputRates, m_outputRate);
+    if (removed == nullptr)
+        return false;
+    Changed(kHintOutputRateRemoved, removed.get());
     return true;
 }
 
 bool CVlmActRemoveAltitudeMode::Execute() {
     CVlmProject* project = GetProject();
-    if (project == nullptr || !project->GetParameters()->RemoveAltitudeMode(m_altitudeMode))
+    if (project == nullptr)
         return false;
-    Changed(kHintAltitudeModeRemoved, m_altitudeMode);
+    // Out of its list first, deleted once the views have dropped it.
+    const std::unique_ptr<CVlmAltitudeMode> removed = TakeOwned(project->GetParameters()->m_altitudeModes, m_altitudeMode);
+    if (removed == nullptr)
+        return false;
+    Changed(kHintAltitudeModeRemoved, removed.get());
     return true;
 }
 

@@ -85,7 +85,7 @@ private:
     CDateTimeSpan m_end;
 };
 
-// Remove and delete a period, then hints 21, 22, 23 (identity keys only).
+// Take a period out of the project, send hints 21, 22, 23, then delete it.
 class CVlmActRemoveZupt : public CVlmUserAction {
     DECLARE_DYNAMIC_CLASS(CVlmActRemoveZupt)
 public:

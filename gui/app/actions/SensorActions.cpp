@@ -194,9 +194,13 @@ bool CVlmActChangeSensorDataFileChannel::Execute() {
 
 bool CVlmActRemoveSensor::Execute() {
     CVlmProject* project = GetProject();
-    if (project == nullptr || !project->GetParameters()->RemoveSensor(m_sensor))
+    if (project == nullptr)
         return false;
-    Changed(kHintSensorRemoved, m_sensor);
+    // Out of the project first, deleted once the views have dropped it.
+    const std::unique_ptr<CVlmSensor> removed = TakeOwned(project->GetParameters()->m_sensors, m_sensor);
+    if (removed == nullptr)
+        return false;
+    Changed(kHintSensorRemoved, removed.get());
     return true;
 }
 

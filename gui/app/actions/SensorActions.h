@@ -208,7 +208,7 @@ private:
     Metier_Velmar::CVlmDataFileChannel* m_channel;
 };
 
-// Removes and deletes a sensor, then hint 13 (the pointer is an identity key only).
+// Takes a sensor out of the project, sends hint 13, then deletes it.
 class CVlmActRemoveSensor : public CVlmUserAction {
     DECLARE_DYNAMIC_CLASS(CVlmActRemoveSensor)
 public:

@@ -3,8 +3,9 @@
 namespace Application_Velmar {
 
 // What changed in the project, sent with UpdateAllViews together with the changed object
-// (or null). "Removing" hints go out while the object is still alive; "removed" hints after
-// it was deleted (its pointer is then an identity key only).
+// (or null). "Removing" hints go out while the object is still in the project; "removed"
+// hints once it is out of the project but before it is deleted, so that a view may still
+// look at it while it drops its own rows.
 enum E_updateHint : int {
     kHintRefreshAll = 0,                      // rebuild everything from the project (never sent)
     kHintDataFileAdded = 1,                   // the new CVlmDataFile
@@ -19,7 +20,7 @@ enum E_updateHint : int {
     kHintSensorSynchronizedOutputChanged = 10, // the sensor
     kHintSensorDataFileChannelChanged = 11,   // the sensor
     kHintSensorChanged = 12,                  // the sensor, or the CVlmGpsStdDevThreshold
-    kHintSensorRemoved = 13,                  // the sensor, already deleted
+    kHintSensorRemoved = 13,                  // the sensor, out of the project
     kHintRejectionInstructionRemoving = 14,   // the instruction, still alive
     kHintZuptAdded = 15,                      // the new period
     kHintOutputRateAdded = 16,
@@ -27,7 +28,7 @@ enum E_updateHint : int {
     kHintZuptChanged = 18,                    // the period
     kHintOutputRateChanged = 19,
     kHintAltitudeModeChanged = 20,
-    kHintZuptRemoved = 21,                    // the period, already deleted
+    kHintZuptRemoved = 21,                    // the period, out of its list
     kHintOutputRateRemoved = 22,
     kHintAltitudeModeRemoved = 23,
     kHintProcessingStarted = 24,              // no object
@@ -36,7 +37,7 @@ enum E_updateHint : int {
     kHintChannelFound = 27,                   // the CVlmDataFile
     kHint1DGraphAdded = 28,                   // the new graph
     kHint1DCurveAdded = 29,                   // the new curve
-    kHint1DGraphRemoved = 30,                 // the graph (deleted by Remove1DGraph, alive for Remove1DCurve)
+    kHint1DGraphRemoved = 30,                 // the graph (out of the settings for Remove1DGraph, still in them for Remove1DCurve)
     kHintDataModelRebuilt = 31,               // the CVlmDataFile whose layers were rebuilt
     kHintInstantValuesMeasureAdded = 32,      // the new entry
     kHintInstantValuesEnumAdded = 33,

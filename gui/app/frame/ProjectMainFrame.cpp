@@ -501,6 +501,12 @@ void CVlmProjectMainFrame::AttachDocument(CVlmProjectDocument* document)
     }
 }
 
+void CVlmProjectMainFrame::WriteViewSettings() const
+{
+    if (m_processingView != nullptr)
+        m_processingView->StoreSettings();
+}
+
 void CVlmProjectMainFrame::StoreViewSettings()
 {
     if (m_processingView != nullptr)

@@ -74,6 +74,9 @@ public:
     // Before the configuration is saved and freed: the processing view stores its column
     // width, and no view made later reads the configuration.
     void StoreViewSettings();
+    // The processing view stores its column width now and keeps following the configuration
+    // (a save before exit).
+    void WriteViewSettings() const;
     // Theme of general/appearance.
     void ApplyAppearance(int appearance);
     // After the settings changed notations and units: every view shows its values again.

@@ -75,6 +75,8 @@ IUiDispatcher& CVlmApp::GetDispatcher() const { return *m_dispatcher; }
 bool CVlmApp::InitInstance(const std::vector<std::string>& arguments)
 {
     m_recentFiles.Load();
+    // What the operator confirmed is on disk before anything can go wrong.
+    m_recentFiles.SetOnChanged([this] { SaveConfiguration(false); });
     if (m_environment.showSplash)
         ShowSplash(QStringLiteral("Version %1").arg(QString::fromStdString(m_version.GetProductVersion())));
 
@@ -177,14 +179,31 @@ bool CVlmApp::InitInstance(const std::vector<std::string>& arguments)
     return true;
 }
 
+bool CVlmApp::SaveConfiguration(bool atExit)
+{
+    if (!m_configuration)
+        return true;
+    // The processing view stores its column width into the configuration before it is
+    // saved; at exit it lets the configuration go.
+    if (m_frame && atExit)
+        m_frame->StoreViewSettings();
+    else if (m_frame)
+        m_frame->WriteViewSettings();
+    if (m_store.Save(*m_configuration).empty()) {
+        m_configurationSaveFailed = false;
+        return true;
+    }
+    // Said once until a save succeeds again, and always at exit.
+    if (atExit || !m_configurationSaveFailed)
+        m_services->ShowMessage(361, MessageIcon::Warning, MessageButtons::Ok, {m_store.GetPath()});
+    m_configurationSaveFailed = true;
+    return false;
+}
+
 int CVlmApp::ExitInstance(int result)
 {
-    // The processing view stores its column width into the configuration before it is saved.
-    if (m_frame)
-        m_frame->StoreViewSettings();
     if (m_configuration) {
-        if (!m_store.Save(*m_configuration).empty())
-            m_services->ShowMessage(361, MessageIcon::Warning, MessageButtons::Ok, {m_store.GetPath()});
+        SaveConfiguration(true);
         m_configuration.reset();
     }
     m_recentFiles.Save();
@@ -352,6 +371,7 @@ void CVlmApp::OnSettings()
         m_frame->ApplyAppearance(m_configuration->m_general->m_appearance->GetCode());
         m_frame->RefreshViews();
     }
+    SaveConfiguration(false);
 }
 
 void CVlmApp::OnAppAbout()

@@ -62,6 +62,10 @@ public:
     bool InitInstance(const std::vector<std::string>& arguments);
     // Saves the configuration (a failure is shown) and frees it; answers `result`.
     int ExitInstance(int result);
+    // Writes the configuration file now: at exit, after the settings dialog's OK and when the
+    // recent-file list changed. A failure shows message 361: at exit always, otherwise once
+    // until a write succeeds again. False when it failed.
+    bool SaveConfiguration(bool atExit);
 
     Application_Velmar_Configuration::CVlmCnfConfigFile* GetConfiguration() const { return m_configuration.get(); }
     const std::string& GetConfigurationPath() const { return m_store.GetPath(); }
@@ -128,6 +132,7 @@ private:
     CVlmChannelLabels m_channelLabels;
     bool m_expertMode = false;
     int m_startMode = 0;
+    bool m_configurationSaveFailed = false; // the last write failed and was reported
     CRecentFileList m_recentFiles;
     Application::CVersionInfo m_version;
     std::unique_ptr<Outils_Application::IDataFileWatchers> m_watchers;

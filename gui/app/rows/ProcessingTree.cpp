@@ -276,6 +276,7 @@ void CVlmProcessingTree::OnUpdate(Application::IDocumentView*, int hint, Persist
     case kHintResultFileNameChanged:
         if (m_dataFiles != nullptr)
             m_dataFiles->Refresh();
+        m_grid.Invalidate();
         return;
     default:
         break;

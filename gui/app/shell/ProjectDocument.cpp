@@ -211,6 +211,8 @@ bool CVlmProjectDocument::OnNewDocument()
     if (GetUiServices().RunDialog(IDD_NEW_PROJECT_WIZARD, wizard) && wizard.project
         && wizard.project->GetParameters() != nullptr) {
         SetProject(std::move(wizard.project));
+        // Not on disk until the save below succeeds: a failed save leaves it to be saved.
+        SetModifiedFlag(true);
         CVlmProject* project = GetProject();
         CVlmSimulationParameters* parameters = project->GetParameters();
         project->RebuildDataModel();
@@ -320,6 +322,30 @@ void CVlmProjectDocument::ReportMissingDataFiles()
     }
 }
 
+void CVlmProjectDocument::SetResultPath(CVlmDataFile* output, const std::string& path)
+{
+    // The watchers and the cache know the file by its old path: they let it go, and take it
+    // again under the new one, as when the monitor sees a file disappear and another appear.
+    const bool exists = platform::IsRegularFile(path);
+    const bool contentChanged = exists || platform::IsRegularFile(output->m_path);
+    StopAnalyzer(output, true);
+    GetWatchers().UnwatchFile(output);
+    GetWatchers().InvalidateFirstPositions(output->m_path);
+    GetWatchers().InvalidateLastPositions(output->m_path);
+    GetWatchers().InvalidateTimeIndexes(output->m_path);
+    output->m_path = path;
+    UpdateAllViews(nullptr, kHintResultFileNameChanged);
+    Metier_Velmar_DataModel::CVlmDataModel* model = GetProject()->GetDataModel();
+    if (model != nullptr && model->UpdateDataFile(output))
+        UpdateAllViews(nullptr, kHintDataModelRebuilt, output);
+    // A file still to come gets its analyzer when the monitor sees it appear.
+    if (exists)
+        StartAnalyzer(output);
+    GetWatchers().WatchFile(GetGeneration(), output);
+    if (contentChanged)
+        UpdateAllViews(nullptr, kHintDataFileContentChanged, output);
+}
+
 bool CVlmProjectDocument::OnSaveDocument(const std::string& path)
 {
     CVlmDataFile* output = nullptr;
@@ -331,17 +357,14 @@ bool CVlmProjectDocument::OnSaveDocument(const std::string& path)
             platform::RenameExtension(Metier_Velmar::AbsolutePath(path), LoadString(kIdsResultExtension));
         if (output != nullptr && output->m_path != result) {
             previousResult = output->m_path;
-            output->m_path = result;
             resultChanged = true;
-            UpdateAllViews(nullptr, kHintResultFileNameChanged);
+            SetResultPath(output, result);
         }
     }
     std::string error;
     if (!SaveProjectFile(path, error)) {
-        if (resultChanged) {
-            output->m_path = previousResult;
-            UpdateAllViews(nullptr, kHintResultFileNameChanged);
-        }
+        if (resultChanged)
+            SetResultPath(output, previousResult);
         GetUiServices().ShowMessage(kMsgSaveProjectFailed, MessageIcon::Warning, MessageButtons::Ok, {path, error});
         return false;
     }

@@ -65,7 +65,8 @@ public:
     // cause, the document reports itself modified and the answer is false.
     virtual bool OnOpenDocument(const std::string& path);
     // Saves under `path`; the result file becomes the path with ".velout" (hint 26 when it
-    // changes). A failure names the file and restores the previous result path (hint 26).
+    // changes, with the result file's watchers and layers moved to it). A failure names the
+    // file and restores the previous result path (hint 26).
     virtual bool OnSaveDocument(const std::string& path);
     // Empties the document: the watchers stopped, the project dropped, the parameters files of
     // earlier runs deleted (and forgotten).
@@ -122,6 +123,9 @@ private:
     bool IsCurrent(Outils_Application::DocumentGeneration generation, const CVlmDataFile* file) const;
     void AppendOutput(const std::string& text);
     void ClearDocumentState();
+    // Gives the result file a new path: its analyzer, its watch, its cache entries and its
+    // layers follow (hint 26; 31 when the layers changed; 43 when either path names a file).
+    void SetResultPath(CVlmDataFile* output, const std::string& path);
 
     class CRunFrame;
 

@@ -38,9 +38,10 @@ void CRecentFileList::Load()
             m_paths.push_back(value.toStdString());
     }
     settings->endGroup();
+    m_stored = m_paths;
 }
 
-void CRecentFileList::Save() const
+void CRecentFileList::Save()
 {
     auto settings = OpenSettings(m_settingsFile);
     settings->beginGroup(QString::fromLatin1(kSection));
@@ -53,6 +54,11 @@ void CRecentFileList::Save() const
     }
     settings->endGroup();
     settings->sync();
+    if (m_paths == m_stored)
+        return;
+    m_stored = m_paths;
+    if (m_onChanged)
+        m_onChanged();
 }
 
 void CRecentFileList::Add(const std::string& added)

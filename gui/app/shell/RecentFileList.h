@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,7 +19,10 @@ public:
     explicit CRecentFileList(QString settingsFile = {});
 
     void Load();
-    void Save() const;
+    // Writes the list; then, when it differs from what was last loaded or written, tells the
+    // change callback.
+    void Save();
+    void SetOnChanged(std::function<void()> onChanged) { m_onChanged = std::move(onChanged); }
 
     // Puts `path` first, made absolute, dropping an older entry of the same path and the oldest
     // beyond four.
@@ -37,6 +41,8 @@ public:
 private:
     QString m_settingsFile;
     std::vector<std::string> m_paths;
+    std::vector<std::string> m_stored; // as last loaded or written
+    std::function<void()> m_onChanged;
 };
 
 } // namespace Application_Velmar

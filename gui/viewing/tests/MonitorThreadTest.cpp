@@ -125,6 +125,18 @@ TEST(MonitorThread, AdditionsAndRemovalsAreQueuedUntilTheNextRound) {
     EXPECT_EQ(f.Poll(monitor), Events{});
     monitor.AddFile(&f.a);
     EXPECT_EQ(f.Poll(monitor), (Events{{&f.a, DataFileMonitorEvent::Appeared}}));
+
+    // Removed and added again under another path before the monitor wakes: watched there, as
+    // a file not seen yet; the old path is no longer followed.
+    const std::string oldPath = f.a.m_path;
+    monitor.RemoveFile(&f.a);
+    f.a.m_path = (f.dir / "renamed.velin").string();
+    monitor.AddFile(&f.a, 7);
+    EXPECT_EQ(f.Poll(monitor), Events{});
+    WriteSize(oldPath, 300);
+    WriteSize(f.a.m_path, 100);
+    EXPECT_EQ(f.Poll(monitor), (Events{{&f.a, DataFileMonitorEvent::Appeared}}));
+    EXPECT_EQ(f.recorder.lastGeneration, 7u);
 }
 
 TEST(MonitorThread, RunsOnItsThreadAndForgetsEverythingWhenStopped) {

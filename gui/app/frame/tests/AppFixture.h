@@ -13,6 +13,7 @@
 #include "gui/app/model/ProjectFile.h"
 #include "model/parameters/ParametersFile.h"
 #include "gui/app/shell/tests/DocumentFixture.h"
+#include "gui/tools/tests/FakeChildSupport.h"
 #include "testsupport/TempDir.h"
 #include "testsupport/gui/FakeDataFileTypeDetection.h"
 #include "testsupport/gui/FakeDataFileWatchers.h"
@@ -22,7 +23,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -140,5 +145,17 @@ public:
     std::string wizardPath;
     int wizardRuns = 0;
 };
+
+// Pumps the user-interface queue until `done` or the timeout; false on the timeout.
+inline bool PumpUntil(const std::function<bool()>& done,
+                      std::chrono::milliseconds timeout = std::chrono::seconds(30))
+{
+    return faketest::WaitFor(
+        [&] {
+            QCoreApplication::processEvents();
+            return done();
+        },
+        timeout);
+}
 
 } // namespace apptest

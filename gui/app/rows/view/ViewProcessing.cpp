@@ -67,10 +67,15 @@ CVlmViewProcessing::~CVlmViewProcessing()
     m_tree.reset();
 }
 
-void CVlmViewProcessing::DetachSettings()
+void CVlmViewProcessing::StoreSettings() const
 {
     if (m_settings != nullptr)
         Application::SetUInt(*m_settings->m_firstColumnWidth, static_cast<std::uint32_t>(m_grid->GetLabelColumnWidth()));
+}
+
+void CVlmViewProcessing::DetachSettings()
+{
+    StoreSettings();
     m_settings = nullptr;
 }
 

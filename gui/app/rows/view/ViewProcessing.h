@@ -45,6 +45,8 @@ public:
     ~CVlmViewProcessing() override;
 
     void OnInitialUpdate() { m_tree->OnInitialUpdate(); }
+    // Stores the column width into the settings now.
+    void StoreSettings() const;
     // Stores the column width into the settings now and forgets them (they are about to go).
     void DetachSettings();
     // After the settings dialog changed notations or units.
