@@ -32,7 +32,6 @@ using namespace Metier_Velmar;
 using namespace Outils_Application;
 using Metier_Positioning::CLeverArm;
 using Metier_Positioning::CMisalignment;
-using Metier_Velmar_Graphics::CVlm1DGraph;
 using Metier_Velmar_Graphics::CVlm1DGraphMeasure;
 using Persistance_Kvf_Velin::E_velinDepth;
 using Persistance_Kvf_Velin::E_velinGps1;
