@@ -1,7 +1,7 @@
 #include "gui/app/rows/ProjectRows.h"
 
 #include "gui/app/document/Document.h"
-#include "gui/app/grid/model/HGItmComboCtrl.h"
+#include "gui/grid/model/HGItmComboCtrl.h"
 #include "gui/core/Colors.h"
 
 namespace Application_Velmar {
