@@ -7,7 +7,7 @@
 #include "gui/tools/EngineRun.h"
 #include "gui/tools/KalfusReceiver.h"
 #include "gui/tools/OutputLine.h"
-#include "gui/tools/dialogs/QtDialogDispatcher.h"
+#include "gui/app/tooldialogs/QtDialogDispatcher.h"
 #include "model/parameters/ParametersFile.h"
 #include "model/parameters/SimulationParameters.h"
 #include "platform/ModulePath.h"

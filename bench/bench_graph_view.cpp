@@ -11,7 +11,7 @@
 #include "gui/app/model/Project.h"
 #include "gui/viewing/AsyncQueryManager.h"
 #include "gui/viewing/KvfFileCache.h"
-#include "gui/viewing/graphs/widgets/VlmView1D.h"
+#include "gui/app/views/graphs/VlmView1D.h"
 #include "testsupport/TempDir.h"
 #include "testsupport/gui/FakeDataFileTypeDetection.h"
 #include "testsupport/gui/FakeDataFileWatchers.h"

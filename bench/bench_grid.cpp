@@ -2,9 +2,9 @@
 // and one wheel step, each with the repaint it causes, from pages at the top, the middle
 // and the bottom of 20,000 rows (the target is 50 ms each). Runs on the offscreen platform.
 #include "bench/QtBenchmarkMain.h"
-#include "gui/app/grid/HierarchicalGridControl.h"
-#include "gui/app/grid/model/HGItmEdit.h"
-#include "gui/app/grid/model/HGItmSection.h"
+#include "gui/grid/HierarchicalGridControl.h"
+#include "gui/grid/model/HGItmEdit.h"
+#include "gui/grid/model/HGItmSection.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -7,7 +7,7 @@
 #include "gui/app/core/ChannelLabels.h"
 #include "gui/app/document/Document.h"
 #include "gui/viewing/DataFileWatchers.h"
-#include "gui/viewing/metadata/ViewMetadata.h"
+#include "gui/app/views/metadata/ViewMetadata.h"
 #include "testsupport/gui/FakeDataFileTypeDetection.h"
 #include "testsupport/gui/FakeDataFileWatchers.h"
 #include "testsupport/gui/FakeUiServices.h"

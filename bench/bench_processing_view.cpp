@@ -8,7 +8,7 @@
 #include "gui/app/core/ChannelLabels.h"
 #include "gui/app/document/Document.h"
 #include "gui/app/document/UpdateHint.h"
-#include "gui/app/grid/HierarchicalGridControl.h"
+#include "gui/grid/HierarchicalGridControl.h"
 #include "gui/app/model/Project.h"
 #include "gui/app/rows/view/ViewProcessing.h"
 #include "model/sensors/Sensors.h"

@@ -1,7 +1,7 @@
 #include "testsupport/gui/RecordingGrid.h"
 
-#include "gui/app/grid/model/HGItmCombo.h"
-#include "gui/app/grid/model/HGItmEdit.h"
+#include "gui/grid/model/HGItmCombo.h"
+#include "gui/grid/model/HGItmEdit.h"
 
 namespace testsupport {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "gui/app/grid/model/GridPainter.h"
-#include "gui/app/grid/model/HierarchicalGrid.h"
+#include "gui/grid/model/GridPainter.h"
+#include "gui/grid/model/HierarchicalGrid.h"
 
 #include <functional>
 #include <string>

@@ -1,6 +1,6 @@
 #include "gui/app/dialogs/SettingsDlg.h"
 
-#include "gui/app/grid/HierarchicalGridControl.h"
+#include "gui/grid/HierarchicalGridControl.h"
 
 #include <QFontMetrics>
 #include <QPushButton>

@@ -1,6 +1,6 @@
 #include "gui/app/frame/Appearance.h"
 
-#include "gui/app/grid/HierarchicalGridControl.h"
+#include "gui/grid/HierarchicalGridControl.h"
 
 #include <QApplication>
 #include <QStyle>

@@ -6,7 +6,6 @@
 #include "gui/app/frame/Appearance.h"
 #include "gui/app/frame/CommandIcons.h"
 #include "gui/app/frame/OutputWnd.h"
-#include "gui/app/frame/PlaceholderView.h"
 #include "gui/app/frame/DocumentSimulationRun.h"
 #include "gui/app/frame/ProductArtwork.h"
 #include "gui/app/rows/view/ViewProcessing.h"
@@ -16,9 +15,9 @@
 #include "gui/core/StringTable.h"
 #include "gui/tools/OutputLine.h"
 #include "gui/viewing/AsyncQueryManager.h"
-#include "gui/viewing/graphs/widgets/VlmView1D.h"
-#include "gui/viewing/metadata/ViewMetadata.h"
-#include "gui/viewing/values/widgets/ViewValue.h"
+#include "gui/app/views/graphs/VlmView1D.h"
+#include "gui/app/views/metadata/ViewMetadata.h"
+#include "gui/app/views/values/ViewValue.h"
 
 #include <QAction>
 #include <QApplication>

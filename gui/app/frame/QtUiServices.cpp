@@ -3,7 +3,7 @@
 #include "gui/app/dialogs/DataFileChannelChooser.h"
 #include "gui/app/dialogs/DataFileChooser.h"
 #include "gui/app/dialogs/RoughMisalignmentChooser.h"
-#include "gui/app/grid/HGColorDialogRunner.h"
+#include "gui/grid/HGColorDialogRunner.h"
 #include "gui/app/shell/FileDialogFilter.h"
 #include "gui/app/shell/ShellTexts.h"
 #include "gui/core/StringTable.h"

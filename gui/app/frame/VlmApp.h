@@ -12,7 +12,7 @@
 #include "gui/core/UiDispatcher.h"
 #include "gui/core/UiServices.h"
 #include "gui/tools/EngineRun.h"
-#include "gui/tools/dialogs/model/ToolDialogContext.h"
+#include "gui/app/tooldialogs/model/ToolDialogContext.h"
 #include "platform/VersionBlock.h"
 
 #include <functional>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gui/app/grid/model/HGItmStatic.h"
+#include "gui/grid/model/HGItmStatic.h"
 #include "gui/app/rows/ProjectRows.h"
 
 namespace Metier_Velmar {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "adaptors/time/DateTimeSpanAdaptor.h"
-#include "gui/app/grid/model/HGItmEdit.h"
+#include "gui/grid/model/HGItmEdit.h"
 
 namespace Application_Velmar {
 

@@ -1,7 +1,7 @@
 #include "gui/app/rows/ItmRoughMisalignment.h"
 
 #include "gui/app/dialogs/model/RoughMisalignmentChoice.h"
-#include "gui/app/grid/model/HierarchicalGrid.h"
+#include "gui/grid/model/HierarchicalGrid.h"
 #include "gui/app/rows/RoughMisalignmentSides.h"
 #include "gui/core/StringTable.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gui/app/grid/model/HGItmEdit.h"
+#include "gui/grid/model/HGItmEdit.h"
 
 namespace Metier_Velmar {
 class CVlmTavixType;

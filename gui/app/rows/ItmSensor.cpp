@@ -3,7 +3,7 @@
 #include "gui/app/core/AdaptorSet.h"
 #include "gui/app/dialogs/model/DataFileChannelChooserArguments.h"
 #include "gui/app/document/Document.h"
-#include "gui/app/grid/model/HGItmCombo.h"
+#include "gui/grid/model/HGItmCombo.h"
 #include "gui/app/rows/ItmDateTimeSpanEdit.h"
 #include "gui/app/rows/ItmRejectionGroup.h"
 #include "gui/app/rows/ItmStdDevInstructions.h"

@@ -3,7 +3,7 @@
 #include "gui/app/actions/SettingsActions.h"
 #include "gui/app/core/AdaptorSet.h"
 #include "gui/app/document/Document.h"
-#include "gui/app/grid/model/HGItmCombo.h"
+#include "gui/grid/model/HGItmCombo.h"
 #include "gui/app/rows/ItmLatitudeLongitudeEdit.h"
 #include "gui/app/rows/ItmNumericEdit.h"
 #include "gui/app/rows/ItmSimulationTimeEdit.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "common/time/DateTimeSpan.h"
-#include "gui/app/grid/model/HGItmEdit.h"
+#include "gui/grid/model/HGItmEdit.h"
 #include "gui/app/model/SimulationTimeAdaptor.h"
 
 #include <string>

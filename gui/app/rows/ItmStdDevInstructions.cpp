@@ -2,7 +2,7 @@
 
 #include "gui/app/actions/StdDevInstructionActions.h"
 #include "gui/app/core/AdaptorSet.h"
-#include "gui/app/grid/model/HGItmCombo.h"
+#include "gui/grid/model/HGItmCombo.h"
 #include "gui/app/rows/ItmNumericEdit.h"
 #include "gui/app/rows/ItmSimulationTimeEdit.h"
 #include "model/rules/Rules.h"

@@ -1,6 +1,6 @@
 #include "gui/app/rows/ItmTavixType.h"
 
-#include "gui/app/grid/model/HGItmStatic.h"
+#include "gui/grid/model/HGItmStatic.h"
 #include "gui/core/StringTable.h"
 #include "model/ins/TavixConfiguration.h"
 

@@ -4,7 +4,7 @@
 #include "adaptors/positioning/ThreeComponentAdaptor.h"
 #include "common/types/LeverArm.h"
 #include "common/types/Misalignment.h"
-#include "gui/app/grid/model/HGItmSection.h"
+#include "gui/grid/model/HGItmSection.h"
 #include "gui/app/rows/ItmNumericEdit.h"
 #include "model/values/SensorValues.h"
 

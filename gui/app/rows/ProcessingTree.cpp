@@ -4,7 +4,7 @@
 #include "gui/app/document/Document.h"
 #include "gui/app/document/SimulationRun.h"
 #include "gui/app/document/UpdateHint.h"
-#include "gui/app/grid/model/HGItmCombo.h"
+#include "gui/grid/model/HGItmCombo.h"
 #include "gui/app/rows/ItmDataFiles.h"
 #include "gui/app/rows/ItmDateTimeSpanEdit.h"
 #include "gui/app/rows/ItmPeriods.h"

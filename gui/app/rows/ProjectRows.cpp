@@ -1,7 +1,7 @@
 #include "gui/app/rows/ProjectRows.h"
 
 #include "gui/app/document/Document.h"
-#include "gui/app/grid/model/HGItmComboCtrl.h"
+#include "gui/grid/model/HGItmComboCtrl.h"
 #include "gui/app/rows/ItmLatitudeLongitudeEdit.h"
 #include "gui/app/rows/ItmNumericEdit.h"
 #include "gui/core/Colors.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "gui/app/grid/model/HGItmSection.h"
-#include "gui/app/grid/model/HierarchicalGrid.h"
+#include "gui/grid/model/HGItmSection.h"
+#include "gui/grid/model/HierarchicalGrid.h"
 #include "model/rules/Rule.h"
 
 #include <cstdint>

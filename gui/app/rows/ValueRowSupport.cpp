@@ -1,7 +1,7 @@
 #include "gui/app/rows/ValueRowSupport.h"
 
-#include "gui/app/grid/model/HGItmEdit.h"
-#include "gui/app/grid/model/HierarchicalGrid.h"
+#include "gui/grid/model/HGItmEdit.h"
+#include "gui/grid/model/HierarchicalGrid.h"
 #include "gui/core/UiServices.h"
 
 namespace Application_Velmar {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gui/app/grid/model/HGItmSection.h"
+#include "gui/grid/model/HGItmSection.h"
 
 #include <string>
 #include <vector>

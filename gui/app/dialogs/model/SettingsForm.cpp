@@ -5,10 +5,10 @@
 #include "gui/app/core/config/VlmCnfConfigFile.h"
 #include "gui/app/dialogs/model/DialogTexts.h"
 #include "gui/app/dialogs/model/SettingsText.h"
-#include "gui/app/grid/model/HGItmCombo.h"
-#include "gui/app/grid/model/HGItmComboCtrl.h"
-#include "gui/app/grid/model/HGItmEdit.h"
-#include "gui/app/grid/model/HierarchicalGrid.h"
+#include "gui/grid/model/HGItmCombo.h"
+#include "gui/grid/model/HGItmComboCtrl.h"
+#include "gui/grid/model/HGItmEdit.h"
+#include "gui/grid/model/HierarchicalGrid.h"
 #include "gui/core/UiServices.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "gui/app/dialogs/model/ItmNotationRows.h"
-#include "gui/app/grid/model/GridTypes.h"
+#include "gui/grid/model/GridTypes.h"
 
 #include <array>
 #include <string>

@@ -3,19 +3,19 @@
 // cursor moved, the result exported to KML, processed again under the graphs, closed.
 #include "gui/app/frame/tests/AppFixture.h"
 
-#include "gui/app/grid/model/HGItmStatic.h"
+#include "gui/grid/model/HGItmStatic.h"
 #include "gui/app/document/UpdateHint.h"
 #include "gui/app/rows/view/ViewProcessing.h"
 #include "gui/app/shell/ProjectDocument.h"
 #include "gui/tools/ToolMessages.h"
-#include "gui/tools/dialogs/ConverterDialog.h"
-#include "gui/tools/dialogs/ToolDialogRunners.h"
+#include "gui/app/tooldialogs/ConverterDialog.h"
+#include "gui/app/tooldialogs/ToolDialogRunners.h"
 #include "gui/tools/tests/FakeChildSupport.h"
 #include "gui/viewing/DataModel.h"
-#include "gui/viewing/graphs/widgets/VlmView1D.h"
+#include "gui/app/views/graphs/VlmView1D.h"
 #include "gui/viewing/graphs/widgets/Vlm1DGraphMeasurePortlet.h"
 #include "gui/viewing/graphs/widgets/tests/GraphPortletFixture.h"
-#include "gui/viewing/values/widgets/ViewValue.h"
+#include "gui/app/views/values/ViewValue.h"
 #include "testsupport/gui/qt/QtTestMain.h"
 
 #include <QApplication>

@@ -3,13 +3,13 @@
 // the input file's and the result file's latitude.
 #include "gui/app/frame/tests/AppFixture.h"
 
-#include "gui/app/grid/model/HGItmStatic.h"
+#include "gui/grid/model/HGItmStatic.h"
 #include "gui/app/shell/ProjectDocument.h"
 #include "gui/tools/tests/FakeChildSupport.h"
 #include "gui/viewing/DataFileWatchers.h"
 #include "gui/viewing/DataModel.h"
-#include "gui/viewing/graphs/widgets/VlmView1D.h"
-#include "gui/viewing/values/widgets/ViewValue.h"
+#include "gui/app/views/graphs/VlmView1D.h"
+#include "gui/app/views/values/ViewValue.h"
 #include "testsupport/gui/qt/QtTestMain.h"
 #include "testsupport/velout/VeloutFixture.h"
 

@@ -7,7 +7,7 @@
 #include "gui/app/frame/QtUiServices.h"
 #include "gui/app/frame/SplashWnd.h"
 #include "gui/app/frame/tests/OnModal.h"
-#include "gui/app/grid/model/HGColorDialog.h"
+#include "gui/grid/model/HGColorDialog.h"
 #include "platform/VersionBlock.h"
 #include "testsupport/gui/qt/QtTestMain.h"
 

@@ -1,6 +1,6 @@
 #include "gui/app/dialogs/model/RoughMisalignmentChoice.h"
-#include "gui/app/grid/model/HGItmSection.h"
-#include "gui/app/grid/model/HGTextEditSession.h"
+#include "gui/grid/model/HGItmSection.h"
+#include "gui/grid/model/HGTextEditSession.h"
 #include "gui/app/rows/ItmRoughMisalignment.h"
 #include "gui/app/rows/RoughMisalignmentSides.h"
 #include "model/ins/TavixConfiguration.h"

@@ -1,6 +1,6 @@
 #include "gui/app/core/AdaptorSet.h"
-#include "gui/app/grid/model/HGItmSection.h"
-#include "gui/app/grid/model/HGTextEditSession.h"
+#include "gui/grid/model/HGItmSection.h"
+#include "gui/grid/model/HGTextEditSession.h"
 #include "gui/app/rows/ItmDateTimeSpanEdit.h"
 #include "gui/app/rows/ItmLatitudeLongitudeEdit.h"
 #include "gui/app/rows/ItmNumericEdit.h"

@@ -3,7 +3,7 @@
 #include "adaptors/config/XmlConfigAdditions.h"
 #include "gui/app/core/config/VlmCnfSections.h"
 #include "gui/app/document/Document.h"
-#include "gui/app/grid/HierarchicalGridControl.h"
+#include "gui/grid/HierarchicalGridControl.h"
 #include "gui/app/rows/ProcessingMenu.h"
 #include "gui/core/StringTable.h"
 

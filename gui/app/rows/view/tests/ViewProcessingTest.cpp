@@ -3,7 +3,7 @@
 #include "adaptors/config/XmlConfigAdditions.h"
 #include "gui/app/core/config/VlmCnfConfigFile.h"
 #include "gui/app/core/config/VlmCnfSections.h"
-#include "gui/app/grid/HierarchicalGridControl.h"
+#include "gui/grid/HierarchicalGridControl.h"
 #include "gui/app/rows/ItmRejectionGroup.h"
 #include "gui/app/rows/ProcessingMenu.h"
 #include "gui/app/rows/view/ViewProcessing.h"

@@ -1,0 +1,126 @@
+// The suite's own converters run from the dialogs, as the operator runs them: Start pressed
+// once the modal dialog shows.
+
+#include "DialogFixture.h"
+
+#include "common/kvf/velin/KvfVelinFileV3.h"
+#include "gui/grid/model/HGItmEdit.h"
+#include "gui/grid/model/HGTextEditSession.h"
+#include "gui/tools/ToolMessages.h"
+#include "gui/app/tooldialogs/ToolDialogRunners.h"
+#include "gui/app/tooldialogs/VlmSimpleExporterDlg.h"
+#include "model/parameters/SimulationParameters.h"
+#include "testsupport/gui/qt/QtTestMain.h"
+#include "testsupport/velout/VeloutFixture.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTimer>
+
+#include <filesystem>
+#include <functional>
+
+namespace {
+
+using namespace Application_Velmar;
+using Application::SetString;
+
+// Runs `act` on the modal dialog once it shows.
+void WhenShown(const std::function<void(CConverterDialog&)>& act)
+{
+    QTimer::singleShot(10, [act] {
+        auto* dialog = qobject_cast<CConverterDialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr)
+            return WhenShown(act);
+        act(*dialog);
+    });
+}
+
+void PressStart()
+{
+    WhenShown([](CConverterDialog& dialog) { dialog.StartButton()->click(); });
+}
+
+struct RealToolsDialogsTest : dialogtest::DialogFixture {
+    std::string log = (dir / "skytraq.log").string();
+
+    RealToolsDialogsTest()
+    {
+        std::filesystem::copy_file(std::string(INERTIAL_TESTDATA_DIR) + "/nmea/skytraq.log", log);
+        SetString(*configuration.m_simpleExporter->m_general->m_openAtEnd, "false");
+    }
+    bool NoErrors() const { return !output.Contains("ERROR"); }
+};
+
+TEST_F(RealToolsDialogsTest, NmeaLogImportedThenExportedAsText)
+{
+    PressStart();
+    const auto velin = RunImportDialog(nullptr, Context(), log, 0);
+    ASSERT_TRUE(velin.has_value()) << output.Text();
+    EXPECT_EQ(*velin, (dir / "skytraq.velin").string());
+    EXPECT_TRUE(NoErrors()) << output.Text();
+    EXPECT_TRUE(output.Contains("INFO : ")) << output.Text();
+    Persistance_Kvf_Velin::CKvfVelinFileV3 file;
+    ASSERT_TRUE(file.Open(*velin, false));
+    Persistance_Kvf::S_kvfFileHeader header;
+    bool unsupported = false;
+    ASSERT_TRUE(file.ReadHeader(header, unsupported));
+    EXPECT_FALSE(unsupported);
+
+    // The converted file as an aiding data file of a project, exported as text.
+    Metier_Velmar::CVlmSimulationParameters parameters;
+    parameters.m_inputDataFile = std::make_unique<Metier_Velmar::CVlmDataFile>((dir / "in.velin").string(), &parameters);
+    parameters.m_outputDataFile =
+        std::make_unique<Metier_Velmar::CVlmDataFile>((dir / "in.velout").string(), &parameters);
+    parameters.m_externalDataFiles.push_back(std::make_unique<Metier_Velmar::CVlmDataFile>(*velin, &parameters));
+    SetString(*configuration.m_simpleExporter->m_general->m_idxSource, "2");
+    SetString(*configuration.m_simpleExporter->m_general->m_idxFormat, "0");
+    output.lines.clear();
+    PressStart();
+    EXPECT_EQ(RunExportDialog(nullptr, Context(), parameters), IDOK);
+    const std::filesystem::path text = dir / "skytraq.velin.txt";
+    ASSERT_TRUE(std::filesystem::exists(text)) << output.Text();
+    EXPECT_GT(std::filesystem::file_size(text), 100u);
+    EXPECT_TRUE(NoErrors()) << output.Text();
+}
+
+TEST_F(RealToolsDialogsTest, ResultFileExportedAsKmlAndATargetThatIsTheSourceRefused)
+{
+    const std::string result = (dir / "run.velout").string();
+    std::vector<velouttest::SResult> results(20);
+    for (std::size_t i = 0; i < results.size(); ++i) {
+        results[i].ticks = static_cast<std::int64_t>(i) * Outils_Temps::CDateTimeSpan::kTicksPerSecond;
+        results[i].latitude = 48.3 + 0.0001 * static_cast<double>(i);
+        results[i].longitude = -4.5;
+    }
+    ASSERT_TRUE(velouttest::WriteVeloutFile(result, results));
+    const std::string before = testsupport::ReadFileBytes(result);
+    Metier_Velmar::CVlmSimulationParameters parameters;
+    parameters.m_inputDataFile = std::make_unique<Metier_Velmar::CVlmDataFile>((dir / "run.velin").string(), &parameters);
+    parameters.m_outputDataFile = std::make_unique<Metier_Velmar::CVlmDataFile>(result, &parameters);
+    SetString(*configuration.m_simpleExporter->m_general->m_idxSource, "1");
+    SetString(*configuration.m_simpleExporter->m_general->m_idxFormat, "1");
+
+    // The target typed as the source: refused, the source intact, the dialog still open.
+    WhenShown([&](CConverterDialog& dialog) {
+        auto& exporter = static_cast<CVlmSimpleExporterDlg&>(dialog);
+        Outils_Controles_HierarchicalGrid::CHGTextEditSession(*exporter.Form().GetTargetRow()).End(false, result);
+        dialog.StartButton()->click();
+        EXPECT_EQ(services.MessageIds(), std::vector<int>{kMsgTargetIsSource});
+        EXPECT_FALSE(exporter.Form().IsRunning());
+        EXPECT_TRUE(dialog.isVisible());
+        dialog.reject();
+    });
+    EXPECT_EQ(RunExportDialog(nullptr, Context(), parameters), IDCANCEL);
+    EXPECT_EQ(testsupport::ReadFileBytes(result), before);
+
+    // Next time the target is named after the source again.
+    PressStart();
+    EXPECT_EQ(RunExportDialog(nullptr, Context(), parameters), IDOK);
+    const std::string kml = testsupport::ReadFileBytes(dir / "run.velout.kml");
+    EXPECT_NE(kml.find("<kml"), std::string::npos) << output.Text();
+    EXPECT_TRUE(NoErrors()) << output.Text();
+    EXPECT_EQ(testsupport::ReadFileBytes(result), before);
+}
+
+} // namespace
