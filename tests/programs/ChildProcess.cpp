@@ -1,6 +1,7 @@
 #include "ChildProcess.h"
 
 #include <cerrno>
+#include <filesystem>
 #include <fstream>
 #include <csignal>
 #include <spawn.h>
@@ -121,22 +122,33 @@ bool CChildProcess::Suspend(std::chrono::milliseconds timeout)
     if (m_pid <= 0)
         return false;
     kill(m_pid, SIGSTOP);
-    const std::string statPath = "/proc/" + std::to_string(m_pid) + "/stat";
+    // Every thread stops on its own: the main thread's state alone says nothing of a worker
+    // still inside a write.
+    const std::filesystem::path tasks = "/proc/" + std::to_string(m_pid) + "/task";
     const auto limit = std::chrono::steady_clock::now() + timeout;
     while (std::chrono::steady_clock::now() < limit)
     {
-        // "pid (name) state ...": the state follows the last parenthesis.
-        std::ifstream stat(statPath);
-        std::string line;
-        std::getline(stat, line);
-        const std::size_t close = line.rfind(')');
-        if (close == std::string::npos || close + 2 >= line.size())
+        bool allStopped = true;
+        std::error_code ec;
+        for (const auto& task : std::filesystem::directory_iterator(tasks, ec))
+        {
+            // "pid (name) state ...": the state follows the last parenthesis.
+            std::ifstream stat(task.path() / "stat");
+            std::string line;
+            std::getline(stat, line);
+            const std::size_t close = line.rfind(')');
+            if (close == std::string::npos || close + 2 >= line.size())
+                continue; // the thread has ended
+            const char state = line[close + 2];
+            if (state == 'Z' || state == 'X')
+                return false;
+            if (state != 'T' && state != 't')
+                allStopped = false;
+        }
+        if (ec)
             return false;
-        const char state = line[close + 2];
-        if (state == 'T')
+        if (allStopped)
             return true;
-        if (state == 'Z' || state == 'X')
-            return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return false;
