@@ -153,8 +153,8 @@ bool ReplaceFileContents(const std::string& path, const std::string& bytes, std:
 
 bool IsRegularFile(const std::string& path)
 {
-    struct stat st{};
-    return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    std::string reason;
+    return ExamineFile(path, reason) == EFileState::regular;
 }
 
 }  // namespace platform

@@ -79,11 +79,7 @@ bool CKlfJobSetup::CheckParameters(const CVlmSimulationParameters& parameters, s
         message = "Too many sensors of one kind: at most 3 GPS, 3 USBL and 2 EM logs";
         return false;
     }
-    auto badRate = [](double rate) { return rate == 0.0 || !std::isfinite(rate); };
-    bool rateRefused = badRate(parameters.m_defaultOutputRate);
-    for (const auto& rate : parameters.m_outputRates)
-        rateRefused = rateRefused || (rate && badRate(rate->m_rate));
-    if (rateRefused) {
+    if (AnyOutputRate(parameters, [](double rate) { return rate == 0.0 || !std::isfinite(rate); })) {
         message = "Output rate must be a finite number other than zero";
         return false;
     }

@@ -36,16 +36,22 @@ bool CheckInsTypeCodes(const CVlmSimulationParameters& parameters, std::string& 
     return true;
 }
 
+bool AnyOutputRate(const CVlmSimulationParameters& parameters, bool (*refused)(double rate))
+{
+    if (refused(parameters.m_defaultOutputRate))
+        return true;
+    for (const auto& rate : parameters.m_outputRates)
+        if (rate && refused(rate->m_rate))
+            return true;
+    return false;
+}
+
 bool CheckPeriodsAndRates(const CVlmSimulationParameters& parameters, std::string& message)
 {
     // A rate under one tick gives an output interval of 0 ticks: no output at all. Said
     // before the rules, which refuse such a rate too with a text about rates not above 0.
     constexpr double kTicksPerSecond = 10000000.0;
-    auto tooShort = [](double rate) { return rate > 0.0 && rate * kTicksPerSecond < 1.0; };
-    bool shortRate = tooShort(parameters.m_defaultOutputRate);
-    for (const auto& rate : parameters.m_outputRates)
-        shortRate = shortRate || (rate && tooShort(rate->m_rate));
-    if (shortRate) {
+    if (AnyOutputRate(parameters, [](double rate) { return rate > 0.0 && rate * kTicksPerSecond < 1.0; })) {
         message = "Output rate must be at least 0.0000001 s";
         return false;
     }

@@ -20,4 +20,7 @@ bool CheckInsTypeCodes(const Metier_Velmar::CVlmSimulationParameters& parameters
 // least one tick long, so that the passes have an output interval.
 bool CheckPeriodsAndRates(const Metier_Velmar::CVlmSimulationParameters& parameters, std::string& message);
 
+// True when `refused` holds for the default output rate or the rate of an output-rate period.
+bool AnyOutputRate(const Metier_Velmar::CVlmSimulationParameters& parameters, bool (*refused)(double rate));
+
 } // namespace Application_Kalfus

@@ -18,6 +18,8 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -210,8 +212,10 @@ TEST(KalfusRefusedCore, RefusedInsTypeAbortsTheJobBeforeTheWriters)
     }
 }
 
-// Breaks the trail of the packet of `channel` dated `ticks`; false when there is none.
-bool BreakPacketTrail(const fs::path& path, Persistance_Kvf_Velin::E_velinChannel slot, std::int64_t ticks)
+// Where each packet of `slot` begins in `bytes` (the content of the file at `path`) and its
+// length, up to the first bytes that are no packet; empty when the file has no such channel.
+std::vector<std::pair<std::size_t, std::uint32_t>> ChannelPackets(const fs::path& path, const std::string& bytes,
+                                                                  Persistance_Kvf_Velin::E_velinChannel slot)
 {
     std::int64_t position = 0;
     std::uint16_t channel = 0;
@@ -220,22 +224,34 @@ bool BreakPacketTrail(const fs::path& path, Persistance_Kvf_Velin::E_velinChanne
         Persistance_Kvf::S_kvfFileHeader header;
         bool unsupported = false;
         if (!file.Open(path.string(), false) || !file.ReadHeader(header, unsupported) || file.GetChannel(slot) == nullptr)
-            return false;
+            return {};
         position = file.GetFirstPacketPosition().GetOffset();
         channel = file.GetChannel(slot)->GetId();
     }
     namespace LE = Persistance_Kvf::LittleEndian;
-    std::string text = testsupport::ReadFileBytes(path);
-    std::vector<std::uint8_t> bytes(text.begin(), text.end());
+    const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
+    std::vector<std::pair<std::size_t, std::uint32_t>> packets;
     for (auto at = static_cast<std::size_t>(position); at + Persistance_Kvf::kPacketOverhead <= bytes.size();) {
-        const std::uint32_t total = LE::GetU32(&bytes[at + 4]);
+        const std::uint32_t total = LE::GetU32(data + at + 4);
         if (total < Persistance_Kvf::kPacketOverhead || at + total > bytes.size())
-            return false;
-        if (LE::GetU16(&bytes[at + 2]) == channel && LE::GetI64(&bytes[at + Persistance_Kvf::S_kvfPacketHead::kSize]) == ticks) {
-            bytes[at + total - Persistance_Kvf::S_kvfPacketTrail::kSize] = 'X'; // the trail's mark
-            return testsupport::WriteFileBytes(path, std::string(bytes.begin(), bytes.end()));
-        }
+            break;
+        if (LE::GetU16(data + at + 2) == channel)
+            packets.emplace_back(at, total);
         at += total;
+    }
+    return packets;
+}
+
+// Breaks the trail of the packet of `channel` dated `ticks`; false when there is none.
+bool BreakPacketTrail(const fs::path& path, Persistance_Kvf_Velin::E_velinChannel slot, std::int64_t ticks)
+{
+    std::string bytes = testsupport::ReadFileBytes(path);
+    for (const auto& [at, total] : ChannelPackets(path, bytes, slot)) {
+        const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
+        if (Persistance_Kvf::LittleEndian::GetI64(data + at + Persistance_Kvf::S_kvfPacketHead::kSize) == ticks) {
+            bytes[at + total - Persistance_Kvf::S_kvfPacketTrail::kSize] = 'X'; // the trail's mark
+            return testsupport::WriteFileBytes(path, bytes);
+        }
     }
     return false;
 }
@@ -260,33 +276,11 @@ TEST(KalfusDamagedInput, BrokenImuPacketFailsTheForwardPass)
     }
 }
 
-// Where the last packet of `channel` begins; 0 when there is none.
+// Where the last packet of `slot` begins; 0 when there is none.
 std::int64_t LastPacketPosition(const fs::path& path, Persistance_Kvf_Velin::E_velinChannel slot)
 {
-    std::int64_t position = 0;
-    std::uint16_t channel = 0;
-    {
-        Persistance_Kvf_Velin::CKvfVelinFileV3 file;
-        Persistance_Kvf::S_kvfFileHeader header;
-        bool unsupported = false;
-        if (!file.Open(path.string(), false) || !file.ReadHeader(header, unsupported) || file.GetChannel(slot) == nullptr)
-            return 0;
-        position = file.GetFirstPacketPosition().GetOffset();
-        channel = file.GetChannel(slot)->GetId();
-    }
-    namespace LE = Persistance_Kvf::LittleEndian;
-    const std::string bytes = testsupport::ReadFileBytes(path);
-    const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
-    std::int64_t last = 0;
-    for (auto at = static_cast<std::size_t>(position); at + Persistance_Kvf::kPacketOverhead <= bytes.size();) {
-        const std::uint32_t total = LE::GetU32(data + at + 4);
-        if (total < Persistance_Kvf::kPacketOverhead || at + total > bytes.size())
-            break;
-        if (LE::GetU16(data + at + 2) == channel)
-            last = static_cast<std::int64_t>(at);
-        at += total;
-    }
-    return last;
+    const auto packets = ChannelPackets(path, testsupport::ReadFileBytes(path), slot);
+    return packets.empty() ? 0 : static_cast<std::int64_t>(packets.back().first);
 }
 
 // A file cut while it was written or copied ends its data; whatever precedes the cut is

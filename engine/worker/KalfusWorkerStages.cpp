@@ -218,8 +218,8 @@ bool CKalfusWorkerThread::RunForwardPass()
             const std::int64_t target = imu->GetPreviousPosition() + static_cast<std::int64_t>(aheadHead.forwardOffset);
             const std::int64_t skipped = imu->GetSkippedBytes();
             aheadValid = imu->ReadNext(ahead, &aheadHead);
-            const bool cutEnd = !aheadValid && linked && job.files->IsCutEnd(target, imu->GetCursor());
-            if ((!aheadValid && linked && !cutEnd) || imu->GetSkippedBytes() != skipped) {
+            const bool brokenLink = !aheadValid && linked && !job.files->IsCutEnd(target, imu->GetCursor());
+            if (brokenLink || imu->GetSkippedBytes() != skipped) {
                 SendMessage(kLevelError,
                             AtSimulationTime("Damaged IMU data in the main input data file, simulation can't continue",
                                              current));

@@ -30,9 +30,7 @@ void CVlmDataFileChannel::Serialize(CArchive& ar) {
 void CVlmDataFile::Serialize(CArchive& ar) {
     const std::int32_t version = SerializeVersion<CVlmObject>(ar, *this, 3, 1);
     // Both made absolute first, so that what is written reads back as the same file.
-    const std::string archivePath = ar.GetFilePath();
-    const std::string archiveFolder =
-        archivePath.empty() ? std::string() : PathRemoveFileSpec(AbsolutePath(archivePath));
+    const std::string archiveFolder = PathRemoveFileSpec(AbsolutePath(ar.GetFilePath()));
     if (ar.IsStoring()) {
         ar.WriteObject(m_owner);
         std::string path = PathIsRelative(m_path) ? AbsolutePath(m_path) : m_path;

@@ -1,8 +1,7 @@
 #include "model/files/PathUtils.h"
 
-#include <unistd.h>
-
-#include <cerrno>
+#include <filesystem>
+#include <system_error>
 #include <vector>
 
 namespace Metier_Velmar {
@@ -164,13 +163,11 @@ std::string AbsolutePath(const std::string& path) {
         return path;
     std::string absolute = path;
     if (path.front() != '/') {
-        std::vector<char> folder(4096);
-        while (::getcwd(folder.data(), folder.size()) == nullptr) {
-            if (errno != ERANGE || folder.size() >= (1u << 20))
-                return path; // no working folder: left as given
-            folder.resize(folder.size() * 2);
-        }
-        absolute = std::string(folder.data()) + "/" + path;
+        std::error_code error;
+        const std::filesystem::path folder = std::filesystem::current_path(error);
+        if (error)
+            return path; // no working folder: left as given
+        absolute = folder.string() + "/" + path;
     }
     CanonicalizePath(absolute);
     return absolute;

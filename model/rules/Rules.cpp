@@ -204,62 +204,49 @@ bool Usable(const CMisalignment* m) { return m == nullptr || Usable({m->m_headin
 bool Usable(const CVlmCurrentModeling* c) { return c == nullptr || Usable({c->m_time, c->m_amplitude}); }
 bool Usable(const CVlmSpeedBias* b) { return b == nullptr || Usable({b->m_x, b->m_y, b->m_z}); }
 
-// The numbers of a sensor itself (its instructions are objects of their own).
-bool SensorUsable(const CVlmSensor& sensor) {
-    if (const auto* s = dynamic_cast<const CVlmSensorDvl*>(&sensor))
-        return Usable(s->m_leverArm.get()) && Usable(s->m_misalignment.get()) && Usable({s->m_scaleFactor}) &&
-               Usable(s->m_currentModel.get()) && Usable(s->m_speedBias.get());
-    if (const auto* s = dynamic_cast<const CVlmSensorOdometer*>(&sensor))
-        return Usable(s->m_leverArm.get()) && Usable(s->m_misalignment.get()) && Usable({s->m_scaleFactor});
-    if (const auto* s = dynamic_cast<const CVlmSensorPlatformOrientation*>(&sensor))
-        return Usable(s->m_insLeverArm.get()) && Usable(s->m_platformLeverArm.get()) &&
-               Usable(s->m_insMisalignment.get()) && Usable(s->m_platformMisalignment.get());
-    if (const auto* s = dynamic_cast<const CVlmSensorGps*>(&sensor))
-        return Usable(s->m_leverArm.get());
-    if (const auto* s = dynamic_cast<const CVlmSensorDepth*>(&sensor))
-        return Usable(s->m_leverArm.get());
-    if (const auto* s = dynamic_cast<const CVlmSensorEMLog*>(&sensor))
-        return Usable(s->m_leverArm.get());
-    if (const auto* s = dynamic_cast<const CVlmSensorLbl*>(&sensor))
-        return Usable(s->m_leverArm.get());
-    if (const auto* s = dynamic_cast<const CVlmSensorUsbl*>(&sensor))
-        return Usable(s->m_leverArm.get());
-    return true;
-}
-
-// The sensor's standard-deviation instructions and threshold whose numbers are not usable.
-std::vector<const CVlmObject*> UnusableInstructions(const CVlmSensor& sensor) {
-    std::vector<const CVlmObject*> found;
-    const auto check = [&](const CVlmObject* object, std::initializer_list<double> values) {
-        if (object != nullptr && !Usable(values))
-            found.push_back(object);
+// The sensor when one of its own numbers is unusable, then each of its standard-deviation
+// instructions and its threshold (objects of their own) whose numbers are.
+void CheckSensor(const CVlmRule& rule, const CVlmSensor& sensor, std::vector<CVlmRuleViolation>& violations) {
+    const auto check = [&](const CVlmObject* object, bool usable) {
+        if (!usable)
+            violations.emplace_back(&rule, object);
     };
     if (const auto* s = dynamic_cast<const CVlmSensorDvl*>(&sensor)) {
+        check(s, Usable(s->m_leverArm.get()) && Usable(s->m_misalignment.get()) && Usable({s->m_scaleFactor}) &&
+                     Usable(s->m_currentModel.get()) && Usable(s->m_speedBias.get()));
         for (const CVlmDvlStdDevInstruction* i : {s->m_bottomTrackInstruction.get(), s->m_waterTrackInstruction.get()})
             if (i != nullptr)
-                check(i, {i->m_x, i->m_y, i->m_z});
-    } else if (const auto* s = dynamic_cast<const CVlmSensorGps*>(&sensor)) {
-        if (const auto* i = s->m_instruction.get())
-            check(i, {i->m_latitude, i->m_longitude, i->m_crossvariance, i->m_altitude});
-        if (const auto* t = s->m_threshold.get())
-            check(t, {t->m_latitude, t->m_longitude, t->m_altitude});
-    } else if (const auto* s = dynamic_cast<const CVlmSensorUsbl*>(&sensor)) {
-        if (const auto* i = s->m_instruction.get())
-            check(i, {i->m_latitude, i->m_longitude, i->m_crossvariance, i->m_altitude});
+                check(i, Usable({i->m_x, i->m_y, i->m_z}));
     } else if (const auto* s = dynamic_cast<const CVlmSensorOdometer*>(&sensor)) {
+        check(s, Usable(s->m_leverArm.get()) && Usable(s->m_misalignment.get()) && Usable({s->m_scaleFactor}));
         if (const auto* i = s->m_instruction.get())
-            check(i, {i->m_x, i->m_y, i->m_z});
+            check(i, Usable({i->m_x, i->m_y, i->m_z}));
+    } else if (const auto* s = dynamic_cast<const CVlmSensorPlatformOrientation*>(&sensor)) {
+        check(s, Usable(s->m_insLeverArm.get()) && Usable(s->m_platformLeverArm.get()) &&
+                     Usable(s->m_insMisalignment.get()) && Usable(s->m_platformMisalignment.get()));
+    } else if (const auto* s = dynamic_cast<const CVlmSensorGps*>(&sensor)) {
+        check(s, Usable(s->m_leverArm.get()));
+        if (const auto* i = s->m_instruction.get())
+            check(i, Usable({i->m_latitude, i->m_longitude, i->m_crossvariance, i->m_altitude}));
+        if (const auto* t = s->m_threshold.get())
+            check(t, Usable({t->m_latitude, t->m_longitude, t->m_altitude}));
+    } else if (const auto* s = dynamic_cast<const CVlmSensorUsbl*>(&sensor)) {
+        check(s, Usable(s->m_leverArm.get()));
+        if (const auto* i = s->m_instruction.get())
+            check(i, Usable({i->m_latitude, i->m_longitude, i->m_crossvariance, i->m_altitude}));
     } else if (const auto* s = dynamic_cast<const CVlmSensorDepth*>(&sensor)) {
+        check(s, Usable(s->m_leverArm.get()));
         if (const auto* i = s->m_instruction.get())
-            check(i, {i->m_value});
+            check(i, Usable({i->m_value}));
     } else if (const auto* s = dynamic_cast<const CVlmSensorEMLog*>(&sensor)) {
+        check(s, Usable(s->m_leverArm.get()));
         if (const auto* i = s->m_instruction.get())
-            check(i, {i->m_value});
+            check(i, Usable({i->m_value}));
     } else if (const auto* s = dynamic_cast<const CVlmSensorLbl*>(&sensor)) {
+        check(s, Usable(s->m_leverArm.get()));
         if (const auto* i = s->m_instruction.get())
-            check(i, {i->m_value});
+            check(i, Usable({i->m_value}));
     }
-    return found;
 }
 
 bool ConfigurationUsable(const CVlmTavixConfiguration& c) {
@@ -286,12 +273,8 @@ bool CVlmRuleUsableValues::Check(std::vector<CVlmRuleViolation>& violations) con
     for (const auto& rate : p.m_outputRates)
         if (!Usable({rate->m_rate}))
             violations.emplace_back(this, rate.get());
-    for (const auto& sensor : p.m_sensors) {
-        if (!SensorUsable(*sensor))
-            violations.emplace_back(this, sensor.get());
-        for (const CVlmObject* instruction : UnusableInstructions(*sensor))
-            violations.emplace_back(this, instruction);
-    }
+    for (const auto& sensor : p.m_sensors)
+        CheckSensor(*this, *sensor, violations);
     if (p.m_insConfiguration && !ConfigurationUsable(*p.m_insConfiguration))
         violations.emplace_back(this, p.m_insConfiguration.get());
     return violations.size() == before;

@@ -230,12 +230,18 @@ TEST(RulesObjects, UnusableValuesNameTheirObject) {
         {"output rate inf", [&](auto& p) { auto* r = p.AddOutputRate(); r->m_rate = inf; return r; }},
         {"GPS lever arm",
          [&](auto& p) { auto* s = AddSensor<CVlmSensorGps>(p); s->m_leverArm->m_y = nan; return s; }},
-        {"GPS threshold", [&](auto& p) { return AddSensor<CVlmSensorGps>(p)->m_threshold.get(); }},
+        {"GPS threshold",
+         [&](auto& p) { auto* t = AddSensor<CVlmSensorGps>(p)->m_threshold.get(); t->m_altitude = nan; return t; }},
         {"DVL scale factor",
          [&](auto& p) { auto* s = AddSensor<CVlmSensorDvl>(p); s->m_scaleFactor = nan; return s; }},
         {"DVL speed bias",
          [&](auto& p) { auto* s = AddSensor<CVlmSensorDvl>(p); s->m_speedBias->m_z = inf; return s; }},
-        {"DVL water track", [&](auto& p) { return AddSensor<CVlmSensorDvl>(p)->m_waterTrackInstruction.get(); }},
+        {"DVL water track",
+         [&](auto& p) {
+             auto* i = AddSensor<CVlmSensorDvl>(p)->m_waterTrackInstruction.get();
+             i->m_x = -inf;
+             return i;
+         }},
         {"odometer misalignment",
          [&](auto& p) { auto* s = AddSensor<CVlmSensorOdometer>(p); s->m_misalignment->m_roll = nan; return s; }},
         {"mount platform lever arm",
@@ -244,8 +250,14 @@ TEST(RulesObjects, UnusableValuesNameTheirObject) {
              s->m_platformLeverArm->m_x = inf;
              return s;
          }},
-        {"depth instruction", [&](auto& p) { return AddSensor<CVlmSensorDepth>(p)->m_instruction.get(); }},
-        {"USBL instruction", [&](auto& p) { return AddSensor<CVlmSensorUsbl>(p)->m_instruction.get(); }},
+        {"depth instruction",
+         [&](auto& p) { auto* i = AddSensor<CVlmSensorDepth>(p)->m_instruction.get(); i->m_value = nan; return i; }},
+        {"USBL instruction",
+         [&](auto& p) {
+             auto* i = AddSensor<CVlmSensorUsbl>(p)->m_instruction.get();
+             i->m_crossvariance = inf;
+             return i;
+         }},
         {"INS user misalignment",
          [&](auto& p) {
              p.m_insConfiguration->m_userMisalignment->m_pitch = nan;
@@ -262,15 +274,6 @@ TEST(RulesObjects, UnusableValuesNameTheirObject) {
         auto p = ValidParameters();
         AddSensor<CVlmSensorEMLog>(*p, NewChannel(*p)); // a sensor with usable values
         const CVlmObject* object = c.change(*p);
-        // Instructions and thresholds made unusable after they were added.
-        if (auto* threshold = dynamic_cast<CVlmGpsStdDevThreshold*>(const_cast<CVlmObject*>(object)))
-            threshold->m_altitude = nan;
-        else if (auto* dvl = dynamic_cast<CVlmDvlStdDevInstruction*>(const_cast<CVlmObject*>(object)))
-            dvl->m_x = -inf;
-        else if (auto* depth = dynamic_cast<CVlmDepthStdDevInstruction*>(const_cast<CVlmObject*>(object)))
-            depth->m_value = nan;
-        else if (auto* usbl = dynamic_cast<CVlmUsblStdDevInstruction*>(const_cast<CVlmObject*>(object)))
-            usbl->m_crossvariance = inf;
         std::vector<CVlmRuleViolation> violations;
         EXPECT_FALSE(p->Validate(violations));
         std::vector<const CVlmObject*> named;
