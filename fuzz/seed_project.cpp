@@ -7,20 +7,12 @@
 #include "testsupport/mission/SampleMission.h"
 
 #include <cstdio>
-#include <fstream>
 #include <string>
 
 namespace {
 
 // The path the fuzz target gives the bytes it reads.
 constexpr const char* kFuzzPath = "/tmp/mission/mission.vlprj";
-
-bool Save(const std::string& path, const std::string& bytes)
-{
-    std::ofstream out(path, std::ios::binary);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    return static_cast<bool>(out.flush());
-}
 
 // A short sample mission and its project, as `SampleMission make --graphs` writes it.
 bool SampleProject(const std::filesystem::path& folder, std::string& bytes)
@@ -60,13 +52,16 @@ int main(int argc, char** argv)
 {
     if (argc != 2)
         return 2;
-    const std::string out = argv[1];
+    const std::filesystem::path out = argv[1];
     testsupport::TempDir work;
     std::string sample;
-    bool ok = SampleProject(work / "sample", sample) && Save(out + "/sample.vlprj", sample);
+    bool ok = SampleProject(work / "sample", sample) && testsupport::WriteFileBytes(out / "sample.vlprj", sample);
     const testsupport::SProjectFiles files = testsupport::WriteProjectFiles(work / "full");
     const auto full = files.input.empty() ? nullptr : testsupport::MakeFullProject(files);
-    ok = full != nullptr && Save(out + "/full.vlprj", Metier_Velmar::StoreProject(*full, kFuzzPath)) && ok;
-    ok = Save(out + "/empty.vlprj", Metier_Velmar::StoreProject(Metier_Velmar::CVlmProject(), kFuzzPath)) && ok;
+    ok = full != nullptr &&
+         testsupport::WriteFileBytes(out / "full.vlprj", Metier_Velmar::StoreProject(*full, kFuzzPath)) && ok;
+    ok = testsupport::WriteFileBytes(out / "empty.vlprj",
+                                     Metier_Velmar::StoreProject(Metier_Velmar::CVlmProject(), kFuzzPath)) &&
+         ok;
     return ok ? 0 : 1;
 }
