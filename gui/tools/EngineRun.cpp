@@ -17,6 +17,7 @@
 #include "model/rules/Rule.h"
 #include "model/sensors/Sensor.h"
 #include "platform/File.h"
+#include "platform/FileContents.h"
 #include "platform/FileLock.h"
 #include "platform/TempFile.h"
 
@@ -26,7 +27,6 @@
 #include <filesystem>
 #include <utility>
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -49,15 +49,10 @@ std::string Text(int id, const std::vector<std::string>& arguments)
 // Empty when the engine can open the file for reading, else why not.
 std::string UnreadableReason(const std::string& path)
 {
-    if (path.empty())
-        return std::strerror(ENOENT);
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
-        return std::strerror(errno);
-    struct stat status {};
-    const bool regular = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
-    ::close(fd);
-    return regular ? std::string() : "not a regular file";
+    std::string reason;
+    if (platform::ExamineFile(path, reason) == platform::EFileState::regular && ::access(path.c_str(), R_OK) != 0)
+        reason = std::strerror(errno);
+    return reason;
 }
 
 // A result the engine wrote: a file that holds something.
@@ -164,6 +159,10 @@ bool CEngineRun::WriteParameters(const Metier_Velmar::CVlmSimulationParameters& 
     }
     std::string error;
     if (!Metier_Velmar::WriteParametersFile(parameters, path, error)) {
+        // A name made for this run leaves no empty file behind.
+        std::error_code ignored;
+        if (settings.useTempFileName)
+            std::filesystem::remove(path, ignored);
         m_services.ShowMessage(kMsgParameterFileWrite, MessageIcon::Warning, MessageButtons::Ok, {error});
         return false;
     }
@@ -209,13 +208,8 @@ bool CEngineRun::Start(IEngineRunFrame* frame, const SEngineRunSettings& setting
         return false;
     }
     std::string parametersFile;
-    if (!WriteParameters(*parameters, settings, parametersFile)) {
-        // A name made for this run leaves no empty file behind.
-        std::error_code ignored;
-        if (settings.useTempFileName && !parametersFile.empty())
-            std::filesystem::remove(parametersFile, ignored);
+    if (!WriteParameters(*parameters, settings, parametersFile))
         return false;
-    }
 
     std::error_code ignored;
     // The program is checked before the previous result is given up.

@@ -183,11 +183,8 @@ bool CVlmApp::SaveConfiguration(bool atExit)
 {
     if (!m_configuration)
         return true;
-    // The processing view stores its column width into the configuration before it is
-    // saved; at exit it lets the configuration go.
-    if (m_frame && atExit)
-        m_frame->StoreViewSettings();
-    else if (m_frame)
+    // The processing view stores its column width into the configuration before it is saved.
+    if (m_frame)
         m_frame->WriteViewSettings();
     if (m_store.Save(*m_configuration).empty()) {
         m_configurationSaveFailed = false;
@@ -203,6 +200,9 @@ bool CVlmApp::SaveConfiguration(bool atExit)
 int CVlmApp::ExitInstance(int result)
 {
     if (m_configuration) {
+        // The processing view writes its column width and lets the configuration go.
+        if (m_frame)
+            m_frame->StoreViewSettings();
         SaveConfiguration(true);
         m_configuration.reset();
     }

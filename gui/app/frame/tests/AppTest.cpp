@@ -76,6 +76,7 @@ std::string Printed(double value)
 
 using apptest::AppTest;
 using apptest::OnModal;
+using apptest::PumpUntil;
 
 } // namespace
 
@@ -705,9 +706,8 @@ TEST_F(AppTest, ARelativeCommandLineFileProcessesAndSavesAsItsAbsolutePath)
 
     app.GetMainFrame()->GetProcessingView()->GetButton()->click();
     ASSERT_TRUE(document.IsSimulationRunning()) << testing::PrintToString(services.MessageIds());
-    ASSERT_TRUE(faketest::WaitFor(
+    ASSERT_TRUE(PumpUntil(
         [&] {
-            QCoreApplication::processEvents();
             return !document.IsSimulationRunning() && OutputText(app).find("Simulation completed") != std::string::npos;
         },
         std::chrono::minutes(2)))
@@ -770,8 +770,9 @@ TEST_F(AppTest, CommandLineFilesAndIgnoredArguments)
         const std::string output = OutputText(app);
         for (const std::string& argument : c.ignoredArguments)
             EXPECT_NE(output.find(ignored + argument), std::string::npos) << output;
-        if (c.ignoredArguments.empty())
+        if (c.ignoredArguments.empty()) {
             EXPECT_EQ(output.find(ignored), std::string::npos) << output;
+        }
         app.OnAppExit();
         app.ExitInstance(0);
     }

@@ -10,7 +10,6 @@
 #include "gui/viewing/DataModel.h"
 #include "testsupport/gui/qt/QtTestMain.h"
 
-#include <QCoreApplication>
 #include <QPushButton>
 
 #include <csignal>
@@ -24,15 +23,10 @@ using namespace Outils_Application;
 
 namespace {
 
-bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = std::chrono::minutes(2))
-{
-    return faketest::WaitFor(
-        [&] {
-            QCoreApplication::processEvents();
-            return done();
-        },
-        timeout);
-}
+using apptest::PumpUntil;
+
+// A run of the engine over the whole mission.
+constexpr std::chrono::minutes kRunTimeout(2);
 
 // The state letter and parent of a process ("R", "T", "Z"...), from /proc.
 bool ProcessState(pid_t pid, char& state, pid_t& parent, std::string& name)
@@ -92,7 +86,8 @@ public:
 
         // The previous result, from a run that completed.
         ASSERT_TRUE(document->StartSimulation()) << testing::PrintToString(services.MessageIds());
-        ASSERT_TRUE(PumpUntil([&] { return !document->IsSimulationRunning() && ResultPresent(); })) << Output();
+        ASSERT_TRUE(PumpUntil([&] { return !document->IsSimulationRunning() && ResultPresent(); }, kRunTimeout))
+            << Output();
         ASSERT_NE(Output().find("Simulation completed"), std::string::npos) << Output();
         previous = testsupport::ReadFileBytes(mission.output);
         ASSERT_GT(previous.size(), 1000u);
@@ -126,10 +121,10 @@ public:
     // The run has ended with the previous result back in place, seen by the views.
     void ExpectPreviousResultKept()
     {
-        ASSERT_TRUE(PumpUntil([&] { return !document->IsSimulationRunning(); })) << Output();
+        ASSERT_TRUE(PumpUntil([&] { return !document->IsSimulationRunning(); }, kRunTimeout)) << Output();
         EXPECT_EQ(testsupport::ReadFileBytes(mission.output), previous);
         EXPECT_EQ(ResultFiles(), std::vector<std::string>{"mission.velout"});
-        EXPECT_TRUE(PumpUntil([&] { return ResultPresent(); }, std::chrono::seconds(30)));
+        EXPECT_TRUE(PumpUntil([&] { return ResultPresent(); }));
     }
 
     testsupport::mission::MissionResult mission;
@@ -170,7 +165,7 @@ TEST_F(PreviousResult, AKilledEngineLeavesThePreviousResultAndNoIntermediateFile
     ASSERT_TRUE(document->StartSimulation());
     // Caught in its forward pass, stopped there, then killed.
     const auto forward = mission.output.parent_path() / "mission_FW.velout";
-    ASSERT_TRUE(PumpUntil([&] { return std::filesystem::exists(forward); }));
+    ASSERT_TRUE(PumpUntil([&] { return std::filesystem::exists(forward); }, kRunTimeout));
     const pid_t engine = EngineChild();
     ASSERT_GT(engine, 0);
     ASSERT_EQ(::kill(engine, SIGSTOP), 0);

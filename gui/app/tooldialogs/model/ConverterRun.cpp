@@ -136,9 +136,10 @@ void CConverterRun::OnProgressPosted(float percent)
 
 void CConverterRun::OnMessagePosted(const SConverterMessage& message)
 {
+    const std::string line = FormatOutputLine(message.level, message.text);
     if (message.level == 2)
-        m_lastError = FormatOutputLine(message.level, message.text);
-    Output(FormatOutputLine(message.level, message.text));
+        m_lastError = line;
+    Output(line);
 }
 
 } // namespace Application_Velmar
