@@ -1,6 +1,7 @@
 #include "gui/app/actions/GraphActions.h"
 
 #include "gui/app/actions/ActionMessages.h"
+#include "gui/app/actions/SameValues.h"
 #include "gui/viewing/graphs/Vlm1DGraphEnum.h"
 #include "gui/viewing/graphs/Vlm1DGraphMeasure.h"
 #include "gui/viewing/graphs/Vlm1DSettings.h"
@@ -128,11 +129,10 @@ bool CVlmActAdd1DCurve::Execute() {
 bool CVlmActChange1DCurve::Execute() {
     if (SettingsOf(GetProject()) == nullptr || m_curve == nullptr)
         return false;
-    if (m_curve->m_title == m_name && m_curve->m_color == m_colour)
-        return true;
-    m_curve->m_title = m_name;
-    m_curve->m_color = m_colour;
-    Changed(kHint1DCurveChanged, m_curve);
+    bool changed = Assign(m_curve->m_title, m_name);
+    changed |= Assign(m_curve->m_color, m_colour);
+    if (changed)
+        Changed(kHint1DCurveChanged, m_curve);
     return true;
 }
 
