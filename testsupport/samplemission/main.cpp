@@ -1,5 +1,6 @@
 // Test tool: writes the simulated sample mission and summarises output packet files.
 
+#include "gui/app/actions/GraphActions.h"
 #include "gui/app/core/ChannelLabels.h"
 #include "gui/app/model/Project.h"
 #include "gui/app/model/ProjectFile.h"
@@ -77,35 +78,29 @@ void AddStandardDeviationGraph(Metier_Velmar::CVlmProject& project)
         graph->AddCurve(*east);
 }
 
-// Curves and enum graphs titled as the program titles what is dropped on the graph view: the
-// layer by its display label.
+// Curves and enum graphs titled as the program's actions title what is dropped on the graph
+// view: by the same rule, the layer by its display label.
 void TitleAsTheProgram(Metier_Velmar::CVlmProject& project)
 {
     Application_Velmar::CVlmChannelLabels labels;
     labels.Fill();
-    const auto* model = project.GetDataModel();
-    const auto title = [&](Metier_Velmar::CVlmDataFile* file, std::uint16_t channel, const std::string& field,
-                           std::string& text) {
-        const Metier_Velmar_DataModel::CVlmDataLayer* layer = model->FindLayer(file, channel);
-        if (layer == nullptr)
-            return;
-        std::string layerName = layer->m_name;
-        labels.TranslateChannelLabel(layer->m_name, layerName);
-        text = layerName + " - " + field;
+    const auto translate = [&labels](const std::string& channelName, std::string& label) {
+        return labels.TranslateChannelLabel(channelName, label);
     };
+    const auto* model = project.GetDataModel();
     for (const auto& graph : project.Get1DSettings()->m_graphs) {
         if (auto* measure = dynamic_cast<Metier_Velmar_Graphics::CVlm1DGraphMeasure*>(graph.get())) {
             for (const auto& curve : measure->m_curves) {
                 const auto* layer = model->FindLayer(curve->m_dataFile, curve->m_channelId);
                 const auto* definition = layer != nullptr ? layer->FindMeasureDef(curve->m_fieldIndex) : nullptr;
                 if (definition != nullptr)
-                    title(curve->m_dataFile, curve->m_channelId, definition->m_name, curve->m_title);
+                    curve->m_title = Application_Velmar_Action::GraphRowTitle(translate, project, *layer, definition->m_name);
             }
         } else if (auto* enumGraph = dynamic_cast<Metier_Velmar_Graphics::CVlm1DGraphEnum*>(graph.get())) {
             const auto* layer = model->FindLayer(enumGraph->m_dataFile, enumGraph->m_channelId);
             const auto* definition = layer != nullptr ? layer->FindEnumDef(enumGraph->m_fieldIndex) : nullptr;
             if (definition != nullptr)
-                title(enumGraph->m_dataFile, enumGraph->m_channelId, definition->m_name, enumGraph->m_enumTitle);
+                enumGraph->m_title = Application_Velmar_Action::GraphRowTitle(translate, project, *layer, definition->m_name);
         }
     }
 }

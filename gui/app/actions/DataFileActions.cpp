@@ -2,6 +2,7 @@
 
 #include "common/kvf/velin/KvfVelinFileV3.h"
 #include "gui/app/actions/ActionMessages.h"
+#include "gui/app/actions/SameValues.h"
 #include "gui/core/StringTable.h"
 #include "model/files/PathUtils.h"
 #include "platform/FileContents.h"
@@ -140,10 +141,8 @@ bool CVlmActChangeDataFileTimeOffset::Execute() {
         return false;
     if (!project->HoldsDataFile(m_dataFile))
         return false; // the main input and output files keep their offset
-    if (m_dataFile->m_timeOffset == m_timeOffset)
-        return true;
-    m_dataFile->m_timeOffset = m_timeOffset;
-    Changed(Application_Velmar::kHintDataFileTimeOffsetChanged, m_dataFile);
+    if (Assign(m_dataFile->m_timeOffset, m_timeOffset))
+        Changed(Application_Velmar::kHintDataFileTimeOffsetChanged, m_dataFile);
     return true;
 }
 

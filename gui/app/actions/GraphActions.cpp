@@ -1,6 +1,7 @@
 #include "gui/app/actions/GraphActions.h"
 
 #include "gui/app/actions/ActionMessages.h"
+#include "gui/app/actions/SameValues.h"
 #include "gui/viewing/graphs/Vlm1DGraphEnum.h"
 #include "gui/viewing/graphs/Vlm1DGraphMeasure.h"
 #include "gui/viewing/graphs/Vlm1DSettings.h"
@@ -34,17 +35,13 @@ const CVlmDataLayer* LayerOf(const CVlmProject& project, CVlmDataFile* dataFile,
     return model != nullptr ? model->FindLayer(dataFile, channelId) : nullptr;
 }
 
-// "layer - field", with the data file's name in parentheses for a file other than the main
-// input and output files; the layer's name through the channel-label table.
+// The title rule with the layer's name through the document's channel-label table.
 std::string RuleTitle(const CVlmDocument& document, const CVlmProject& project, const CVlmDataLayer& layer,
                       const std::string& fieldName) {
-    std::string layerName = layer.m_name;
-    document.TranslateChannelLabel(layer.m_name, layerName);
-    std::string title = layerName + " - " + fieldName;
-    const Metier_Velmar::CVlmSimulationParameters& parameters = *project.GetParameters();
-    if (layer.m_dataFile != parameters.m_inputDataFile.get() && layer.m_dataFile != parameters.m_outputDataFile.get())
-        title += " (" + Metier_Velmar::PathFindFileName(layer.m_dataFile != nullptr ? layer.m_dataFile->m_path : "") + ")";
-    return title;
+    const auto translate = [&document](const std::string& channelName, std::string& label) {
+        return document.TranslateChannelLabel(channelName, label);
+    };
+    return GraphRowTitle(translate, project, layer, fieldName);
 }
 
 // Titles a curve by the rule; the title stays when the layer or its definition is missing.
@@ -75,6 +72,17 @@ bool Holds(const CVlm1DSettings& settings, const CVlm1DGraph* graph) {
 }
 
 } // namespace
+
+std::string GraphRowTitle(const std::function<bool(const std::string& channelName, std::string& label)>& translate,
+                          const CVlmProject& project, const CVlmDataLayer& layer, const std::string& fieldName) {
+    std::string layerName = layer.m_name;
+    translate(layer.m_name, layerName);
+    std::string title = layerName + " - " + fieldName;
+    const Metier_Velmar::CVlmSimulationParameters& parameters = *project.GetParameters();
+    if (layer.m_dataFile != parameters.m_inputDataFile.get() && layer.m_dataFile != parameters.m_outputDataFile.get())
+        title += " (" + Metier_Velmar::PathFindFileName(layer.m_dataFile != nullptr ? layer.m_dataFile->m_path : "") + ")";
+    return title;
+}
 
 bool CVlmActAdd1DGraphMeasure::Execute() {
     CVlmProject* project = GetProject();
@@ -128,11 +136,10 @@ bool CVlmActAdd1DCurve::Execute() {
 bool CVlmActChange1DCurve::Execute() {
     if (SettingsOf(GetProject()) == nullptr || m_curve == nullptr)
         return false;
-    if (m_curve->m_title == m_name && m_curve->m_color == m_colour)
-        return true;
-    m_curve->m_title = m_name;
-    m_curve->m_color = m_colour;
-    Changed(kHint1DCurveChanged, m_curve);
+    bool changed = Assign(m_curve->m_title, m_name);
+    changed |= Assign(m_curve->m_color, m_colour);
+    if (changed)
+        Changed(kHint1DCurveChanged, m_curve);
     return true;
 }
 

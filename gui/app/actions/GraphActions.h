@@ -3,6 +3,7 @@
 #include "gui/app/actions/VlmUserAction.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace Metier_Velmar_Graphics {
@@ -11,6 +12,10 @@ class CVlm1DGraph;
 class CVlm1DGraphMeasure;
 } // namespace Metier_Velmar_Graphics
 
+namespace Metier_Velmar_DataModel {
+class CVlmDataLayer;
+} // namespace Metier_Velmar_DataModel
+
 namespace Application_Velmar_Action {
 
 using Application_Velmar::CVlmDocument;
@@ -18,6 +23,14 @@ using Application_Velmar::CVlmUserAction;
 using Metier_Velmar_Graphics::CVlm1DCurve;
 using Metier_Velmar_Graphics::CVlm1DGraph;
 using Metier_Velmar_Graphics::CVlm1DGraphMeasure;
+
+// The title the actions below give a curve or an enum graph showing `fieldName` of `layer`:
+// "layer - field", the layer's name through `translate` (a channel-label lookup; false keeps
+// the name), with the data file's name in parentheses for a file other than the main input
+// and output files.
+std::string GraphRowTitle(const std::function<bool(const std::string& channelName, std::string& label)>& translate,
+                          const Metier_Velmar::CVlmProject& project, const Metier_Velmar_DataModel::CVlmDataLayer& layer,
+                          const std::string& fieldName);
 
 // Actions on the graph view's stack of graphs. Each refuses silently without the project's
 // graph settings.

@@ -1,6 +1,7 @@
 #include "gui/app/actions/PeriodActions.h"
 
 #include "gui/app/actions/ActionMessages.h"
+#include "gui/app/actions/SameValues.h"
 
 namespace Application_Velmar_Action {
 
@@ -52,36 +53,27 @@ bool CVlmActAddAltitudeMode::Execute() {
 bool CVlmActChangeZupt::Execute() {
     if (GetProject() == nullptr || m_zupt == nullptr)
         return false;
-    if (m_zupt->m_mode == m_mode && m_zupt->m_begin == m_begin && m_zupt->m_end == m_end)
-        return true;
-    m_zupt->m_mode = m_mode;
-    m_zupt->m_begin = m_begin;
-    m_zupt->m_end = m_end;
-    Changed(kHintZuptChanged, m_zupt);
+    if (AssignPeriod(*m_zupt, m_mode, m_begin, m_end))
+        Changed(kHintZuptChanged, m_zupt);
     return true;
 }
 
 bool CVlmActChangeOutputRate::Execute() {
     if (GetProject() == nullptr || m_outputRate == nullptr)
         return false;
-    if (m_outputRate->m_rate == m_rate && m_outputRate->m_begin == m_begin && m_outputRate->m_end == m_end)
-        return true;
-    m_outputRate->m_rate = m_rate;
-    m_outputRate->m_begin = m_begin;
-    m_outputRate->m_end = m_end;
-    Changed(kHintOutputRateChanged, m_outputRate);
+    bool changed = Assign(m_outputRate->m_rate, m_rate);
+    changed |= Assign(m_outputRate->m_begin, m_begin);
+    changed |= Assign(m_outputRate->m_end, m_end);
+    if (changed)
+        Changed(kHintOutputRateChanged, m_outputRate);
     return true;
 }
 
 bool CVlmActChangeAltitudeMode::Execute() {
     if (GetProject() == nullptr || m_altitudeMode == nullptr)
         return false;
-    if (m_altitudeMode->m_mode == m_mode && m_altitudeMode->m_begin == m_begin && m_altitudeMode->m_end == m_end)
-        return true;
-    m_altitudeMode->m_mode = m_mode;
-    m_altitudeMode->m_begin = m_begin;
-    m_altitudeMode->m_end = m_end;
-    Changed(kHintAltitudeModeChanged, m_altitudeMode);
+    if (AssignPeriod(*m_altitudeMode, m_mode, m_begin, m_end))
+        Changed(kHintAltitudeModeChanged, m_altitudeMode);
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "gui/app/actions/RejectionActions.h"
 
 #include "gui/app/actions/ActionMessages.h"
+#include "gui/app/actions/SameValues.h"
 #include "model/sensors/Sensor.h"
 
 namespace Application_Velmar_Action {
@@ -49,12 +50,8 @@ bool CVlmActAddRejectionInstruction::Execute() {
 bool CVlmActChangeRejectionInstruction::Execute() {
     if (GetProject() == nullptr || m_instruction == nullptr)
         return false;
-    if (m_instruction->m_mode == m_mode && m_instruction->m_begin == m_begin && m_instruction->m_end == m_end)
-        return true;
-    m_instruction->m_mode = m_mode;
-    m_instruction->m_begin = m_begin;
-    m_instruction->m_end = m_end;
-    Changed(kHintRejectionInstructionChanged, m_instruction);
+    if (AssignPeriod(*m_instruction, m_mode, m_begin, m_end))
+        Changed(kHintRejectionInstructionChanged, m_instruction);
     return true;
 }
 

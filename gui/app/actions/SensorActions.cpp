@@ -65,10 +65,8 @@ bool CVlmActAddSensor::Execute() {
     bool CVlmActChangeSensor##Kind::Execute() {                                                    \
         if (GetProject() == nullptr || m_sensor == nullptr)                                        \
             return false;                                                                          \
-        if (Same(*m_sensor->m_leverArm, m_leverArm))                                               \
-            return true;                                                                           \
-        *m_sensor->m_leverArm = m_leverArm;                                                        \
-        Changed(kHintSensorChanged, m_sensor);                                                     \
+        if (Assign(*m_sensor->m_leverArm, m_leverArm))                                             \
+            Changed(kHintSensorChanged, m_sensor);                                                 \
         return true;                                                                               \
     }
 
@@ -82,88 +80,72 @@ VLM_CHANGE_LEVER_ARM_EXECUTE(Usbl)
 bool CVlmActChangeSensorDvl::Execute() {
     if (GetProject() == nullptr || m_sensor == nullptr)
         return false;
-    if (Same(*m_sensor->m_leverArm, m_leverArm) && Same(*m_sensor->m_misalignment, m_misalignment) &&
-        m_sensor->m_scaleFactor == m_scaleFactor && m_sensor->m_currentModel->m_amplitude == m_currentAmplitude &&
-        m_sensor->m_currentModel->m_time == m_currentTime && Same(*m_sensor->m_speedBias, m_speedBias))
-        return true;
-    *m_sensor->m_leverArm = m_leverArm;
-    *m_sensor->m_misalignment = m_misalignment;
-    m_sensor->m_scaleFactor = m_scaleFactor;
-    m_sensor->m_currentModel->m_amplitude = m_currentAmplitude;
-    m_sensor->m_currentModel->m_time = m_currentTime;
-    *m_sensor->m_speedBias = m_speedBias;
-    Changed(kHintSensorChanged, m_sensor);
+    bool changed = Assign(*m_sensor->m_leverArm, m_leverArm);
+    changed |= Assign(*m_sensor->m_misalignment, m_misalignment);
+    changed |= Assign(m_sensor->m_scaleFactor, m_scaleFactor);
+    changed |= Assign(m_sensor->m_currentModel->m_amplitude, m_currentAmplitude);
+    changed |= Assign(m_sensor->m_currentModel->m_time, m_currentTime);
+    changed |= Assign(*m_sensor->m_speedBias, m_speedBias);
+    if (changed)
+        Changed(kHintSensorChanged, m_sensor);
     return true;
 }
 
 bool CVlmActChangeSensorOdometer::Execute() {
     if (GetProject() == nullptr || m_sensor == nullptr)
         return false;
-    if (Same(*m_sensor->m_leverArm, m_leverArm) && Same(*m_sensor->m_misalignment, m_misalignment) &&
-        m_sensor->m_scaleFactor == m_scaleFactor)
-        return true;
-    *m_sensor->m_leverArm = m_leverArm;
-    *m_sensor->m_misalignment = m_misalignment;
-    m_sensor->m_scaleFactor = m_scaleFactor;
-    Changed(kHintSensorChanged, m_sensor);
+    bool changed = Assign(*m_sensor->m_leverArm, m_leverArm);
+    changed |= Assign(*m_sensor->m_misalignment, m_misalignment);
+    changed |= Assign(m_sensor->m_scaleFactor, m_scaleFactor);
+    if (changed)
+        Changed(kHintSensorChanged, m_sensor);
     return true;
 }
 
 bool CVlmActChangeSensorPlatformOrientation::Execute() {
     if (GetProject() == nullptr || m_sensor == nullptr)
         return false;
-    if (Same(*m_sensor->m_insLeverArm, m_insLeverArm) && Same(*m_sensor->m_insMisalignment, m_insMisalignment) &&
-        Same(*m_sensor->m_platformLeverArm, m_platformLeverArm) &&
-        Same(*m_sensor->m_platformMisalignment, m_platformMisalignment))
-        return true;
-    *m_sensor->m_insLeverArm = m_insLeverArm;
-    *m_sensor->m_insMisalignment = m_insMisalignment;
-    *m_sensor->m_platformLeverArm = m_platformLeverArm;
-    *m_sensor->m_platformMisalignment = m_platformMisalignment;
-    Changed(kHintSensorChanged, m_sensor);
+    bool changed = Assign(*m_sensor->m_insLeverArm, m_insLeverArm);
+    changed |= Assign(*m_sensor->m_insMisalignment, m_insMisalignment);
+    changed |= Assign(*m_sensor->m_platformLeverArm, m_platformLeverArm);
+    changed |= Assign(*m_sensor->m_platformMisalignment, m_platformMisalignment);
+    if (changed)
+        Changed(kHintSensorChanged, m_sensor);
     return true;
 }
 
 bool CVlmActChangeSensorEventMarker::Execute() {
     if (GetProject() == nullptr || m_sensor == nullptr)
         return false;
-    if (m_sensor->m_eventId == m_eventId)
-        return true;
-    m_sensor->m_eventId = m_eventId;
-    Changed(kHintSensorChanged, m_sensor);
+    if (Assign(m_sensor->m_eventId, m_eventId))
+        Changed(kHintSensorChanged, m_sensor);
     return true;
 }
 
 bool CVlmActChangeGpsStdDevThreshold::Execute() {
     if (GetProject() == nullptr || m_threshold == nullptr)
         return false;
-    if (m_threshold->m_latitude == m_latitude && m_threshold->m_longitude == m_longitude &&
-        m_threshold->m_altitude == m_altitude)
-        return true;
-    m_threshold->m_latitude = m_latitude;
-    m_threshold->m_longitude = m_longitude;
-    m_threshold->m_altitude = m_altitude;
-    Changed(kHintSensorChanged, m_threshold);
+    bool changed = Assign(m_threshold->m_latitude, m_latitude);
+    changed |= Assign(m_threshold->m_longitude, m_longitude);
+    changed |= Assign(m_threshold->m_altitude, m_altitude);
+    if (changed)
+        Changed(kHintSensorChanged, m_threshold);
     return true;
 }
 
 bool CVlmActChangeSensorTimeOffset::Execute() {
     if (GetProject() == nullptr || m_sensor == nullptr)
         return false;
-    if (m_sensor->m_timeOffset == m_timeOffset)
-        return true;
-    m_sensor->m_timeOffset = m_timeOffset;
-    Changed(kHintSensorTimeOffsetChanged, m_sensor);
+    if (Assign(m_sensor->m_timeOffset, m_timeOffset))
+        Changed(kHintSensorTimeOffsetChanged, m_sensor);
     return true;
 }
 
 bool CVlmActChangeSensorSynchronizedOutput::Execute() {
     if (GetProject() == nullptr || m_sensor == nullptr)
         return false;
-    if (m_sensor->m_synchronizedOutput == m_synchronizedOutput)
-        return true;
-    m_sensor->m_synchronizedOutput = m_synchronizedOutput;
-    Changed(kHintSensorSynchronizedOutputChanged, m_sensor);
+    if (Assign(m_sensor->m_synchronizedOutput, m_synchronizedOutput))
+        Changed(kHintSensorSynchronizedOutputChanged, m_sensor);
     return true;
 }
 

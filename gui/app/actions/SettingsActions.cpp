@@ -14,21 +14,16 @@ bool CVlmActChangeSimulationParameters::Execute() {
     if (project == nullptr)
         return false;
     Metier_Velmar::CVlmSimulationParameters& parameters = *project->GetParameters();
-    if (parameters.m_processingMode == m_algorithm && parameters.m_heaveAlgorithm == m_heaveAlgorithm &&
-        parameters.m_seaState == m_seaState && parameters.m_simulationBegin == m_simulationBegin &&
-        parameters.m_simulationEnd == m_simulationEnd && parameters.m_defaultOutputRate == m_defaultOutputRate &&
-        parameters.m_gpsAltitudeReference == m_gpsAltitudeReference &&
-        Same(parameters.m_referencePosition, m_referencePosition))
-        return true;
-    parameters.m_processingMode = m_algorithm;
-    parameters.m_heaveAlgorithm = m_heaveAlgorithm;
-    parameters.m_seaState = m_seaState;
-    parameters.m_simulationBegin = m_simulationBegin;
-    parameters.m_simulationEnd = m_simulationEnd;
-    parameters.m_defaultOutputRate = m_defaultOutputRate;
-    parameters.m_gpsAltitudeReference = m_gpsAltitudeReference;
-    parameters.m_referencePosition = m_referencePosition;
-    Changed(kHintSimulationParametersChanged, nullptr);
+    bool changed = Assign(parameters.m_processingMode, m_algorithm);
+    changed |= Assign(parameters.m_heaveAlgorithm, m_heaveAlgorithm);
+    changed |= Assign(parameters.m_seaState, m_seaState);
+    changed |= Assign(parameters.m_simulationBegin, m_simulationBegin);
+    changed |= Assign(parameters.m_simulationEnd, m_simulationEnd);
+    changed |= Assign(parameters.m_defaultOutputRate, m_defaultOutputRate);
+    changed |= Assign(parameters.m_gpsAltitudeReference, m_gpsAltitudeReference);
+    changed |= Assign(parameters.m_referencePosition, m_referencePosition);
+    if (changed)
+        Changed(kHintSimulationParametersChanged, nullptr);
     return true;
 }
 
@@ -37,26 +32,17 @@ bool CVlmActChangeTavixConfiguration::Execute() {
     if (project == nullptr)
         return false;
     Metier_Velmar::CVlmTavixConfiguration& configuration = *project->GetParameters()->m_insConfiguration;
-    if (Same(*configuration.m_factoryMisalignment, m_factoryMisalignment) &&
-        configuration.m_roughMisalignment == m_roughMisalignment &&
-        Same(*configuration.m_fineMisalignment, m_fineMisalignment) &&
-        Same(*configuration.m_userMisalignment, m_userMisalignment) &&
-        Same(*configuration.m_primaryLeverArm, m_primaryLeverArm) &&
-        Same(*configuration.m_secondaryLeverArmA, m_secondaryLeverArmA) &&
-        Same(*configuration.m_secondaryLeverArmB, m_secondaryLeverArmB) &&
-        Same(*configuration.m_secondaryLeverArmC, m_secondaryLeverArmC) &&
-        Same(*configuration.m_gravityCentreLeverArm, m_gravityCentreLeverArm))
-        return true;
-    *configuration.m_factoryMisalignment = m_factoryMisalignment;
-    configuration.m_roughMisalignment = m_roughMisalignment;
-    *configuration.m_fineMisalignment = m_fineMisalignment;
-    *configuration.m_userMisalignment = m_userMisalignment;
-    *configuration.m_primaryLeverArm = m_primaryLeverArm;
-    *configuration.m_secondaryLeverArmA = m_secondaryLeverArmA;
-    *configuration.m_secondaryLeverArmB = m_secondaryLeverArmB;
-    *configuration.m_secondaryLeverArmC = m_secondaryLeverArmC;
-    *configuration.m_gravityCentreLeverArm = m_gravityCentreLeverArm;
-    Changed(kHintTavixConfigurationChanged, nullptr);
+    bool changed = Assign(*configuration.m_factoryMisalignment, m_factoryMisalignment);
+    changed |= Assign(configuration.m_roughMisalignment, m_roughMisalignment);
+    changed |= Assign(*configuration.m_fineMisalignment, m_fineMisalignment);
+    changed |= Assign(*configuration.m_userMisalignment, m_userMisalignment);
+    changed |= Assign(*configuration.m_primaryLeverArm, m_primaryLeverArm);
+    changed |= Assign(*configuration.m_secondaryLeverArmA, m_secondaryLeverArmA);
+    changed |= Assign(*configuration.m_secondaryLeverArmB, m_secondaryLeverArmB);
+    changed |= Assign(*configuration.m_secondaryLeverArmC, m_secondaryLeverArmC);
+    changed |= Assign(*configuration.m_gravityCentreLeverArm, m_gravityCentreLeverArm);
+    if (changed)
+        Changed(kHintTavixConfigurationChanged, nullptr);
     return true;
 }
 

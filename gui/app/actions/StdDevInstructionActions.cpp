@@ -1,5 +1,7 @@
 #include "gui/app/actions/StdDevInstructionActions.h"
 
+#include "gui/app/actions/SameValues.h"
+
 namespace Application_Velmar_Action {
 
 using namespace Application_Velmar;
@@ -12,31 +14,14 @@ IMPLEMENT_DYNAMIC_CLASS(CVlmActChangeLblStdDevInstruction, Application_Velmar::C
 IMPLEMENT_DYNAMIC_CLASS(CVlmActChangeEMLogStdDevInstruction, Application_Velmar::CVlmUserAction)
 IMPLEMENT_DYNAMIC_CLASS(CVlmActChangeOdometerStdDevInstruction, Application_Velmar::CVlmUserAction)
 
-namespace {
-
-template <class Instruction>
-bool SamePeriod(const Instruction& instruction, std::int32_t mode, const CDateTimeSpan& begin, const CDateTimeSpan& end) {
-    return instruction.m_mode == mode && instruction.m_begin == begin && instruction.m_end == end;
-}
-
-template <class Instruction>
-void SetPeriod(Instruction& instruction, std::int32_t mode, const CDateTimeSpan& begin, const CDateTimeSpan& end) {
-    instruction.m_mode = mode;
-    instruction.m_begin = begin;
-    instruction.m_end = end;
-}
-
-} // namespace
-
 #define VLM_SINGLE_STDDEV_EXECUTE(Kind, hint)                                                      \
     bool CVlmActChange##Kind##StdDevInstruction::Execute() {                                       \
         if (GetProject() == nullptr || m_instruction == nullptr)                                   \
             return false;                                                                          \
-        if (SamePeriod(*m_instruction, m_mode, m_begin, m_end) && m_instruction->m_value == m_value) \
-            return true;                                                                           \
-        SetPeriod(*m_instruction, m_mode, m_begin, m_end);                                         \
-        m_instruction->m_value = m_value;                                                          \
-        Changed(hint, m_instruction);                                                              \
+        bool changed = AssignPeriod(*m_instruction, m_mode, m_begin, m_end);                       \
+        changed |= Assign(m_instruction->m_value, m_value);                                        \
+        if (changed)                                                                               \
+            Changed(hint, m_instruction);                                                          \
         return true;                                                                               \
     }
 
@@ -49,16 +34,13 @@ VLM_SINGLE_STDDEV_EXECUTE(EMLog, kHintEMLogStdDevInstructionChanged)
     bool CVlmActChange##Kind##StdDevInstruction::Execute() {                                       \
         if (GetProject() == nullptr || m_instruction == nullptr)                                   \
             return false;                                                                          \
-        if (SamePeriod(*m_instruction, m_mode, m_begin, m_end) && m_instruction->m_latitude == m_latitude && \
-            m_instruction->m_longitude == m_longitude && m_instruction->m_crossvariance == m_crossvariance && \
-            m_instruction->m_altitude == m_altitude)                                               \
-            return true;                                                                           \
-        SetPeriod(*m_instruction, m_mode, m_begin, m_end);                                         \
-        m_instruction->m_latitude = m_latitude;                                                    \
-        m_instruction->m_longitude = m_longitude;                                                  \
-        m_instruction->m_crossvariance = m_crossvariance;                                          \
-        m_instruction->m_altitude = m_altitude;                                                    \
-        Changed(hint, m_instruction);                                                              \
+        bool changed = AssignPeriod(*m_instruction, m_mode, m_begin, m_end);                       \
+        changed |= Assign(m_instruction->m_latitude, m_latitude);                                  \
+        changed |= Assign(m_instruction->m_longitude, m_longitude);                                \
+        changed |= Assign(m_instruction->m_crossvariance, m_crossvariance);                        \
+        changed |= Assign(m_instruction->m_altitude, m_altitude);                                  \
+        if (changed)                                                                               \
+            Changed(hint, m_instruction);                                                          \
         return true;                                                                               \
     }
 
@@ -70,14 +52,12 @@ VLM_POSITION_STDDEV_EXECUTE(Usbl, kHintUsblStdDevInstructionChanged)
     bool CVlmActChange##Kind##StdDevInstruction::Execute() {                                       \
         if (GetProject() == nullptr || m_instruction == nullptr)                                   \
             return false;                                                                          \
-        if (SamePeriod(*m_instruction, m_mode, m_begin, m_end) && m_instruction->m_x == m_x &&     \
-            m_instruction->m_y == m_y && m_instruction->m_z == m_z)                                \
-            return true;                                                                           \
-        SetPeriod(*m_instruction, m_mode, m_begin, m_end);                                         \
-        m_instruction->m_x = m_x;                                                                  \
-        m_instruction->m_y = m_y;                                                                  \
-        m_instruction->m_z = m_z;                                                                  \
-        Changed(hint, m_instruction);                                                              \
+        bool changed = AssignPeriod(*m_instruction, m_mode, m_begin, m_end);                       \
+        changed |= Assign(m_instruction->m_x, m_x);                                                \
+        changed |= Assign(m_instruction->m_y, m_y);                                                \
+        changed |= Assign(m_instruction->m_z, m_z);                                                \
+        if (changed)                                                                               \
+            Changed(hint, m_instruction);                                                          \
         return true;                                                                               \
     }
 

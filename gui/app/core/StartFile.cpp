@@ -12,9 +12,9 @@ SCommandLine ParseCommandLine(const std::vector<std::string>& arguments,
             optionsEnded = true;
             continue;
         }
-        const bool isFile = optionsEnded || (!argument.empty() && argument[0] != '-')
-                            || (!argument.empty() && fileExists && fileExists(argument));
-        if (isFile && result.file.empty() && !argument.empty())
+        const bool isFile = !argument.empty()
+                            && (optionsEnded || argument[0] != '-' || (fileExists && fileExists(argument)));
+        if (isFile && result.file.empty())
             result.file = argument;
         else
             result.ignored.push_back(argument);

@@ -112,19 +112,25 @@ bool CNewProjectWizardForm::OnOk(int gpsAltitudeMode)
     // Paths typed relative to the working folder name the same files once the project is saved.
     for (std::string* path : {&m_recording, &m_insConfiguration, &m_folder})
         *path = Metier_Velmar::AbsolutePath(*path);
-    // "File not found" only when nothing is there; otherwise what is wrong with it.
-    auto refuseFile = [this](const std::string& path, E_newProjectEdit focus) {
+    // A regular file passes; "File not found" only when nothing is there, otherwise what is
+    // wrong with it.
+    auto usableFile = [this](const std::string& path, E_newProjectEdit focus) {
         std::string reason;
-        if (platform::ExamineFile(path, reason) == platform::EFileState::missing)
+        switch (platform::ExamineFile(path, reason)) {
+        case platform::EFileState::regular:
+            return true;
+        case platform::EFileState::missing:
             return Refuse(kIdsFileNotFound, focus);
-        m_services.ShowMessage(kIdsFileUnusable, MessageIcon::Warning, MessageButtons::Ok, {path, reason});
-        m_focus = focus;
-        return false;
+        default:
+            m_services.ShowMessage(kIdsFileUnusable, MessageIcon::Warning, MessageButtons::Ok, {path, reason});
+            m_focus = focus;
+            return false;
+        }
     };
-    if (!IsFile(m_recording))
-        return refuseFile(m_recording, kEditRecording);
-    if (!m_insConfiguration.empty() && !IsFile(m_insConfiguration))
-        return refuseFile(m_insConfiguration, kEditInsConfiguration);
+    if (!usableFile(m_recording, kEditRecording))
+        return false;
+    if (!m_insConfiguration.empty() && !usableFile(m_insConfiguration, kEditInsConfiguration))
+        return false;
     // A name with a folder in it, "." or ".." would put the project outside the folder.
     if (!IsPlainName(m_name))
         return Refuse(kIdsPleaseEnterAValue, kEditName);
