@@ -83,9 +83,9 @@ bool CVlmDataFileMonitorThread::TakePending() {
         const auto watched = std::find_if(m_watched.begin(), m_watched.end(),
                                           [&](const SWatch& watch) { return watch.dataFile == pending.dataFile; });
         if (watched == m_watched.end())
-            m_watched.push_back({pending.dataFile, std::move(pending.path), pending.generation, false, 0, 0, {}});
+            m_watched.push_back({pending.dataFile, std::move(pending.path), pending.generation, {}});
         else if (watched->path != pending.path)
-            *watched = {pending.dataFile, std::move(pending.path), pending.generation, false, 0, 0, {}}; // another file now
+            *watched = {pending.dataFile, std::move(pending.path), pending.generation, {}}; // another file now
         else
             watched->generation = pending.generation;
     }
@@ -95,39 +95,31 @@ bool CVlmDataFileMonitorThread::TakePending() {
 
 void CVlmDataFileMonitorThread::Poll() {
     for (SWatch& watch : m_watched) {
-        platform::SPathStatus status;
-        const bool found = platform::QueryPathStatus(watch.path, status);
+        platform::SPathStatus status; // all zero when nothing is there
+        platform::QueryPathStatus(watch.path, status);
+        const platform::SPathStatus& seen = watch.seen;
         DataFileMonitorEvent event;
-        if (!found) {
-            if (!watch.exists)
+        if (!status.exists) {
+            if (!seen.exists)
                 continue;
-            watch.exists = false;
-            watch.size = 0;
-            watch.modified = 0;
-            watch.identity = {};
             event = DataFileMonitorEvent::Disappeared;
-        } else if (!watch.exists) {
+        } else if (!seen.exists) {
             event = DataFileMonitorEvent::Appeared;
-        } else if (!(status.identity == watch.identity)) {
+        } else if (!(status.identity == seen.identity)) {
             // Another file under the path: whatever its size, what was read of the old one
             // is worthless.
             event = DataFileMonitorEvent::Shrank;
-        } else if (status.size < watch.size) {
+        } else if (status.size < seen.size) {
             event = DataFileMonitorEvent::Shrank;
-        } else if (status.size > watch.size) {
+        } else if (status.size > seen.size) {
             event = DataFileMonitorEvent::Grew;
-        } else if (status.modifiedNanoseconds != watch.modified) {
+        } else if (status.modifiedNanoseconds != seen.modifiedNanoseconds) {
             // Rewritten in place at the same size: nothing read of it still holds.
             event = DataFileMonitorEvent::Shrank;
         } else {
             continue;
         }
-        if (found) {
-            watch.exists = true;
-            watch.size = status.size;
-            watch.modified = status.modifiedNanoseconds;
-            watch.identity = status.identity;
-        }
+        watch.seen = status;
         if (m_notices)
             m_notices->PostDataFileChanged(watch.generation, watch.dataFile, event);
     }

@@ -55,10 +55,7 @@ private:
         CVlmDataFile* dataFile;
         std::string path;
         DocumentGeneration generation;
-        bool exists = false;
-        std::uint64_t size = 0;
-        std::int64_t modified = 0;
-        platform::SFileIdentity identity;
+        platform::SPathStatus seen; // as last reported (not there before the first report)
     };
     // Under the lock: the queued changes into the watch list. False when a stop was asked.
     bool TakePending();

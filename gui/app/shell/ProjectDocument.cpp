@@ -2,6 +2,7 @@
 
 #include "common/kvf/velin/KvfVelinFileV3.h"
 #include "common/kvf/velout/KvfVeloutFileV2.h"
+#include "gui/app/actions/DataFileActions.h"
 #include "gui/app/model/SimulationTimeAdaptor.h"
 #include "gui/app/shell/CommandIds.h"
 #include "gui/app/shell/DialogArguments.h"
@@ -328,11 +329,7 @@ void CVlmProjectDocument::SetResultPath(CVlmDataFile* output, const std::string&
     // again under the new one, as when the monitor sees a file disappear and another appear.
     const bool exists = platform::IsRegularFile(path);
     const bool contentChanged = exists || platform::IsRegularFile(output->m_path);
-    StopAnalyzer(output, true);
-    GetWatchers().UnwatchFile(output);
-    GetWatchers().InvalidateFirstPositions(output->m_path);
-    GetWatchers().InvalidateLastPositions(output->m_path);
-    GetWatchers().InvalidateTimeIndexes(output->m_path);
+    Application_Velmar_Action::ForgetDataFile(*this, output);
     output->m_path = path;
     UpdateAllViews(nullptr, kHintResultFileNameChanged);
     Metier_Velmar_DataModel::CVlmDataModel* model = GetProject()->GetDataModel();

@@ -863,9 +863,14 @@ void CVlmView1D::RefreshDataFile(const CVlmDataFile* dataFile)
     // A reload that began before the change may miss it: it starts again. One still queued
     // reads the file as it is now.
     CancelStartedQueries(dataFile);
+    RequestShownChannels(dataFile, -1);
+}
+
+void CVlmView1D::RequestShownChannels(const CVlmDataFile* dataFile, int channelId)
+{
     for (auto& portlet : m_graphs)
         ForEachGraphChannel(portlet->GetGraph(), [&](CVlmDataFile* file, std::uint16_t channel) {
-            if (file == dataFile)
+            if (file == dataFile && (channelId < 0 || channel == channelId))
                 RequestData(file, channel);
         });
 }
@@ -874,15 +879,10 @@ void CVlmView1D::ReloadChannels(const CVlmDataFile* dataFile, int channelId)
 {
     if (dataFile == nullptr)
         return;
-    std::vector<std::pair<CVlmDataFile*, std::uint16_t>> pairs;
-    for (auto& portlet : m_graphs)
-        ForEachGraphChannel(portlet->GetGraph(), [&](CVlmDataFile* file, std::uint16_t channel) {
-            if (file == dataFile && (channelId < 0 || channel == channelId) &&
-                std::find(pairs.begin(), pairs.end(), std::pair{file, channel}) == pairs.end())
-                pairs.emplace_back(file, channel);
-        });
-    for (const auto& [file, channel] : pairs)
-        AskAgain(file, channel);
+    m_queryLists.Cancel([dataFile, channelId](const CVlmView1DDataQuery& query) {
+        return query.GetDataFile() == dataFile && (channelId < 0 || query.GetChannelId() == channelId);
+    });
+    RequestShownChannels(dataFile, channelId);
 }
 
 void CVlmView1D::ForgetDataOf(const CVlmDataFile* dataFile)

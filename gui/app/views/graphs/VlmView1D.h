@@ -256,6 +256,9 @@ private:
     // A time offset of the file (every channel, or the one given) changed: what was read or is
     // being read is for other file times.
     void ReloadChannels(const Metier_Velmar::CVlmDataFile* dataFile, int channelId);
+    // Every channel of the file that the graphs show (every one, or the one given) asked for,
+    // but for those with a pending query.
+    void RequestShownChannels(const Metier_Velmar::CVlmDataFile* dataFile, int channelId);
     // The pending queries of the file that began to read it, moved to the cancelled list; the
     // pairs they read.
     std::vector<std::pair<Metier_Velmar::CVlmDataFile*, std::uint16_t>>

@@ -93,12 +93,10 @@ void CVlm1DGraphMeasurePortlet::AttachDataset(CVlm1DGraphDataset* dataset)
         CVlm1DCurve* curve = owned.get();
         if (curve->m_dataFile != dataset->GetDataFile() || curve->m_channelId != dataset->GetChannelId())
             continue;
-        CPlot2DSerieCurve* serie = GetSerie(curve);
-        if (serie != nullptr) {
-            const CVlm1DGraphDataSourceBase* source = SourceOf(*serie);
-            if (source != nullptr && source->GetDataset() != dataset)
-                serie->SetDataSource(nullptr);
-        }
+        CPlot2DSerieCurve* serie = MakeSerie(curve);
+        const CVlm1DGraphDataSourceBase* source = SourceOf(*serie);
+        if (source != nullptr && source->GetDataset() != dataset)
+            serie->SetDataSource(nullptr);
         CVlm1DGraphDataset*& used = m_datasets[curve];
         if (used != dataset) {
             if (used != nullptr)
@@ -106,8 +104,6 @@ void CVlm1DGraphMeasurePortlet::AttachDataset(CVlm1DGraphDataset* dataset)
             used = dataset;
             dataset->AddUser(this);
         }
-        if (serie == nullptr)
-            serie = MakeSerie(curve);
         if (serie->GetDataSource() == nullptr) {
             const SVisibleSpan& range = GetRange();
             serie->SetDataSource(std::make_unique<CVlm1DGraphDataSource>(
