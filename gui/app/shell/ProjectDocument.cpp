@@ -339,8 +339,11 @@ void CVlmProjectDocument::SetResultPath(CVlmDataFile* output, const std::string&
     if (exists)
         StartAnalyzer(output);
     GetWatchers().WatchFile(GetGeneration(), output);
-    if (contentChanged)
+    if (contentChanged) {
+        // What the views read under the old path is not the new file's.
+        UpdateAllViews(nullptr, kHintDataFileShrank, output);
         UpdateAllViews(nullptr, kHintDataFileContentChanged, output);
+    }
 }
 
 bool CVlmProjectDocument::OnSaveDocument(const std::string& path)

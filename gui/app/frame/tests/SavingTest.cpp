@@ -72,17 +72,25 @@ TEST_F(SavingTest, TheResultFileFollowsTheProjectsNewName)
          (missionFolder / "other.vlprj").string(), (missionFolder / "other.velout").string()},
         {"Save As, the old result shown",
          [&](CVlmApp& app) {
-             ASSERT_TRUE(velouttest::WriteVeloutFile(mission.output.string(), {velouttest::SResult{}}));
+             std::vector<velouttest::SResult> records(20);
+             for (std::size_t i = 0; i < records.size(); ++i)
+                 records[i].ticks = static_cast<std::int64_t>(i) * 10'000'000;
+             ASSERT_TRUE(velouttest::WriteVeloutFile(mission.output.string(), records));
              services.fileAnswers.push_back(sample);
              EXPECT_TRUE(app.GetMainFrame()->ExecuteCommand(ID_FILE_OPEN));
              ASSERT_TRUE(PumpUntil([&] { return ResultLayerShown(app); }));
              CVlmProject& project = *app.GetDocument()->GetProject();
              auto* measure = testsupport::FindMeasureDef(project, project.GetParameters()->m_outputDataFile.get(), 0);
              ASSERT_TRUE(app.GetMainFrame()->GetView1D()->Drop({100, 5}, measure));
+             CVlmView1D& graphs = *app.GetMainFrame()->GetView1D();
+             const CVlmDataFile* result = project.GetParameters()->m_outputDataFile.get();
+             ASSERT_TRUE(PumpUntil([&] { return graphs.FindDataset(result, 0) != nullptr; }));
              services.fileAnswers.push_back((missionFolder / "third.vlprj").string());
              EXPECT_TRUE(app.GetMainFrame()->ExecuteCommand(ID_FILE_SAVE_AS));
-             // The old result is no longer the project's.
+             // The old result is no longer the project's: neither its layer nor what the graph
+             // read of it is shown.
              EXPECT_FALSE(ResultLayerShown(app));
+             EXPECT_EQ(graphs.FindDataset(result, 0), nullptr);
              std::filesystem::remove(mission.output);
          },
          (missionFolder / "third.vlprj").string(), (missionFolder / "third.velout").string()},

@@ -263,9 +263,6 @@ private:
     // pairs they read.
     std::vector<std::pair<Metier_Velmar::CVlmDataFile*, std::uint16_t>>
     CancelStartedQueries(const Metier_Velmar::CVlmDataFile* dataFile);
-    // Takes back for good, and deletes, the queries (pending and cancelled) that pass the test.
-    // Touches no graph: the project may be gone already.
-    void ApplyVisibleSpan();
     void HorizontalCommandEnd(bool changed);
     MeasurePortlet* SelectedMeasure() const;
     Metier_Velmar_Graphics::CVlm1DCurve* SelectedCurve() const;

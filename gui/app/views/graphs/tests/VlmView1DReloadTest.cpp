@@ -119,12 +119,12 @@ TEST_F(View1DReloadTest, ATimeOffsetReadsTheChannelAgain)
     const struct {
         const char* what;
         CVlmDataFile* file;
-        std::function<void()> shift; // three seconds later
+        std::function<void(CDateTimeSpan)> offset;
     } cases[] = {
         {"additional data file", project.Extra(),
-         [this] { project.document->ChangeDataFileTimeOffset(project.Extra(), Seconds(3)); }},
+         [this](CDateTimeSpan by) { project.document->ChangeDataFileTimeOffset(project.Extra(), by); }},
         {"sensor of the main input's GPS_1", project.Input(),
-         [this, sensor] { project.document->ChangeSensorTimeOffset(sensor, Seconds(3)); }},
+         [this, sensor](CDateTimeSpan by) { project.document->ChangeSensorTimeOffset(sensor, by); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -132,15 +132,38 @@ TEST_F(View1DReloadTest, ATimeOffsetReadsTheChannelAgain)
         view->SetVisibleSpan({Seconds(14), Seconds(18)});
         view->UpdateDatasets();
         ASSERT_TRUE(Settle());
-        c.shift();
-        EXPECT_FALSE(view->GetPendingQueries().empty());
-        ASSERT_TRUE(Settle());
-        const CVlm1DGraphDataset* dataset = view->FindDataset(c.file, E_velinGps1);
-        ASSERT_NE(dataset, nullptr);
-        // Project times 14 to 18 s are file times 11 to 15 s now.
-        const auto [first, last] = SampleTimes(*dataset);
-        EXPECT_EQ(first, Seconds(11).GetTicks());
-        EXPECT_EQ(last, Seconds(15).GetTicks());
+        // Three seconds later, once the view is still, then while a read of the file is under
+        // way: what that read finds is for the old offset.
+        for (const bool whileReading : {false, true}) {
+            SCOPED_TRACE(whileReading ? "while a read runs" : "view still");
+            std::atomic<bool> reading{false};
+            std::atomic<bool> release{false};
+            if (whileReading) {
+                c.offset(Seconds(0));
+                ASSERT_TRUE(Settle());
+                const std::string path = c.file->m_path;
+                project.source.SetReadHook([&, path](const std::string& read, std::int64_t, std::size_t) {
+                    if (read != path)
+                        return;
+                    reading = true;
+                    while (!release)
+                        std::this_thread::sleep_for(std::chrono::microseconds(100));
+                });
+                view->OnRefresh();
+                ASSERT_TRUE(WaitFor([&] { return reading.load(); }));
+            }
+            c.offset(Seconds(3));
+            EXPECT_FALSE(view->GetPendingQueries().empty());
+            release = true;
+            ASSERT_TRUE(Settle());
+            project.source.SetReadHook({});
+            const CVlm1DGraphDataset* dataset = view->FindDataset(c.file, E_velinGps1);
+            ASSERT_NE(dataset, nullptr);
+            // Project times 14 to 18 s are file times 11 to 15 s now.
+            const auto [first, last] = SampleTimes(*dataset);
+            EXPECT_EQ(first, Seconds(11).GetTicks());
+            EXPECT_EQ(last, Seconds(15).GetTicks());
+        }
     }
 }
 
