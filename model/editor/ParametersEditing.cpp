@@ -22,13 +22,14 @@ std::size_t CountKind(const std::vector<std::unique_ptr<CVlmSensor>>& sensors)
 }
 
 template <class T, class U>
-bool RemoveOwned(std::vector<std::unique_ptr<T>>& list, const U* object)
+std::unique_ptr<T> TakeOwned(std::vector<std::unique_ptr<T>>& list, const U* object)
 {
     const auto it = std::find_if(list.begin(), list.end(), [object](const auto& owned) { return owned.get() == object; });
-    if (it == list.end())
-        return false;
+    if (object == nullptr || it == list.end())
+        return nullptr;
+    std::unique_ptr<T> taken = std::move(*it);
     list.erase(it);
-    return true;
+    return taken;
 }
 
 // Sensors per project in the editor.
@@ -89,7 +90,7 @@ bool CVlmSimulationParameters::RemoveDataFile(CVlmDataFile* file)
 {
     if (file == nullptr || file->IsReferenced())
         return false;
-    return RemoveOwned(m_externalDataFiles, file);
+    return TakeOwned(m_externalDataFiles, file) != nullptr;
 }
 
 #define VLM_SENSOR_KIND_MEMBERS(Kind, limit)                                                       \
@@ -122,7 +123,10 @@ VLM_SENSOR_KIND_MEMBERS(PlatformOrientation, kMaxOthers)
 
 #undef VLM_SENSOR_KIND_MEMBERS
 
-bool CVlmSimulationParameters::RemoveSensor(CVlmSensor* sensor) { return RemoveOwned(m_sensors, sensor); }
+std::unique_ptr<CVlmSensor> CVlmSimulationParameters::RemoveSensor(CVlmSensor* sensor)
+{
+    return TakeOwned(m_sensors, sensor);
+}
 
 CVlmZupt* CVlmSimulationParameters::AddZupt()
 {
@@ -150,13 +154,16 @@ CVlmAltitudeMode* CVlmSimulationParameters::AddAltitudeMode()
     return m_altitudeModes.back().get();
 }
 
-bool CVlmSimulationParameters::RemoveZupt(CVlmZupt* period) { return RemoveOwned(m_zupts, period); }
+std::unique_ptr<CVlmZupt> CVlmSimulationParameters::RemoveZupt(CVlmZupt* period) { return TakeOwned(m_zupts, period); }
 
-bool CVlmSimulationParameters::RemoveOutputRate(CVlmOutputRate* period) { return RemoveOwned(m_outputRates, period); }
-
-bool CVlmSimulationParameters::RemoveAltitudeMode(CVlmAltitudeMode* period)
+std::unique_ptr<CVlmOutputRate> CVlmSimulationParameters::RemoveOutputRate(CVlmOutputRate* period)
 {
-    return RemoveOwned(m_altitudeModes, period);
+    return TakeOwned(m_outputRates, period);
+}
+
+std::unique_ptr<CVlmAltitudeMode> CVlmSimulationParameters::RemoveAltitudeMode(CVlmAltitudeMode* period)
+{
+    return TakeOwned(m_altitudeModes, period);
 }
 
 CVlmSensor* CVlmSimulationParameters::FindSensorByChannel(const CVlmDataFile* file, std::uint16_t channelId) const

@@ -82,17 +82,19 @@ public:
     CVlmSensorOdometer* AddSensorOdometer();
     CVlmSensorEventMarker* AddSensorEventMarker();
     CVlmSensorPlatformOrientation* AddSensorPlatformOrientation();
-    // Deletes a sensor of the list; false when it is not in it.
-    bool RemoveSensor(CVlmSensor* sensor);
+    // Takes a sensor out of the list and hands it over (the caller deletes it once nothing
+    // refers to it); null when it is not in the list.
+    std::unique_ptr<CVlmSensor> RemoveSensor(CVlmSensor* sensor);
 
     // New periods (bounds 0) appended to their lists; no altitude mode for the land and
     // airborne systems.
     CVlmZupt* AddZupt();
     CVlmOutputRate* AddOutputRate();
     CVlmAltitudeMode* AddAltitudeMode();
-    bool RemoveZupt(CVlmZupt* period);
-    bool RemoveOutputRate(CVlmOutputRate* period);
-    bool RemoveAltitudeMode(CVlmAltitudeMode* period);
+    // Take a period out of its list as RemoveSensor does.
+    std::unique_ptr<CVlmZupt> RemoveZupt(CVlmZupt* period);
+    std::unique_ptr<CVlmOutputRate> RemoveOutputRate(CVlmOutputRate* period);
+    std::unique_ptr<CVlmAltitudeMode> RemoveAltitudeMode(CVlmAltitudeMode* period);
 
     // The first sensor reading channel `channelId` of `file`.
     CVlmSensor* FindSensorByChannel(const CVlmDataFile* file, std::uint16_t channelId) const;

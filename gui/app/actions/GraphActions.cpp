@@ -168,7 +168,7 @@ bool CVlmActRemove1DGraph::Execute() {
     if (settings == nullptr)
         return false;
     // Out of the settings first, deleted once the views have dropped it.
-    const std::unique_ptr<CVlm1DGraph> removed = TakeOwned(settings->m_graphs, m_graph);
+    const std::unique_ptr<CVlm1DGraph> removed = settings->RemoveGraph(m_graph);
     if (removed == nullptr)
         return Fail(kIdsGraphicDeletionFailed);
     Changed(kHint1DGraphRemoved, removed.get());

@@ -82,7 +82,7 @@ bool CVlmActRemoveZupt::Execute() {
     if (project == nullptr)
         return false;
     // Out of its list first, deleted once the views have dropped it.
-    const std::unique_ptr<CVlmZupt> removed = TakeOwned(project->GetParameters()->m_zupts, m_zupt);
+    const std::unique_ptr<CVlmZupt> removed = project->GetParameters()->RemoveZupt(m_zupt);
     if (removed == nullptr)
         return false;
     Changed(kHintZuptRemoved, removed.get());
@@ -94,7 +94,7 @@ bool CVlmActRemoveOutputRate::Execute() {
     if (project == nullptr)
         return false;
     // Out of its list first, deleted once the views have dropped it.
-    const std::unique_ptr<CVlmOutputRate> removed = TakeOwned(project->GetParameters()->m_outputRates, m_outputRate);
+    const std::unique_ptr<CVlmOutputRate> removed = project->GetParameters()->RemoveOutputRate(m_outputRate);
     if (removed == nullptr)
         return false;
     Changed(kHintOutputRateRemoved, removed.get());
@@ -106,7 +106,7 @@ bool CVlmActRemoveAltitudeMode::Execute() {
     if (project == nullptr)
         return false;
     // Out of its list first, deleted once the views have dropped it.
-    const std::unique_ptr<CVlmAltitudeMode> removed = TakeOwned(project->GetParameters()->m_altitudeModes, m_altitudeMode);
+    const std::unique_ptr<CVlmAltitudeMode> removed = project->GetParameters()->RemoveAltitudeMode(m_altitudeMode);
     if (removed == nullptr)
         return false;
     Changed(kHintAltitudeModeRemoved, removed.get());

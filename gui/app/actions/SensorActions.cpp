@@ -179,7 +179,7 @@ bool CVlmActRemoveSensor::Execute() {
     if (project == nullptr)
         return false;
     // Out of the project first, deleted once the views have dropped it.
-    const std::unique_ptr<CVlmSensor> removed = TakeOwned(project->GetParameters()->m_sensors, m_sensor);
+    const std::unique_ptr<CVlmSensor> removed = project->GetParameters()->RemoveSensor(m_sensor);
     if (removed == nullptr)
         return false;
     Changed(kHintSensorRemoved, removed.get());

@@ -3,8 +3,6 @@
 #include "gui/app/document/Document.h"
 #include "gui/app/document/UserAction.h"
 
-#include <algorithm>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -31,18 +29,5 @@ protected:
 
     CVlmDocument* m_document;
 };
-
-// Takes `object` out of the list that owns it, found by identity; null when the list does not
-// hold it. A removal keeps the object alive this way until its hint has gone out, so that no
-// view is told of a freed object.
-template <class T, class U>
-std::unique_ptr<T> TakeOwned(std::vector<std::unique_ptr<T>>& list, const U* object) {
-    const auto it = std::find_if(list.begin(), list.end(), [object](const auto& held) { return held.get() == object; });
-    if (object == nullptr || it == list.end())
-        return nullptr;
-    std::unique_ptr<T> taken = std::move(*it);
-    list.erase(it);
-    return taken;
-}
 
 } // namespace Application_Velmar

@@ -71,12 +71,13 @@ CVlm1DGraphEnum* CVlm1DSettings::AddGraphEnum(const Metier_Velmar_DataModel::CVl
     return added;
 }
 
-bool CVlm1DSettings::RemoveGraph(CVlm1DGraph* graph) {
+std::unique_ptr<CVlm1DGraph> CVlm1DSettings::RemoveGraph(CVlm1DGraph* graph) {
     const auto it = std::find_if(m_graphs.begin(), m_graphs.end(), [graph](const auto& g) { return g.get() == graph; });
     if (it == m_graphs.end())
-        return false;
+        return nullptr;
+    std::unique_ptr<CVlm1DGraph> taken = std::move(*it);
     m_graphs.erase(it);
-    return true;
+    return taken;
 }
 
 bool CVlm1DSettings::RemoveDataFile(const Metier_Velmar::CVlmDataFile* dataFile) {

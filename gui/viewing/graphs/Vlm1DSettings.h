@@ -48,8 +48,9 @@ public:
                                         const CVlm1DGraph* before);
     // An enum graph titled with the definition's name, placed as above.
     CVlm1DGraphEnum* AddGraphEnum(const Metier_Velmar_DataModel::CVlmEnumDef& definition, const CVlm1DGraph* before);
-    // Deletes the graph and its curves; false when the list does not hold it.
-    bool RemoveGraph(CVlm1DGraph* graph);
+    // Takes the graph (with its curves) out of the list and hands it over; null when the list
+    // does not hold it.
+    std::unique_ptr<CVlm1DGraph> RemoveGraph(CVlm1DGraph* graph);
     // Deletes the curves of the data file, the measure graphs left empty and the enum graphs of
     // that file; the rest keeps its order. True.
     bool RemoveDataFile(const Metier_Velmar::CVlmDataFile* dataFile);
