@@ -38,7 +38,6 @@ struct BenchDocument : IEngineRunDocument {
     bool IsRunParametersChanged() const override { return false; }
     bool SaveProjectForRun() override { return true; }
     bool SaveProjectAsForRun() override { return true; }
-    void OnResultFileDeleted(Metier_Velmar::CVlmDataFile&) override {}
     void OnResultFileRestored(Metier_Velmar::CVlmDataFile&) override {}
     void BroadcastRunHint(int) override {}
 };

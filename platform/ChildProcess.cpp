@@ -169,6 +169,17 @@ bool CChildProcess::Kill()
     return true;
 }
 
+bool CChildProcess::Terminate(std::chrono::milliseconds grace)
+{
+    if (!IsRunning())
+        return m_ended;
+    ::kill(m_pid, SIGTERM);
+    const auto limit = std::chrono::steady_clock::now() + grace;
+    while (IsRunning() && std::chrono::steady_clock::now() < limit)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return Kill();
+}
+
 void CChildProcess::Release()
 {
     if (IsRunning()) {

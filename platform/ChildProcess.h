@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,9 @@ public:
     bool GetExit(SChildExit& exit);
     // Kills the held child (SIGKILL) and waits for its end; true when it has ended.
     bool Kill();
+    // Asks the held child to end (SIGTERM), leaves it `grace` to wind down, then kills it when it
+    // still runs; true when it has ended.
+    bool Terminate(std::chrono::milliseconds grace);
     // Forgets the child. One still running goes on; its end is collected in the background.
     void Release();
 

@@ -1,6 +1,7 @@
 #include "platform/FileLock.h"
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -85,6 +86,60 @@ CFileLock::Result CFileLock::Lock(const std::string& path, bool create)
         return Result::Locked;
     }
     return Result::Failed;
+}
+
+bool CFileLock::SetAside(const std::string& aside, std::string& error)
+{
+    error.clear();
+    struct stat opened {};
+    if (m_fd < 0 || !StillAtPath(m_fd, m_path, opened))
+    {
+        error = std::strerror(m_fd < 0 ? EBADF : ESTALE);
+        return false;
+    }
+    // Only a holder of the path's lock makes this name, so one found is a leftover of a holder
+    // that died here.
+    const std::string fresh = m_path + ".new";
+    ::unlink(fresh.c_str());
+    int fd = OpenFile(fresh, O_RDWR | O_CREAT | O_EXCL);
+    if (fd < 0)
+    {
+        error = std::strerror(errno);
+        return false;
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
+    {
+        error = std::strerror(errno);
+        ::close(fd);
+        ::unlink(fresh.c_str());
+        return false;
+    }
+    // The locked file takes its second name first; the new one then replaces it at the path in
+    // one step. Without hard links (some file systems) it moves, and the path is free between
+    // the two renames.
+    const bool linked = ::link(m_path.c_str(), aside.c_str()) == 0;
+    if (!linked && (errno == EEXIST || ::rename(m_path.c_str(), aside.c_str()) != 0))
+    {
+        error = std::strerror(errno);
+        ::close(fd);
+        ::unlink(fresh.c_str());
+        return false;
+    }
+    if (::rename(fresh.c_str(), m_path.c_str()) != 0)
+    {
+        error = std::strerror(errno);
+        if (linked)
+            ::unlink(aside.c_str());
+        else
+            ::rename(aside.c_str(), m_path.c_str());
+        ::close(fd);
+        ::unlink(fresh.c_str());
+        return false;
+    }
+    ::close(m_fd);
+    m_fd = fd;
+    m_created = true;
+    return true;
 }
 
 bool CFileLock::RemoveCreatedEmptyFile()

@@ -30,6 +30,13 @@ public:
     bool IsLocked() const { return m_fd >= 0; }
     // True when Lock created the file.
     bool Created() const { return m_created; }
+    // Gives the locked file the name `aside` (which must be free) and puts a new empty file,
+    // locked in its turn and counted as created, at the path: the path never names a file that
+    // another writer could lock meanwhile. False with the system's reason when the file stays
+    // where it is.
+    bool SetAside(const std::string& aside, std::string& error);
+    // The path locked; empty when none.
+    const std::string& Path() const { return m_path; }
     // Removes the file while the lock is held, when Lock created it and it is still empty and
     // still at its path; then releases the lock. True when removed.
     bool RemoveCreatedEmptyFile();

@@ -47,6 +47,8 @@ void CatchQuitSignals()
     StandardInput();
     Catch(SIGINT);
     Catch(SIGTERM);
+    // A closed terminal or session: the same request.
+    Catch(SIGHUP);
 }
 
 int QuitSignal()

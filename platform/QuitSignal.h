@@ -2,7 +2,7 @@
 
 namespace platform {
 
-// SIGINT and SIGTERM become a request to quit instead of killing the process at once: the
+// SIGINT, SIGTERM and SIGHUP become a request to quit instead of killing the process at once: the
 // first one is noted and ends the reads of standard input (StandardInput().Wake()), so that a
 // command loop returns and the program winds its job down; a second one has the default
 // effect. Signals that were ignored when the process started stay ignored. Idempotent.

@@ -35,9 +35,10 @@ bool CKvfFile::Open(const std::string& path, bool create)
     m_firstPacket = 0;
     if (m_reader != nullptr)
         return false;
+    // Named even when it cannot be opened, for DescribeWriteFailure.
+    m_path = path;
     if (!m_file.Open(path, create ? platform::CFile::Mode::CreateReadWrite : platform::CFile::Mode::OpenReadShared))
         return false;
-    m_path = path;
     m_writable = create;
     m_pointer = 0;
     m_pendingStart = 0;

@@ -7,6 +7,7 @@
 #include "platform/QuitSignal.h"
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <thread>
 #include <vector>
@@ -19,6 +20,20 @@ void WriteText(std::FILE* stream, const char* text)
 {
     std::fputs(text, stream);
     std::fflush(stream);
+}
+
+std::string SignalName(int signal)
+{
+    switch (signal) {
+    case SIGINT:
+        return "SIGINT";
+    case SIGTERM:
+        return "SIGTERM";
+    case SIGHUP:
+        return "SIGHUP";
+    default:
+        return "signal " + std::to_string(signal);
+    }
 }
 
 } // namespace
@@ -87,8 +102,14 @@ int CKalfusApp::Run()
         else
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    if (abandon)
+    if (abandon) {
+        const bool running = manager.IsJobRunning();
         manager.Stop();
+        // Once the stop is asked: the line tells that the job will end as abandoned.
+        if (const int signal = platform::QuitSignal(); signal != 0 && running)
+            notifier.OnMessage(Communication_Interfaces::kLevelWarning, 0,
+                               "Simulation interrupted on request (" + SignalName(signal) + ")");
+    }
     manager.WaitForJob();
     const int result = manager.GetResult();
     // Ended by a signal with no job to abandon: the shell's convention.

@@ -10,8 +10,6 @@ namespace Application_Kalfus {
 CKalfusTempLog::~CKalfusTempLog()
 {
     m_file.Close();
-    if (!m_path.empty())
-        std::remove(m_path.c_str());
 }
 
 bool CKalfusTempLog::EnsureOpen()
@@ -25,7 +23,10 @@ bool CKalfusTempLog::EnsureOpen()
         return false;
     m_path = path;
     m_size = 0;
-    return m_file.Open(m_path, platform::CFile::Mode::CreateReadWrite);
+    const bool opened = m_file.Open(m_path, platform::CFile::Mode::CreateReadWrite);
+    // Nameless from now on: the file goes with the process however it ends, killed included.
+    std::remove(m_path.c_str());
+    return opened;
 }
 
 namespace {

@@ -10,7 +10,8 @@
 namespace Application_Kalfus {
 
 // A binary file of fixed-size records in a private temporary file ("LST" prefix, unique name
-// created exclusively). Opened at the first write, deleted at destruction. Writes gather in
+// created exclusively). Opened at the first write and unlinked at once, so that it ends with its
+// last descriptor even when the process is killed. Writes gather in
 // memory and reads go through a block cache: a job logs one record per output epoch.
 class CKalfusTempLog {
 public:
@@ -20,6 +21,7 @@ public:
     virtual ~CKalfusTempLog();
 
     bool IsOpen() const { return m_file.IsOpen(); }
+    // The name the file had when it was created.
     const std::string& GetPath() const { return m_path; }
     // Bytes written so far.
     std::int64_t GetSize() const { return m_size; }
@@ -32,7 +34,7 @@ protected:
     bool Append(const void* data, std::size_t size);
     // Reads exactly `size` bytes at `offset`; false on a short read or an error.
     bool ReadExact(std::int64_t offset, void* data, std::size_t size) const;
-    // Closes the file (it is still deleted at destruction).
+    // Closes the file, which ends it.
     void CloseFile();
 
 private:

@@ -80,20 +80,18 @@ TEST(KalfusIntermediateHeaveLogger, InterleavedPushAndReadKeepOrder)
     EXPECT_FALSE(log.Read(d, h[0], h[1], h[2], h[3]));
 }
 
-TEST(KalfusTempLog, FileIsPrivateAndRemovedAtDestruction)
+// The log has no name once open, so that no process end (a kill included) leaves it behind.
+TEST(KalfusTempLog, FileHasNoNameOnceOpen)
 {
-    std::string path;
-    {
-        CKalfusIntermediateDateLogger log;
-        ASSERT_TRUE(log.Push(CDateTimeSpan(1)));
-        path = log.GetPath();
-        ASSERT_TRUE(std::filesystem::exists(path));
-        EXPECT_EQ(std::filesystem::path(path).filename().string().rfind("LST", 0), 0u);
-        const auto perms = std::filesystem::status(path).permissions();
-        EXPECT_EQ(perms & (std::filesystem::perms::group_all | std::filesystem::perms::others_all),
-                  std::filesystem::perms::none);
-    }
+    CKalfusIntermediateDateLogger log;
+    ASSERT_TRUE(log.Push(CDateTimeSpan(1)));
+    const std::string path = log.GetPath();
+    EXPECT_EQ(std::filesystem::path(path).filename().string().rfind("LST", 0), 0u);
     EXPECT_FALSE(std::filesystem::exists(path));
+    ASSERT_TRUE(log.Push(CDateTimeSpan(2)));
+    CDateTimeSpan date;
+    ASSERT_TRUE(log.PopLast(date));
+    EXPECT_EQ(date.GetTicks(), 2);
 }
 
 // A job's worth of records: they gather in memory and are read back through blocks, both from

@@ -1,5 +1,7 @@
 #include "engine/worker/JobTexts.h"
 
+#include "engine/writers/KalfusWriter.h"
+
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -70,6 +72,12 @@ std::string MissingFramesText(int missing, const Outils_Temps::CDateTimeSpan& da
 {
     return AtSimulationTime(std::to_string(missing) + (missing < 2 ? " Imu frame is missing" : " Imu frames are missing"),
                             date);
+}
+
+std::string OpenFailedText(const std::string& text, const CKalfusWriter& writer)
+{
+    const std::string cause = writer.DescribeWriteFailure();
+    return cause.empty() ? text : text + ": " + cause;
 }
 
 std::string WriteResultsFailedText(const std::string& cause)

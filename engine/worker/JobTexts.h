@@ -25,6 +25,11 @@ std::string AtSimulationTime(const std::string& text, const Outils_Temps::CDateT
 // "%d Imu frame is missing" (fewer than 2) or "%d Imu frames are missing", at the date.
 std::string MissingFramesText(int missing, const Outils_Temps::CDateTimeSpan& date);
 
+class CKalfusWriter;
+
+// A writer's open failure: the text, then ": " and the file with the system's reason when known.
+std::string OpenFailedText(const std::string& text, const CKalfusWriter& writer);
+
 // "Failed to write results", then ": " and the cause when one is known.
 std::string WriteResultsFailedText(const std::string& cause);
 

@@ -8,7 +8,7 @@
 #include "engine/logs/KalfusLogs.h"
 #include "engine/setup/KlfJobSetup.h"
 #include "engine/writers/KalfusWriter.h"
-#include "platform/FileLock.h"
+#include "model/files/RunResult.h"
 
 #include <cstdint>
 #include <memory>
@@ -17,9 +17,9 @@
 namespace Application_Kalfus {
 
 struct S_klfJob {
-    // Held from before the first write to the end of the job: one run at a time writes an
-    // output file and its intermediate files.
-    platform::CFileLock outputLock;
+    // Locked from before the first write to the end of the job: one run at a time writes an
+    // output file and its intermediate files; the previous result waits until the job ends.
+    Metier_Velmar::CRunResult result;
     CKlfFacadeCore core;
     std::unique_ptr<CKlfJobSetup> setup;
     std::unique_ptr<CKlfInputFiles> files;

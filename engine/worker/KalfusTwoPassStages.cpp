@@ -155,7 +155,7 @@ bool CKalfusWorkerThread::RunMergePass()
         return false;
     S_klfJob& job = *m_job;
     const auto& parameters = *GetParameters();
-    const std::string output = parameters.m_outputDataFile != nullptr ? parameters.m_outputDataFile->m_path : "";
+    const std::string output = OutputPath();
     const Metier_Positioning::CMisalignment* misalignment =
         parameters.m_insConfiguration != nullptr ? parameters.m_insConfiguration->m_userMisalignment.get() : nullptr;
     CKalfusMergeWriter writer(parameters.m_timeOriginKnown, misalignment, parameters.m_timeOrigin, FillMergedRecord,
@@ -168,8 +168,10 @@ bool CKalfusWorkerThread::RunMergePass()
         SendMessage(kLevelError, error);
         return false;
     }
+    if (!SetPreviousResultAside())
+        return false;
     if (output.empty() || !writer.Open(output)) {
-        SendMessage(kLevelError, "Failed to open result file");
+        SendMessage(kLevelError, OpenFailedText("Failed to open result file", writer));
         return false;
     }
 

@@ -74,10 +74,17 @@ bool CKalfusWorkerThread::OpenInputFiles()
         return false;
     }
     // A file that cannot be locked is left to the writers, which say why they cannot open it.
-    const std::string& output = parameters->m_outputDataFile->m_path;
-    if (m_job->outputLock.Lock(output, true) == platform::CFileLock::Result::Busy) {
-        SendMessage(kLevelError, "The output file is being written by another run: " + output);
+    std::string message;
+    switch (m_job->result.Begin(parameters->m_outputDataFile->m_path, message)) {
+    case Metier_Velmar::CRunResult::EBegin::busy:
+    case Metier_Velmar::CRunResult::EBegin::failed:
+        SendMessage(kLevelError, message);
         return false;
+    case Metier_Velmar::CRunResult::EBegin::ready:
+    case Metier_Velmar::CRunResult::EBegin::unlocked:
+        if (!message.empty())
+            SendMessage(Communication_Interfaces::kLevelWarning, message);
+        break;
     }
     m_job->files = std::make_unique<CKlfInputFiles>(
         [this](int level, const std::string& text) { SendMessage(level, text); });
@@ -107,8 +114,10 @@ bool CKalfusWorkerThread::SetUpForwardPass()
     const bool ok = m_job->setup->InitForward(GetImuRate(), [this, parameters]() {
         S_klfJob& job = *m_job;
         const bool heaveOutput = job.setup->HasHeaveOutput();
-        const std::string output = parameters->m_outputDataFile != nullptr ? parameters->m_outputDataFile->m_path : "";
+        const std::string output = OutputPath();
         if (!IsTwoPass()) {
+            if (!SetPreviousResultAside())
+                return false;
             const auto* general = GetConfiguration()->m_general;
             const Metier_Positioning::CMisalignment* misalignment =
                 parameters->m_insConfiguration != nullptr ? parameters->m_insConfiguration->m_userMisalignment.get()
@@ -118,7 +127,7 @@ bool CKalfusWorkerThread::SetUpForwardPass()
                                                              parameters->m_timeOrigin, GetFlushIntervalMs());
             writer->SetHeaveOutput(heaveOutput);
             if (output.empty() || !writer->Open(output)) {
-                SendMessage(kLevelError, "Failed top open output file");
+                SendMessage(kLevelError, OpenFailedText("Failed top open output file", *writer));
                 return false;
             }
             job.writer = std::move(writer);
@@ -130,11 +139,11 @@ bool CKalfusWorkerThread::SetUpForwardPass()
                                                                     parameters->m_timeOrigin);
         forward->SetHeaveOutput(heaveOutput);
         if (output.empty() || !forward->Open(IntermediateFileName(output, "_FW"))) {
-            SendMessage(kLevelError, "Failed top open output file (FW)");
+            SendMessage(kLevelError, OpenFailedText("Failed top open output file (FW)", *forward));
             return false;
         }
         if (!backward->Open(IntermediateFileName(output, "_BW"))) {
-            SendMessage(kLevelError, "Failed top open output file (BW)");
+            SendMessage(kLevelError, OpenFailedText("Failed top open output file (BW)", *backward));
             return false;
         }
         job.writer = std::move(forward);

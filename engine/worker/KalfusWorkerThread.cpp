@@ -12,6 +12,8 @@
 #include <limits>
 #include <system_error>
 
+#include <sys/stat.h>
+
 namespace Application_Kalfus {
 
 using Communication_Interfaces::kLevelError;
@@ -124,13 +126,12 @@ int CKalfusWorkerThread::Run()
     // folder, say) must not remove files that merely bear them.
     if (m_started && twoPass && general->m_removeIntermediateFile->GetBool())
         RemoveIntermediateFiles();
-    // The lock created the output file; a job that wrote nothing into it leaves none behind.
-    if (!succeeded && m_job != nullptr)
-        m_job->outputLock.RemoveCreatedEmptyFile();
+    // A stopped job completed nothing, whatever its stages answered.
+    const bool completed = SettleResult(succeeded && !m_stopSeen);
 
     if (m_started) {
         const std::string elapsed = FormatElapsedTime(std::difftime(Now(), startTime));
-        if (succeeded && !m_stopSeen)
+        if (completed)
             SendMessage(kLevelInformation, "Simulation completed in " + elapsed);
         else
             SendMessage(kLevelInformation, "Simulation aborted (" + elapsed + ")");
@@ -139,7 +140,7 @@ int CKalfusWorkerThread::Run()
     m_configuration.reset();
     SendProgress(100.0f);
 
-    const int result = m_stopSeen ? kJobAborted : (succeeded ? kJobCompleted : kJobFailed);
+    const int result = m_stopSeen ? kJobAborted : (completed ? kJobCompleted : kJobFailed);
     m_ended.Set();
     m_input->Wake();
     return result;
@@ -187,11 +188,58 @@ bool CKalfusWorkerThread::RunStages(bool twoPass)
     return RunMergePass();
 }
 
+std::string CKalfusWorkerThread::OutputPath() const
+{
+    if (m_job != nullptr && m_job->result.IsLocked())
+        return m_job->result.Path();
+    if (m_parameters == nullptr || m_parameters->m_outputDataFile == nullptr)
+        return {};
+    return m_parameters->m_outputDataFile->m_path;
+}
+
+bool CKalfusWorkerThread::SetPreviousResultAside()
+{
+    std::string error;
+    if (m_job == nullptr || m_job->result.SetPreviousAside(error))
+        return true;
+    SendMessage(kLevelError, error);
+    return false;
+}
+
+bool CKalfusWorkerThread::SettleResult(bool succeeded)
+{
+    if (m_job == nullptr)
+        return succeeded;
+    Metier_Velmar::CRunResult& result = m_job->result;
+    if (succeeded && result.IsLocked()) {
+        struct stat status {};
+        // Removed or emptied behind the job's back, say: no result, and the previous one stays.
+        if (::stat(result.Path().c_str(), &status) != 0 || !S_ISREG(status.st_mode) || status.st_size == 0) {
+            SendMessage(kLevelError, "The simulation ended without writing its result file " + result.Path());
+            succeeded = false;
+        }
+    }
+    if (succeeded) {
+        result.Commit();
+        return true;
+    }
+    std::string note;
+    switch (result.RollBack(note)) {
+    case Metier_Velmar::CRunResult::ERollBack::nothing:
+        break;
+    case Metier_Velmar::CRunResult::ERollBack::putBack:
+        SendMessage(kLevelInformation, "The previous result was put back: " + note);
+        break;
+    case Metier_Velmar::CRunResult::ERollBack::keptAside:
+        SendMessage(kLevelWarning, "The previous result could not be put back, it is kept as " + note);
+        break;
+    }
+    return false;
+}
+
 void CKalfusWorkerThread::RemoveIntermediateFiles()
 {
-    if (m_parameters == nullptr || m_parameters->m_outputDataFile == nullptr)
-        return;
-    const std::string& output = m_parameters->m_outputDataFile->m_path;
+    const std::string output = OutputPath();
     if (output.empty())
         return;
     for (const char* suffix : {"_FW", "_BW"}) {

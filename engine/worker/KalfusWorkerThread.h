@@ -119,9 +119,18 @@ protected:
     // The wall clock (seconds); a test may replace it.
     virtual std::time_t Now() const;
 
+    // The file the job writes its result to: the parameters' output file, links followed once
+    // the job has locked it.
+    std::string OutputPath() const;
+    // Before the result's first write: the previous result moves aside; reports its failure.
+    bool SetPreviousResultAside();
+
 private:
     bool RunStages(bool twoPass);
     void RemoveIntermediateFiles();
+    // The end of a job for its result: a completed job that wrote a result drops the previous
+    // one; any other puts it back. False when the completed job left no result.
+    bool SettleResult(bool succeeded);
 
     Communication_Interfaces::IKalfusNotification* m_notifier;
     platform::Event m_stopEvent; // auto-reset

@@ -12,6 +12,7 @@
 #include "gui/tools/ToolStart.h"
 #include "model/files/DataFile.h"
 #include "model/files/PathUtils.h"
+#include "model/files/RunResult.h"
 #include "model/parameters/ParametersFile.h"
 #include "model/parameters/SimulationParameters.h"
 #include "model/rules/Rule.h"
@@ -55,13 +56,6 @@ std::string UnreadableReason(const std::string& path)
     return reason;
 }
 
-// A result the engine wrote: a file that holds something.
-bool ResultWritten(const std::string& path)
-{
-    struct stat status {};
-    return !path.empty() && ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0;
-}
-
 } // namespace
 
 std::vector<std::string> RunFileProblems(const Metier_Velmar::CVlmSimulationParameters& parameters)
@@ -96,6 +90,9 @@ std::vector<std::string> RunFileProblems(const Metier_Velmar::CVlmSimulationPara
                 break;
             }
         }
+        platform::CFileLock lock;
+        if (!result.empty() && lock.Lock(result, false) == platform::CFileLock::Result::Busy)
+            problems.push_back(Text(kStrResultBusy, {result}));
     }
     return problems;
 }
@@ -219,11 +216,6 @@ bool CEngineRun::Start(IEngineRunFrame* frame, const SEngineRunSettings& setting
         return false;
     }
     m_resultPath = parameters->m_outputDataFile ? parameters->m_outputDataFile->m_path : std::string();
-    if (!SetPreviousResultAside()) {
-        m_services.ShowMessage(kMsgRunFileRefused, MessageIcon::Warning);
-        std::filesystem::remove(parametersFile, ignored);
-        return false;
-    }
 
     m_stop.Reset();
     m_program = program;
@@ -231,7 +223,6 @@ bool CEngineRun::Start(IEngineRunFrame* frame, const SEngineRunSettings& setting
         ReportToolStartFailure(m_services, m_frame, kMsgCannotStartEngine, settings.programFolder, program,
                                StartFailureText(program, m_process.GetStartError()));
         std::filesystem::remove(parametersFile, ignored);
-        PutPreviousResultBack();
         return false;
     }
     m_process.Start();
@@ -256,7 +247,9 @@ bool CEngineRun::Stop()
             m_services.ShowMessage(kMsgSimulationFrozen, MessageIcon::Warning, MessageButtons::OkCancel);
         if (answer == MessageAnswer::Ok && EngineRuns()) {
             m_stop.MarkTerminated();
-            m_process.Terminate();
+            // Asked first, so that an engine that can still wind its job down puts the previous
+            // result back itself.
+            m_process.Terminate(kTerminateGrace);
         }
     }
     if (!EngineRuns() && m_running)
@@ -280,62 +273,21 @@ Metier_Velmar::CVlmDataFile* CEngineRun::ResultFile()
     return result && result->m_path == m_resultPath ? result : nullptr;
 }
 
-bool CEngineRun::SetPreviousResultAside()
+void CEngineRun::RecoverAfterDeath()
 {
-    m_previousPath.clear();
-    if (m_resultPath.empty() || !PathExists(m_resultPath))
-        return true;
-    // Held while the file moves: a run that writes it is never robbed of its file.
-    platform::CFileLock lock;
-    if (lock.Lock(m_resultPath, false) == platform::CFileLock::Result::Busy) {
-        Output(FormatOutputLine(2, Text(kStrResultBusy, {m_resultPath})));
-        return false;
-    }
-    const std::string previous = m_resultPath + ".previous";
-    if (::rename(m_resultPath.c_str(), previous.c_str()) != 0) {
-        Output(FormatOutputLine(2, Text(kStrResultNotSetAside, {m_resultPath, std::strerror(errno)})));
-        return false;
-    }
-    lock.Release();
-    m_previousPath = previous;
-    if (Metier_Velmar::CVlmDataFile* result = ResultFile())
-        m_document.OnResultFileDeleted(*result);
-    return true;
-}
-
-void CEngineRun::PutPreviousResultBack()
-{
-    if (m_previousPath.empty())
-        return;
-    const std::string previous = std::exchange(m_previousPath, std::string());
-    // A run of another window that writes the result meanwhile keeps it.
-    platform::CFileLock lock;
-    if (lock.Lock(m_resultPath, false) == platform::CFileLock::Result::Busy ||
-        ::rename(previous.c_str(), m_resultPath.c_str()) != 0) {
-        Output(FormatOutputLine(1, Text(kStrPreviousResultKept, {previous})));
-        return;
-    }
-    lock.Release();
-    Output(FormatOutputLine(0, Text(kStrPreviousResultBack, {m_resultPath})));
-    if (Metier_Velmar::CVlmDataFile* result = ResultFile())
-        m_document.OnResultFileRestored(*result);
-}
-
-void CEngineRun::RemoveLeftovers()
-{
-    // Unless another run writes them now.
-    platform::CFileLock lock;
-    if (m_resultPath.empty() || lock.Lock(m_resultPath, false) == platform::CFileLock::Result::Busy)
-        return;
-    std::error_code ignored;
-    // The empty result an engine creates as it starts is no result.
-    if (std::filesystem::is_regular_file(m_resultPath, ignored) &&
-        std::filesystem::file_size(m_resultPath, ignored) == 0)
-        std::filesystem::remove(m_resultPath, ignored);
-    for (const char* suffix : {"_FW", "_BW"}) {
-        const std::string path = Metier_Velmar::IntermediateFileName(m_resultPath, suffix);
-        if (std::filesystem::is_regular_file(path, ignored))
-            std::filesystem::remove(path, ignored);
+    std::string note;
+    switch (Metier_Velmar::RecoverResult(m_resultPath, true, note)) {
+    case Metier_Velmar::ERecoverResult::putBack:
+        Output(FormatOutputLine(0, Text(kStrPreviousResultBack, {note})));
+        if (Metier_Velmar::CVlmDataFile* result = ResultFile())
+            m_document.OnResultFileRestored(*result);
+        break;
+    case Metier_Velmar::ERecoverResult::failed:
+        Output(FormatOutputLine(1, Text(kStrPreviousResultKept, {note})));
+        break;
+    case Metier_Velmar::ERecoverResult::nothing:
+    case Metier_Velmar::ERecoverResult::busy: // the run that holds it keeps the previous result
+        break;
     }
 }
 
@@ -345,13 +297,13 @@ void CEngineRun::EndOfRun()
     end.exitKnown = m_process.GetExit(end.exit);
     end.stopAsked = m_stop.StopAsked();
     end.terminated = m_stop.Terminated();
-    // Only an engine that ended by itself with success and wrote its result completed the run.
-    const bool exitedWell = end.exitKnown && end.exit.exited && end.exit.code == 0 && !end.terminated;
-    const bool completed = exitedWell && ResultWritten(m_resultPath);
-    const bool killed = end.terminated || (end.exitKnown && !end.exit.exited);
-    const bool explained =
-        ChildFailed(end) || end.terminated || (!completed && (exitedWell || !m_previousPath.empty()));
-    if (explained) {
+    // The run's outcome is its own engine's: the engine settled its result before it exited.
+    // One that did not exit by itself (killed, crashed, or whose end cannot be read) could not.
+    const bool died = !end.exitKnown || !end.exit.exited;
+    // Abandoned on a request this program did not send (a signal from outside).
+    const bool interrupted = end.exitKnown && end.exit.exited && end.exit.code == kEngineAborted &&
+                             !end.stopAsked && !end.terminated;
+    if (ChildFailed(end) || end.terminated || died) {
         // The engine's last lines go first, then what is known of its end.
         m_process.WaitReceivers();
         if (CKalfusReceiver* receiver = m_frame ? m_frame->GetKalfusReceiver() : nullptr) {
@@ -361,24 +313,16 @@ void CEngineRun::EndOfRun()
             while (receiver->PopMessage(level, code, text))
                 Output(FormatOutputLine(level, text));
         }
-        for (const std::string& line : ChildFailureLines(m_program, end, m_process.GetStderrTail()))
-            Output(line);
+        if (interrupted)
+            Output(FormatOutputLine(1, Text(kStrRunInterrupted, {std::filesystem::path(m_program).filename().string()})));
+        else
+            for (const std::string& line : ChildFailureLines(m_program, end, m_process.GetStderrTail()))
+                Output(line);
     }
     if (end.terminated)
         Output(FormatOutputLine(1, Outils_Application::LoadString(kStrRunTerminated)));
-    if (exitedWell && !completed)
-        Output(FormatOutputLine(2, Text(kStrResultMissing, {m_resultPath})));
-    // A killed engine leaves its files unfinished and nobody to remove them.
-    if (killed)
-        RemoveLeftovers();
-    if (completed) {
-        std::error_code ignored;
-        if (!m_previousPath.empty())
-            std::filesystem::remove(m_previousPath, ignored);
-        m_previousPath.clear();
-    } else {
-        PutPreviousResultBack();
-    }
+    if (died)
+        RecoverAfterDeath();
     m_running = false;
     m_document.BroadcastRunHint(kHintProcessingEnded);
     if (m_frame) {

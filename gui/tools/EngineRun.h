@@ -4,6 +4,7 @@
 #include "gui/tools/ProcessKalfus.h"
 #include "gui/tools/StopEscalation.h"
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -33,12 +34,8 @@ public:
     // the result file too); false when refused or failed (the save reports its own failures).
     virtual bool SaveProjectForRun() = 0;
     virtual bool SaveProjectAsForRun() = 0;
-    // The result file has just been deleted (moved aside): its analyzer stopped and
-    // forgotten, its description reread into the data model, the cache's positions and time
-    // index of its path dropped, hint 31 when the layers changed, then hint 43.
-    virtual void OnResultFileDeleted(Metier_Velmar::CVlmDataFile& resultFile) = 0;
-    // The previous result file is back at its path after a run that did not complete: what a
-    // deletion forgets, then its analyzer started again.
+    // The previous result file is back at its path after an engine that died during its run:
+    // what the document knew of the file forgotten, then its analyzer started again.
     virtual void OnResultFileRestored(Metier_Velmar::CVlmDataFile& resultFile) = 0;
     // Hint 24 (started) or 25 (ended), with no object.
     virtual void BroadcastRunHint(int hint) = 0;
@@ -63,11 +60,17 @@ struct SEngineRunSettings {
 
 // The document's side of a processing run: validation, the save it asks for, the parameters
 // file, the engine started with "start", stop requests with the terminate question, and the
-// end of the run seen by polling. User-interface thread only; the engine's lines reach the
+// end of the run seen by polling. The engine keeps the previous result until its job
+// completes, and puts it back after any other ending it lives through; the run moves files only
+// after an engine that died (killed), and then only under the result's lock. User-interface thread only; the engine's lines reach the
 // frame's receiver on the engine's receiver thread.
 class CEngineRun {
 public:
     static constexpr int kFrozenSeconds = CStopEscalation::kFrozenSeconds;
+    // What a terminated engine is left to wind down its job before it is killed.
+    static constexpr std::chrono::milliseconds kTerminateGrace{3000};
+    // The engine's exit code for a job it abandoned on request ("stop", "quit", a signal).
+    static constexpr int kEngineAborted = 2;
 
     // Null clock: the steady clock.
     CEngineRun(IEngineRunDocument& document, Outils_Application::UiServices& services,
@@ -99,12 +102,9 @@ private:
                          const SEngineRunSettings& settings, std::string& path);
     void EndOfRun();
     void Output(const std::string& line);
-    // The previous result, kept aside until the new run completes; false (said in the output
-    // panel) when it cannot be moved.
-    bool SetPreviousResultAside();
-    void PutPreviousResultBack();
-    // The intermediate files and the empty result of a killed engine.
-    void RemoveLeftovers();
+    // After an engine that died: the previous result back, its intermediate files and empty
+    // result gone, unless another run holds the result.
+    void RecoverAfterDeath();
     // The project's result file when it is still the run's.
     Metier_Velmar::CVlmDataFile* ResultFile();
 
@@ -116,13 +116,12 @@ private:
     std::vector<std::string> m_parametersFiles;
     CStopEscalation m_stop;
     bool m_running = false;
-    std::string m_resultPath;   // of the current run
-    std::string m_previousPath; // where the previous result waits; empty when none
+    std::string m_resultPath; // of the current run
 };
 
 // What the engine would refuse of a run's files, as output-panel texts (empty when none):
 // every data file it reads must be a readable regular file, and the result file neither a
-// folder nor one of the data files.
+// folder nor one of the data files, nor locked by another run.
 std::vector<std::string> RunFileProblems(const Metier_Velmar::CVlmSimulationParameters& parameters);
 
 } // namespace Application_Velmar

@@ -39,6 +39,12 @@ void CProcess::Terminate()
     Close();
 }
 
+void CProcess::Terminate(std::chrono::milliseconds grace)
+{
+    m_child.Terminate(grace);
+    Close();
+}
+
 bool CProcess::GetExit(platform::SChildExit& exit)
 {
     if (m_child.IsHeld())

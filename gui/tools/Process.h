@@ -30,8 +30,12 @@ public:
     bool IsRunning();
     // Kills the child, then Close. The child ends by SIGKILL.
     void Terminate();
+    // Asks the child to end (SIGTERM) and kills it when it still runs after `grace`, then Close.
+    void Terminate(std::chrono::milliseconds grace);
 
     bool HoldsChild() const { return m_child.IsHeld(); }
+    // The held child's process id; 0 when none is held.
+    pid_t Pid() const { return m_child.Pid(); }
     // How the child ended: the held one, or the last one closed after its end. False while it
     // runs, and when no ended child is known since the last start.
     bool GetExit(platform::SChildExit& exit);

@@ -62,6 +62,7 @@ inline constexpr int kStrRunTerminated = 3616;
 inline constexpr int kStrResultMissing = 3617;
 inline constexpr int kStrPreviousResultBack = 3618;
 inline constexpr int kStrPreviousResultKept = 3619;
+inline constexpr int kStrRunInterrupted = 3620; // %1 the engine's file name
 
 // Data-file version update dialog.
 inline constexpr int kMsgRenewLaunchFailed = 1206; // %1 the program and the reason

@@ -1,5 +1,7 @@
 #include "ChildProcess.h"
 
+#include "testsupport/process/StopAt.h"
+
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
@@ -45,10 +47,27 @@ bool CChildProcess::Start(const std::vector<std::string>& argv)
     for (const std::string& a : argv)
         args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
+    // This process's environment, the entries given replacing those of the same name.
+    std::vector<std::string> entries;
+    for (char** entry = environ; *entry != nullptr; ++entry)
+    {
+        const std::string text = *entry;
+        const std::string name = text.substr(0, text.find('=') + 1);
+        bool replaced = false;
+        for (const std::string& given : m_environment)
+            replaced = replaced || given.rfind(name, 0) == 0;
+        if (!replaced)
+            entries.push_back(text);
+    }
+    entries.insert(entries.end(), m_environment.begin(), m_environment.end());
+    std::vector<char*> envp;
+    for (std::string& entry : entries)
+        envp.push_back(entry.data());
+    envp.push_back(nullptr);
     int rc = 0;
     if (m_fileSizeLimit == 0)
     {
-        rc = posix_spawn(&m_pid, args[0], &actions, nullptr, args.data(), environ);
+        rc = posix_spawn(&m_pid, args[0], &actions, nullptr, args.data(), envp.data());
     }
     else
     {
@@ -68,7 +87,7 @@ bool CChildProcess::Start(const std::vector<std::string>& argv)
             struct sigaction ignore{};
             ignore.sa_handler = SIG_IGN;
             sigaction(SIGXFSZ, &ignore, nullptr);
-            execve(args[0], args.data(), environ);
+            execve(args[0], args.data(), envp.data());
             _exit(127);
         }
         rc = m_pid < 0 ? errno : 0;
@@ -122,36 +141,7 @@ bool CChildProcess::Suspend(std::chrono::milliseconds timeout)
     if (m_pid <= 0)
         return false;
     kill(m_pid, SIGSTOP);
-    // Every thread stops on its own: the main thread's state alone says nothing of a worker
-    // still inside a write.
-    const std::filesystem::path tasks = "/proc/" + std::to_string(m_pid) + "/task";
-    const auto limit = std::chrono::steady_clock::now() + timeout;
-    while (std::chrono::steady_clock::now() < limit)
-    {
-        bool allStopped = true;
-        std::error_code ec;
-        for (const auto& task : std::filesystem::directory_iterator(tasks, ec))
-        {
-            // "pid (name) state ...": the state follows the last parenthesis.
-            std::ifstream stat(task.path() / "stat");
-            std::string line;
-            std::getline(stat, line);
-            const std::size_t close = line.rfind(')');
-            if (close == std::string::npos || close + 2 >= line.size())
-                continue; // the thread has ended
-            const char state = line[close + 2];
-            if (state == 'Z' || state == 'X')
-                return false;
-            if (state != 'T' && state != 't')
-                allStopped = false;
-        }
-        if (ec)
-            return false;
-        if (allStopped)
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return false;
+    return testsupport::WaitUntilStopped(m_pid, timeout);
 }
 
 void CChildProcess::CloseInput()

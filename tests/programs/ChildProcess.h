@@ -30,6 +30,10 @@ public:
     // Before Start: the child starts with these of its descriptors 0, 1 and 2 closed, as a shell
     // leaves them with "<&-" or ">&-".
     void SetClosedStreams(std::vector<int> descriptors) { m_closed = std::move(descriptors); }
+    // Before Start: "NAME=value" entries that the child gets on top of this process's
+    // environment.
+    void SetEnvironment(std::vector<std::string> entries) { m_environment = std::move(entries); }
+    pid_t Pid() const { return m_pid; }
     void Write(const std::string& text);
     void CloseInput();
     // Sends a signal to the running child.
@@ -53,6 +57,7 @@ private:
     pid_t m_pid = -1;
     std::uint64_t m_fileSizeLimit = 0;
     std::vector<int> m_closed;
+    std::vector<std::string> m_environment;
     int m_in = -1;
     std::thread m_outReader;
     std::thread m_errReader;

@@ -6,13 +6,13 @@
 #include "testsupport/TempDir.h"
 #include "testsupport/mission/OutputSummary.h"
 #include "testsupport/mission/SampleMission.h"
+#include "testsupport/process/StopAt.h"
 
 #include <gtest/gtest.h>
 
 #include <csignal>
 #include <filesystem>
 #include <map>
-#include <thread>
 
 using programtests::CChildProcess;
 using programtests::ProgramPath;
@@ -41,7 +41,7 @@ TEST(OutputLockProgram, ASecondRunOnTheSameOutputIsRefusedAndTheFirstEndsWhole)
 {
     testsupport::TempDir dir;
     testsupport::mission::MissionOptions options;
-    options.duration = 3600;
+    options.duration = 600;
     options.alignment = 300;
     options.rate = 20;
     options.twoPass = true;
@@ -50,17 +50,16 @@ TEST(OutputLockProgram, ASecondRunOnTheSameOutputIsRefusedAndTheFirstEndsWhole)
     ASSERT_TRUE(testsupport::mission::WriteSampleMission(dir.path(), options, mission)) << mission.error;
     const std::vector<std::string> kalfus{ProgramPath("Kalfus"), "/remote", mission.parameters.string()};
 
-    // The first run, held in its forward pass: it has locked its output and is writing.
+    // The first run, stopped as it opens its forward file: it has locked its output.
+    testsupport::CStopAt stopAt(dir.path().string());
+    ASSERT_TRUE(stopAt.Arm("/mission_FW.velout"));
     CChildProcess first;
+    first.SetEnvironment(stopAt.Environment());
     ASSERT_TRUE(first.Start(kalfus));
     first.Write("start\n");
-    ASSERT_TRUE(first.WaitForOutput("...starting forward stage...")) << first.Output();
-    const auto forward = dir / "mission_FW.velout";
-    for (int i = 0; i < 20000 && !std::filesystem::exists(forward); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    ASSERT_TRUE(first.Suspend()) << first.Output();
+    ASSERT_TRUE(testsupport::WaitUntilStopped(first.Pid())) << first.Output();
+    ASSERT_TRUE(stopAt.Reached());
     const auto during = OutputFiles(dir.path());
-    ASSERT_EQ(during.count("mission_FW.velout"), 1u);
 
     // The second one, run to its end meanwhile.
     CChildProcess second;

@@ -1,4 +1,4 @@
-// SIGINT and SIGTERM act as the command "quit": the job is abandoned as "quit" abandons it
+// SIGINT, SIGTERM and SIGHUP act as the command "quit": the job is abandoned as "quit" abandons it
 // (outputs closed in a readable state, intermediate files removed) and the exit is non-zero.
 #include "ChildProcess.h"
 #include "ConverterInputs.h"
@@ -6,6 +6,7 @@
 #include "testsupport/TempDir.h"
 #include "testsupport/mission/SampleMission.h"
 #include "testsupport/process/RunProgram.h"
+#include "testsupport/process/StopAt.h"
 
 #include <gtest/gtest.h>
 
@@ -97,17 +98,32 @@ TEST(QuitSignalProgram, ASignalAbandonsATwoPassJobAndRemovesItsIntermediateFiles
     testsupport::mission::MissionResult mission;
     ASSERT_TRUE(testsupport::mission::WriteSampleMission(dir.path(), options, mission)) << mission.error;
 
-    for (const int signal : {SIGTERM, SIGINT})
+    const std::filesystem::path temp = dir / "tmp";
+    std::filesystem::create_directory(temp);
+    const std::pair<int, std::string> signals[] = {{SIGTERM, "SIGTERM"}, {SIGINT, "SIGINT"}, {SIGHUP, "SIGHUP"}};
+    for (const auto& [signal, name] : signals)
     {
-        SCOPED_TRACE(signal);
+        SCOPED_TRACE(name);
+        // Signalled as it opens its forward intermediate file, its job held there until the
+        // signal is handled.
+        testsupport::CStopAt stopAt(dir.path().string());
+        ASSERT_TRUE(stopAt.Arm("/mission_FW.velout"));
+        std::vector<std::string> environment = stopAt.Environment();
+        environment.push_back("TMPDIR=" + temp.string());
         CChildProcess child;
+        child.SetEnvironment(environment);
         ASSERT_TRUE(child.Start({ProgramPath("Kalfus"), "/remote", mission.parameters.string()}));
         child.Write("start\n");
-        // Signalled while it writes its forward intermediate file.
-        ASSERT_TRUE(child.WaitForOutput("...starting forward stage...", std::chrono::seconds(60))) << child.Output();
+        ASSERT_TRUE(testsupport::WaitUntilStopped(child.Pid())) << child.Output();
+        ASSERT_TRUE(stopAt.Hold());
         child.Signal(signal);
+        child.Signal(SIGCONT);
+        EXPECT_TRUE(child.WaitForOutput("Simulation interrupted on request (" + name + ")")) << child.Output();
+        stopAt.Release();
         EXPECT_EQ(child.Wait(std::chrono::seconds(60)), 2) << child.Output() << child.Errors();
         EXPECT_NE(child.Output().find("Simulation aborted"), std::string::npos) << child.Output();
+        // Nor any temporary log of the job.
+        EXPECT_TRUE(std::filesystem::is_empty(temp));
         for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
         {
             const std::string name = entry.path().filename().string();

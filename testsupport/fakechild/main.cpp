@@ -14,6 +14,7 @@
 //   sleep MS         sleeps
 //   hang             never ends by itself
 //   signal N         raises signal N
+//   ignore N         ignores signal N from now on
 //   exit N           ends with exit code N
 //
 // Without a script, or at its end, it ends with exit code 0.
@@ -182,6 +183,8 @@ int main(int argc, char** argv)
         } else if (command == "hang") {
             for (;;)
                 ::pause();
+        } else if (command == "ignore") {
+            std::signal(std::atoi(argument.c_str()), SIG_IGN);
         } else if (command == "signal") {
             std::raise(std::atoi(argument.c_str()));
         } else if (command == "exit") {

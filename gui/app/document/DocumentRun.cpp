@@ -18,10 +18,6 @@ bool CVlmDocumentRun::SaveProjectForRun() { return m_saves.save && m_saves.save(
 
 bool CVlmDocumentRun::SaveProjectAsForRun() { return m_saves.saveAs && m_saves.saveAs(); }
 
-void CVlmDocumentRun::OnResultFileDeleted(Metier_Velmar::CVlmDataFile& resultFile) {
-    ForgetDeletedResultFile(m_document, resultFile);
-}
-
 void CVlmDocumentRun::OnResultFileRestored(Metier_Velmar::CVlmDataFile& resultFile) {
     ForgetDeletedResultFile(m_document, resultFile);
     m_document.StartAnalyzer(&resultFile);

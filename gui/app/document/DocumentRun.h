@@ -29,7 +29,6 @@ public:
     bool IsRunParametersChanged() const override;
     bool SaveProjectForRun() override;
     bool SaveProjectAsForRun() override;
-    void OnResultFileDeleted(Metier_Velmar::CVlmDataFile& resultFile) override;
     void OnResultFileRestored(Metier_Velmar::CVlmDataFile& resultFile) override;
     void BroadcastRunHint(int hint) override;
 

@@ -11,8 +11,10 @@
 #include "gui/app/shell/ShellTexts.h"
 #include "gui/core/StringTable.h"
 #include "gui/tools/OutputLine.h"
+#include "gui/tools/ToolMessages.h"
 #include "model/imu/ImuDataFrequency.h"
 #include "model/files/PathUtils.h"
+#include "model/files/RunResult.h"
 #include "model/imu/ImuReadings.h"
 #include "model/sensors/Sensors.h"
 #include "platform/FileContents.h"
@@ -263,6 +265,7 @@ bool CVlmProjectDocument::OnOpenDocument(const std::string& path)
     SetModifiedFlag(false);
     if (GetProject() == nullptr || GetProject()->GetParameters() == nullptr)
         return true;
+    RecoverInterruptedResult();
     CheckDataFileVersions();
     ReportMissingDataFiles();
     GetProject()->RebuildDataModel();
@@ -271,6 +274,25 @@ bool CVlmProjectDocument::OnOpenDocument(const std::string& path)
     if (m_hooks.applyProductMode)
         m_hooks.applyProductMode(*this);
     return true;
+}
+
+void CVlmProjectDocument::RecoverInterruptedResult()
+{
+    const CVlmDataFile* output = GetProject()->GetParameters()->m_outputDataFile.get();
+    if (output == nullptr || output->m_path.empty())
+        return;
+    std::string note;
+    switch (Metier_Velmar::RecoverResult(output->m_path, false, note)) {
+    case Metier_Velmar::ERecoverResult::putBack:
+        AppendOutput(FormatOutputLine(1, FormatMessageText(kStrPreviousResultBack, {note})));
+        break;
+    case Metier_Velmar::ERecoverResult::failed:
+        AppendOutput(FormatOutputLine(1, FormatMessageText(kStrPreviousResultKept, {note})));
+        break;
+    case Metier_Velmar::ERecoverResult::nothing:
+    case Metier_Velmar::ERecoverResult::busy: // its run keeps it
+        break;
+    }
 }
 
 void CVlmProjectDocument::CheckDataFileVersions()

@@ -113,6 +113,9 @@ public:
 
 private:
     void StartWatching();
+    // A previous result left aside by a run that could not end itself comes back, and the
+    // Output panel says so (unless a run holds the result).
+    void RecoverInterruptedResult();
     void CheckDataFileVersions();
     void ReportMissingDataFiles();
     void ReadImuSettings();

@@ -14,12 +14,14 @@
 #include "testsupport/gui/FakeUiServices.h"
 #include "testsupport/gui/ManualDispatcher.h"
 #include "testsupport/mission/SampleMission.h"
+#include "testsupport/process/StopAt.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 
 #include <sys/resource.h>
@@ -57,11 +59,6 @@ struct RecordingDocument : IEngineRunDocument {
             parameters->m_outputDataFile->m_path = saveAsResultPath;
         changed = !saveResult;
         return saveResult;
-    }
-    void OnResultFileDeleted(Metier_Velmar::CVlmDataFile& resultFile) override
-    {
-        calls.push_back("deleted " + std::filesystem::path(resultFile.m_path).filename().string() +
-                        (std::filesystem::exists(resultFile.m_path) ? " (still there)" : ""));
     }
     void OnResultFileRestored(Metier_Velmar::CVlmDataFile& resultFile) override
     {
@@ -180,9 +177,10 @@ TEST_F(EngineRunTest, ARunStartsTheEngineWithItsParametersFileAndEndsWithHint25O
             "out message 0 12 \"Algorithm version: 3\"", "out message 3 0 odd", "write " + result + " new result",
             "exit 0"});
     ASSERT_TRUE(run.Start(&frame, settings));
-    // No question without changes; the old result went before the engine started.
+    // No question without changes; the old result is the engine's to keep or replace.
     EXPECT_TRUE(services.messages.empty());
-    EXPECT_EQ(document.calls, Lines{"deleted mission.velout"});
+    EXPECT_TRUE(document.calls.empty());
+    EXPECT_EQ(testsupport::ReadFileBytes(result), "old result");
     EXPECT_EQ(document.hints, std::vector<int>{24});
     EXPECT_TRUE(frame.shown);
     ASSERT_TRUE(PollToEnd());
@@ -238,7 +236,7 @@ TEST_F(EngineRunTest, AChangedProjectIsSavedFirst)
         {false, MessageAnswer::Ok, true, {"save"}, true, "new"},
         {true, MessageAnswer::Cancel, true, {}, false, "old"},
         {true, MessageAnswer::Yes, false, {"save"}, false, "old"},
-        {true, MessageAnswer::Yes, true, {"save", "deleted mission.velout"}, true, "new"},
+        {true, MessageAnswer::Yes, true, {"save"}, true, "new"},
         // No: a new project name, whose result file does not exist yet; the old one stays.
         {true, MessageAnswer::No, true, {"save as"}, true, "old"},
     };
@@ -347,11 +345,13 @@ TEST_F(EngineRunTest, NoTemporaryFolderGives345)
 
 TEST_F(EngineRunTest, StopRequestsAndTheTerminateQuestion)
 {
-    // A two-pass engine that freezes in its forward pass, over a previous result.
-    testsupport::WriteFileBytes(result, "old result");
+    // A two-pass engine that freezes in its merge, its previous result set aside, and that does
+    // not even end on SIGTERM.
+    testsupport::WriteFileBytes(result + ".previous", "old result");
     const std::string forward = (dir / "mission" / "mission_FW.velout").string();
     const std::string backward = (dir / "mission" / "mission_BW.velout").string();
-    Script({"write " + result, "write " + forward + " fw", "write " + backward + " bw", "stdin " + stdinLog, "hang"});
+    Script({"ignore 15", "write " + result + " part", "write " + forward + " fw", "write " + backward + " bw",
+            "stdin " + stdinLog, "hang"});
     ASSERT_TRUE(run.Start(&frame, settings));
     ASSERT_TRUE(faketest::WaitFor([&] { return !faketest::ReadLines(stdinLog).empty(); }));
     EXPECT_EQ(ResultFolder(), (Lines{"mission.velout", "mission.velout.previous", "mission_BW.velout",
@@ -378,8 +378,8 @@ TEST_F(EngineRunTest, StopRequestsAndTheTerminateQuestion)
     EXPECT_EQ(run.GetStopRequestCount(), 4u);
     ASSERT_TRUE(faketest::WaitFor([&] { return faketest::ReadLines(stdinLog).size() == 5; }));
     EXPECT_EQ(faketest::ReadLines(stdinLog), (Lines{"start", "stop", "stop", "stop", "stop"}));
-    // A terminated engine has not failed, but its run was cut short: its files go, the
-    // previous result comes back.
+    // A terminated engine has not failed, but its run was cut short: killed at last, it could
+    // not put the previous result back, so the run does, and its files go.
     frame.dispatcher.Pump();
     EXPECT_EQ(frame.lines,
               (Lines{"WARNING : Simulation terminated", "INFO : The previous result was put back: " + result}));
@@ -412,59 +412,64 @@ TEST_F(EngineRunTest, AnEngineKilledByASignalIsReportedAfterItsLastLines)
     EXPECT_FALSE(frame.shown);
 }
 
-// The previous result waits aside until the run completes: an engine that fails, stops, dies
-// or ends without a result leaves it in place. A killed engine's unfinished files go.
-TEST_F(EngineRunTest, ThePreviousResultWaitsUntilTheRunCompletes)
+// The engine keeps the previous result and settles it before it exits: the run moves no file
+// after an engine that exited, whatever its code. After one that died (killed), the run puts a
+// waiting previous result back and removes the dead engine's files, unless another run holds
+// the result.
+TEST_F(EngineRunTest, TheRunMovesFilesOnlyAfterAnEngineThatDied)
 {
     const std::string forward = (dir / "mission" / "mission_FW.velout").string();
     const std::string backward = (dir / "mission" / "mission_BW.velout").string();
     const std::string program = std::filesystem::path(faketest::FakeChild()).filename().string();
-    const std::string missing = "ERROR : The simulation ended without writing its result file " + result;
     const std::string putBack = "INFO : The previous result was put back: " + result;
+    const std::string killed = "ERROR : " + program + " failed (signal 9)";
     struct Case {
         const char* name;
-        Lines script; // after the intermediate files are written
+        Lines script; // after the previous result is set aside and the intermediate files written
         bool stop;    // the operator stops the run
+        bool held;    // another run holds the result once this engine is gone
         std::string result;
         Lines lines;
         Lines files;
+        Lines calls;
     };
-    const Lines intermediate{"mission.velout", "mission_BW.velout", "mission_FW.velout"};
+    const Lines left{"mission.velout", "mission.velout.previous", "mission_BW.velout", "mission_FW.velout"};
     const Case cases[] = {
-        {"completed", {"write " + result + " new", "exit 0"}, false, "new", {}, intermediate},
-        {"no result", {"exit 0"}, false, "old", {missing, putBack}, intermediate},
-        {"empty result", {"write " + result, "exit 0"}, false, "old", {missing, putBack}, intermediate},
-        {"failed", {"write " + result + " part", "exit 1"}, false, "old",
-         {"ERROR : " + program + " failed (exit status 1)", putBack}, intermediate},
-        {"stopped", {"stdin " + stdinLog, "await stop", "write " + result + " part", "exit 2"}, true, "old", {putBack},
-         intermediate},
-        // Stopped, but it had completed before the stop came.
-        {"completed anyway", {"stdin " + stdinLog, "await stop", "write " + result + " new", "exit 0"}, true, "new", {},
-         intermediate},
-        {"killed", {"write " + result + " part", "signal 9"}, false, "old",
-         {"ERROR : " + program + " failed (signal 9)", putBack}, {"mission.velout"}},
+        {"completed", {"exit 0"}, false, false, "part", {}, left, {}},
+        {"failed", {"exit 1"}, false, false, "part", {"ERROR : " + program + " failed (exit status 1)"}, left, {}},
+        {"stopped", {"stdin " + stdinLog, "await stop", "exit 2"}, true, false, "part", {}, left, {}},
+        {"asked to quit from outside", {"exit 2"}, false, false, "part",
+         {"WARNING : " + program + " was asked to quit from outside this program: the run was abandoned"}, left, {}},
+        {"killed", {"signal 9"}, false, false, "old", {killed, putBack}, {"mission.velout"},
+         {"restored mission.velout"}},
+        {"killed, the result held by another run", {"signal 9"}, false, true, "part", {killed}, left, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_TRUE(testsupport::WriteFileBytes(result, "old"));
-        Lines script{"write " + forward + " fw", "write " + backward + " bw"};
+        ASSERT_TRUE(testsupport::WriteFileBytes(result + ".previous", "old"));
+        Lines script{"write " + result + " part", "write " + forward + " fw", "write " + backward + " bw"};
+        if (c.held)
+            script.insert(script.begin(), {"stdin " + stdinLog, "await go"});
         script.insert(script.end(), c.script.begin(), c.script.end());
         Script(script);
         frame.lines.clear();
         document.calls.clear();
         ASSERT_TRUE(run.Start(&frame, settings));
+        platform::CFileLock other;
+        if (c.held) {
+            ASSERT_TRUE(testsupport::WriteFileBytes(result, ""));
+            ASSERT_EQ(other.Lock(result, false), platform::CFileLock::Result::Locked);
+            run.GetProcess().SendCommand("go");
+        }
         if (c.stop)
             run.Stop();
         ASSERT_TRUE(PollToEnd());
         EXPECT_EQ(frame.lines, c.lines);
         EXPECT_EQ(testsupport::ReadFileBytes(result), c.result);
         EXPECT_EQ(ResultFolder(), c.files);
-        // The views forget the result as it goes aside, and find the previous one back.
-        const Lines calls = c.result == "old" ? Lines{"deleted mission.velout", "restored mission.velout"}
-                                              : Lines{"deleted mission.velout"};
-        EXPECT_EQ(document.calls, calls);
-        std::filesystem::remove(forward);
-        std::filesystem::remove(backward);
+        EXPECT_EQ(document.calls, c.calls);
+        for (const std::string& name : ResultFolder())
+            std::filesystem::remove(dir / "mission" / name);
     }
 }
 
@@ -620,6 +625,141 @@ TEST(EngineRunRealKalfus, ProgressMessagesAndTheResultFile)
     EXPECT_EQ(text.find("ERROR"), std::string::npos) << text;
     EXPECT_TRUE(std::filesystem::exists(mission.output));
     run.DeleteParametersFiles();
+}
+
+// Runs of the real engine over one mission, each with its own document and frame, as two
+// windows on one project are.
+struct RealRuns : testing::Test {
+    struct SWindow {
+        RecordingDocument document;
+        testsupport::FakeUiServices services;
+        RecordingFrame frame;
+        std::unique_ptr<CEngineRun> run;
+        std::string Text() const
+        {
+            std::string text;
+            for (const std::string& line : frame.lines)
+                text += line + "\n";
+            return text;
+        }
+    };
+
+    testsupport::TempDir dir;
+    testsupport::mission::MissionResult mission;
+    SEngineRunSettings settings;
+    testsupport::CStopAt stopAt{dir.path().string()};
+
+    void SetUp() override
+    {
+        stopAt.Export();
+        testsupport::mission::MissionOptions options;
+        options.duration = 330;
+        options.rate = 20;
+        options.outageLength = 0;
+        ASSERT_TRUE(testsupport::mission::WriteSampleMission(dir / "mission", options, mission)) << mission.error;
+        settings.programFolder = INERTIAL_BIN_DIR;
+    }
+    std::unique_ptr<SWindow> Window()
+    {
+        auto window = std::make_unique<SWindow>();
+        std::string error;
+        window->document.parameters = Metier_Velmar::ReadParametersFile(mission.parameters.string(), error);
+        EXPECT_NE(window->document.parameters, nullptr) << error;
+        window->run = std::make_unique<CEngineRun>(window->document, window->services);
+        return window;
+    }
+    // Polls the run to its end as the processing view does.
+    static bool PollToEnd(SWindow& window)
+    {
+        const bool ended = faketest::WaitFor(
+            [&] {
+                window.frame.dispatcher.Pump();
+                return !window.run->IsRunning();
+            },
+            std::chrono::minutes(2));
+        window.run->GetProcess().WaitReceivers();
+        window.frame.dispatcher.Pump();
+        return ended;
+    }
+    // The state letter of a process from /proc ('Z' once it has ended and waits to be reaped);
+    // 0 when it is gone.
+    static char ProcessState(pid_t pid)
+    {
+        std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+        std::string line;
+        std::getline(in, line);
+        const std::size_t close = line.rfind(')');
+        return close == std::string::npos || close + 2 >= line.size() ? 0 : line[close + 2];
+    }
+    std::vector<std::string> ResultFiles() const
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(mission.output.parent_path()))
+            if (entry.path().filename().string().find(".velout") != std::string::npos)
+                names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+};
+
+// Window B presses Process after window A's engine has ended but before A has seen it: A's
+// outcome is its engine's, and A moves nothing of what B's engine now holds.
+TEST_F(RealRuns, ARunEndsAsItsOwnEngineEndedWhateverAnotherRunDoesMeanwhile)
+{
+    auto a = Window();
+    auto b = Window();
+    ASSERT_TRUE(a->run->Start(&a->frame, settings)) << testing::PrintToString(a->services.MessageIds());
+    const pid_t engineA = a->run->GetProcess().Pid();
+    ASSERT_TRUE(faketest::WaitFor([&] { return ProcessState(engineA) == 'Z'; }, std::chrono::minutes(2)));
+    const std::string resultA = testsupport::ReadFileBytes(mission.output);
+    ASSERT_GT(resultA.size(), 1000u);
+
+    // B's engine stops as it begins its result: A's result waits aside.
+    ASSERT_TRUE(stopAt.Arm("/mission.velout"));
+    ASSERT_TRUE(b->run->Start(&b->frame, settings)) << testing::PrintToString(b->services.MessageIds());
+    const pid_t engineB = b->run->GetProcess().Pid();
+    ASSERT_TRUE(testsupport::WaitUntilStopped(engineB));
+    ASSERT_EQ(testsupport::ReadFileBytes(mission.output.string() + ".previous"), resultA);
+
+    ASSERT_TRUE(PollToEnd(*a));
+    EXPECT_NE(a->Text().find("INFO : Simulation completed in "), std::string::npos) << a->Text();
+    EXPECT_EQ(a->Text().find("ERROR"), std::string::npos) << a->Text();
+    EXPECT_EQ(a->document.hints, (std::vector<int>{24, 25}));
+    EXPECT_EQ(testsupport::ReadFileBytes(mission.output.string() + ".previous"), resultA);
+    EXPECT_EQ(ResultFiles(), (std::vector<std::string>{"mission.velout", "mission.velout.previous",
+                                                        "mission_BW.velout", "mission_FW.velout"}));
+
+    ::kill(engineB, SIGCONT);
+    ASSERT_TRUE(PollToEnd(*b));
+    EXPECT_NE(b->Text().find("INFO : Simulation completed in "), std::string::npos) << b->Text();
+    EXPECT_EQ(ResultFiles(), std::vector<std::string>{"mission.velout"});
+    EXPECT_GT(std::filesystem::file_size(mission.output), 1000u);
+    a->run->DeleteParametersFiles();
+    b->run->DeleteParametersFiles();
+}
+
+// A window that goes away during a run leaves its engine to end the job: nothing waits aside
+// afterwards.
+TEST_F(RealRuns, AnEngineWhoseWindowWentAwayEndsItsJobAndKeepsNothingAside)
+{
+    auto first = Window();
+    ASSERT_TRUE(first->run->Start(&first->frame, settings));
+    ASSERT_TRUE(PollToEnd(*first));
+    first->run->DeleteParametersFiles();
+
+    auto window = Window();
+    ASSERT_TRUE(stopAt.Arm("/mission.velout"));
+    ASSERT_TRUE(window->run->Start(&window->frame, settings));
+    const pid_t engine = window->run->GetProcess().Pid();
+    ASSERT_TRUE(testsupport::WaitUntilStopped(engine));
+    const std::vector<std::string> parametersFiles = window->run->GetParametersFiles();
+    window.reset(); // its pipes close with it
+    ::kill(engine, SIGCONT);
+    ASSERT_TRUE(faketest::WaitFor([&] { return ProcessState(engine) == 0; }, std::chrono::minutes(2)));
+    EXPECT_EQ(ResultFiles(), std::vector<std::string>{"mission.velout"});
+    EXPECT_GT(std::filesystem::file_size(mission.output), 1000u);
+    for (const std::string& path : parametersFiles)
+        std::filesystem::remove(path);
 }
 
 } // namespace

@@ -102,35 +102,37 @@ TEST_F(DocumentRunTest, ARunOfTheProjectTellsTheViews) {
     ASSERT_TRUE(run.Engine().Start(nullptr, settings)) << testing::PrintToString(ui.MessageIds());
     EXPECT_EQ(ui.MessageIds(), std::vector<int>{350});
     EXPECT_EQ(saves, std::vector<std::string>{"save"});
-    EXPECT_FALSE(std::filesystem::exists(result));
     ASSERT_TRUE(faketest::WaitFor([&] { return !run.Engine().IsRunning(); }));
+    // The engine replaces the result itself; the watchers follow the file.
     std::vector<int> hints;
     for (const auto& hint : view.hints)
         hints.push_back(hint.first);
-    EXPECT_EQ(hints, (std::vector<int>{kHintDataModelRebuilt, kHintDataFileShrank, kHintDataFileContentChanged,
-                                       kHintProcessingStarted, kHintProcessingEnded}));
-    EXPECT_EQ(view.hints[3].second, nullptr);
+    EXPECT_EQ(hints, (std::vector<int>{kHintProcessingStarted, kHintProcessingEnded}));
+    EXPECT_EQ(view.hints[0].second, nullptr);
+    EXPECT_EQ(testsupport::ReadFileBytes(result), "new");
 
-    // A run that fails over a result the views do not know yet: that previous result comes
-    // back, and its layers with its analyzer.
-    ASSERT_TRUE(velouttest::WriteVeloutFile(result, std::vector<velouttest::SResult>(2)));
-    const std::string previous = testsupport::ReadFileBytes(result);
+    // An engine killed with its previous result aside, over a partial result the views know:
+    // the previous result comes back, and its layers with its analyzer.
+    ASSERT_TRUE(velouttest::WriteVeloutFile(result + ".previous", std::vector<velouttest::SResult>(2)));
+    const std::string previous = testsupport::ReadFileBytes(result + ".previous");
+    ASSERT_TRUE(testsupport::WriteFileBytes(result, ""));
+    ForgetDeletedResultFile(document, *Result());
     ASSERT_EQ(ResultLayers(), 0u);
-    faketest::UseScript(dir / "script", {"exit 1"});
+    faketest::UseScript(dir / "script", {"signal 9"});
     view.hints.clear();
     watchers.calls.clear();
     ASSERT_TRUE(run.Engine().Start(nullptr, settings));
     ASSERT_TRUE(faketest::WaitFor([&] { return !run.Engine().IsRunning(); }));
     EXPECT_EQ(testsupport::ReadFileBytes(result), previous);
+    EXPECT_FALSE(std::filesystem::exists(result + ".previous"));
     EXPECT_GT(ResultLayers(), 0u);
     ASSERT_FALSE(watchers.calls.empty());
     EXPECT_EQ(watchers.calls.back(), "StartAnalyzer output");
     hints.clear();
     for (const auto& hint : view.hints)
         hints.push_back(hint.first);
-    EXPECT_EQ(hints, (std::vector<int>{kHintDataFileShrank, kHintDataFileContentChanged, kHintProcessingStarted,
-                                       kHintDataModelRebuilt, kHintDataFileShrank, kHintDataFileContentChanged,
-                                       kHintProcessingEnded}));
+    EXPECT_EQ(hints, (std::vector<int>{kHintProcessingStarted, kHintDataModelRebuilt, kHintDataFileShrank,
+                                       kHintDataFileContentChanged, kHintProcessingEnded}));
     run.Engine().DeleteParametersFiles();
 }
 

@@ -196,17 +196,18 @@ TEST_F(AppEndToEnd, OpenProcessViewExportProcessAgainClose)
         std::chrono::minutes(2)))
         << OutputText(*app);
     ASSERT_EQ(graphs->GetGraphs().size(), 3u);
-    ASSERT_TRUE(PumpUntil(loaded)) << graphs->GetDatasets().size();
-    document.RemoveView(&hints);
-    // The views heard the file go and come back, and the graphs read it again.
+    // The engine replaced the file: the watchers tell the views, and the graphs read it again.
     const auto heard = [&](int hint, Persistance::CObject* object) {
         for (std::size_t i = 0; i < hints.hints.size(); ++i)
             if (hints.hints[i] == hint && hints.objects[i] == object)
                 return true;
         return false;
     };
+    EXPECT_TRUE(PumpUntil([&] { return heard(kHintDataFileShrank, result); }));
     EXPECT_TRUE(heard(kHintDataFileContentChanged, result));
     EXPECT_TRUE(heard(kHintProcessingEnded, nullptr));
+    ASSERT_TRUE(PumpUntil(loaded)) << graphs->GetDatasets().size();
+    document.RemoveView(&hints);
     ASSERT_NE(graphs->FindDataset(result, 0), nullptr);
     EXPECT_EQ(graphs->FindDataset(result, 0)->GetSamples().size(), resultSamples);
     ASSERT_EQ(settings.m_measures.size(), 1u);

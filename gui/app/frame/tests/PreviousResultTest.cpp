@@ -1,6 +1,7 @@
 // Process over a project that has a result, with the real engine, the real watchers and every
 // view attached: a run that cannot start, is stopped at once or is killed leaves the previous
-// result in place, and the views find it again.
+// result in place, and the views find it again; so does the next opening of a project whose
+// engine was killed while the program was not there to see it.
 #include "gui/app/frame/tests/AppFixture.h"
 
 #include "gui/app/rows/view/ViewProcessing.h"
@@ -9,6 +10,7 @@
 #include "gui/tools/tests/FakeChildSupport.h"
 #include "gui/viewing/DataModel.h"
 #include "testsupport/gui/qt/QtTestMain.h"
+#include "testsupport/process/StopAt.h"
 
 #include <QPushButton>
 
@@ -67,6 +69,8 @@ public:
     void SetUp() override
     {
         AppTest::SetUp();
+        // Before any thread of the program reads the environment.
+        stopAt.Export();
         testsupport::mission::MissionOptions options;
         options.duration = 1200; // long enough to be caught in its forward pass
         options.rate = 20;
@@ -127,6 +131,7 @@ public:
         EXPECT_TRUE(PumpUntil([&] { return ResultPresent(); }));
     }
 
+    testsupport::CStopAt stopAt{folder.path().string()};
     testsupport::mission::MissionResult mission;
     std::unique_ptr<CVlmApp> app;
     CVlmProjectDocument* document = nullptr;
@@ -156,27 +161,56 @@ TEST_F(PreviousResult, ADoubleClickOnProcessStopsTheRunAndKeepsThePreviousResult
     ExpectPreviousResultKept();
     const std::string text = Output();
     EXPECT_NE(text.find("Simulation aborted"), std::string::npos) << text;
-    EXPECT_NE(text.find("INFO : The previous result was put back: " + mission.output.string()), std::string::npos)
-        << text;
+    EXPECT_EQ(text.find("ERROR"), std::string::npos) << text;
 }
 
+// Killed as it begins its new result, its previous result aside: the program puts it back.
 TEST_F(PreviousResult, AKilledEngineLeavesThePreviousResultAndNoIntermediateFile)
 {
+    ASSERT_TRUE(stopAt.Arm("/mission.velout"));
     ASSERT_TRUE(document->StartSimulation());
-    // Caught in its forward pass, stopped there, then killed.
-    const auto forward = mission.output.parent_path() / "mission_FW.velout";
-    ASSERT_TRUE(PumpUntil([&] { return std::filesystem::exists(forward); }, kRunTimeout));
     const pid_t engine = EngineChild();
     ASSERT_GT(engine, 0);
-    ASSERT_EQ(::kill(engine, SIGSTOP), 0);
-    char state = 0;
-    pid_t parent = 0;
-    std::string name;
-    ASSERT_TRUE(faketest::WaitFor([&] { return ProcessState(engine, state, parent, name) && state != 'R'; }));
-    ASSERT_EQ(state, 'T') << "the engine ended before it could be caught";
+    ASSERT_TRUE(testsupport::WaitUntilStopped(engine)) << Output();
+    ASSERT_EQ(testsupport::ReadFileBytes(mission.output.string() + ".previous"), previous);
     ASSERT_EQ(::kill(engine, SIGKILL), 0);
     ExpectPreviousResultKept();
     EXPECT_NE(Output().find("ERROR : Kalfus failed (signal 9)"), std::string::npos) << Output();
+    EXPECT_NE(Output().find("INFO : The previous result was put back: " + mission.output.string()), std::string::npos)
+        << Output();
+}
+
+// The program went away during a run whose engine was then killed: the next opening of the
+// project puts the previous result back and says so, and the next run completes over it.
+TEST_F(PreviousResult, AResultLeftAsideIsPutBackWhenTheProjectOpensAgain)
+{
+    const std::string projectPath = document->GetPathName();
+    app->OnAppExit();
+    app->ExitInstance(0);
+    app.reset();
+    // The dead run's files: the previous result aside, the beginning of the new one, its
+    // intermediate files.
+    const std::string aside = mission.output.string() + ".previous";
+    std::filesystem::rename(mission.output, aside);
+    ASSERT_TRUE(testsupport::WriteFileBytes(mission.output, previous.substr(0, previous.size() / 3)));
+
+    SVlmAppEnvironment environment = Environment();
+    environment.executablePath = std::string(INERTIAL_BIN_DIR) + "/MarvoINS";
+    environment.watchersFactory = nullptr;
+    app = std::make_unique<CVlmApp>(environment);
+    ASSERT_TRUE(app->InitInstance({projectPath}));
+    document = app->GetDocument();
+    ASSERT_NE(document->GetProject(), nullptr);
+    result = document->GetProject()->GetParameters()->m_outputDataFile.get();
+    EXPECT_NE(Output().find("WARNING : The previous result was put back: " + mission.output.string()),
+              std::string::npos)
+        << Output();
+    ExpectPreviousResultKept();
+
+    ASSERT_TRUE(document->StartSimulation());
+    ASSERT_TRUE(PumpUntil([&] { return !document->IsSimulationRunning(); }, kRunTimeout)) << Output();
+    EXPECT_NE(Output().find("Simulation completed"), std::string::npos) << Output();
+    EXPECT_EQ(ResultFiles(), std::vector<std::string>{"mission.velout"});
 }
 
 } // namespace

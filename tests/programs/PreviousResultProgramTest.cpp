@@ -1,0 +1,261 @@
+// The engine keeps the previous result until its job completes: whatever ends the job short
+// (a signal, "stop", a failed write), the result path holds the previous complete result and
+// nothing of the run is left beside it or in the temporary folder.
+#include "ChildProcess.h"
+
+#include "platform/FileLock.h"
+#include "testsupport/TempDir.h"
+#include "testsupport/mission/OutputSummary.h"
+#include "testsupport/mission/SampleMission.h"
+#include "testsupport/process/StopAt.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <functional>
+#include <map>
+
+using programtests::CChildProcess;
+using programtests::ProgramPath;
+
+namespace
+{
+
+namespace fs = std::filesystem;
+
+// What the bytes of a file are, in short.
+std::string Digest(const std::string& bytes)
+{
+    return std::to_string(bytes.size()) + " bytes #" + std::to_string(std::hash<std::string>{}(bytes));
+}
+
+// The files of a folder, with a digest of their bytes (a link as "-> target").
+std::map<std::string, std::string> Files(const fs::path& folder)
+{
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::directory_iterator(folder))
+    {
+        const std::string name = entry.path().filename().string();
+        if (entry.is_symlink())
+            files[name] = "-> " + fs::read_symlink(entry.path()).string();
+        else if (entry.is_regular_file())
+            files[name] = Digest(testsupport::ReadFileBytes(entry.path()));
+    }
+    return files;
+}
+
+std::vector<std::string> Names(const std::map<std::string, std::string>& files)
+{
+    std::vector<std::string> names;
+    for (const auto& [name, digest] : files)
+        names.push_back(name);
+    return names;
+}
+
+struct PreviousResultProgram : testing::Test
+{
+    testsupport::TempDir dir;
+    testsupport::mission::MissionResult mission;
+    fs::path temp = dir / "tmp";
+    std::string previous;
+    std::map<std::string, std::string> before; // the mission folder with its complete result
+
+    void Write(bool twoPass)
+    {
+        testsupport::mission::MissionOptions options;
+        options.duration = 330;
+        options.alignment = 300;
+        options.rate = 20;
+        options.twoPass = twoPass;
+        options.outageLength = 0;
+        ASSERT_TRUE(testsupport::mission::WriteSampleMission(dir / "mission", options, mission)) << mission.error;
+        fs::create_directories(temp);
+        CChildProcess first;
+        ASSERT_TRUE(first.Start({ProgramPath("Kalfus"), "/remote", mission.parameters.string()}));
+        first.Write("start\n");
+        first.CloseInput();
+        ASSERT_EQ(first.Wait(std::chrono::minutes(2)), 0) << first.Output();
+        previous = testsupport::ReadFileBytes(mission.output);
+        ASSERT_GT(previous.size(), 1000u);
+        before = Files(mission.output.parent_path());
+    }
+    // A run of the engine that stops itself as it starts writing its result.
+    void StartStoppedAtTheResult(CChildProcess& child, testsupport::CStopAt& stopAt,
+                                 const std::string& result = "/mission.velout")
+    {
+        std::vector<std::string> environment = stopAt.Environment();
+        environment.push_back("TMPDIR=" + temp.string());
+        child.SetEnvironment(environment);
+        ASSERT_TRUE(stopAt.Arm(result));
+        ASSERT_TRUE(child.Start({ProgramPath("Kalfus"), "/remote", mission.parameters.string()}));
+        child.Write("start\n");
+        ASSERT_TRUE(testsupport::WaitUntilStopped(child.Pid())) << child.Output();
+        ASSERT_TRUE(stopAt.Reached());
+    }
+    // Ends the stopped run with a signal that its main thread handles before the job goes on.
+    void Interrupt(CChildProcess& child, testsupport::CStopAt& stopAt, int signal, const std::string& name)
+    {
+        ASSERT_TRUE(stopAt.Hold());
+        child.Signal(signal);
+        child.Signal(SIGCONT);
+        EXPECT_TRUE(child.WaitForOutput("Simulation interrupted on request (" + name + ")")) << child.Output();
+        stopAt.Release();
+        EXPECT_EQ(child.Wait(std::chrono::minutes(1)), 2) << child.Output();
+    }
+    void ExpectThePreviousResultAlone(const std::string& output)
+    {
+        EXPECT_EQ(Files(mission.output.parent_path()), before) << output;
+        EXPECT_TRUE(fs::is_empty(temp)) << output;
+    }
+};
+
+// Stopped as the merge opens the result, then ended: the previous result was aside and the
+// new one begun; the result path holds the previous one again.
+TEST_F(PreviousResultProgram, AnInterruptedMergePutsThePreviousResultBack)
+{
+    ASSERT_NO_FATAL_FAILURE(Write(true));
+    struct SCase
+    {
+        const char* name;
+        std::function<void(CChildProcess&)> end; // while the child is stopped
+        std::string seen;                        // once the main thread has acted on it
+    };
+    const SCase cases[] = {
+        {"SIGTERM", [](CChildProcess& child) { child.Signal(SIGTERM); },
+         "Simulation interrupted on request (SIGTERM)"},
+        {"SIGINT", [](CChildProcess& child) { child.Signal(SIGINT); }, "Simulation interrupted on request (SIGINT)"},
+        {"SIGHUP", [](CChildProcess& child) { child.Signal(SIGHUP); }, "Simulation interrupted on request (SIGHUP)"},
+        // "help" after "stop": its answer tells that "stop" was read.
+        {"stop", [](CChildProcess& child) { child.Write("stop\nhelp\n"); }, "start :"},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        testsupport::CStopAt stopAt(dir.path().string());
+        CChildProcess child;
+        ASSERT_NO_FATAL_FAILURE(StartStoppedAtTheResult(child, stopAt));
+        // The previous result waits aside; the new one is about to be written in its place.
+        EXPECT_EQ(testsupport::ReadFileBytes(mission.output.string() + ".previous"), previous);
+        EXPECT_TRUE(fs::exists(mission.output.parent_path() / "mission_FW.velout"));
+        ASSERT_TRUE(stopAt.Hold());
+        c.end(child);
+        child.Signal(SIGCONT);
+        ASSERT_TRUE(child.WaitForOutput(c.seen) || (child.Errors().find(c.seen) != std::string::npos))
+            << child.Output() << child.Errors();
+        stopAt.Release();
+        EXPECT_EQ(child.Wait(std::chrono::minutes(1)), 2) << child.Output();
+        const std::string output = child.Output();
+        EXPECT_NE(output.find("Simulation aborted"), std::string::npos) << output;
+        EXPECT_NE(output.find("The previous result was put back: " + mission.output.string()), std::string::npos)
+            << output;
+        ExpectThePreviousResultAlone(output);
+    }
+}
+
+// A single-pass job writes its result from its first pass; a write that fails there (a full
+// disk) fails the job, and the previous result comes back.
+TEST_F(PreviousResultProgram, AFailedWriteOfTheResultPutsThePreviousResultBack)
+{
+    ASSERT_NO_FATAL_FAILURE(Write(false));
+    CChildProcess child;
+    child.SetFileSizeLimit(previous.size() / 2);
+    child.SetEnvironment({"TMPDIR=" + temp.string()});
+    ASSERT_TRUE(child.Start({ProgramPath("Kalfus"), "/remote", mission.parameters.string()}));
+    child.Write("start\n");
+    child.CloseInput();
+    EXPECT_EQ(child.Wait(std::chrono::minutes(1)), 1) << child.Output();
+    const std::string output = child.Output();
+    EXPECT_NE(output.find("Failed to write results: " + mission.output.string() + ": File too large"),
+              std::string::npos)
+        << output;
+    EXPECT_NE(output.find("The previous result was put back: " + mission.output.string()), std::string::npos)
+        << output;
+    ExpectThePreviousResultAlone(output);
+}
+
+// A previous result left aside by a run that was killed is the last complete result: the next
+// run keeps it, says so, and replaces it only when it completes itself.
+TEST_F(PreviousResultProgram, APreviousResultLeftByAKilledRunIsKeptUntilARunCompletes)
+{
+    ASSERT_NO_FATAL_FAILURE(Write(true));
+    const fs::path folder = mission.output.parent_path();
+    {
+        testsupport::CStopAt stopAt(dir.path().string());
+        CChildProcess killed;
+        ASSERT_NO_FATAL_FAILURE(StartStoppedAtTheResult(killed, stopAt));
+        killed.Signal(SIGKILL);
+        killed.Wait();
+    }
+    // What the killed run left: its previous result aside, an empty result, its intermediates;
+    // its temporary logs had no name.
+    EXPECT_EQ(testsupport::ReadFileBytes(mission.output.string() + ".previous"), previous);
+    EXPECT_TRUE(fs::exists(folder / "mission_BW.velout"));
+    EXPECT_TRUE(fs::is_empty(temp));
+    const std::string kept = "A previous result left by an interrupted run is kept until this run completes: " +
+                             mission.output.string() + ".previous";
+
+    // A run stopped at once keeps it aside, then puts it back.
+    CChildProcess stopped;
+    stopped.SetEnvironment({"TMPDIR=" + temp.string()});
+    ASSERT_TRUE(stopped.Start({ProgramPath("Kalfus"), "/remote", mission.parameters.string()}));
+    stopped.Write("start\nstop\n");
+    stopped.CloseInput();
+    EXPECT_EQ(stopped.Wait(std::chrono::minutes(1)), 2) << stopped.Output();
+    EXPECT_NE(stopped.Output().find(kept), std::string::npos) << stopped.Output();
+    ExpectThePreviousResultAlone(stopped.Output());
+
+    // Killed again, then a run that completes: its result, and nothing else.
+    {
+        testsupport::CStopAt stopAt(dir.path().string());
+        CChildProcess killed;
+        ASSERT_NO_FATAL_FAILURE(StartStoppedAtTheResult(killed, stopAt));
+        killed.Signal(SIGKILL);
+        killed.Wait();
+    }
+    CChildProcess completed;
+    completed.SetEnvironment({"TMPDIR=" + temp.string()});
+    ASSERT_TRUE(completed.Start({ProgramPath("Kalfus"), "/remote", mission.parameters.string()}));
+    completed.Write("start\n");
+    completed.CloseInput();
+    EXPECT_EQ(completed.Wait(std::chrono::minutes(1)), 0) << completed.Output();
+    EXPECT_NE(completed.Output().find(kept), std::string::npos) << completed.Output();
+    EXPECT_EQ(Names(Files(folder)), Names(before));
+    EXPECT_NE(testsupport::ReadFileBytes(mission.output).size(), 0u);
+    EXPECT_TRUE(fs::is_empty(temp));
+}
+
+// A result that is a link stays a link: the previous result waits beside the file it names,
+// and the new result is written there.
+TEST_F(PreviousResultProgram, AResultThatIsALinkIsWrittenWhereItPoints)
+{
+    ASSERT_NO_FATAL_FAILURE(Write(true));
+    const fs::path folder = mission.output.parent_path();
+    fs::create_directory(dir / "results");
+    const fs::path target = dir / "results" / "kept.velout";
+    fs::rename(mission.output, target);
+    fs::create_symlink(fs::path("..") / "results" / "kept.velout", mission.output);
+    before = Files(folder);
+
+    {
+        testsupport::CStopAt stopAt(dir.path().string());
+        CChildProcess child;
+        ASSERT_NO_FATAL_FAILURE(StartStoppedAtTheResult(child, stopAt, "/kept.velout"));
+        EXPECT_EQ(testsupport::ReadFileBytes(target.string() + ".previous"), previous);
+        EXPECT_TRUE(fs::exists(dir / "results" / "kept_FW.velout"));
+        Interrupt(child, stopAt, SIGTERM, "SIGTERM");
+    }
+    EXPECT_EQ(Files(folder), before);
+    EXPECT_EQ(Files(dir / "results"), (std::map<std::string, std::string>{{"kept.velout", Digest(previous)}}));
+
+    CChildProcess completed;
+    ASSERT_TRUE(completed.Start({ProgramPath("Kalfus"), "/remote", mission.parameters.string()}));
+    completed.Write("start\n");
+    completed.CloseInput();
+    EXPECT_EQ(completed.Wait(std::chrono::minutes(1)), 0) << completed.Output();
+    EXPECT_EQ(Files(folder), before);
+    EXPECT_EQ(Names(Files(dir / "results")), std::vector<std::string>{"kept.velout"});
+    EXPECT_GT(fs::file_size(target), 1000u);
+}
+
+}  // namespace

@@ -1,0 +1,119 @@
+// Preloaded into a program under test (LD_PRELOAD), stops it at a known point. STOPAT names a
+// control file that holds the end of a path: the first time the program opens a file whose path
+// ends so for writing from its start (O_TRUNC), the control file goes and the program stops
+// itself (SIGSTOP) before the open. The test then acts on a program it knows where it stands.
+// When "<control>.hold" exists, the thread that stopped stays in the open after the program is
+// continued, until that file goes: the program's other threads act first.
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <stdarg.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/types.h>
+#include <time.h>
+#include <unistd.h>
+
+namespace {
+
+using OpenFunction = int (*)(const char*, int, ...);
+using OpenAtFunction = int (*)(int, const char*, int, ...);
+
+template <typename Function>
+Function Next(const char* name)
+{
+    return reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
+}
+
+void StopIfDue(const char* path, int flags)
+{
+    if (path == nullptr || (flags & O_TRUNC) == 0)
+        return;
+    const char* control = getenv("STOPAT");
+    if (control == nullptr || *control == '\0')
+        return;
+    static const OpenFunction realOpen = Next<OpenFunction>("open");
+    const int fd = realOpen(control, O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    char suffix[4096];
+    const ssize_t n = read(fd, suffix, sizeof suffix - 1);
+    close(fd);
+    if (n <= 0)
+        return;
+    suffix[n] = '\0';
+    size_t length = strlen(suffix);
+    while (length > 0 && (suffix[length - 1] == '\n' || suffix[length - 1] == '\r'))
+        suffix[--length] = '\0';
+    const size_t pathLength = strlen(path);
+    if (length == 0 || length > pathLength || strcmp(path + pathLength - length, suffix) != 0)
+        return;
+    // One stop, even when two threads get here together.
+    if (unlink(control) != 0)
+        return;
+    raise(SIGSTOP);
+    // Held on after the stop while "<control>.hold" exists: the rest of the program runs on.
+    char hold[4200];
+    if (strlen(control) + 6 > sizeof hold)
+        return;
+    strcpy(hold, control);
+    strcat(hold, ".hold");
+    const struct timespec pause = {0, 1000000};
+    while (access(hold, F_OK) == 0)
+        nanosleep(&pause, nullptr);
+}
+
+mode_t ModeOf(int flags, va_list arguments)
+{
+    return (flags & (O_CREAT | O_TMPFILE)) != 0 ? static_cast<mode_t>(va_arg(arguments, int)) : 0;
+}
+
+} // namespace
+
+extern "C" {
+
+int open(const char* path, int flags, ...)
+{
+    va_list arguments;
+    va_start(arguments, flags);
+    const mode_t mode = ModeOf(flags, arguments);
+    va_end(arguments);
+    StopIfDue(path, flags);
+    static const OpenFunction real = Next<OpenFunction>("open");
+    return real(path, flags, mode);
+}
+
+int open64(const char* path, int flags, ...)
+{
+    va_list arguments;
+    va_start(arguments, flags);
+    const mode_t mode = ModeOf(flags, arguments);
+    va_end(arguments);
+    StopIfDue(path, flags);
+    static const OpenFunction real = Next<OpenFunction>("open64");
+    return real(path, flags, mode);
+}
+
+int openat(int folder, const char* path, int flags, ...)
+{
+    va_list arguments;
+    va_start(arguments, flags);
+    const mode_t mode = ModeOf(flags, arguments);
+    va_end(arguments);
+    StopIfDue(path, flags);
+    static const OpenAtFunction real = Next<OpenAtFunction>("openat");
+    return real(folder, path, flags, mode);
+}
+
+int openat64(int folder, const char* path, int flags, ...)
+{
+    va_list arguments;
+    va_start(arguments, flags);
+    const mode_t mode = ModeOf(flags, arguments);
+    va_end(arguments);
+    StopIfDue(path, flags);
+    static const OpenAtFunction real = Next<OpenAtFunction>("openat64");
+    return real(folder, path, flags, mode);
+}
+
+} // extern "C"
