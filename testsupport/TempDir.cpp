@@ -15,7 +15,11 @@ TempDir::TempDir() {
     buf.push_back('\0');
     if (!mkdtemp(buf.data()))
         throw std::runtime_error("cannot create a temporary folder");
-    m_path = buf.data();
+    // Named as the system resolves it, so that paths found through links compare equal.
+    std::error_code ec;
+    m_path = std::filesystem::canonical(buf.data(), ec);
+    if (ec)
+        m_path = buf.data();
 }
 
 TempDir::~TempDir() {

@@ -37,28 +37,6 @@ std::unique_ptr<CVlmProject> LoadProject(const std::string& bytes, const std::st
 
 namespace {
 
-// The file behind `path`: a symbolic link is followed to the file it names (which may not
-// exist yet); false with the cause when the links do not end. Data paths are stored relative
-// to that file's folder, and read back from it.
-bool FileBehind(const std::string& path, std::string& target, std::string& error) {
-    std::filesystem::path file(path);
-    for (int hops = 0; hops < 40; ++hops) {
-        std::error_code ec;
-        if (!std::filesystem::is_symlink(std::filesystem::symlink_status(file, ec))) {
-            target = file.string();
-            return true;
-        }
-        const std::filesystem::path next = std::filesystem::read_symlink(file, ec);
-        if (ec) {
-            error = "cannot write " + path + ": " + ec.message();
-            return false;
-        }
-        file = next.is_absolute() ? next : file.parent_path() / next;
-    }
-    error = "cannot write " + path + ": " + std::strerror(ELOOP);
-    return false;
-}
-
 // A file that exists and may not be written (no write permission for this user, or none
 // at all) is not replaced, even where the folder would allow it.
 bool IsReadOnlyFile(const std::string& path) {
@@ -70,6 +48,34 @@ bool IsReadOnlyFile(const std::string& path) {
 
 } // namespace
 
+bool ProjectFileBehind(const std::string& path, std::string& target, std::string& reason) {
+    namespace fs = std::filesystem;
+    fs::path file(path);
+    for (int hops = 0; hops < 40; ++hops) {
+        std::error_code ec;
+        if (!fs::is_symlink(fs::symlink_status(file, ec))) {
+            // A link's target is resolved by the system from the real folder, ".." after a
+            // linked folder included: the folder is named as the system found it.
+            const fs::path name = file.filename();
+            if (hops > 0 && !name.empty() && name != "." && name != "..") {
+                const fs::path folder = fs::weakly_canonical(file.has_parent_path() ? file.parent_path() : ".", ec);
+                if (!ec)
+                    file = folder / name;
+            }
+            target = file.string();
+            return true;
+        }
+        const fs::path next = fs::read_symlink(file, ec);
+        if (ec) {
+            reason = ec.message();
+            return false;
+        }
+        file = next.is_absolute() ? next : file.parent_path() / next;
+    }
+    reason = std::strerror(ELOOP);
+    return false;
+}
+
 std::unique_ptr<CVlmProject> ReadProjectFile(const std::string& path, std::string& error) {
     std::string bytes;
     std::string reason;
@@ -77,7 +83,7 @@ std::unique_ptr<CVlmProject> ReadProjectFile(const std::string& path, std::strin
     case platform::EReadWholeFile::ok: {
         std::string target;
         std::string ignored;
-        return LoadProject(bytes, FileBehind(path, target, ignored) ? target : path, error);
+        return LoadProject(bytes, ProjectFileBehind(path, target, ignored) ? target : path, error);
     }
     case platform::EReadWholeFile::cannotOpen:
         error = "cannot open " + path + ": " + reason;
@@ -94,8 +100,11 @@ std::unique_ptr<CVlmProject> ReadProjectFile(const std::string& path, std::strin
 
 bool WriteProjectFile(const CVlmProject& project, const std::string& path, std::string& error) {
     std::string target;
-    if (!FileBehind(path, target, error))
+    std::string reason;
+    if (!ProjectFileBehind(path, target, reason)) {
+        error = "cannot write " + path + ": " + reason;
         return false;
+    }
     if (IsReadOnlyFile(target)) {
         error = "cannot write " + path + ": " + std::strerror(EACCES);
         return false;

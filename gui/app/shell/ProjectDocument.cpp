@@ -3,6 +3,7 @@
 #include "common/kvf/velin/KvfVelinFileV3.h"
 #include "common/kvf/velout/KvfVeloutFileV2.h"
 #include "gui/app/actions/DataFileActions.h"
+#include "gui/app/model/ProjectFile.h"
 #include "gui/app/model/SimulationTimeAdaptor.h"
 #include "gui/app/shell/CommandIds.h"
 #include "gui/app/shell/DialogArguments.h"
@@ -375,8 +376,14 @@ bool CVlmProjectDocument::OnSaveDocument(const std::string& path)
     bool resultChanged = false;
     if (GetProject() != nullptr && GetProject()->GetParameters() != nullptr) {
         output = GetProject()->GetParameters()->m_outputDataFile.get();
+        // Named after the file written: through a link, the file it leads to, whose folder
+        // the data paths are stored relative to.
+        std::string written;
+        std::string ignored;
+        if (!Metier_Velmar::ProjectFileBehind(path, written, ignored))
+            written = path; // the save fails and puts the result back
         const std::string result =
-            platform::RenameExtension(Metier_Velmar::AbsolutePath(path), LoadString(kIdsResultExtension));
+            platform::RenameExtension(Metier_Velmar::AbsolutePath(written), LoadString(kIdsResultExtension));
         if (output != nullptr && output->m_path != result) {
             previousResult = output->m_path;
             resultChanged = true;

@@ -64,9 +64,10 @@ public:
     // Loads the project file; on failure the load-failure message names the path and the
     // cause, the document reports itself modified and the answer is false.
     virtual bool OnOpenDocument(const std::string& path);
-    // Saves under `path`; the result file becomes the path with ".velout" (hint 26 when it
-    // changes, with the result file's watchers and layers moved to it). A failure names the
-    // file and restores the previous result path (hint 26).
+    // Saves under `path`; the result file becomes the file written (through a link, the file
+    // it leads to) with ".velout" (hint 26 when it changes, with the result file's watchers and
+    // layers moved to it). A failure names the file and restores the previous result path
+    // (hint 26).
     virtual bool OnSaveDocument(const std::string& path);
     // Empties the document: the watchers stopped, the project dropped, the parameters files of
     // earlier runs deleted (and forgotten).

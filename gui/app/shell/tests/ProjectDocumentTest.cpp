@@ -414,6 +414,120 @@ TEST_F(ProjectDocumentTest, SaveGoesThroughALinkAndNotOverAReadOnlyFile)
     ::chmod((folder / "locked").c_str(), 0755);
 }
 
+// The data paths of a project read from the bytes of `file` as if it lay at `at`: where the
+// paths it stores lead from there.
+namespace {
+
+std::pair<std::string, std::string> StoredPathsFrom(const std::string& file, const std::string& at)
+{
+    std::string error;
+    auto project = Metier_Velmar::LoadProject(ReadFileBytes(file), at, error);
+    if (!project)
+        return {"unreadable: " + error, {}};
+    return {project->GetParameters()->m_inputDataFile->m_path, project->GetParameters()->m_outputDataFile->m_path};
+}
+
+} // namespace
+
+// Opened through a link, whatever its kind, the project's data paths are taken from the folder
+// of the file the link leads to; a save stores them, input and result alike, relative to that
+// same folder, and leaves the result beside the real file.
+TEST_F(ProjectDocumentTest, ALinkedProjectKeepsItsDataPathsInTheRealFolder)
+{
+    namespace fs = std::filesystem;
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> links; // link -> target, under the case's folder
+        std::vector<std::string> folders;
+    };
+    const Case cases[] = {
+        {"relative link", {{"p/mission.vlprj", "real/mission.vlprj"}}, {}},
+        {"absolute link", {{"p/mission.vlprj", "<abs>/p/real/mission.vlprj"}}, {}},
+        {"two links, each relative to its folder",
+         {{"p/mission.vlprj", "../q/hop.vlprj"}, {"q/hop.vlprj", "../p/real/mission.vlprj"}},
+         {"q"}},
+        {"through a linked folder, climbing out of it",
+         {{"p/up", "real/sub"}, {"p/mission.vlprj", "up/../mission.vlprj"}},
+         {"p/real/sub"}},
+    };
+    int index = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path root = folder / ("case" + std::to_string(index++));
+        const fs::path real = root / "p" / "real";
+        fs::create_directories(real);
+        for (const std::string& sub : c.folders)
+            fs::create_directories(root / sub);
+        const std::string project = (real / "mission.vlprj").string();
+        const std::string in = (real / "mission.velin").string();
+        const std::string out = (real / "mission.velout").string();
+        ASSERT_TRUE(WriteInput(in));
+        shelltest::WriteTestProject(project, in, out, 9);
+        for (auto [link, target] : c.links) {
+            if (target.rfind("<abs>", 0) == 0)
+                target = root.string() + target.substr(5);
+            fs::create_symlink(target, root / link);
+        }
+        const std::string link = (root / "p" / "mission.vlprj").string();
+
+        ASSERT_TRUE(docTemplate->OpenDocumentFile(link));
+        EXPECT_EQ(Parameters()->m_inputDataFile->m_path, in);
+        EXPECT_EQ(Parameters()->m_outputDataFile->m_path, out);
+        Parameters()->m_defaultOutputRate = 7.0;
+        document->SetModifiedFlags();
+        view.hints.clear();
+        services.messages.clear();
+        EXPECT_TRUE(document->DoFileSave());
+        EXPECT_TRUE(services.messages.empty());
+        EXPECT_EQ(Count(view.hints, kHintResultFileNameChanged), 0u);
+        EXPECT_EQ(Parameters()->m_outputDataFile->m_path, out);
+        EXPECT_TRUE(fs::is_symlink(link));
+        EXPECT_FALSE(fs::exists(root / "p" / "mission.velout"));
+
+        // Both stored relative to the real file's folder.
+        EXPECT_EQ(StoredPathsFrom(project, "/moved/mission.vlprj"),
+                  std::make_pair(std::string("/moved/mission.velin"), std::string("/moved/mission.velout")));
+
+        // Through the link or not, the same files.
+        for (const std::string& path : {link, project}) {
+            SCOPED_TRACE(path);
+            ASSERT_TRUE(docTemplate->OpenDocumentFile(path));
+            EXPECT_EQ(Parameters()->m_defaultOutputRate, 7.0);
+            EXPECT_EQ(Parameters()->m_inputDataFile->m_path, in);
+            EXPECT_EQ(Parameters()->m_outputDataFile->m_path, out);
+        }
+    }
+}
+
+// Save As onto a link whose file is yet to be written: the file it leads to is written, the
+// link stays, and the result is named after that file, in its folder.
+TEST_F(ProjectDocumentTest, SaveAsOntoALinkNamesTheResultAfterTheFileWritten)
+{
+    namespace fs = std::filesystem;
+    ASSERT_TRUE(docTemplate->OpenDocumentFile(WriteProject("p.vlprj")));
+    fs::create_directories(folder / "runs");
+    const std::string link = (folder / "current.vlprj").string();
+    fs::create_symlink("runs/mission.vlprj", link);
+    services.fileAnswers.push_back(link);
+    view.hints.clear();
+
+    EXPECT_TRUE(document->OnCommand(ID_FILE_SAVE_AS));
+    EXPECT_TRUE(services.messages.empty());
+    const std::string written = (folder / "runs" / "mission.vlprj").string();
+    const std::string result = (folder / "runs" / "mission.velout").string();
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_TRUE(fs::is_regular_file(written));
+    EXPECT_EQ(Parameters()->m_outputDataFile->m_path, result);
+    EXPECT_EQ(view.hints, std::vector<int>{kHintResultFileNameChanged});
+    EXPECT_EQ(document->GetPathName(), link);
+    EXPECT_EQ(StoredPathsFrom(written, "/moved/runs/mission.vlprj"),
+              std::make_pair(std::string("/moved/in.velin"), std::string("/moved/runs/mission.velout")));
+
+    ASSERT_TRUE(docTemplate->OpenDocumentFile(link));
+    EXPECT_EQ(Parameters()->m_inputDataFile->m_path, input);
+    EXPECT_EQ(Parameters()->m_outputDataFile->m_path, result);
+}
+
 TEST_F(ProjectDocumentTest, BadProjectFilesEndInTheWizardAndStayAsTheyWere)
 {
     const std::string good = WriteProject("good.vlprj");
