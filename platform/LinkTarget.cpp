@@ -1,33 +1,50 @@
 #include "platform/LinkTarget.h"
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
 namespace platform
 {
 
-std::string LinkTarget(const std::string& path)
+bool FollowLinks(const std::string& path, std::string& target, std::string& reason)
 {
     namespace fs = std::filesystem;
-    if (path.empty())
-        return path;
-    fs::path current(path);
+    fs::path file(path);
     // As many links as the system itself follows in one lookup.
     for (int hops = 0; hops < 40; ++hops)
     {
         std::error_code ec;
-        if (!fs::is_symlink(fs::symlink_status(current, ec)))
-            return current.string();
-        const fs::path target = fs::read_symlink(current, ec);
+        if (!fs::is_symlink(fs::symlink_status(file, ec)))
+        {
+            const fs::path name = file.filename();
+            if (hops > 0 && !name.empty() && name != "." && name != "..")
+            {
+                const fs::path folder = fs::weakly_canonical(file.has_parent_path() ? file.parent_path() : ".", ec);
+                if (!ec)
+                    file = folder / name;
+            }
+            target = file.string();
+            return true;
+        }
+        const fs::path next = fs::read_symlink(file, ec);
         if (ec)
-            return current.string();
-        current = target.is_absolute() ? target : current.parent_path() / target;
-        // The folder as the system reaches it; ".." after a linked folder leaves its target.
-        const fs::path folder = fs::weakly_canonical(current.parent_path(), ec);
-        if (!ec && !current.filename().empty())
-            current = folder / current.filename();
+        {
+            reason = ec.message();
+            return false;
+        }
+        file = next.is_absolute() ? next : file.parent_path() / next;
     }
-    return path;
+    reason = std::strerror(ELOOP);
+    return false;
+}
+
+std::string LinkTarget(const std::string& path)
+{
+    std::string target;
+    std::string reason;
+    return !path.empty() && FollowLinks(path, target, reason) ? target : path;
 }
 
 }  // namespace platform

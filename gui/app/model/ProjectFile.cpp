@@ -1,6 +1,7 @@
 #include "gui/app/model/ProjectFile.h"
 
 #include "platform/FileContents.h"
+#include "platform/LinkTarget.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -49,31 +50,7 @@ bool IsReadOnlyFile(const std::string& path) {
 } // namespace
 
 bool ProjectFileBehind(const std::string& path, std::string& target, std::string& reason) {
-    namespace fs = std::filesystem;
-    fs::path file(path);
-    for (int hops = 0; hops < 40; ++hops) {
-        std::error_code ec;
-        if (!fs::is_symlink(fs::symlink_status(file, ec))) {
-            // A link's target is resolved by the system from the real folder, ".." after a
-            // linked folder included: the folder is named as the system found it.
-            const fs::path name = file.filename();
-            if (hops > 0 && !name.empty() && name != "." && name != "..") {
-                const fs::path folder = fs::weakly_canonical(file.has_parent_path() ? file.parent_path() : ".", ec);
-                if (!ec)
-                    file = folder / name;
-            }
-            target = file.string();
-            return true;
-        }
-        const fs::path next = fs::read_symlink(file, ec);
-        if (ec) {
-            reason = ec.message();
-            return false;
-        }
-        file = next.is_absolute() ? next : file.parent_path() / next;
-    }
-    reason = std::strerror(ELOOP);
-    return false;
+    return platform::FollowLinks(path, target, reason);
 }
 
 std::unique_ptr<CVlmProject> ReadProjectFile(const std::string& path, std::string& error) {
