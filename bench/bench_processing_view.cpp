@@ -8,6 +8,7 @@
 #include "gui/app/core/ChannelLabels.h"
 #include "gui/app/document/Document.h"
 #include "gui/app/document/UpdateHint.h"
+#include "gui/app/testsupport/ProjectFixture.h"
 #include "gui/grid/HierarchicalGridControl.h"
 #include "gui/app/model/Project.h"
 #include "gui/app/rows/view/ViewProcessing.h"
@@ -16,7 +17,6 @@
 #include "testsupport/gui/FakeDataFileTypeDetection.h"
 #include "testsupport/gui/FakeDataFileWatchers.h"
 #include "testsupport/gui/FakeUiServices.h"
-#include "testsupport/gui/ProjectFixture.h"
 
 #include <QApplication>
 

@@ -5,11 +5,11 @@
 #include "common/kvf/velin/VelinPackets.h"
 #include "gui/app/actions/DataFileActions.h"
 #include "gui/app/model/ProjectFile.h"
+#include "gui/app/testsupport/ProjectFixture.h"
 #include "gui/tools/DataFileTypeDetection.h"
 #include "testsupport/TempDir.h"
 #include "testsupport/gui/FakeDataFileWatchers.h"
 #include "testsupport/gui/FakeUiServices.h"
-#include "testsupport/gui/ProjectFixture.h"
 #include "testsupport/kvf/KvfFixtures.h"
 
 #include <benchmark/benchmark.h>

@@ -1,9 +1,9 @@
 // Writes project files into the folder given as argument, as fuzz seeds: the sample mission's
 // project (with its graphs and instant values) and a project with every kind of object.
 #include "gui/app/model/ProjectFile.h"
+#include "gui/app/testsupport/ProjectFixture.h"
 #include "model/parameters/ParametersFile.h"
 #include "testsupport/TempDir.h"
-#include "testsupport/gui/ProjectFixture.h"
 #include "testsupport/mission/SampleMission.h"
 
 #include <cstdio>

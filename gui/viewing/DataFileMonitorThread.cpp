@@ -1,158 +1,62 @@
 #include "gui/viewing/DataFileMonitorThread.h"
 
-#include "model/files/DataFile.h"
-
-#include <algorithm>
-
 namespace Application_Velmar {
 
 CVlmDataFileMonitorThread::CVlmDataFileMonitorThread(std::shared_ptr<CDataFileNoticePoster> notices,
                                                      std::chrono::milliseconds pollPeriod,
                                                      std::chrono::milliseconds wakePeriod)
-    : m_notices(std::move(notices)), m_pollPeriod(pollPeriod), m_wakePeriod(wakePeriod) {}
+    : m_files(std::move(notices)), m_pollPeriod(pollPeriod), m_wakePeriod(wakePeriod) {}
 
 CVlmDataFileMonitorThread::~CVlmDataFileMonitorThread() { Terminate(); }
 
 void CVlmDataFileMonitorThread::AddFile(CVlmDataFile* dataFile, DocumentGeneration generation) {
-    if (dataFile == nullptr)
+    if (!m_files.Add(dataFile, generation))
         return;
-    {
-        // The last request for a file wins: an addition cancels its queued removal and takes
-        // the place of its queued addition.
-        std::lock_guard lock(m_lock);
-        std::erase(m_removals, dataFile);
-        const auto queued = std::find_if(m_additions.begin(), m_additions.end(),
-                                         [&](const SPending& pending) { return pending.dataFile == dataFile; });
-        if (queued != m_additions.end())
-            *queued = {dataFile, dataFile->m_path, generation};
-        else
-            m_additions.push_back({dataFile, dataFile->m_path, generation});
-    }
     m_wake.Set();
     if (!IsRunning())
         Start();
 }
 
 void CVlmDataFileMonitorThread::RemoveFile(CVlmDataFile* dataFile) {
-    {
-        std::lock_guard lock(m_lock);
-        std::erase_if(m_additions, [&](const SPending& pending) { return pending.dataFile == dataFile; });
-        if (std::find(m_removals.begin(), m_removals.end(), dataFile) == m_removals.end())
-            m_removals.push_back(dataFile);
-    }
+    m_files.Remove(dataFile);
     m_wake.Set();
     platform::YieldThread();
 }
 
 bool CVlmDataFileMonitorThread::Stop() {
-    if (m_handPolled) {
-        // No thread to end: the files are forgotten here, as the thread does when it ends.
-        Forget();
-        return true;
-    }
-    {
-        std::lock_guard lock(m_lock);
-        m_stop = true;
-    }
+    m_stop = true;
     m_wake.Set();
     platform::YieldThread();
     return CThread::Stop();
 }
 
 bool CVlmDataFileMonitorThread::Start() {
-    if (m_handPolled || IsRunning())
-        return false;
-    {
-        // Cleared here rather than on the new thread, where it could swallow a stop asked
-        // right after the start.
-        std::lock_guard lock(m_lock);
-        m_stop = false;
-    }
-    return CThread::Start();
-}
-
-bool CVlmDataFileMonitorThread::TakePending() {
-    std::lock_guard lock(m_lock);
-    if (m_stop)
-        return false;
-    // A file has at most one queued request, so the order of the two lists does not matter.
-    for (CVlmDataFile* removed : m_removals)
-        std::erase_if(m_watched, [&](const SWatch& watch) { return watch.dataFile == removed; });
-    m_removals.clear();
-    for (SPending& pending : m_additions) {
-        const auto watched = std::find_if(m_watched.begin(), m_watched.end(),
-                                          [&](const SWatch& watch) { return watch.dataFile == pending.dataFile; });
-        if (watched == m_watched.end())
-            m_watched.push_back({pending.dataFile, std::move(pending.path), pending.generation, {}});
-        else if (watched->path != pending.path)
-            *watched = {pending.dataFile, std::move(pending.path), pending.generation, {}}; // another file now
-        else
-            watched->generation = pending.generation;
-    }
-    m_additions.clear();
-    return true;
-}
-
-void CVlmDataFileMonitorThread::Poll() {
-    for (SWatch& watch : m_watched) {
-        platform::SPathStatus status; // all zero when nothing is there
-        platform::QueryPathStatus(watch.path, status);
-        const platform::SPathStatus& seen = watch.seen;
-        DataFileMonitorEvent event;
-        if (!status.exists) {
-            if (!seen.exists)
-                continue;
-            event = DataFileMonitorEvent::Disappeared;
-        } else if (!seen.exists) {
-            event = DataFileMonitorEvent::Appeared;
-        } else if (!(status.identity == seen.identity)) {
-            // Another file under the path: whatever its size, what was read of the old one
-            // is worthless.
-            event = DataFileMonitorEvent::Shrank;
-        } else if (status.size < seen.size) {
-            event = DataFileMonitorEvent::Shrank;
-        } else if (status.size > seen.size) {
-            event = DataFileMonitorEvent::Grew;
-        } else if (status.modifiedNanoseconds != seen.modifiedNanoseconds) {
-            // Rewritten in place at the same size: nothing read of it still holds.
-            event = DataFileMonitorEvent::Shrank;
-        } else {
-            continue;
-        }
-        watch.seen = status;
-        if (m_notices)
-            m_notices->PostDataFileChanged(watch.generation, watch.dataFile, event);
-    }
-}
-
-void CVlmDataFileMonitorThread::PollNow() {
     if (IsRunning())
-        return;
-    if (TakePending())
-        Poll();
+        return false;
+    // Cleared here rather than on the new thread, where it could swallow a stop asked right
+    // after the start.
+    m_stop = false;
+    return CThread::Start();
 }
 
 int CVlmDataFileMonitorThread::Run() {
     auto lastPoll = std::chrono::steady_clock::now();
     bool end = false;
     while (!end) {
-        if (m_wake.Wait(m_wakePeriod))
-            end = !TakePending();
+        if (m_wake.Wait(m_wakePeriod)) {
+            end = m_stop;
+            if (!end)
+                m_files.TakeQueued();
+        }
         if (!end && std::chrono::steady_clock::now() - lastPoll > m_pollPeriod) {
             lastPoll = std::chrono::steady_clock::now();
-            Poll();
+            m_files.Poll();
         }
     }
-    Forget();
-    return 0;
-}
-
-void CVlmDataFileMonitorThread::Forget() {
-    std::lock_guard lock(m_lock);
-    m_additions.clear();
-    m_removals.clear();
-    m_watched.clear();
+    // A stopped monitor knows no file.
+    m_files.Forget();
     m_stop = false;
+    return 0;
 }
 
 } // namespace Application_Velmar

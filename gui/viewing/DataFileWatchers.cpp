@@ -7,14 +7,14 @@ using Outils_Application::AnalyzerKind;
 CVlmDataFileWatchers::CVlmDataFileWatchers(Outils_Application::IUiDispatcher& dispatcher,
                                            Persistance_Kvf::IKvfReaderSource* source,
                                            std::chrono::milliseconds pollPeriod, std::chrono::milliseconds wakePeriod)
-    : m_notices(std::make_shared<CDataFileNoticePoster>(dispatcher)), m_source(source),
-      m_monitor(m_notices, pollPeriod, wakePeriod) {}
+    : CVlmDataFileWatchers(dispatcher, source, [pollPeriod, wakePeriod](std::shared_ptr<CDataFileNoticePoster> notices) {
+          return std::make_unique<CVlmDataFileMonitorThread>(std::move(notices), pollPeriod, wakePeriod);
+      }) {}
 
-CVlmDataFileWatchers::CVlmDataFileWatchers(Outils_Application::IUiDispatcher& dispatcher, SHandPolled,
-                                           Persistance_Kvf::IKvfReaderSource* source)
-    : CVlmDataFileWatchers(dispatcher, source) {
-    m_monitor.SetHandPolled();
-}
+CVlmDataFileWatchers::CVlmDataFileWatchers(Outils_Application::IUiDispatcher& dispatcher,
+                                           Persistance_Kvf::IKvfReaderSource* source, const MonitorFactory& makeMonitor)
+    : m_notices(std::make_shared<CDataFileNoticePoster>(dispatcher)), m_source(source),
+      m_monitor(makeMonitor(m_notices)) {}
 
 CVlmDataFileWatchers::~CVlmDataFileWatchers() {
     StopAll();
@@ -69,18 +69,18 @@ Outils_Application::StartTimeAndPosition CVlmDataFileWatchers::GetStartTimeAndPo
 }
 
 void CVlmDataFileWatchers::WatchFile(DocumentGeneration generation, CVlmDataFile* file) {
-    m_monitor.AddFile(file, generation);
+    m_monitor->AddFile(file, generation);
 }
 
-void CVlmDataFileWatchers::UnwatchFile(CVlmDataFile* file) { m_monitor.RemoveFile(file); }
+void CVlmDataFileWatchers::UnwatchFile(CVlmDataFile* file) { m_monitor->RemoveFile(file); }
 
 void CVlmDataFileWatchers::StopAll() {
     // Every thread is asked to stop first, then each is waited for.
     for (auto& [file, analyzer] : m_analyzers)
         analyzer.thread->Stop();
-    m_monitor.Stop();
+    m_monitor->Stop();
     m_analyzers.clear();
-    m_monitor.Terminate();
+    m_monitor->Terminate();
 }
 
 bool CVlmDataFileWatchers::IsAnalyzerRunning(CVlmDataFile* file) const {

@@ -6,6 +6,7 @@
 #include "gui/viewing/VelinDataFileAnalyzerThread.h"
 
 #include <chrono>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -20,16 +21,18 @@ namespace Application_Velmar {
 // stops every thread, waits for them, and drops the notices not yet delivered.
 class CVlmDataFileWatchers final : public Outils_Application::IDataFileWatchers {
 public:
-    // source null reads the file system; the periods are the monitor's.
+    // Makes the monitor, given where it posts its notices.
+    using MonitorFactory =
+        std::function<std::unique_ptr<IVlmDataFileMonitor>(std::shared_ptr<CDataFileNoticePoster> notices)>;
+
+    // source null reads the file system; the periods are the monitor thread's.
     explicit CVlmDataFileWatchers(Outils_Application::IUiDispatcher& dispatcher,
                                   Persistance_Kvf::IKvfReaderSource* source = nullptr,
                                   std::chrono::milliseconds pollPeriod = std::chrono::seconds(2),
                                   std::chrono::milliseconds wakePeriod = std::chrono::milliseconds(500));
-    // Watchers whose monitor polls only when PollNow is called, its thread never started: for
-    // tests that change files between polls of their own.
-    struct SHandPolled {};
-    CVlmDataFileWatchers(Outils_Application::IUiDispatcher& dispatcher, SHandPolled,
-                         Persistance_Kvf::IKvfReaderSource* source = nullptr);
+    // Watchers over a monitor of another making.
+    CVlmDataFileWatchers(Outils_Application::IUiDispatcher& dispatcher, Persistance_Kvf::IKvfReaderSource* source,
+                         const MonitorFactory& makeMonitor);
     CVlmDataFileWatchers(const CVlmDataFileWatchers&) = delete;
     CVlmDataFileWatchers& operator=(const CVlmDataFileWatchers&) = delete;
     ~CVlmDataFileWatchers() override;
@@ -52,8 +55,6 @@ public:
     bool IsAnalyzerRunning(CVlmDataFile* file) const;
     // Whether any analyzer is scanning.
     bool IsAnyAnalyzerRunning() const;
-    // One round of a hand-polled monitor: the queued files taken in, every file looked at.
-    void PollNow() { m_monitor.PollNow(); }
 
 private:
     struct SAnalyzer {
@@ -65,7 +66,7 @@ private:
     Persistance_Kvf::IKvfReaderSource* m_source;
     CKvfFileCache m_cache;
     std::map<CVlmDataFile*, SAnalyzer> m_analyzers;
-    CVlmDataFileMonitorThread m_monitor;
+    std::unique_ptr<IVlmDataFileMonitor> m_monitor;
 };
 
 } // namespace Application_Velmar

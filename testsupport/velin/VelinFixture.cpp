@@ -57,15 +57,15 @@ bool WriteVelinFile(const std::filesystem::path& path, const std::vector<SPacket
     CopyFixedText(header.fileName, sizeof header.fileName, path.filename().string(), true);
     if (!file.Create(header))
         return false;
-    for (const SPacket& spec : packets)
+    for (const SPacket& wanted : packets)
     {
-        CKvfChannel* channel = file.GetChannel(spec.channel);
+        CKvfChannel* channel = file.GetChannel(wanted.channel);
         if (!channel)
             return false;
         std::unique_ptr<CKvfPacket> packet(channel->CreatePacket());
-        packet->SetDateValue(0, Outils_Temps::CDateTimeSpan(spec.ticks));
-        if (spec.fill)
-            spec.fill(*packet);
+        packet->SetDateValue(0, Outils_Temps::CDateTimeSpan(wanted.ticks));
+        if (wanted.fill)
+            wanted.fill(*packet);
         else
             FillByIndex(*packet);
         if (!file.AppendPacket(channel->GetId(), packet->GetData(), packet->GetSize()))

@@ -18,13 +18,12 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
-#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace {
@@ -550,19 +549,19 @@ TEST_F(EngineRunTest, OutputRatesTheEngineRefusesAreViolations)
     }
 }
 
-// A parameters file that cannot be written (a full disk) leaves no empty file behind.
+// A parameters file made for the run whose contents cannot be written leaves no empty file
+// behind.
 TEST_F(EngineRunTest, AParametersFileThatCannotBeWrittenLeavesNothing)
 {
     ASSERT_TRUE(testsupport::WriteFileBytes(result, "old result"));
-    struct rlimit saved {};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const auto savedSignal = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit small = saved;
-    small.rlim_cur = 16; // the temporary file is created empty; its contents do not fit
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    // The temporary folder spelled with trailing slashes so that a name made in it ("SIM" and
+    // six characters) is as long as a path may be: the file is created empty, but the file
+    // beside it that its contents are written to first cannot be.
+    std::string longTemp = temp;
+    longTemp.append(PATH_MAX - 1 - std::string("SIMxxxxxx").size() - longTemp.size(), '/');
+    ::setenv("TMPDIR", longTemp.c_str(), 1);
     const bool started = run.Start(&frame, settings);
-    ::setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, savedSignal);
+    ::setenv("TMPDIR", temp.c_str(), 1);
     EXPECT_FALSE(started);
     EXPECT_EQ(services.MessageIds(), std::vector<int>{kMsgParameterFileWrite});
     EXPECT_TRUE(TempFiles().empty());

@@ -1,8 +1,9 @@
 // The monitor: appeared, grew, shrank and disappeared between polls, a file replaced under its
-// path, and the queued additions and removals.
+// path, and the queued additions and removals, in rounds the test makes; then on its thread.
 #include "gui/viewing/DataFileMonitorThread.h"
 #include "model/files/DataFile.h"
 #include "testsupport/TempDir.h"
+#include "testsupport/gui/HandPolledMonitor.h"
 #include "testsupport/gui/ManualDispatcher.h"
 
 #include <gtest/gtest.h>
@@ -29,13 +30,6 @@ public:
     std::uint64_t lastGeneration = 0;
 };
 
-// A monitor whose polls the test makes, one at a time: its thread never starts.
-class CHandMonitor final : public CVlmDataFileMonitorThread {
-public:
-    using CVlmDataFileMonitorThread::CVlmDataFileMonitorThread;
-    bool Start() override { return false; }
-};
-
 void WriteSize(const std::filesystem::path& path, std::size_t size) {
     std::ofstream(path, std::ios::binary | std::ios::trunc) << std::string(size, 'x');
 }
@@ -48,7 +42,7 @@ struct SFixture {
     Metier_Velmar::CVlmDataFile a{(dir / "a.velin").string(), nullptr};
     Metier_Velmar::CVlmDataFile b{(dir / "b.velout").string(), nullptr};
 
-    Events Poll(CVlmDataFileMonitorThread& monitor) {
+    Events Poll(testsupport::HandPolledMonitor& monitor) {
         recorder.events.clear();
         monitor.PollNow();
         ui.Pump();
@@ -60,7 +54,7 @@ struct SFixture {
 
 TEST(MonitorThread, ReportsWhatChangedBetweenTwoPolls) {
     SFixture f;
-    CHandMonitor monitor(f.notices);
+    testsupport::HandPolledMonitor monitor(f.notices);
     const auto pathA = f.dir / "a.velin";
     const auto pathB = f.dir / "b.velout";
     WriteSize(pathA, 100);
@@ -113,7 +107,7 @@ TEST(MonitorThread, ReportsWhatChangedBetweenTwoPolls) {
 
 TEST(MonitorThread, AdditionsAndRemovalsAreQueuedUntilTheNextRound) {
     SFixture f;
-    CHandMonitor monitor(f.notices);
+    testsupport::HandPolledMonitor monitor(f.notices);
     WriteSize(f.dir / "a.velin", 100);
     WriteSize(f.dir / "b.velout", 100);
     monitor.AddFile(&f.a);

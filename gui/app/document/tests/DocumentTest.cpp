@@ -1,10 +1,10 @@
 #include "gui/app/document/Document.h"
 #include "gui/app/model/ProjectFile.h"
+#include "gui/app/testsupport/ProjectFixture.h"
 #include "testsupport/TempDir.h"
 #include "testsupport/gui/FakeDataFileTypeDetection.h"
 #include "testsupport/gui/FakeDataFileWatchers.h"
 #include "testsupport/gui/FakeUiServices.h"
-#include "testsupport/gui/ProjectFixture.h"
 
 #include <gtest/gtest.h>
 

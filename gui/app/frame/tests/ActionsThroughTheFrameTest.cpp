@@ -5,6 +5,7 @@
 #include "gui/app/frame/tests/AppFixture.h"
 
 #include "gui/app/actions/Actions.h"
+#include "gui/app/testsupport/ProjectFixture.h"
 #include "gui/grid/model/HGItem.h"
 #include "gui/app/rows/ItmDataFiles.h"
 #include "gui/app/rows/ItmPeriods.h"
@@ -19,7 +20,6 @@
 #include "gui/app/views/values/ViewValue.h"
 #include "model/files/DataFile.h"
 #include "model/sensors/Sensors.h"
-#include "testsupport/gui/ProjectFixture.h"
 #include "testsupport/gui/qt/QtTestMain.h"
 
 #include <functional>

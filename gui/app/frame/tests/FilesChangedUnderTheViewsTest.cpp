@@ -10,6 +10,7 @@
 #include "gui/viewing/DataModel.h"
 #include "gui/app/views/graphs/VlmView1D.h"
 #include "gui/app/views/values/ViewValue.h"
+#include "testsupport/gui/HandPolledMonitor.h"
 #include "testsupport/gui/qt/QtTestMain.h"
 #include "testsupport/velout/VeloutFixture.h"
 
@@ -80,7 +81,8 @@ protected:
         WriteConfiguration(1);
         SVlmAppEnvironment environment = Environment();
         environment.watchersFactory = [this](IUiDispatcher& dispatcher) {
-            auto watchers = std::make_unique<CVlmDataFileWatchers>(dispatcher, CVlmDataFileWatchers::SHandPolled{});
+            auto watchers = std::make_unique<CVlmDataFileWatchers>(dispatcher, nullptr,
+                                                                   testsupport::HandPolledMonitor::Factory(monitor));
             this->watchers = watchers.get();
             return watchers;
         };
@@ -145,7 +147,7 @@ protected:
     // One round of the monitor.
     void Poll()
     {
-        watchers->PollNow();
+        monitor->PollNow();
         QCoreApplication::processEvents();
     }
     // Until every analyzer has ended, its notices handled, and both views have their data.
@@ -199,6 +201,7 @@ protected:
     std::string output;
     std::unique_ptr<CVlmApp> app;
     CVlmDataFileWatchers* watchers = nullptr;
+    testsupport::HandPolledMonitor* monitor = nullptr;
     CVlmProjectDocument* document = nullptr;
     CVlmViewValue* values = nullptr;
     CVlmView1D* graphs = nullptr;

@@ -4,6 +4,7 @@
 #include "gui/app/frame/tests/AppFixture.h"
 
 #include "adaptors/config/XmlConfigAdditions.h"
+#include "gui/app/testsupport/ProjectFixture.h"
 #include "gui/grid/model/HGItmStatic.h"
 #include "gui/app/rows/ItmDataFiles.h"
 #include "gui/app/rows/view/ViewProcessing.h"
@@ -11,7 +12,6 @@
 #include "gui/viewing/DataModel.h"
 #include "gui/app/views/graphs/VlmView1D.h"
 #include "gui/app/views/metadata/ViewMetadata.h"
-#include "testsupport/gui/ProjectFixture.h"
 #include "testsupport/gui/qt/QtTestMain.h"
 #include "testsupport/velout/VeloutFixture.h"
 

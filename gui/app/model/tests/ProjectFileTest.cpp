@@ -1,8 +1,8 @@
 #include "common/tests/archive/ByteWriter.h"
 #include "gui/app/model/ProjectFile.h"
+#include "gui/app/testsupport/ProjectFixture.h"
 #include "model/parameters/ParametersFile.h"
 #include "testsupport/TempDir.h"
-#include "testsupport/gui/ProjectFixture.h"
 #include "testsupport/process/RunProgram.h"
 
 #include <gtest/gtest.h>

@@ -6,6 +6,7 @@
 #include "gui/viewing/DataFileAnalyzerThread.h"
 #include "gui/viewing/DataFileWatchers.h"
 #include "model/parameters/ParametersFile.h"
+#include "testsupport/gui/HandPolledMonitor.h"
 #include "testsupport/gui/ManualDispatcher.h"
 #include "testsupport/mission/SampleMission.h"
 #include "testsupport/process/RunProgram.h"
@@ -44,7 +45,7 @@ protected:
     // One round of the monitor, its notices handled.
     void Poll()
     {
-        watchers.PollNow();
+        monitor->PollNow();
         ui.Pump();
     }
     // Until every analyzer has ended and its notices have been handled.
@@ -70,7 +71,8 @@ protected:
 
     testsupport::TempDir folder;
     testsupport::ManualDispatcher ui;
-    CVlmDataFileWatchers watchers{ui, CVlmDataFileWatchers::SHandPolled{}};
+    testsupport::HandPolledMonitor* monitor = nullptr;
+    CVlmDataFileWatchers watchers{ui, nullptr, testsupport::HandPolledMonitor::Factory(monitor)};
     testsupport::FakeUiServices services;
     testsupport::FakeDataFileTypeDetection detection;
     shelltest::RecordingFrame frame;

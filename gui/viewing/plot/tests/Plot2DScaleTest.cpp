@@ -87,7 +87,7 @@ TEST(Plot2DScaleTest, ChronogramCategoriesAreBandsAroundIntegers)
     EXPECT_EQ(scale.PixelToValue(160.0F, 400.0F), 1.0);
     EXPECT_EQ(scale.PixelToValue(5.0F, 0.0F), 0.0);
     EXPECT_EQ(Ticks(scale), (std::vector<double>{0, 1, 2, 3}));
-    // Truncation toward zero, as specified: -0.7 rounds to category 0, not -1.
+    // Bound + 0.5 is truncated toward zero, not floored: -1.2 gives category 0, not -1.
     scale.SetRange(-1.2, 0.0);
     EXPECT_EQ(scale.GetMinimum(), 0.0);
 }
