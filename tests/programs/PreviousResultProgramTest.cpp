@@ -103,6 +103,15 @@ struct PreviousResultProgram : testing::Test
         stopAt.Release();
         EXPECT_EQ(child.Wait(std::chrono::minutes(1)), 2) << child.Output();
     }
+    // A run killed as it begins its result, its previous result aside.
+    void LeaveAKilledRun()
+    {
+        testsupport::CStopAt stopAt(dir.path().string());
+        CChildProcess killed;
+        ASSERT_NO_FATAL_FAILURE(StartStoppedAtTheResult(killed, stopAt));
+        killed.Signal(SIGKILL);
+        killed.Wait();
+    }
     void ExpectThePreviousResultAlone(const std::string& output)
     {
         EXPECT_EQ(Files(mission.output.parent_path()), before) << output;
@@ -180,13 +189,7 @@ TEST_F(PreviousResultProgram, APreviousResultLeftByAKilledRunIsKeptUntilARunComp
 {
     ASSERT_NO_FATAL_FAILURE(Write(true));
     const fs::path folder = mission.output.parent_path();
-    {
-        testsupport::CStopAt stopAt(dir.path().string());
-        CChildProcess killed;
-        ASSERT_NO_FATAL_FAILURE(StartStoppedAtTheResult(killed, stopAt));
-        killed.Signal(SIGKILL);
-        killed.Wait();
-    }
+    ASSERT_NO_FATAL_FAILURE(LeaveAKilledRun());
     // What the killed run left: its previous result aside, an empty result, its intermediates;
     // its temporary logs had no name.
     EXPECT_EQ(testsupport::ReadFileBytes(mission.output.string() + ".previous"), previous);
@@ -206,13 +209,7 @@ TEST_F(PreviousResultProgram, APreviousResultLeftByAKilledRunIsKeptUntilARunComp
     ExpectThePreviousResultAlone(stopped.Output());
 
     // Killed again, then a run that completes: its result, and nothing else.
-    {
-        testsupport::CStopAt stopAt(dir.path().string());
-        CChildProcess killed;
-        ASSERT_NO_FATAL_FAILURE(StartStoppedAtTheResult(killed, stopAt));
-        killed.Signal(SIGKILL);
-        killed.Wait();
-    }
+    ASSERT_NO_FATAL_FAILURE(LeaveAKilledRun());
     CChildProcess completed;
     completed.SetEnvironment({"TMPDIR=" + temp.string()});
     ASSERT_TRUE(completed.Start({ProgramPath("Kalfus"), "/remote", mission.parameters.string()}));

@@ -13,6 +13,17 @@ namespace
 
 constexpr const char* kUnset = "\1";
 
+// The state in a stat file of /proc: "pid (name) state ...", the state after the last
+// parenthesis; 0 when the file cannot be read.
+char StateIn(const std::filesystem::path& stat)
+{
+    std::ifstream in(stat);
+    std::string line;
+    std::getline(in, line);
+    const std::size_t close = line.rfind(')');
+    return close == std::string::npos || close + 2 >= line.size() ? 0 : line[close + 2];
+}
+
 std::string Current(const char* name)
 {
     const char* value = std::getenv(name);
@@ -82,6 +93,11 @@ void CStopAt::Release() const
     std::filesystem::remove(m_control + ".hold", ignored);
 }
 
+char ProcessState(pid_t pid)
+{
+    return StateIn("/proc/" + std::to_string(pid) + "/stat");
+}
+
 bool WaitUntilStopped(pid_t pid, std::chrono::milliseconds timeout)
 {
     // Every thread stops on its own: the main thread's state alone says nothing of a worker
@@ -95,14 +111,9 @@ bool WaitUntilStopped(pid_t pid, std::chrono::milliseconds timeout)
         std::error_code ec;
         for (const auto& task : std::filesystem::directory_iterator(tasks, ec))
         {
-            // "pid (name) state ...": the state follows the last parenthesis.
-            std::ifstream stat(task.path() / "stat");
-            std::string line;
-            std::getline(stat, line);
-            const std::size_t close = line.rfind(')');
-            if (close == std::string::npos || close + 2 >= line.size())
+            const char state = StateIn(task.path() / "stat");
+            if (state == 0)
                 continue;  // the thread has ended
-            const char state = line[close + 2];
             if (state == 'Z' || state == 'X')
                 return false;
             any = true;

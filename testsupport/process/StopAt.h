@@ -39,6 +39,10 @@ private:
     std::vector<std::pair<std::string, std::string>> m_saved; // name, old value ("\1" unset)
 };
 
+// The state letter of a process from /proc ('R', 'S', 'T' stopped, 'Z' ended and not reaped
+// yet); 0 when it is gone.
+char ProcessState(pid_t pid);
+
 // Waits until every thread of the process is stopped: false when it ended first or the time ran
 // out.
 bool WaitUntilStopped(pid_t pid, std::chrono::milliseconds timeout = std::chrono::seconds(60));

@@ -70,50 +70,35 @@ mode_t ModeOf(int flags, va_list arguments)
 
 } // namespace
 
+// Each open function stops first when due, then does what the next definition of its name does.
+#define STOPAT_OPEN(name)                                                        \
+    int name(const char* path, int flags, ...)                                   \
+    {                                                                            \
+        va_list arguments;                                                       \
+        va_start(arguments, flags);                                              \
+        const mode_t mode = ModeOf(flags, arguments);                            \
+        va_end(arguments);                                                       \
+        StopIfDue(path, flags);                                                  \
+        static const OpenFunction real = Next<OpenFunction>(#name);              \
+        return real(path, flags, mode);                                          \
+    }
+#define STOPAT_OPENAT(name)                                                      \
+    int name(int folder, const char* path, int flags, ...)                       \
+    {                                                                            \
+        va_list arguments;                                                       \
+        va_start(arguments, flags);                                              \
+        const mode_t mode = ModeOf(flags, arguments);                            \
+        va_end(arguments);                                                       \
+        StopIfDue(path, flags);                                                  \
+        static const OpenAtFunction real = Next<OpenAtFunction>(#name);          \
+        return real(folder, path, flags, mode);                                  \
+    }
+
 extern "C" {
 
-int open(const char* path, int flags, ...)
-{
-    va_list arguments;
-    va_start(arguments, flags);
-    const mode_t mode = ModeOf(flags, arguments);
-    va_end(arguments);
-    StopIfDue(path, flags);
-    static const OpenFunction real = Next<OpenFunction>("open");
-    return real(path, flags, mode);
-}
-
-int open64(const char* path, int flags, ...)
-{
-    va_list arguments;
-    va_start(arguments, flags);
-    const mode_t mode = ModeOf(flags, arguments);
-    va_end(arguments);
-    StopIfDue(path, flags);
-    static const OpenFunction real = Next<OpenFunction>("open64");
-    return real(path, flags, mode);
-}
-
-int openat(int folder, const char* path, int flags, ...)
-{
-    va_list arguments;
-    va_start(arguments, flags);
-    const mode_t mode = ModeOf(flags, arguments);
-    va_end(arguments);
-    StopIfDue(path, flags);
-    static const OpenAtFunction real = Next<OpenAtFunction>("openat");
-    return real(folder, path, flags, mode);
-}
-
-int openat64(int folder, const char* path, int flags, ...)
-{
-    va_list arguments;
-    va_start(arguments, flags);
-    const mode_t mode = ModeOf(flags, arguments);
-    va_end(arguments);
-    StopIfDue(path, flags);
-    static const OpenAtFunction real = Next<OpenAtFunction>("openat64");
-    return real(folder, path, flags, mode);
-}
+STOPAT_OPEN(open)
+STOPAT_OPEN(open64)
+STOPAT_OPENAT(openat)
+STOPAT_OPENAT(openat64)
 
 } // extern "C"

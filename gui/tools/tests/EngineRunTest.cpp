@@ -21,7 +21,6 @@
 #include <climits>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 
 #include <sys/stat.h>
@@ -680,16 +679,6 @@ struct RealRuns : testing::Test {
         window.frame.dispatcher.Pump();
         return ended;
     }
-    // The state letter of a process from /proc ('Z' once it has ended and waits to be reaped);
-    // 0 when it is gone.
-    static char ProcessState(pid_t pid)
-    {
-        std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-        std::string line;
-        std::getline(in, line);
-        const std::size_t close = line.rfind(')');
-        return close == std::string::npos || close + 2 >= line.size() ? 0 : line[close + 2];
-    }
     std::vector<std::string> ResultFiles() const
     {
         std::vector<std::string> names;
@@ -709,7 +698,7 @@ TEST_F(RealRuns, ARunEndsAsItsOwnEngineEndedWhateverAnotherRunDoesMeanwhile)
     auto b = Window();
     ASSERT_TRUE(a->run->Start(&a->frame, settings)) << testing::PrintToString(a->services.MessageIds());
     const pid_t engineA = a->run->GetProcess().Pid();
-    ASSERT_TRUE(faketest::WaitFor([&] { return ProcessState(engineA) == 'Z'; }, std::chrono::minutes(2)));
+    ASSERT_TRUE(faketest::WaitFor([&] { return testsupport::ProcessState(engineA) == 'Z'; }, std::chrono::minutes(2)));
     const std::string resultA = testsupport::ReadFileBytes(mission.output);
     ASSERT_GT(resultA.size(), 1000u);
 
@@ -754,7 +743,7 @@ TEST_F(RealRuns, AnEngineWhoseWindowWentAwayEndsItsJobAndKeepsNothingAside)
     const std::vector<std::string> parametersFiles = window->run->GetParametersFiles();
     window.reset(); // its pipes close with it
     ::kill(engine, SIGCONT);
-    ASSERT_TRUE(faketest::WaitFor([&] { return ProcessState(engine) == 0; }, std::chrono::minutes(2)));
+    ASSERT_TRUE(faketest::WaitFor([&] { return testsupport::ProcessState(engine) == 0; }, std::chrono::minutes(2)));
     EXPECT_EQ(ResultFiles(), std::vector<std::string>{"mission.velout"});
     EXPECT_GT(std::filesystem::file_size(mission.output), 1000u);
     for (const std::string& path : parametersFiles)

@@ -16,9 +16,7 @@
 
 #include <csignal>
 #include <filesystem>
-#include <fstream>
 
-#include <unistd.h>
 
 using namespace Application_Velmar;
 using namespace Outils_Application;
@@ -29,40 +27,6 @@ using apptest::PumpUntil;
 
 // A run of the engine over the whole mission.
 constexpr std::chrono::minutes kRunTimeout(2);
-
-// The state letter and parent of a process ("R", "T", "Z"...), from /proc.
-bool ProcessState(pid_t pid, char& state, pid_t& parent, std::string& name)
-{
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-    std::string line;
-    if (!std::getline(in, line))
-        return false;
-    const std::size_t open = line.find('(');
-    const std::size_t close = line.rfind(')');
-    if (open == std::string::npos || close == std::string::npos || close + 4 >= line.size())
-        return false;
-    name = line.substr(open + 1, close - open - 1);
-    state = line[close + 2];
-    parent = static_cast<pid_t>(std::atol(line.c_str() + close + 4));
-    return true;
-}
-
-// The engine this process started; 0 when there is none.
-pid_t EngineChild()
-{
-    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-        const std::string name = entry.path().filename().string();
-        if (name.find_first_not_of("0123456789") != std::string::npos)
-            continue;
-        char state = 0;
-        pid_t parent = 0;
-        std::string program;
-        const auto pid = static_cast<pid_t>(std::atol(name.c_str()));
-        if (ProcessState(pid, state, parent, program) && parent == ::getpid() && program == "Kalfus")
-            return pid;
-    }
-    return 0;
-}
 
 class PreviousResult : public apptest::AppTest {
 public:
@@ -79,14 +43,7 @@ public:
         const std::string projectPath = WriteMissionProject(mission, options);
         ASSERT_FALSE(HasFailure());
         WriteConfiguration(1);
-        SVlmAppEnvironment environment = Environment();
-        environment.executablePath = std::string(INERTIAL_BIN_DIR) + "/MarvoINS"; // the engine beside it
-        environment.watchersFactory = nullptr;
-        app = std::make_unique<CVlmApp>(environment);
-        ASSERT_TRUE(app->InitInstance({projectPath}));
-        document = app->GetDocument();
-        ASSERT_NE(document->GetProject(), nullptr);
-        result = document->GetProject()->GetParameters()->m_outputDataFile.get();
+        ASSERT_NO_FATAL_FAILURE(Open(projectPath));
 
         // The previous result, from a run that completed.
         ASSERT_TRUE(document->StartSimulation()) << testing::PrintToString(services.MessageIds());
@@ -95,6 +52,18 @@ public:
         ASSERT_NE(Output().find("Simulation completed"), std::string::npos) << Output();
         previous = testsupport::ReadFileBytes(mission.output);
         ASSERT_GT(previous.size(), 1000u);
+    }
+    // The program on the project, the engine beside it, real watchers.
+    void Open(const std::string& projectPath)
+    {
+        SVlmAppEnvironment environment = Environment();
+        environment.executablePath = std::string(INERTIAL_BIN_DIR) + "/MarvoINS";
+        environment.watchersFactory = nullptr;
+        app = std::make_unique<CVlmApp>(environment);
+        ASSERT_TRUE(app->InitInstance({projectPath}));
+        document = app->GetDocument();
+        ASSERT_NE(document->GetProject(), nullptr);
+        result = document->GetProject()->GetParameters()->m_outputDataFile.get();
     }
     void TearDown() override
     {
@@ -169,7 +138,7 @@ TEST_F(PreviousResult, AKilledEngineLeavesThePreviousResultAndNoIntermediateFile
 {
     ASSERT_TRUE(stopAt.Arm("/mission.velout"));
     ASSERT_TRUE(document->StartSimulation());
-    const pid_t engine = EngineChild();
+    const pid_t engine = document->GetEngineRun().GetProcess().Pid();
     ASSERT_GT(engine, 0);
     ASSERT_TRUE(testsupport::WaitUntilStopped(engine)) << Output();
     ASSERT_EQ(testsupport::ReadFileBytes(mission.output.string() + ".previous"), previous);
@@ -194,14 +163,7 @@ TEST_F(PreviousResult, AResultLeftAsideIsPutBackWhenTheProjectOpensAgain)
     std::filesystem::rename(mission.output, aside);
     ASSERT_TRUE(testsupport::WriteFileBytes(mission.output, previous.substr(0, previous.size() / 3)));
 
-    SVlmAppEnvironment environment = Environment();
-    environment.executablePath = std::string(INERTIAL_BIN_DIR) + "/MarvoINS";
-    environment.watchersFactory = nullptr;
-    app = std::make_unique<CVlmApp>(environment);
-    ASSERT_TRUE(app->InitInstance({projectPath}));
-    document = app->GetDocument();
-    ASSERT_NE(document->GetProject(), nullptr);
-    result = document->GetProject()->GetParameters()->m_outputDataFile.get();
+    ASSERT_NO_FATAL_FAILURE(Open(projectPath));
     EXPECT_NE(Output().find("WARNING : The previous result was put back: " + mission.output.string()),
               std::string::npos)
         << Output();
