@@ -750,4 +750,45 @@ TEST_F(RealRuns, AnEngineWhoseWindowWentAwayEndsItsJobAndKeepsNothingAside)
         std::filesystem::remove(path);
 }
 
+// A result that is a link stays a link: the run writes where it points, and the previous
+// result put back after a killed engine goes back there too.
+TEST_F(RealRuns, AResultThatIsALinkStaysALink)
+{
+    const std::filesystem::path results = dir / "results";
+    std::filesystem::create_directory(results);
+    const std::filesystem::path target = results / "kept.velout";
+    ASSERT_TRUE(testsupport::WriteFileBytes(target, "previous result"));
+    std::filesystem::create_symlink(std::filesystem::path("..") / "results" / "kept.velout", mission.output);
+    const auto expectLinkAndTarget = [&](const std::string& what) {
+        EXPECT_TRUE(std::filesystem::is_symlink(mission.output)) << what;
+        EXPECT_EQ(ResultFiles(), std::vector<std::string>{"mission.velout"}) << what;
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(results))
+            names.push_back(entry.path().filename().string());
+        EXPECT_EQ(names, std::vector<std::string>{"kept.velout"}) << what;
+    };
+
+    auto killed = Window();
+    ASSERT_TRUE(stopAt.Arm("/kept.velout"));
+    ASSERT_TRUE(killed->run->Start(&killed->frame, settings));
+    const pid_t engine = killed->run->GetProcess().Pid();
+    ASSERT_TRUE(testsupport::WaitUntilStopped(engine));
+    ASSERT_EQ(testsupport::ReadFileBytes(target.string() + ".previous"), "previous result");
+    ::kill(engine, SIGKILL);
+    ASSERT_TRUE(PollToEnd(*killed));
+    EXPECT_NE(killed->Text().find("INFO : The previous result was put back: " + target.string()), std::string::npos)
+        << killed->Text();
+    EXPECT_EQ(testsupport::ReadFileBytes(target), "previous result");
+    expectLinkAndTarget("killed");
+    killed->run->DeleteParametersFiles();
+
+    auto completed = Window();
+    ASSERT_TRUE(completed->run->Start(&completed->frame, settings));
+    ASSERT_TRUE(PollToEnd(*completed));
+    EXPECT_NE(completed->Text().find("INFO : Simulation completed in "), std::string::npos) << completed->Text();
+    EXPECT_GT(std::filesystem::file_size(target), 1000u);
+    expectLinkAndTarget("completed");
+    completed->run->DeleteParametersFiles();
+}
+
 } // namespace
