@@ -96,6 +96,7 @@ void BM_FirstLayersShown(benchmark::State& state)
             }
             void OnDataFileChanged(Outils_Application::DocumentGeneration, Metier_Velmar::CVlmDataFile*,
                                    Outils_Application::DataFileMonitorEvent) override {}
+            void OnAnalyzerEnded(Outils_Application::DocumentGeneration, Metier_Velmar::CVlmDataFile*) override {}
         } sink;
         sink.document = &document;
         watchers.SetNoticeSink(&sink);

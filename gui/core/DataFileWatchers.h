@@ -31,6 +31,17 @@ struct StartTimeAndPosition {
     Metier_Positioning::CPosition position; // first GPS fix
 };
 
+// What a file's analyzer found of its packets' dates, without the file's time offset.
+struct PacketSpan {
+    enum class State {
+        Scanning, // a scan runs
+        Known,    // the last scan read every packet up to the end of the data
+        Unknown,  // no analyzer, an unreadable file, damage before the end, or a stopped scan
+    };
+    State state = State::Unknown;
+    Outils_Temps::CDateTimeSpan first, last; // Known: dates of the first and last dated packets
+};
+
 // Receives the watchers' notices on the user-interface thread (through the dispatcher).
 // Each carries the generation given when the analyzer was started or the file watched.
 class IDataFileNoticeSink {
@@ -42,6 +53,9 @@ public:
     // The monitor saw `file` appear, grow, shrink or disappear.
     virtual void OnDataFileChanged(DocumentGeneration generation, Metier_Velmar::CVlmDataFile* file,
                                    DataFileMonitorEvent event) = 0;
+    // A scan of the file's analyzer ended by itself (not on a stop); once per scan. What it
+    // found of the file's dates is then in IDataFileWatchers::GetPacketSpan.
+    virtual void OnAnalyzerEnded(DocumentGeneration generation, Metier_Velmar::CVlmDataFile* file) = 0;
 };
 
 // The document's watchers of its packet files: one analyzer per data file, one monitor for
@@ -65,6 +79,8 @@ public:
     // First results of the file's input-file analyzer, waiting up to one second for those
     // not found yet; nothing found when the file has no such analyzer.
     virtual StartTimeAndPosition GetStartTimeAndPosition(Metier_Velmar::CVlmDataFile* file) = 0;
+    // The dates of the file's packets as its analyzer found them; never reads the file.
+    virtual PacketSpan GetPacketSpan(Metier_Velmar::CVlmDataFile* file) = 0;
 
     // The monitor: polls each watched file's size and modification time every two seconds;
     // starts with the first.

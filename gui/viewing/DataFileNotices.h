@@ -37,6 +37,12 @@ public:
                 m_sink->OnDataFileChanged(generation, dataFile, event);
         });
     }
+    void PostAnalyzerEnded(DocumentGeneration generation, CVlmDataFile* dataFile) {
+        m_poster.Post([this, generation, dataFile] {
+            if (m_sink != nullptr)
+                m_sink->OnAnalyzerEnded(generation, dataFile);
+        });
+    }
     // User-interface thread.
     void Close() { m_poster.Close(); }
 

@@ -68,6 +68,13 @@ Outils_Application::StartTimeAndPosition CVlmDataFileWatchers::GetStartTimeAndPo
     return results;
 }
 
+Outils_Application::PacketSpan CVlmDataFileWatchers::GetPacketSpan(CVlmDataFile* file) {
+    const auto found = m_analyzers.find(file);
+    if (found == m_analyzers.end())
+        return {};
+    return found->second.thread->GetPacketSpan();
+}
+
 void CVlmDataFileWatchers::WatchFile(DocumentGeneration generation, CVlmDataFile* file) {
     m_monitor->AddFile(file, generation);
 }

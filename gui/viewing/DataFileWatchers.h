@@ -42,6 +42,7 @@ public:
                        Outils_Application::AnalyzerKind kind) override;
     void StopAnalyzer(CVlmDataFile* file, bool forget) override;
     Outils_Application::StartTimeAndPosition GetStartTimeAndPosition(CVlmDataFile* file) override;
+    Outils_Application::PacketSpan GetPacketSpan(CVlmDataFile* file) override;
     void WatchFile(DocumentGeneration generation, CVlmDataFile* file) override;
     void UnwatchFile(CVlmDataFile* file) override;
     void StopAll() override;

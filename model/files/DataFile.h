@@ -68,10 +68,6 @@ public:
     // The same for a path and kind taken earlier (a worker thread must not read the model).
     static std::unique_ptr<Persistance_Kvf::CKvfFile> OpenPacketFile(const std::string& path, bool output,
                                                                      Persistance_Kvf::IKvfReaderSource* source);
-    // Dates of the first and last complete packets of the file, without its time offset. False
-    // when it cannot be read or holds no dated packet.
-    bool ReadPacketDates(CDateTimeSpan& first, CDateTimeSpan& last,
-                         Persistance_Kvf::IKvfReaderSource* source = nullptr) const;
 
     CVlmSimulationParameters* m_owner = nullptr; // back-pointer, stored
     std::string m_path;

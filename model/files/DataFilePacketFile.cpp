@@ -1,7 +1,5 @@
 #include "model/files/DataFile.h"
 
-#include "common/kvf/ByteOrder.h"
-#include "common/kvf/KvfTail.h"
 #include "common/kvf/velin/KvfVelinFileV3.h"
 #include "common/kvf/velout/KvfVeloutFileV2.h"
 #include "model/parameters/SimulationParameters.h"
@@ -40,25 +38,6 @@ std::unique_ptr<Persistance_Kvf::CKvfFile> CVlmDataFile::OpenPacketFile(const st
     if (output)
         return OpenAs<Persistance_Kvf_Velout::CKvfVeloutFileV2>(path, from);
     return OpenAs<Persistance_Kvf_Velin::CKvfVelinFileV3>(path, from);
-}
-
-bool CVlmDataFile::ReadPacketDates(CDateTimeSpan& first, CDateTimeSpan& last,
-                                   Persistance_Kvf::IKvfReaderSource* source) const {
-    using namespace Persistance_Kvf;
-    const auto file = OpenPacketFile(source);
-    SKvfTail tail;
-    if (!file || !InspectTail(*file, tail) || !tail.hasPacket)
-        return false;
-    // Every packet begins with its date.
-    file->SetPointer(file->GetFirstPacketPosition());
-    S_kvfPacketHead head;
-    std::uint8_t date[8];
-    if (!file->ScanToNextPacket(head) || head.totalLength < kPacketOverhead + sizeof date ||
-        !file->ReadExactAt(file->GetPointer() + S_kvfPacketHead::kSize, date, sizeof date))
-        return false;
-    first = CDateTimeSpan(LittleEndian::GetI64(date));
-    last = CDateTimeSpan(tail.lastDate);
-    return true;
 }
 
 } // namespace Metier_Velmar

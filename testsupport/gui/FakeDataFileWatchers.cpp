@@ -45,6 +45,17 @@ StartTimeAndPosition FakeDataFileWatchers::GetStartTimeAndPosition(DataFile* fil
     return {};
 }
 
+PacketSpan FakeDataFileWatchers::GetPacketSpan(DataFile* file)
+{
+    const auto analyzer = analyzers.find(file);
+    if (analyzer == analyzers.end())
+        return {};
+    if (analyzer->second.running)
+        return {PacketSpan::State::Scanning, {}, {}};
+    const auto span = packetSpans.find(file->m_path);
+    return span != packetSpans.end() ? span->second : PacketSpan{};
+}
+
 void FakeDataFileWatchers::WatchFile(DocumentGeneration generation, DataFile* file)
 {
     calls.push_back("WatchFile");
@@ -111,6 +122,19 @@ void FakeDataFileWatchers::FinishAnalyzer(DataFile* file)
     const auto it = analyzers.find(file);
     if (it != analyzers.end())
         it->second.running = false;
+}
+
+void FakeDataFileWatchers::EmitAnalyzerEnded(DocumentGeneration generation, DataFile* file)
+{
+    FinishAnalyzer(file);
+    auto notice = [this, generation, file] {
+        if (m_sink)
+            m_sink->OnAnalyzerEnded(generation, file);
+    };
+    if (m_dispatcher)
+        m_dispatcher->Post(notice);
+    else
+        notice();
 }
 
 } // namespace testsupport

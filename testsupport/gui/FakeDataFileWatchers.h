@@ -31,6 +31,9 @@ public:
                        Outils_Application::AnalyzerKind kind) override;
     void StopAnalyzer(DataFile* file, bool forget) override;
     Outils_Application::StartTimeAndPosition GetStartTimeAndPosition(DataFile* file) override;
+    // Scanning while the file's analyzer runs; once it has ended, the span of the file's path
+    // in `packetSpans` (Unknown without one, or without an analyzer).
+    Outils_Application::PacketSpan GetPacketSpan(DataFile* file) override;
     void WatchFile(Outils_Application::DocumentGeneration generation, DataFile* file) override;
     void UnwatchFile(DataFile* file) override;
     void StopAll() override;
@@ -45,11 +48,15 @@ public:
                              Outils_Application::DataFileMonitorEvent event);
     // Lets a test end an analyzer's scan (it no longer runs, and may be resumed).
     void FinishAnalyzer(DataFile* file);
+    // Ends the scan and sends its end notice, as an analyzer whose walk ended by itself.
+    void EmitAnalyzerEnded(Outils_Application::DocumentGeneration generation, DataFile* file);
 
     // Answers of GetStartTimeAndPosition by file, else by the file's path (nothing found
     // otherwise); by path for a file the code under test creates.
     std::map<const DataFile*, Outils_Application::StartTimeAndPosition> startResults;
     std::map<std::string, Outils_Application::StartTimeAndPosition> startResultsByPath;
+    // What an ended analyzer found of a file's dates, by path.
+    std::map<std::string, Outils_Application::PacketSpan> packetSpans;
 
     // Every call, in order, as "StartAnalyzer", "StopAnalyzer forget", "WatchFile", ...,
     // "InvalidateLastPositions <path>".

@@ -135,6 +135,7 @@ std::vector<CVlmDataFile*> CVlmProjectDocument::DataFiles() const
 void CVlmProjectDocument::ClearDocumentState()
 {
     m_handledChannels.clear();
+    m_spanPending.clear();
     SetNewProject(false);
     // The files of earlier runs; the list is emptied so that a file of the same name written
     // later by another instance is never deleted.
@@ -558,22 +559,47 @@ void CVlmProjectDocument::AddDataFile()
     OnAddDataFile();
     for (CVlmDataFile* file : DataFiles())
         if (std::find(before.begin(), before.end(), file) == before.end())
-            WarnIfOutsideMission(*file);
+            m_spanPending.push_back(file);
+}
+
+void CVlmProjectDocument::OnAnalyzerEnded(DocumentGeneration generation, CVlmDataFile* file)
+{
+    if (IsCurrent(generation, file))
+        WarnOfFilesOutsideMission();
+}
+
+void CVlmProjectDocument::WarnOfFilesOutsideMission()
+{
+    if (m_spanPending.empty())
+        return;
+    using State = PacketSpan::State;
+    CVlmDataFile* mission = GetProject()->GetParameters()->m_inputDataFile.get();
+    const PacketSpan missionSpan = mission != nullptr ? GetWatchers().GetPacketSpan(mission) : PacketSpan();
+    const std::vector<CVlmDataFile*> files = DataFiles();
+    std::vector<CVlmDataFile*> waiting;
+    for (CVlmDataFile* file : m_spanPending) {
+        if (std::find(files.begin(), files.end(), file) == files.end())
+            continue; // removed since
+        const PacketSpan span = GetWatchers().GetPacketSpan(file);
+        if (span.state == State::Scanning || (span.state == State::Known && missionSpan.state == State::Scanning)) {
+            waiting.push_back(file);
+            continue;
+        }
+        if (span.state == State::Known && missionSpan.state == State::Known)
+            WarnIfOutsideMission(*file, span, *mission, missionSpan);
+    }
+    m_spanPending = std::move(waiting);
 }
 
 // A file whose packets all lie outside the mission's (a log of another day, a wrong offset)
 // would leave its graphs empty without a word.
-void CVlmProjectDocument::WarnIfOutsideMission(const CVlmDataFile& file)
+void CVlmProjectDocument::WarnIfOutsideMission(const CVlmDataFile& file, const PacketSpan& span,
+                                               const CVlmDataFile& mission, const PacketSpan& missionSpan)
 {
-    const CVlmDataFile* mission = GetProject()->GetParameters()->m_inputDataFile.get();
-    CDateTimeSpan fileFirst, fileLast, missionFirst, missionLast;
-    if (mission == nullptr || !file.ReadPacketDates(fileFirst, fileLast)
-        || !mission->ReadPacketDates(missionFirst, missionLast))
-        return;
-    fileFirst += file.m_timeOffset;
-    fileLast += file.m_timeOffset;
-    missionFirst += mission->m_timeOffset;
-    missionLast += mission->m_timeOffset;
+    const CDateTimeSpan fileFirst = span.first + file.m_timeOffset;
+    const CDateTimeSpan fileLast = span.last + file.m_timeOffset;
+    const CDateTimeSpan missionFirst = missionSpan.first + mission.m_timeOffset;
+    const CDateTimeSpan missionLast = missionSpan.last + mission.m_timeOffset;
     if (!(fileLast < missionFirst) && !(missionLast < fileFirst))
         return;
     AppendOutput(FormatOutputLine(1, FormatMessageText(kIdsDataFileOutsideMission,

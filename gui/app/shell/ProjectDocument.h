@@ -104,6 +104,8 @@ public:
                         std::uint16_t channelId) override;
     void OnDataFileChanged(Outils_Application::DocumentGeneration generation, CVlmDataFile* file,
                            Outils_Application::DataFileMonitorEvent event) override;
+    // An analyzer's scan ended: added files waiting for their dates may be told about.
+    void OnAnalyzerEnded(Outils_Application::DocumentGeneration generation, CVlmDataFile* file) override;
 
     // Commands of the document.
     bool OnCommand(int id) override;
@@ -120,9 +122,14 @@ private:
     void CheckDataFileVersions();
     void ReportMissingDataFiles();
     void ReadImuSettings();
-    // The add-data-file action, then a warning for a file added outside the mission's span.
+    // The add-data-file action. The dates of an added file come from its analyzer, never from
+    // a read on this thread: it waits in m_spanPending until its scan and the main input's end.
     void AddDataFile();
-    void WarnIfOutsideMission(const CVlmDataFile& file);
+    // Each waiting file whose span and the main input's are known is told about once (a warning
+    // when they do not overlap); one whose span cannot be known is dropped without a word.
+    void WarnOfFilesOutsideMission();
+    void WarnIfOutsideMission(const CVlmDataFile& file, const Outils_Application::PacketSpan& span,
+                              const CVlmDataFile& mission, const Outils_Application::PacketSpan& missionSpan);
     std::string TimeText(const CDateTimeSpan& time) const;
     bool IsCurrent(Outils_Application::DocumentGeneration generation, const CVlmDataFile* file) const;
     void AppendOutput(const std::string& text);
@@ -137,6 +144,7 @@ private:
     std::string m_pathName;
     std::string m_title;
     std::set<std::string> m_handledChannels; // "<data file path> - <channel name>"
+    std::vector<CVlmDataFile*> m_spanPending;  // added files not yet compared with the mission
     std::unique_ptr<CRunFrame> m_runFrame;   // the main frame as the run sees it
     CVlmDocumentRun m_run;
 };

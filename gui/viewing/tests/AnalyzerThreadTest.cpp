@@ -1,5 +1,6 @@
 // The analyzer threads: channels reported once, resumption after the last complete packet,
-// damaged and torn files, and the input file's time origin and first position.
+// damaged and torn files, the span of the packets' dates, and the input file's time origin
+// and first position.
 #include "common/kvf/velin/KvfVelinFileV3.h"
 #include "common/kvf/velin/VelinPackets.h"
 #include "gui/viewing/VelinDataFileAnalyzerThread.h"
@@ -11,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <future>
 #include <limits>
 #include <map>
 #include <thread>
@@ -34,7 +37,9 @@ public:
     void OnDataFileChanged(std::uint64_t generation, CVlmDataFile* dataFile, DataFileMonitorEvent event) override {
         events.push_back(event);
     }
+    void OnAnalyzerEnded(std::uint64_t, CVlmDataFile* dataFile) override { ended.push_back(dataFile); }
     std::vector<std::uint16_t> channels;
+    std::vector<CVlmDataFile*> ended;
     std::vector<DataFileMonitorEvent> events;
     std::uint64_t lastGeneration = 0;
     CVlmDataFile* lastFile = nullptr;
@@ -261,4 +266,108 @@ TEST(AnalyzerThread, ShortGpsOrUtcPacketsEndTheScanAndAFileWithoutGpsWaitsOneSec
     oddAnalyzer.GetStartTimeAndPosition(timeFound, origin, positionFound, position, std::chrono::milliseconds(1));
     EXPECT_TRUE(timeFound);
     EXPECT_FALSE(origin.IsValid());
+}
+
+// The dates of the first and last packets are known from a scan that read every packet up to
+// the end of the data (a packet cut there is one being written); damage before the end may
+// hide later packets, so the span stays unknown. Either way the scan tells that it ended, and
+// a long damaged stretch is not read.
+TEST(AnalyzerThread, ThePacketSpanIsKnownOnlyFromAScanThatReachedTheEnd) {
+    using State = Outils_Application::PacketSpan::State;
+    CPacketFileBuilder sound = CPacketFileBuilder::Velin();
+    sound.AddDatedPacket(E_velinImu, 50, 40);
+    const std::int64_t middle = sound.AddDatedPacket(E_velinDepth, 60, 21);
+    const std::int64_t last = sound.AddDatedPacket(E_velinImu, 70, 40);
+    const std::vector<std::uint8_t> whole = sound.Bytes();
+    auto cut = [&](std::int64_t size) { return std::vector<std::uint8_t>(whole.begin(), whole.begin() + size); };
+    std::vector<std::uint8_t> garbage = cut(last);
+    garbage.resize(garbage.size() + (16 << 20), 0xA5);
+    CPacketFileBuilder damaged = sound;
+    damaged.PatchByte(middle + 1, 0);
+    struct SCase {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+        State state;
+        std::int64_t first, last;
+    };
+    const SCase cases[] = {
+        {"whole", whole, State::Known, 50, 70},
+        {"last packet cut in its payload", cut(last + 30), State::Known, 50, 60},
+        {"last packet cut in its trail", cut(static_cast<std::int64_t>(whole.size()) - 3), State::Known, 50, 60},
+        {"garbage after the first packets", garbage, State::Unknown, 0, 0},
+        {"damage before the last packet", damaged.Bytes(), State::Unknown, 0, 0},
+        {"no packet", CPacketFileBuilder::Velin().Bytes(), State::Unknown, 0, 0},
+        {"header cut", cut(60), State::Unknown, 0, 0},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        SFixture f;
+        f.source.SetBytes("data.velin", c.bytes);
+        CVlmDataFileAnalyzerThread analyzer(&f.dataFile, f.notices, 1, &f.source);
+        EXPECT_EQ(analyzer.GetPacketSpan().state, State::Unknown); // nothing scanned yet
+        f.Scan(analyzer);
+        const auto span = analyzer.GetPacketSpan();
+        EXPECT_EQ(span.state, c.state);
+        EXPECT_EQ(span.first.GetTicks(), c.first);
+        EXPECT_EQ(span.last.GetTicks(), c.last);
+        EXPECT_EQ(f.recorder.ended, std::vector<CVlmDataFile*>{&f.dataFile});
+        EXPECT_LT(f.source.BytesRead(), 1 << 20);
+    }
+}
+
+// A resumed scan keeps the first date and moves the last; while a scan runs the span is not
+// known, and a scan stopped on request leaves it unknown without an end notice.
+TEST(AnalyzerThread, ThePacketSpanFollowsAGrowingFile) {
+    using State = Outils_Application::PacketSpan::State;
+    SFixture f;
+    CPacketFileBuilder builder = CPacketFileBuilder::Velin();
+    for (int i = 0; i < 1000; ++i)
+        builder.AddDatedPacket(E_velinImu, 100 + i, 40);
+    const std::int64_t torn = builder.AddDatedPacket(E_velinGps2, 2000, 55);
+    f.source.SetBytes("data.velin", builder.Bytes());
+    f.source.SetVisibleSize(torn + 40);
+    CVlmDataFileAnalyzerThread analyzer(&f.dataFile, f.notices, 1, &f.source);
+    f.Scan(analyzer);
+    EXPECT_EQ(analyzer.GetPacketSpan().state, State::Known);
+    EXPECT_EQ(analyzer.GetPacketSpan().last.GetTicks(), 1099);
+
+    f.source.SetVisibleSize(-1);
+    f.source.ResetCounts();
+    f.Scan(analyzer);
+    auto span = analyzer.GetPacketSpan();
+    EXPECT_EQ(span.state, State::Known);
+    EXPECT_EQ(span.first.GetTicks(), 100);
+    EXPECT_EQ(span.last.GetTicks(), 2000);
+    EXPECT_LT(f.source.BytesRead(), 70000); // no reread from the start
+    EXPECT_EQ(f.recorder.ended.size(), 2u);
+
+    // The file grows again; the next scan is held in its first read by the test.
+    for (int i = 0; i < 10; ++i)
+        builder.AddDatedPacket(E_velinImu, 3000 + i, 40);
+    f.source.SetBytes("data.velin", builder.Bytes(), false);
+    std::promise<void> entered, release;
+    std::shared_future<void> released = release.get_future().share();
+    std::atomic<bool> held{false};
+    f.source.SetReadHook([&](const std::string&, std::int64_t, std::size_t) {
+        if (!held.exchange(true)) {
+            entered.set_value();
+            released.wait();
+        }
+    });
+    ASSERT_TRUE(analyzer.Start());
+    entered.get_future().wait();
+    EXPECT_EQ(analyzer.GetPacketSpan().state, State::Scanning);
+    analyzer.Stop();
+    release.set_value();
+    analyzer.Terminate();
+    f.source.SetReadHook({});
+    f.ui.Pump();
+    EXPECT_EQ(analyzer.GetPacketSpan().state, State::Unknown);
+    EXPECT_EQ(f.recorder.ended.size(), 2u);
+
+    f.Scan(analyzer);
+    span = analyzer.GetPacketSpan();
+    EXPECT_EQ(span.state, State::Known);
+    EXPECT_EQ(span.first.GetTicks(), 100);
+    EXPECT_EQ(span.last.GetTicks(), 3009);
 }

@@ -33,6 +33,7 @@ public:
     void OnDataFileChanged(DocumentGeneration generation, CVlmDataFile* file, DataFileMonitorEvent event) override {
         events.push_back(event);
     }
+    void OnAnalyzerEnded(DocumentGeneration, CVlmDataFile*) override {}
     std::vector<std::pair<DocumentGeneration, std::uint16_t>> channels;
     std::vector<DataFileMonitorEvent> events;
 };

@@ -26,6 +26,7 @@ public:
         events.push_back({dataFile, event});
         lastGeneration = generation;
     }
+    void OnAnalyzerEnded(std::uint64_t, CVlmDataFile*) override {}
     Events events;
     std::uint64_t lastGeneration = 0;
 };

@@ -1,16 +1,20 @@
 // The document over the real watchers of its packet files, the monitor polled by the test:
-// a result file followed while the built engine writes it.
+// a result file followed while the built engine writes it; added files compared with the
+// mission from what their analyzers read.
 #include "DocumentFixture.h"
 
 #include "gui/app/document/UpdateHint.h"
 #include "gui/viewing/DataFileAnalyzerThread.h"
 #include "gui/viewing/DataFileWatchers.h"
 #include "model/parameters/ParametersFile.h"
+#include "gui/app/shell/CommandIds.h"
 #include "testsupport/gui/HandPolledMonitor.h"
 #include "testsupport/gui/ManualDispatcher.h"
+#include "testsupport/kvf/TestReaderSource.h"
 #include "testsupport/mission/SampleMission.h"
 #include "testsupport/process/RunProgram.h"
 
+#include <atomic>
 #include <chrono>
 #include <fstream>
 #include <future>
@@ -27,6 +31,7 @@ class CChannelSet final : public IDataFileNoticeSink {
 public:
     void OnChannelFound(DocumentGeneration, CVlmDataFile*, std::uint16_t channelId) override { channels.insert(channelId); }
     void OnDataFileChanged(DocumentGeneration, CVlmDataFile*, DataFileMonitorEvent) override {}
+    void OnAnalyzerEnded(DocumentGeneration, CVlmDataFile*) override {}
     std::set<std::uint16_t> channels;
 };
 
@@ -71,8 +76,9 @@ protected:
 
     testsupport::TempDir folder;
     testsupport::ManualDispatcher ui;
+    testsupport::CTestReaderSource source; // the file system's files, reads counted
     testsupport::HandPolledMonitor* monitor = nullptr;
-    CVlmDataFileWatchers watchers{ui, nullptr, testsupport::HandPolledMonitor::Factory(monitor)};
+    CVlmDataFileWatchers watchers{ui, &source, testsupport::HandPolledMonitor::Factory(monitor)};
     testsupport::FakeUiServices services;
     testsupport::FakeDataFileTypeDetection detection;
     shelltest::RecordingFrame frame;
@@ -140,4 +146,63 @@ TEST_F(DocumentRealFiles, AResultFileIsFollowedWhileTheEngineWritesIt)
         ASSERT_NE(layer, nullptr) << id;
         EXPECT_TRUE(layer->m_present) << id;
     }
+}
+
+// A large packet file damaged after its first packets is added: the command reads none of it,
+// its analyzer stops at the damage (its span stays unknown: no line), and a sound file that
+// does not overlap the mission gets its line once both scans have ended.
+TEST_F(DocumentRealFiles, AnAddedFileIsComparedWithTheMissionFromItsAnalyzer)
+{
+    using namespace Persistance_Kvf_Velin;
+    constexpr std::int64_t kSecond = 10'000'000;
+    const std::string input = (folder / "in.velin").string();
+    ASSERT_TRUE(
+        velintest::WriteVelinFile(input, {{E_velinImu, kSecond}, {E_velinGps1, kSecond}, {E_velinImu, 2 * kSecond}}));
+    const std::string projectPath = (folder / "p.vlprj").string();
+    shelltest::WriteTestProject(projectPath, input, (folder / "in.velout").string(), 9);
+    ASSERT_TRUE(document->OnOpenDocument(projectPath));
+    ASSERT_TRUE(Settle());
+
+    constexpr std::int64_t kGarbage = 16 << 20;
+    const std::string damaged = (folder / "damaged.velin").string();
+    ASSERT_TRUE(velintest::WriteVelinFile(damaged, {{E_velinUtc, 3 * kSecond}, {E_velinGps1, 4 * kSecond}}));
+    {
+        std::ofstream out(damaged, std::ios::binary | std::ios::app);
+        const std::string block(1 << 20, '\xA5');
+        for (std::int64_t written = 0; written < kGarbage; written += std::int64_t(block.size()))
+            out << block;
+        ASSERT_TRUE(out.good());
+    }
+    const std::string sound = (folder / "sound.velin").string();
+    ASSERT_TRUE(velintest::WriteVelinFile(sound, {{E_velinUtc, 3 * kSecond}, {E_velinGps1, 4 * kSecond}}));
+    for (const std::string& path : {damaged, sound}) {
+        services.fileAnswers.push_back(path);
+        detection.types[path] = kDataFilePacketFile;
+    }
+
+    const std::thread::id uiThread = std::this_thread::get_id();
+    std::atomic<std::int64_t> onUiThread{0}, ofDamaged{0};
+    source.SetReadHook([&](const std::string& path, std::int64_t, std::size_t size) {
+        if (std::this_thread::get_id() == uiThread)
+            onUiThread += std::int64_t(size);
+        if (path.ends_with("damaged.velin"))
+            ofDamaged += std::int64_t(size);
+    });
+    frame.output.clear();
+    ASSERT_TRUE(document->OnCommand(ID_ADD_DATA_FILE));
+    EXPECT_EQ(onUiThread.load(), 0);
+    ASSERT_TRUE(Settle());
+    EXPECT_TRUE(frame.output.empty()) << testing::PrintToString(frame.output);
+    EXPECT_LT(ofDamaged.load(), kGarbage / 16); // the scan ends at the damage
+
+    ASSERT_TRUE(document->OnCommand(ID_ADD_DATA_FILE));
+    EXPECT_EQ(onUiThread.load(), 0);
+    ASSERT_TRUE(Settle());
+    source.SetReadHook({});
+    ASSERT_EQ(document->GetProject()->GetParameters()->m_externalDataFiles.size(), 2u);
+    EXPECT_EQ(frame.output,
+              std::vector<std::string>{"WARNING : Data file " +
+                                       document->GetProject()->GetParameters()->m_externalDataFiles.back()->m_path +
+                                       " (3.0000000 s to 4.0000000 s) does not overlap the mission (1.0000000 s to "
+                                       "2.0000000 s)"});
 }

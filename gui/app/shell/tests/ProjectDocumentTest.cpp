@@ -20,6 +20,7 @@ using namespace Outils_Application;
 using shelltest::DocumentFixture;
 using testsupport::ReadFileBytes;
 using testsupport::WriteFileBytes;
+using Outils_Temps::CDateTimeSpan;
 
 namespace {
 
@@ -241,6 +242,7 @@ TEST_F(ProjectDocumentTest, AFileEmptiedAndWrittenAgainInPlaceGetsItsLayersBack)
 
 // A data file whose packets lie outside the mission's (another day's log, its offset taken
 // from its start time) gets one warning line with both spans; one that overlaps gets none.
+// The dates are those the analyzers found: the line comes with the end of the file's scan.
 TEST_F(ProjectDocumentTest, AFileAddedOutsideTheMissionIsToldInTheOutputPanel)
 {
     ASSERT_TRUE(docTemplate->OpenDocumentFile(WriteProject("p.vlprj")));
@@ -248,6 +250,10 @@ TEST_F(ProjectDocumentTest, AFileAddedOutsideTheMissionIsToldInTheOutputPanel)
     Parameters()->m_timeOrigin.SetTicks(635'000'000'000'000'000ULL);
     constexpr std::int64_t kSecond = 10'000'000;
     constexpr std::int64_t kDay = 86'400 * kSecond;
+    Metier_Velmar::CVlmDataFile* mission = Parameters()->m_inputDataFile.get();
+    watchers.packetSpans[mission->m_path] = {PacketSpan::State::Known, CDateTimeSpan(kSecond),
+                                             CDateTimeSpan(2 * kSecond)};
+    watchers.EmitAnalyzerEnded(document->GetGeneration(), mission);
     struct Case {
         const char* name;
         std::int64_t first, last; // its packets' dates
@@ -272,15 +278,77 @@ TEST_F(ProjectDocumentTest, AFileAddedOutsideTheMissionIsToldInTheOutputPanel)
         start.timeFound = true;
         start.timeOrigin.SetTicks(Parameters()->m_timeOrigin.GetTicks() + c.offset);
         watchers.startResultsByPath[added] = start;
+        watchers.packetSpans[added] = {PacketSpan::State::Known, CDateTimeSpan(c.first), CDateTimeSpan(c.last)};
         frame.output.clear();
         EXPECT_TRUE(document->OnCommand(ID_ADD_DATA_FILE));
-        ASSERT_EQ(Parameters()->m_externalDataFiles.back()->m_path, added);
+        Metier_Velmar::CVlmDataFile* file = Parameters()->m_externalDataFiles.back().get();
+        ASSERT_EQ(file->m_path, added);
+        EXPECT_TRUE(frame.output.empty()) << testing::PrintToString(frame.output);
+        watchers.EmitAnalyzerEnded(document->GetGeneration(), file);
         if (c.spans.empty())
             EXPECT_TRUE(frame.output.empty()) << testing::PrintToString(frame.output);
         else
             EXPECT_EQ(frame.output, std::vector<std::string>{"WARNING : Data file " + added + " " + c.spans +
                                                              " does not overlap the mission (1.0000000 s to "
                                                              "2.0000000 s)"});
+        // Later scans of either file (the file grew) say nothing more.
+        const std::vector<std::string> told = frame.output;
+        watchers.StartAnalyzer(document->GetGeneration(), file, AnalyzerKind::InputFile);
+        watchers.EmitAnalyzerEnded(document->GetGeneration(), file);
+        watchers.EmitAnalyzerEnded(document->GetGeneration(), mission);
+        EXPECT_EQ(frame.output, told);
+    }
+}
+
+// An added file waits until its scan and the main input's have both ended; a file whose
+// dates cannot be known (damage before its end, or in the main input) or that went away
+// meanwhile is dropped without a word, and so are the notices of an emptied document.
+TEST_F(ProjectDocumentTest, AnAddedFileIsComparedWhenBothScansHaveEnded)
+{
+    constexpr std::int64_t kSecond = 10'000'000;
+    const PacketSpan known{PacketSpan::State::Known, CDateTimeSpan(3 * kSecond), CDateTimeSpan(4 * kSecond)};
+    const PacketSpan missionKnown{PacketSpan::State::Known, CDateTimeSpan(kSecond), CDateTimeSpan(2 * kSecond)};
+    const PacketSpan unknown{};
+    enum class Step { MissionEnds, FileEnds, FileRemoved, DocumentEmptied };
+    struct Case {
+        const char* name;
+        PacketSpan file, mission;
+        std::vector<Step> steps; // after the add, in order
+        bool told;
+    };
+    const Case cases[] = {
+        {"file then main input", known, missionKnown, {Step::FileEnds, Step::MissionEnds}, true},
+        {"main input then file", known, missionKnown, {Step::MissionEnds, Step::FileEnds}, true},
+        {"only the main input ended", known, missionKnown, {Step::MissionEnds}, false},
+        {"file damaged", unknown, missionKnown, {Step::FileEnds, Step::MissionEnds, Step::FileEnds}, false},
+        {"main input damaged", known, unknown, {Step::MissionEnds, Step::FileEnds}, false},
+        {"file removed", known, missionKnown, {Step::FileRemoved, Step::MissionEnds, Step::FileEnds}, false},
+        {"document emptied", known, missionKnown, {Step::MissionEnds, Step::DocumentEmptied, Step::FileEnds}, false},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(document->OnOpenDocument(WriteProject("p" + std::to_string(++n) + ".vlprj")));
+        Metier_Velmar::CVlmDataFile* mission = Parameters()->m_inputDataFile.get();
+        const std::string added = (folder / ("added" + std::to_string(n) + ".velin")).string();
+        ASSERT_TRUE(velintest::WriteVelinFile(added, {{Persistance_Kvf_Velin::E_velinGps1, 3 * kSecond}}));
+        services.fileAnswers.push_back(added);
+        detection.types[added] = kDataFilePacketFile;
+        watchers.packetSpans[mission->m_path] = c.mission;
+        watchers.packetSpans[added] = c.file;
+        frame.output.clear();
+        EXPECT_TRUE(document->OnCommand(ID_ADD_DATA_FILE));
+        Metier_Velmar::CVlmDataFile* file = Parameters()->m_externalDataFiles.back().get();
+        const DocumentGeneration generation = document->GetGeneration();
+        for (Step step : c.steps) {
+            switch (step) {
+            case Step::MissionEnds: watchers.EmitAnalyzerEnded(generation, mission); break;
+            case Step::FileEnds: watchers.EmitAnalyzerEnded(generation, file); break;
+            case Step::FileRemoved: document->RemoveDataFile(file); break;
+            case Step::DocumentEmptied: document->DeleteContents(); break;
+            }
+        }
+        EXPECT_EQ(frame.output.size(), c.told ? 1u : 0u) << testing::PrintToString(frame.output);
     }
 }
 

@@ -32,6 +32,7 @@ public:
     }
     void OnDataFileChanged(Outils_Application::DocumentGeneration, CVlmDataFile*,
                            Outils_Application::DataFileMonitorEvent) override {}
+    void OnAnalyzerEnded(Outils_Application::DocumentGeneration, CVlmDataFile*) override {}
 
     CVlmDocument* document = nullptr;
 };
