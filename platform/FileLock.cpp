@@ -97,44 +97,37 @@ bool CFileLock::SetAside(const std::string& aside, std::string& error)
         error = std::strerror(m_fd < 0 ? EBADF : ESTALE);
         return false;
     }
-    // Only a holder of the path's lock makes this name, so one found is a leftover of a holder
-    // that died here.
-    const std::string fresh = m_path + ".new";
+    const std::string fresh = SetAsideScratchName(m_path);
     ::unlink(fresh.c_str());
-    int fd = OpenFile(fresh, O_RDWR | O_CREAT | O_EXCL);
+    const int fd = OpenFile(fresh, O_RDWR | O_CREAT | O_EXCL);
     if (fd < 0)
     {
         error = std::strerror(errno);
         return false;
     }
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
-    {
-        error = std::strerror(errno);
+    // The reason of the failed call, and the new file gone.
+    const auto fail = [&](int cause) {
+        error = std::strerror(cause);
         ::close(fd);
         ::unlink(fresh.c_str());
         return false;
-    }
+    };
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
+        return fail(errno);
     // The locked file takes its second name first; the new one then replaces it at the path in
     // one step. Without hard links (some file systems) it moves, and the path is free between
     // the two renames.
     const bool linked = ::link(m_path.c_str(), aside.c_str()) == 0;
     if (!linked && (errno == EEXIST || ::rename(m_path.c_str(), aside.c_str()) != 0))
-    {
-        error = std::strerror(errno);
-        ::close(fd);
-        ::unlink(fresh.c_str());
-        return false;
-    }
+        return fail(errno);
     if (::rename(fresh.c_str(), m_path.c_str()) != 0)
     {
-        error = std::strerror(errno);
+        const int cause = errno;
         if (linked)
             ::unlink(aside.c_str());
         else
             ::rename(aside.c_str(), m_path.c_str());
-        ::close(fd);
-        ::unlink(fresh.c_str());
-        return false;
+        return fail(cause);
     }
     ::close(m_fd);
     m_fd = fd;

@@ -35,8 +35,9 @@ public:
     // another writer could lock meanwhile. False with the system's reason when the file stays
     // where it is.
     bool SetAside(const std::string& aside, std::string& error);
-    // The path locked; empty when none.
-    const std::string& Path() const { return m_path; }
+    // The name SetAside gives the new file until it takes the path: only a holder of the path's
+    // lock makes it, so one found by the next holder is the leftover of a holder that died.
+    static std::string SetAsideScratchName(const std::string& path) { return path + ".new"; }
     // Removes the file while the lock is held, when Lock created it and it is still empty and
     // still at its path; then releases the lock. True when removed.
     bool RemoveCreatedEmptyFile();

@@ -12,8 +12,6 @@
 #include <limits>
 #include <system_error>
 
-#include <sys/stat.h>
-
 namespace Application_Kalfus {
 
 using Communication_Interfaces::kLevelError;
@@ -211,13 +209,10 @@ bool CKalfusWorkerThread::SettleResult(bool succeeded)
     if (m_job == nullptr)
         return succeeded;
     Metier_Velmar::CRunResult& result = m_job->result;
-    if (succeeded && result.IsLocked()) {
-        struct stat status {};
+    if (succeeded && result.IsLocked() && !result.HasResult()) {
         // Removed or emptied behind the job's back, say: no result, and the previous one stays.
-        if (::stat(result.Path().c_str(), &status) != 0 || !S_ISREG(status.st_mode) || status.st_size == 0) {
-            SendMessage(kLevelError, "The simulation ended without writing its result file " + result.Path());
-            succeeded = false;
-        }
+        SendMessage(kLevelError, "The simulation ended without writing its result file " + result.Path());
+        succeeded = false;
     }
     if (succeeded) {
         result.Commit();

@@ -12,7 +12,6 @@
 #include "gui/tools/ToolStart.h"
 #include "model/files/DataFile.h"
 #include "model/files/PathUtils.h"
-#include "model/files/RunResult.h"
 #include "model/parameters/ParametersFile.h"
 #include "model/parameters/SimulationParameters.h"
 #include "model/rules/Rule.h"
@@ -26,9 +25,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <utility>
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace Application_Velmar {
@@ -273,22 +270,34 @@ Metier_Velmar::CVlmDataFile* CEngineRun::ResultFile()
     return result && result->m_path == m_resultPath ? result : nullptr;
 }
 
-void CEngineRun::RecoverAfterDeath()
+Metier_Velmar::ERecoverResult RecoverPreviousResult(const std::string& resultPath, bool deadRun, std::string& line)
 {
     std::string note;
-    switch (Metier_Velmar::RecoverResult(m_resultPath, true, note)) {
+    const Metier_Velmar::ERecoverResult recovered = Metier_Velmar::RecoverResult(resultPath, deadRun, note);
+    switch (recovered) {
     case Metier_Velmar::ERecoverResult::putBack:
-        Output(FormatOutputLine(0, Text(kStrPreviousResultBack, {note})));
-        if (Metier_Velmar::CVlmDataFile* result = ResultFile())
-            m_document.OnResultFileRestored(*result);
+        line = FormatOutputLine(1, Text(kStrPreviousResultBack, {note}));
         break;
     case Metier_Velmar::ERecoverResult::failed:
-        Output(FormatOutputLine(1, Text(kStrPreviousResultKept, {note})));
+        line = FormatOutputLine(1, Text(kStrPreviousResultKept, {note}));
         break;
     case Metier_Velmar::ERecoverResult::nothing:
     case Metier_Velmar::ERecoverResult::busy: // the run that holds it keeps the previous result
+        line.clear();
         break;
     }
+    return recovered;
+}
+
+void CEngineRun::RecoverAfterDeath()
+{
+    std::string line;
+    const Metier_Velmar::ERecoverResult recovered = RecoverPreviousResult(m_resultPath, true, line);
+    if (!line.empty())
+        Output(line);
+    if (recovered == Metier_Velmar::ERecoverResult::putBack)
+        if (Metier_Velmar::CVlmDataFile* result = ResultFile())
+            m_document.OnResultFileRestored(*result);
 }
 
 void CEngineRun::EndOfRun()

@@ -3,6 +3,7 @@
 #include "gui/core/OutputPanel.h"
 #include "gui/tools/ProcessKalfus.h"
 #include "gui/tools/StopEscalation.h"
+#include "model/files/RunResult.h"
 
 #include <chrono>
 #include <string>
@@ -62,8 +63,8 @@ struct SEngineRunSettings {
 // file, the engine started with "start", stop requests with the terminate question, and the
 // end of the run seen by polling. The engine keeps the previous result until its job
 // completes, and puts it back after any other ending it lives through; the run moves files only
-// after an engine that died (killed), and then only under the result's lock. User-interface thread only; the engine's lines reach the
-// frame's receiver on the engine's receiver thread.
+// after an engine that died (killed), and then only under the result's lock. User-interface
+// thread only; the engine's lines reach the frame's receiver on the engine's receiver thread.
 class CEngineRun {
 public:
     static constexpr int kFrozenSeconds = CStopEscalation::kFrozenSeconds;
@@ -123,5 +124,10 @@ private:
 // every data file it reads must be a readable regular file, and the result file neither a
 // folder nor one of the data files, nor locked by another run.
 std::vector<std::string> RunFileProblems(const Metier_Velmar::CVlmSimulationParameters& parameters);
+
+// A previous result left aside by an engine that could not end itself put back (see
+// Metier_Velmar::RecoverResult), with the output-panel line that tells it; `line` is empty when
+// there is nothing to tell.
+Metier_Velmar::ERecoverResult RecoverPreviousResult(const std::string& resultPath, bool deadRun, std::string& line);
 
 } // namespace Application_Velmar

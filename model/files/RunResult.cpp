@@ -123,6 +123,12 @@ bool CRunResult::SetPreviousAside(std::string& error)
     return true;
 }
 
+bool CRunResult::HasResult() const
+{
+    struct stat status {};
+    return ::stat(m_path.c_str(), &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0;
+}
+
 void CRunResult::Commit()
 {
     if (m_lock.IsLocked() && (m_aside || m_leftover))
@@ -179,7 +185,7 @@ ERecoverResult RecoverResult(const std::string& resultPath, bool deadRun, std::s
     }
     // What only a dead holder of the lock leaves.
     if (lock.IsLocked())
-        RemoveRegularFile(path + ".new");
+        RemoveRegularFile(platform::CFileLock::SetAsideScratchName(path));
     if (deadRun) {
         for (const char* suffix : {"_FW", "_BW"})
             RemoveRegularFile(IntermediateFileName(path, suffix));

@@ -46,6 +46,8 @@ public:
     // Before the first write of the result: a previous result moves aside and an empty locked
     // file takes its place. False with the reason when it cannot move (nothing was moved).
     bool SetPreviousAside(std::string& error);
+    // True when the file the run writes holds something (not removed or emptied behind its back).
+    bool HasResult() const;
     // The run completed: the previous result goes.
     void Commit();
     // The run did not complete: the previous result comes back; without one, an empty result

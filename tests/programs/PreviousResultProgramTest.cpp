@@ -72,10 +72,7 @@ struct PreviousResultProgram : testing::Test
         ASSERT_TRUE(testsupport::mission::WriteSampleMission(dir / "mission", options, mission)) << mission.error;
         fs::create_directories(temp);
         CChildProcess first;
-        ASSERT_TRUE(first.Start({ProgramPath("Kalfus"), "/remote", mission.parameters.string()}));
-        first.Write("start\n");
-        first.CloseInput();
-        ASSERT_EQ(first.Wait(std::chrono::minutes(2)), 0) << first.Output();
+        ASSERT_EQ(RunToEnd(first, "start\n"), 0) << first.Output();
         previous = testsupport::ReadFileBytes(mission.output);
         ASSERT_GT(previous.size(), 1000u);
         before = Files(mission.output.parent_path());
@@ -102,6 +99,16 @@ struct PreviousResultProgram : testing::Test
         EXPECT_TRUE(child.WaitForOutput("Simulation interrupted on request (" + name + ")")) << child.Output();
         stopAt.Release();
         EXPECT_EQ(child.Wait(std::chrono::minutes(1)), 2) << child.Output();
+    }
+    // A run given its commands at once, to its end; its exit code.
+    int RunToEnd(CChildProcess& child, const std::string& commands)
+    {
+        child.SetEnvironment({"TMPDIR=" + temp.string()});
+        if (!child.Start({ProgramPath("Kalfus"), "/remote", mission.parameters.string()}))
+            return -1;
+        child.Write(commands);
+        child.CloseInput();
+        return child.Wait(std::chrono::minutes(1));
     }
     // A run killed as it begins its result, its previous result aside.
     void LeaveAKilledRun()
@@ -169,11 +176,7 @@ TEST_F(PreviousResultProgram, AFailedWriteOfTheResultPutsThePreviousResultBack)
     ASSERT_NO_FATAL_FAILURE(Write(false));
     CChildProcess child;
     child.SetFileSizeLimit(previous.size() / 2);
-    child.SetEnvironment({"TMPDIR=" + temp.string()});
-    ASSERT_TRUE(child.Start({ProgramPath("Kalfus"), "/remote", mission.parameters.string()}));
-    child.Write("start\n");
-    child.CloseInput();
-    EXPECT_EQ(child.Wait(std::chrono::minutes(1)), 1) << child.Output();
+    EXPECT_EQ(RunToEnd(child, "start\n"), 1) << child.Output();
     const std::string output = child.Output();
     EXPECT_NE(output.find("Failed to write results: " + mission.output.string() + ": File too large"),
               std::string::npos)
@@ -200,22 +203,14 @@ TEST_F(PreviousResultProgram, APreviousResultLeftByAKilledRunIsKeptUntilARunComp
 
     // A run stopped at once keeps it aside, then puts it back.
     CChildProcess stopped;
-    stopped.SetEnvironment({"TMPDIR=" + temp.string()});
-    ASSERT_TRUE(stopped.Start({ProgramPath("Kalfus"), "/remote", mission.parameters.string()}));
-    stopped.Write("start\nstop\n");
-    stopped.CloseInput();
-    EXPECT_EQ(stopped.Wait(std::chrono::minutes(1)), 2) << stopped.Output();
+    EXPECT_EQ(RunToEnd(stopped, "start\nstop\n"), 2) << stopped.Output();
     EXPECT_NE(stopped.Output().find(kept), std::string::npos) << stopped.Output();
     ExpectThePreviousResultAlone(stopped.Output());
 
     // Killed again, then a run that completes: its result, and nothing else.
     ASSERT_NO_FATAL_FAILURE(LeaveAKilledRun());
     CChildProcess completed;
-    completed.SetEnvironment({"TMPDIR=" + temp.string()});
-    ASSERT_TRUE(completed.Start({ProgramPath("Kalfus"), "/remote", mission.parameters.string()}));
-    completed.Write("start\n");
-    completed.CloseInput();
-    EXPECT_EQ(completed.Wait(std::chrono::minutes(1)), 0) << completed.Output();
+    EXPECT_EQ(RunToEnd(completed, "start\n"), 0) << completed.Output();
     EXPECT_NE(completed.Output().find(kept), std::string::npos) << completed.Output();
     EXPECT_EQ(Names(Files(folder)), Names(before));
     EXPECT_NE(testsupport::ReadFileBytes(mission.output).size(), 0u);
@@ -246,10 +241,7 @@ TEST_F(PreviousResultProgram, AResultThatIsALinkIsWrittenWhereItPoints)
     EXPECT_EQ(Files(dir / "results"), (std::map<std::string, std::string>{{"kept.velout", Digest(previous)}}));
 
     CChildProcess completed;
-    ASSERT_TRUE(completed.Start({ProgramPath("Kalfus"), "/remote", mission.parameters.string()}));
-    completed.Write("start\n");
-    completed.CloseInput();
-    EXPECT_EQ(completed.Wait(std::chrono::minutes(1)), 0) << completed.Output();
+    EXPECT_EQ(RunToEnd(completed, "start\n"), 0) << completed.Output();
     EXPECT_EQ(Files(folder), before);
     EXPECT_EQ(Names(Files(dir / "results")), std::vector<std::string>{"kept.velout"});
     EXPECT_GT(fs::file_size(target), 1000u);

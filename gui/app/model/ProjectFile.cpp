@@ -49,10 +49,6 @@ bool IsReadOnlyFile(const std::string& path) {
 
 } // namespace
 
-bool ProjectFileBehind(const std::string& path, std::string& target, std::string& reason) {
-    return platform::FollowLinks(path, target, reason);
-}
-
 std::unique_ptr<CVlmProject> ReadProjectFile(const std::string& path, std::string& error) {
     std::string bytes;
     std::string reason;
@@ -60,7 +56,7 @@ std::unique_ptr<CVlmProject> ReadProjectFile(const std::string& path, std::strin
     case platform::EReadWholeFile::ok: {
         std::string target;
         std::string ignored;
-        return LoadProject(bytes, ProjectFileBehind(path, target, ignored) ? target : path, error);
+        return LoadProject(bytes, platform::FollowLinks(path, target, ignored) ? target : path, error);
     }
     case platform::EReadWholeFile::cannotOpen:
         error = "cannot open " + path + ": " + reason;
@@ -78,7 +74,7 @@ std::unique_ptr<CVlmProject> ReadProjectFile(const std::string& path, std::strin
 bool WriteProjectFile(const CVlmProject& project, const std::string& path, std::string& error) {
     std::string target;
     std::string reason;
-    if (!ProjectFileBehind(path, target, reason)) {
+    if (!platform::FollowLinks(path, target, reason)) {
         error = "cannot write " + path + ": " + reason;
         return false;
     }

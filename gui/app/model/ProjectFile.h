@@ -16,13 +16,6 @@ std::string StoreProject(const CVlmProject& project, const std::string& path);
 // `error` when they do not read whole (nothing of the partly read project is kept).
 std::unique_ptr<CVlmProject> LoadProject(const std::string& bytes, const std::string& path, std::string& error);
 
-// The file a read or a write of `path` reaches: `path` itself, or the end of its chain of
-// symbolic links (a relative target taken from its link's folder) named in the real folder
-// the system found it in; that file may not exist yet. Data paths are stored relative to its
-// folder and read back from it, and the result file is named after it. False with the cause
-// when the links do not end or cannot be read.
-bool ProjectFileBehind(const std::string& path, std::string& target, std::string& reason);
-
 // The project file itself. Reading takes the whole file before anything is built; writing
 // goes to a new file beside `path` that replaces it only once written whole, so a failed
 // save leaves the previous file as it was. A symbolic link at `path` is followed both ways:

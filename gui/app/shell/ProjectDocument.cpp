@@ -3,7 +3,6 @@
 #include "common/kvf/velin/KvfVelinFileV3.h"
 #include "common/kvf/velout/KvfVeloutFileV2.h"
 #include "gui/app/actions/DataFileActions.h"
-#include "gui/app/model/ProjectFile.h"
 #include "gui/app/model/SimulationTimeAdaptor.h"
 #include "gui/app/shell/CommandIds.h"
 #include "gui/app/shell/DialogArguments.h"
@@ -12,13 +11,12 @@
 #include "gui/app/shell/ShellTexts.h"
 #include "gui/core/StringTable.h"
 #include "gui/tools/OutputLine.h"
-#include "gui/tools/ToolMessages.h"
 #include "model/imu/ImuDataFrequency.h"
 #include "model/files/PathUtils.h"
-#include "model/files/RunResult.h"
 #include "model/imu/ImuReadings.h"
 #include "model/sensors/Sensors.h"
 #include "platform/FileContents.h"
+#include "platform/LinkTarget.h"
 #include "platform/ModulePath.h"
 
 #include <algorithm>
@@ -283,18 +281,10 @@ void CVlmProjectDocument::RecoverInterruptedResult()
     const CVlmDataFile* output = GetProject()->GetParameters()->m_outputDataFile.get();
     if (output == nullptr || output->m_path.empty())
         return;
-    std::string note;
-    switch (Metier_Velmar::RecoverResult(output->m_path, false, note)) {
-    case Metier_Velmar::ERecoverResult::putBack:
-        AppendOutput(FormatOutputLine(1, FormatMessageText(kStrPreviousResultBack, {note})));
-        break;
-    case Metier_Velmar::ERecoverResult::failed:
-        AppendOutput(FormatOutputLine(1, FormatMessageText(kStrPreviousResultKept, {note})));
-        break;
-    case Metier_Velmar::ERecoverResult::nothing:
-    case Metier_Velmar::ERecoverResult::busy: // its run keeps it
-        break;
-    }
+    std::string line;
+    RecoverPreviousResult(output->m_path, false, line);
+    if (!line.empty())
+        AppendOutput(line);
 }
 
 void CVlmProjectDocument::CheckDataFileVersions()
@@ -381,7 +371,7 @@ bool CVlmProjectDocument::OnSaveDocument(const std::string& path)
         // the data paths are stored relative to.
         std::string written;
         std::string ignored;
-        if (!Metier_Velmar::ProjectFileBehind(path, written, ignored))
+        if (!platform::FollowLinks(path, written, ignored))
             written = path; // the save fails and puts the result back
         const std::string result =
             platform::RenameExtension(Metier_Velmar::AbsolutePath(written), LoadString(kIdsResultExtension));

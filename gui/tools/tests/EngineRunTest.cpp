@@ -380,7 +380,7 @@ TEST_F(EngineRunTest, StopRequestsAndTheTerminateQuestion)
     // not put the previous result back, so the run does, and its files go.
     frame.dispatcher.Pump();
     EXPECT_EQ(frame.lines,
-              (Lines{"WARNING : Simulation terminated", "INFO : The previous result was put back: " + result}));
+              (Lines{"WARNING : Simulation terminated", "WARNING : The previous result was put back: " + result}));
     EXPECT_EQ(ResultFolder(), Lines{"mission.velout"});
     EXPECT_EQ(testsupport::ReadFileBytes(result), "old result");
 }
@@ -419,7 +419,7 @@ TEST_F(EngineRunTest, TheRunMovesFilesOnlyAfterAnEngineThatDied)
     const std::string forward = (dir / "mission" / "mission_FW.velout").string();
     const std::string backward = (dir / "mission" / "mission_BW.velout").string();
     const std::string program = std::filesystem::path(faketest::FakeChild()).filename().string();
-    const std::string putBack = "INFO : The previous result was put back: " + result;
+    const std::string putBack = "WARNING : The previous result was put back: " + result;
     const std::string killed = "ERROR : " + program + " failed (signal 9)";
     struct Case {
         const char* name;
@@ -776,7 +776,7 @@ TEST_F(RealRuns, AResultThatIsALinkStaysALink)
     ASSERT_EQ(testsupport::ReadFileBytes(target.string() + ".previous"), "previous result");
     ::kill(engine, SIGKILL);
     ASSERT_TRUE(PollToEnd(*killed));
-    EXPECT_NE(killed->Text().find("INFO : The previous result was put back: " + target.string()), std::string::npos)
+    EXPECT_NE(killed->Text().find("WARNING : The previous result was put back: " + target.string()), std::string::npos)
         << killed->Text();
     EXPECT_EQ(testsupport::ReadFileBytes(target), "previous result");
     expectLinkAndTarget("killed");

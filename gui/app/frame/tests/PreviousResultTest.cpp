@@ -145,7 +145,7 @@ TEST_F(PreviousResult, AKilledEngineLeavesThePreviousResultAndNoIntermediateFile
     ASSERT_EQ(::kill(engine, SIGKILL), 0);
     ExpectPreviousResultKept();
     EXPECT_NE(Output().find("ERROR : Kalfus failed (signal 9)"), std::string::npos) << Output();
-    EXPECT_NE(Output().find("INFO : The previous result was put back: " + mission.output.string()), std::string::npos)
+    EXPECT_NE(Output().find("WARNING : The previous result was put back: " + mission.output.string()), std::string::npos)
         << Output();
 }
 
