@@ -63,9 +63,12 @@ void StopIfDue(const char* path, int flags)
         nanosleep(&pause, nullptr);
 }
 
+// The mode argument is there only when the open creates a file: O_TMPFILE holds O_DIRECTORY's
+// bit, so a plain directory open has none.
 mode_t ModeOf(int flags, va_list arguments)
 {
-    return (flags & (O_CREAT | O_TMPFILE)) != 0 ? static_cast<mode_t>(va_arg(arguments, int)) : 0;
+    const bool creates = (flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE;
+    return creates ? static_cast<mode_t>(va_arg(arguments, int)) : 0;
 }
 
 } // namespace

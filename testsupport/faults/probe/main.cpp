@@ -1,0 +1,124 @@
+// Makes the calls named on its command line, in order, and prints a line for each: the call, the
+// names of its paths and "ok" or the errno name. Each line is written as soon as the call
+// returns, so a program stopped after a call shows the lines before it.
+//
+//     faults_probe link <from> <to> | rename <from> <to> | exchange <a> <b> | unlink <path>
+//                  | flock <path> | lock <path> | fsync <path> | dupfd <path> | tmpfile <folder> ...
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace
+{
+
+std::string Name(const char* path)
+{
+    const char* slash = std::strrchr(path, '/');
+    return slash != nullptr ? slash + 1 : path;
+}
+
+void Print(const std::string& line)
+{
+    const std::string text = line + "\n";
+    (void)!write(STDOUT_FILENO, text.data(), text.size());
+}
+
+// Opens an existing file for a call on its descriptor, runs the call, closes it.
+template <typename Call>
+int OnDescriptor(const char* path, Call call)
+{
+    const int fd = open(path, O_RDWR | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    const int result = call(fd);
+    const int saved = errno;
+    close(fd);
+    errno = saved;
+    return result;
+}
+
+// The call named `call` on `first` (and `second`); -2 for an unknown call.
+int Make(const std::string& call, const char* first, const char* second)
+{
+    if (call == "link")
+        return link(first, second);
+    if (call == "rename")
+        return rename(first, second);
+    if (call == "exchange")
+        return renameat2(AT_FDCWD, first, AT_FDCWD, second, RENAME_EXCHANGE);
+    if (call == "unlink")
+        return unlink(first);
+    if (call == "flock")
+        return OnDescriptor(first, [](int fd) { return flock(fd, LOCK_EX | LOCK_NB); });
+    if (call == "lock")
+        return OnDescriptor(first, [](int fd) {
+            struct flock lock{};
+            lock.l_type = F_WRLCK;
+            lock.l_whence = SEEK_SET;
+            return fcntl(fd, F_SETLK, &lock);
+        });
+    if (call == "fsync")
+        return OnDescriptor(first, [](int fd) { return fsync(fd); });
+    if (call == "dupfd")
+        // The lowest free descriptor from 100: wrong when the argument is lost on the way.
+        return OnDescriptor(first, [](int fd) {
+            const int copy = fcntl(fd, F_DUPFD, 100);
+            if (copy >= 0)
+                close(copy);
+            if (copy >= 0 && copy < 100)
+            {
+                errno = ERANGE;
+                return -1;
+            }
+            return copy;
+        });
+    if (call == "tmpfile")
+    {
+        const int fd = open(first, O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+        if (fd >= 0)
+            close(fd);
+        return fd;
+    }
+    return -2;
+}
+
+bool TakesTwoPaths(const std::string& call)
+{
+    return call == "link" || call == "rename" || call == "exchange";
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    for (int i = 1; i < argc;)
+    {
+        const std::string call = argv[i];
+        const int paths = TakesTwoPaths(call) ? 2 : 1;
+        if (i + paths >= argc)
+        {
+            std::fprintf(stderr, "faults_probe: %s needs %d path(s)\n", call.c_str(), paths);
+            return 2;
+        }
+        const char* first = argv[i + 1];
+        const char* second = paths == 2 ? argv[i + 2] : nullptr;
+        i += 1 + paths;
+        errno = 0;
+        const int result = Make(call, first, second);
+        if (result == -2)
+        {
+            std::fprintf(stderr, "faults_probe: unknown call %s\n", call.c_str());
+            return 2;
+        }
+        std::string line = call + " " + Name(first) + (second != nullptr ? " " + Name(second) : "") + ": ";
+        const char* error = strerrorname_np(errno);
+        Print(line + (result >= 0 ? "ok" : error != nullptr ? error : std::to_string(errno)));
+    }
+    return 0;
+}

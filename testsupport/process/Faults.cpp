@@ -1,0 +1,96 @@
+#include "testsupport/process/Faults.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace testsupport
+{
+
+namespace
+{
+
+std::string Current(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value != nullptr ? value : "";
+}
+
+std::string NameOf(const std::string& entry)
+{
+    return entry.substr(0, entry.find('='));
+}
+
+std::string ValueOf(const std::string& entry)
+{
+    const std::size_t equals = entry.find('=');
+    return equals == std::string::npos ? std::string() : entry.substr(equals + 1);
+}
+
+std::vector<std::string> Parts(const std::string& list)
+{
+    std::vector<std::string> parts;
+    std::size_t at = 0;
+    while (at <= list.size())
+    {
+        const std::size_t end = std::min(list.find(':', at), list.size());
+        if (end > at)
+            parts.push_back(list.substr(at, end - at));
+        at = end + 1;
+    }
+    return parts;
+}
+
+// The ':'-separated parts of `value` and those of `more` it lacks, these ahead of the first part
+// both share: two preloads that each prepend themselves to the same list keep it last.
+std::string JoinParts(const std::string& value, const std::string& more)
+{
+    std::vector<std::string> parts = Parts(value);
+    const std::vector<std::string> others = Parts(more);
+    std::vector<std::string> added;
+    for (const std::string& part : others)
+        if (std::find(parts.begin(), parts.end(), part) == parts.end() &&
+            std::find(added.begin(), added.end(), part) == added.end())
+            added.push_back(part);
+    const auto shared = std::find_if(parts.begin(), parts.end(), [&](const std::string& part) {
+        return std::find(others.begin(), others.end(), part) != others.end();
+    });
+    parts.insert(shared, added.begin(), added.end());
+    std::string joined;
+    for (const std::string& part : parts)
+        joined += (joined.empty() ? "" : ":") + part;
+    return joined;
+}
+
+}  // namespace
+
+CFaults::CFaults(std::string rules) : m_rules(std::move(rules)) {}
+
+std::vector<std::string> CFaults::Environment() const
+{
+    const std::string preload = Current("LD_PRELOAD");
+    const std::string asan = Current("ASAN_OPTIONS");
+    return {"LD_PRELOAD=" + std::string(INERTIAL_FAULTS_LIBRARY) + (preload.empty() ? "" : ":" + preload),
+            "FAULTS=" + m_rules,
+            "ASAN_OPTIONS=" + (asan.empty() ? std::string() : asan + ":") + "verify_asan_link_order=0"};
+}
+
+std::vector<std::string> MergeEnvironments(const std::vector<std::string>& first,
+                                           const std::vector<std::string>& second)
+{
+    std::vector<std::string> merged = first;
+    for (const std::string& entry : second)
+    {
+        const std::string name = NameOf(entry);
+        const auto same = std::find_if(merged.begin(), merged.end(),
+                                       [&](const std::string& had) { return NameOf(had) == name; });
+        if (same == merged.end())
+            merged.push_back(entry);
+        else if (name == "LD_PRELOAD" || name == "ASAN_OPTIONS")
+            *same = name + "=" + JoinParts(ValueOf(*same), ValueOf(entry));
+        else
+            *same = entry;
+    }
+    return merged;
+}
+
+}  // namespace testsupport
