@@ -28,6 +28,9 @@ public:
     ~CFile();
 
     bool Open(const std::string& path, Mode mode);
+    // Takes an open read-write regular file (its descriptor is closed with this object) and cuts
+    // it to nothing, as CreateReadWrite does. False (the descriptor then closed) otherwise.
+    bool Adopt(int fd);
     // Closes the handle; false when the system reports an error on closing.
     bool Close();
     bool IsOpen() const { return m_fd >= 0; }

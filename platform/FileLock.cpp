@@ -1,8 +1,6 @@
 #include "platform/FileLock.h"
 
 #include <cerrno>
-#include <cstring>
-#include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,134 +11,124 @@ namespace platform
 namespace
 {
 
-int OpenFile(const std::string& path, int flags)
+int OpenAt(int folder, const std::string& name, int flags, mode_t mode)
 {
     int fd = -1;
     do
-        fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK, 0666);
+        fd = ::openat(folder, name.c_str(), flags | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW, mode);
     while (fd < 0 && errno == EINTR);
     return fd;
 }
 
+// 0 when locked, else the errno: EWOULDBLOCK when another holder has it.
+int LockDescriptor(int fd)
+{
+    int result = 0;
+    do
+        result = ::flock(fd, LOCK_EX | LOCK_NB);
+    while (result != 0 && errno == EINTR);
+    if (result == 0)
+        return 0;
+    const int cause = errno;
+    if (cause == EWOULDBLOCK)
+        return cause;
+    // Some file systems refuse flock but lock ranges; both kinds belong to the open file.
+    struct flock range {};
+    range.l_type = F_WRLCK;
+    range.l_whence = SEEK_SET;
+    do
+        result = ::fcntl(fd, F_OFD_SETLK, &range);
+    while (result != 0 && errno == EINTR);
+    if (result == 0)
+        return 0;
+    return errno == EAGAIN || errno == EACCES ? EWOULDBLOCK : cause;
+}
+
 bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
-// True while `fd` is the file that `path` names.
-bool StillAtPath(int fd, const std::string& path, struct stat& opened)
+// True while `fd` is the file that `name` names.
+bool StillAtName(int fd, int folder, const std::string& name)
 {
+    struct stat opened {};
     struct stat named {};
-    return ::fstat(fd, &opened) == 0 && ::stat(path.c_str(), &named) == 0 && SameFile(opened, named);
+    return ::fstat(fd, &opened) == 0 && ::fstatat(folder, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+           SameFile(opened, named);
 }
 
 }  // namespace
 
 CFileLock::~CFileLock() { Release(); }
 
-CFileLock::Result CFileLock::Lock(const std::string& path, bool create)
+CFileLock::Result CFileLock::Lock(int folder, const std::string& name, EAccess access, mode_t createMode)
 {
     Release();
-    if (path.empty())
+    m_error = 0;
+    if (name.empty())
+    {
+        m_error = ENOENT;
         return Result::Failed;
+    }
     // A holder that removes the file, or another program that replaces it, between our open and
-    // our lock leaves us a file no longer at the path: open again, a few times at most.
+    // our lock leaves us a file no longer at the name: open again, a few times at most.
     for (int attempt = 0; attempt < 8; ++attempt)
     {
         bool created = false;
-        int fd = create ? OpenFile(path, O_RDWR | O_CREAT | O_EXCL) : -1;
-        if (fd >= 0)
-            created = true;
-        else
-            fd = OpenFile(path, O_RDWR);
-        // A file this user may only read can still be locked; its writer will fail on its own.
-        if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM))
-            fd = OpenFile(path, O_RDONLY);
+        bool existed = false;
+        int fd = -1;
+        if (access == EAccess::create)
+        {
+            fd = OpenAt(folder, name, O_RDWR | O_CREAT | O_EXCL, createMode);
+            created = fd >= 0;
+            existed = fd < 0 && errno == EEXIST;
+        }
+        if (fd < 0 && (access != EAccess::create || existed))
+            fd = OpenAt(folder, name, access == EAccess::read ? O_RDONLY : O_RDWR, 0);
         if (fd < 0)
         {
-            if (errno == ENOENT && create)
+            if (errno == ENOENT && existed)
                 continue;  // removed between the two opens
+            m_error = errno;
             return Result::Failed;
         }
         struct stat opened {};
         if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode))
         {
+            m_error = S_ISDIR(opened.st_mode) ? EISDIR : EINVAL;
             ::close(fd);
             return Result::Failed;
         }
-        int locked = -1;
-        do
-            locked = ::flock(fd, LOCK_EX | LOCK_NB);
-        while (locked != 0 && errno == EINTR);
-        if (locked != 0)
+        const int refused = LockDescriptor(fd);
+        if (refused == EWOULDBLOCK)
         {
-            const int error = errno;
             ::close(fd);
-            return error == EWOULDBLOCK ? Result::Busy : Result::Failed;
+            return Result::Busy;
         }
-        if (!StillAtPath(fd, path, opened))
+        if (refused == 0 && !StillAtName(fd, folder, name))
         {
             ::close(fd);
             continue;
         }
         m_fd = fd;
+        m_folder = folder;
         m_created = created;
-        m_path = path;
-        return Result::Locked;
+        m_locked = refused == 0;
+        m_error = refused;
+        m_name = name;
+        return m_locked ? Result::Locked : Result::Unsupported;
     }
+    m_error = EAGAIN;
     return Result::Failed;
 }
 
-bool CFileLock::SetAside(const std::string& aside, std::string& error)
-{
-    error.clear();
-    struct stat opened {};
-    if (m_fd < 0 || !StillAtPath(m_fd, m_path, opened))
-    {
-        error = std::strerror(m_fd < 0 ? EBADF : ESTALE);
-        return false;
-    }
-    const std::string fresh = SetAsideScratchName(m_path);
-    ::unlink(fresh.c_str());
-    const int fd = OpenFile(fresh, O_RDWR | O_CREAT | O_EXCL);
-    if (fd < 0)
-    {
-        error = std::strerror(errno);
-        return false;
-    }
-    // The reason of the failed call, and the new file gone.
-    const auto fail = [&](int cause) {
-        error = std::strerror(cause);
-        ::close(fd);
-        ::unlink(fresh.c_str());
-        return false;
-    };
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
-        return fail(errno);
-    // The locked file takes its second name first; the new one then replaces it at the path in
-    // one step. Without hard links (some file systems) it moves, and the path is free between
-    // the two renames.
-    const bool linked = ::link(m_path.c_str(), aside.c_str()) == 0;
-    if (!linked && (errno == EEXIST || ::rename(m_path.c_str(), aside.c_str()) != 0))
-        return fail(errno);
-    if (::rename(fresh.c_str(), m_path.c_str()) != 0)
-    {
-        const int cause = errno;
-        if (linked)
-            ::unlink(aside.c_str());
-        else
-            ::rename(aside.c_str(), m_path.c_str());
-        return fail(cause);
-    }
-    ::close(m_fd);
-    m_fd = fd;
-    m_created = true;
-    return true;
-}
-
-bool CFileLock::RemoveCreatedEmptyFile()
+bool CFileLock::Remove()
 {
     bool removed = false;
-    struct stat opened {};
-    if (m_fd >= 0 && m_created && StillAtPath(m_fd, m_path, opened) && opened.st_size == 0)
-        removed = ::unlink(m_path.c_str()) == 0;
+    if (m_fd >= 0 && StillAtName(m_fd, m_folder, m_name))
+    {
+        removed = ::unlinkat(m_folder, m_name.c_str(), 0) == 0;
+        if (!removed)
+            m_error = errno;
+    }
     Release();
     return removed;
 }
@@ -150,8 +138,10 @@ void CFileLock::Release()
     if (m_fd >= 0)
         ::close(m_fd);
     m_fd = -1;
+    m_folder = AT_FDCWD;
+    m_locked = false;
     m_created = false;
-    m_path.clear();
+    m_name.clear();
 }
 
 }  // namespace platform

@@ -1,21 +1,32 @@
 #pragma once
 
+#include <fcntl.h>
+
 #include <string>
 
 namespace platform
 {
 
-// An advisory lock on a file, held until Release or destruction, that tells a writer of the
-// file that another one already writes it. It is taken on an open file description (flock), so
-// two holders in one process exclude each other as two processes do; it ends with the process.
+// An advisory lock on a file, held until Release or destruction, that tells a writer that
+// another one already works there. It is taken on an open file description (flock, else an
+// open-file-description lock), so two holders in one process exclude each other as two processes
+// do; it ends with the process. The file is named relative to a folder descriptor (AT_FDCWD for
+// a path) and is never followed through a symbolic link.
 class CFileLock
 {
 public:
     enum class Result
     {
-        Locked,  // held
-        Busy,    // another holder has it
-        Failed,  // the file could not be opened (missing, not a regular file, no right) or locked
+        Locked,       // held
+        Busy,         // another holder has it
+        Unsupported,  // the file is open but its file system cannot lock it: held open, unlocked
+        Failed,       // the file could not be opened (missing, not a regular file, no right)
+    };
+    enum class EAccess
+    {
+        create,  // read and write, created empty when missing
+        write,   // read and write, must exist
+        read,    // read only is enough (to tell whether another holder has it)
     };
 
     CFileLock() = default;
@@ -23,30 +34,29 @@ public:
     CFileLock& operator=(const CFileLock&) = delete;
     ~CFileLock();
 
-    // Opens the file, creating it empty when `create` and it is missing, and locks it without
-    // waiting. The lock covers the file the path names once it is held: a file removed or put
-    // in its place meanwhile is opened again.
-    Result Lock(const std::string& path, bool create);
-    bool IsLocked() const { return m_fd >= 0; }
+    // Opens the file and locks it without waiting. The lock covers the file the name names once
+    // it is held: a file removed or put in its place meanwhile is opened again.
+    Result Lock(int folder, const std::string& name, EAccess access, mode_t createMode = 0666);
+    Result Lock(const std::string& path, EAccess access) { return Lock(AT_FDCWD, path, access); }
+    bool IsOpen() const { return m_fd >= 0; }
+    bool IsLocked() const { return m_fd >= 0 && m_locked; }
+    int Descriptor() const { return m_fd; }
     // True when Lock created the file.
     bool Created() const { return m_created; }
-    // Gives the locked file the name `aside` (which must be free) and puts a new empty file,
-    // locked in its turn and counted as created, at the path: the path never names a file that
-    // another writer could lock meanwhile. False with the system's reason when the file stays
-    // where it is.
-    bool SetAside(const std::string& aside, std::string& error);
-    // The name SetAside gives the new file until it takes the path: only a holder of the path's
-    // lock makes it, so one found by the next holder is the leftover of a holder that died.
-    static std::string SetAsideScratchName(const std::string& path) { return path + ".new"; }
-    // Removes the file while the lock is held, when Lock created it and it is still empty and
-    // still at its path; then releases the lock. True when removed.
-    bool RemoveCreatedEmptyFile();
+    // The system's error of the open that failed, or of the lock the file system refused.
+    int Error() const { return m_error; }
+    // Removes the file while it is still held and still at its name, then releases it: a holder
+    // that waited for it finds it gone and makes its own. False with the system's error kept.
+    bool Remove();
     void Release();
 
 private:
     int m_fd = -1;
+    int m_folder = AT_FDCWD;
+    bool m_locked = false;
     bool m_created = false;
-    std::string m_path;
+    int m_error = 0;
+    std::string m_name;
 };
 
 }  // namespace platform

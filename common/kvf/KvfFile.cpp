@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include <unistd.h>
+
 namespace Persistance_Kvf
 {
 namespace
@@ -40,6 +42,26 @@ bool CKvfFile::Open(const std::string& path, bool create)
     if (!m_file.Open(path, create ? platform::CFile::Mode::CreateReadWrite : platform::CFile::Mode::OpenReadShared))
         return false;
     m_writable = create;
+    m_pointer = 0;
+    m_pendingStart = 0;
+    m_end = 0;
+    m_cacheLength = 0;
+    return true;
+}
+
+bool CKvfFile::Open(int fd, const std::string& path)
+{
+    m_firstPacket = 0;
+    if (m_reader != nullptr)
+    {
+        if (fd >= 0)
+            ::close(fd);
+        return false;
+    }
+    m_path = path;
+    if (!m_file.Adopt(fd))
+        return false;
+    m_writable = true;
     m_pointer = 0;
     m_pendingStart = 0;
     m_end = 0;

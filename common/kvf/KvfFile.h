@@ -39,6 +39,9 @@ public:
     // create: new or truncated file, read and write, others may read. Otherwise: read only,
     // others may go on writing.
     bool Open(const std::string& path, bool create);
+    // Read and write over a file the caller opened (the descriptor is taken), cut to nothing;
+    // `path` names it in messages.
+    bool Open(int fd, const std::string& path);
     // Read only, over the given reader (the file system's or a stand-in); false for null.
     bool Open(std::unique_ptr<IKvfReader> reader);
     // Writes pending appends and closes; false when a write or the close failed.

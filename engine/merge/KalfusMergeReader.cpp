@@ -7,7 +7,7 @@ bool CKalfusMergeReader::Open(const std::string& forwardPath, const std::string&
     Persistance_Kvf::S_kvfFileHeader header;
     bool unsupported = false;
     if (!m_forward.Open(forwardPath, false)) {
-        error = "Failed to re-open forward result";
+        error = "Failed to re-open forward result: " + m_forward.DescribeWriteFailure();
         return false;
     }
     if (!m_forward.ReadHeader(header, unsupported)) {
@@ -15,7 +15,7 @@ bool CKalfusMergeReader::Open(const std::string& forwardPath, const std::string&
         return false;
     }
     if (!m_backward.Open(backwardPath, false)) {
-        error = "Failed to re-open backward result";
+        error = "Failed to re-open backward result: " + m_backward.DescribeWriteFailure();
         return false;
     }
     if (!m_backward.ReadHeader(header, unsupported)) {

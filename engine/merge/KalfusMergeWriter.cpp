@@ -20,9 +20,9 @@ CKalfusMergeWriter::~CKalfusMergeWriter()
     m_file.Close();
 }
 
-bool CKalfusMergeWriter::Open(const std::string& path)
+bool CKalfusMergeWriter::Open(const std::string& path, int fd)
 {
-    const bool ok = OpenKalfusOutputFile(m_file, path, std::time(nullptr)) && m_file.Flush();
+    const bool ok = OpenKalfusOutputFile(m_file, path, std::time(nullptr), fd) && m_file.Flush();
     m_records[0].Clear();
     m_records[1].Clear();
     m_previous = -1;

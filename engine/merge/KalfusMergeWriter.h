@@ -24,7 +24,8 @@ public:
                        std::int64_t flushIntervalMs = 0);
     ~CKalfusMergeWriter() override;
 
-    bool Open(const std::string& path);
+    // `fd`: the file already open (taken), `path` naming it.
+    bool Open(const std::string& path, int fd = -1);
     bool Close() override;
     std::string DescribeWriteFailure() const override { return m_file.DescribeWriteFailure(); }
 

@@ -209,13 +209,18 @@ TEST_F(EndToEnd, GapLongerThanTheLimitFailsTheJob)
     EXPECT_EQ(out.find("Simulation completed"), std::string::npos) << out;
 }
 
-TEST_F(EndToEnd, UnwritableOutputFolderFailsTheJob)
+// A result's folder that is missing is named before the job starts.
+TEST_F(EndToEnd, AMissingOutputFolderIsRefusedBeforeTheJob)
 {
     ASSERT_TRUE(WriteImuFile(dir / "in.velin", 8));
     std::string out;
     EXPECT_EQ(RunKalfus(dir.path(), Parameters((dir / "missing/out.velout").string()), out), 1) << out;
-    EXPECT_NE(out.find("Failed top open output file"), std::string::npos) << out;
-    EXPECT_EQ(out.find("Simulation completed"), std::string::npos) << out;
+    EXPECT_NE(out.find("The result's folder cannot be opened: " + (dir / "missing").string() +
+                       ": No such file or directory"),
+              std::string::npos)
+        << out;
+    EXPECT_EQ(out.find("Starting simulation"), std::string::npos) << out;
+    EXPECT_FALSE(std::filesystem::exists(dir / "missing"));
 }
 
 // An output path stored empty reads back as the parameters file's folder: a two-pass job

@@ -162,9 +162,11 @@ TEST(KalfusMergeReader, OpenFailuresNameTheFile)
     CKalfusMergeReader reader;
     std::string error;
     EXPECT_FALSE(reader.Open((dir / "none_FW.velout").string(), (dir / "none_BW.velout").string(), error));
-    EXPECT_EQ(error, "Failed to re-open forward result");
+    EXPECT_EQ(error, "Failed to re-open forward result: " + (dir / "none_FW.velout").string() +
+                         ": No such file or directory");
     const auto p = WritePasses(dir, {10}, {10});
     CKalfusMergeReader second;
     EXPECT_FALSE(second.Open(p.forward, (dir / "none_BW.velout").string(), error));
-    EXPECT_EQ(error, "Failed to re-open backward result");
+    EXPECT_EQ(error, "Failed to re-open backward result: " + (dir / "none_BW.velout").string() +
+                         ": No such file or directory");
 }

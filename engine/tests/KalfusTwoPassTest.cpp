@@ -140,12 +140,13 @@ TEST_F(TwoPassRun, DelayedHeaveIsAppliedToTheMergedOutput)
 TEST_F(TwoPassRun, UnwritableIntermediateFileAbortsTheJob)
 {
     ASSERT_TRUE(WriteImuFile(dir / "in.velin", 8));
-    parameters->m_outputDataFile->m_path = (dir / "missing" / "out.velout").string();
+    parameters->m_outputDataFile->m_path = (dir / "out.velout").string();
+    std::filesystem::create_directory(dir / "out_FW.velout");
     Lines lines;
     EXPECT_EQ(Run("<configuration/>", lines), Application_Kalfus::kJobFailed);
     // The file and the system's reason follow the text.
     const std::string failed = "message 2 0 \"Failed top open output file (FW): " +
-                               (dir / "missing" / "out_FW.velout").string() + ": No such file or directory\"";
+                               (dir / "out_FW.velout").string() + ": Is a directory\"";
     EXPECT_NE(std::find(lines.begin(), lines.end(), failed), lines.end()) << testing::PrintToString(lines);
     EXPECT_NE(std::find(lines.begin(), lines.end(), "message 0 0 \"Simulation aborted (00:00:00)\""), lines.end());
     EXPECT_EQ(std::find(lines.begin(), lines.end(), "message 0 0 \"...starting backward stage...\""), lines.end());

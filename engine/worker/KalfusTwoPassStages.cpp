@@ -168,9 +168,10 @@ bool CKalfusWorkerThread::RunMergePass()
         SendMessage(kLevelError, error);
         return false;
     }
-    if (!SetPreviousResultAside())
+    int fd = -1;
+    if (!OpenResultFile(fd))
         return false;
-    if (output.empty() || !writer.Open(output)) {
+    if (!writer.Open(output, fd)) {
         SendMessage(kLevelError, OpenFailedText("Failed to open result file", writer));
         return false;
     }

@@ -73,19 +73,16 @@ bool CKalfusWorkerThread::OpenInputFiles()
         SendMessage(kLevelError, reason);
         return false;
     }
-    // A file that cannot be locked is left to the writers, which say why they cannot open it.
-    std::string message;
-    switch (m_job->result.Begin(parameters->m_outputDataFile->m_path, message)) {
-    case Metier_Velmar::CRunResult::EBegin::busy:
-    case Metier_Velmar::CRunResult::EBegin::failed:
-        SendMessage(kLevelError, message);
+    // What the result's place refuses is refused here, before the first pass.
+    std::string error;
+    std::vector<std::string> warnings;
+    if (m_job->result.Begin(parameters->m_outputDataFile->m_path, error, warnings) !=
+        Metier_Velmar::CRunResult::EBegin::ready) {
+        SendMessage(kLevelError, error);
         return false;
-    case Metier_Velmar::CRunResult::EBegin::ready:
-    case Metier_Velmar::CRunResult::EBegin::unlocked:
-        if (!message.empty())
-            SendMessage(Communication_Interfaces::kLevelWarning, message);
-        break;
     }
+    for (const std::string& warning : warnings)
+        SendMessage(Communication_Interfaces::kLevelWarning, warning);
     m_job->files = std::make_unique<CKlfInputFiles>(
         [this](int level, const std::string& text) { SendMessage(level, text); });
     return m_job->files->Open(*parameters, m_job->setup->GetSensors());
@@ -116,7 +113,8 @@ bool CKalfusWorkerThread::SetUpForwardPass()
         const bool heaveOutput = job.setup->HasHeaveOutput();
         const std::string output = OutputPath();
         if (!IsTwoPass()) {
-            if (!SetPreviousResultAside())
+            int fd = -1;
+            if (!OpenResultFile(fd))
                 return false;
             const auto* general = GetConfiguration()->m_general;
             const Metier_Positioning::CMisalignment* misalignment =
@@ -126,7 +124,7 @@ bool CKalfusWorkerThread::SetUpForwardPass()
                                                              general->m_outputBias->GetBool(), misalignment,
                                                              parameters->m_timeOrigin, GetFlushIntervalMs());
             writer->SetHeaveOutput(heaveOutput);
-            if (output.empty() || !writer->Open(output)) {
+            if (!writer->Open(output, fd)) {
                 SendMessage(kLevelError, OpenFailedText("Failed top open output file", *writer));
                 return false;
             }

@@ -6,11 +6,15 @@
 #include "platform/ModulePath.h"
 #include "platform/StandardInput.h"
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <cstdio>
 #include <filesystem>
 #include <limits>
 #include <system_error>
+
+#include <fcntl.h>
 
 namespace Application_Kalfus {
 
@@ -188,20 +192,27 @@ bool CKalfusWorkerThread::RunStages(bool twoPass)
 
 std::string CKalfusWorkerThread::OutputPath() const
 {
-    if (m_job != nullptr && m_job->result.IsLocked())
+    if (m_job != nullptr && m_job->result.IsHeld())
         return m_job->result.Path();
     if (m_parameters == nullptr || m_parameters->m_outputDataFile == nullptr)
         return {};
     return m_parameters->m_outputDataFile->m_path;
 }
 
-bool CKalfusWorkerThread::SetPreviousResultAside()
+bool CKalfusWorkerThread::OpenResultFile(int& fd)
 {
+    fd = -1;
     std::string error;
-    if (m_job == nullptr || m_job->result.SetPreviousAside(error))
-        return true;
-    SendMessage(kLevelError, error);
-    return false;
+    if (m_job == nullptr || !m_job->result.OpenResult(error)) {
+        SendMessage(kLevelError, error.empty() ? "Failed to open result file" : error);
+        return false;
+    }
+    fd = ::fcntl(m_job->result.ResultFile(), F_DUPFD_CLOEXEC, 0);
+    if (fd < 0) {
+        SendMessage(kLevelError, "Failed to open result file: " + m_job->result.Path() + ": " + std::strerror(errno));
+        return false;
+    }
+    return true;
 }
 
 bool CKalfusWorkerThread::SettleResult(bool succeeded)
@@ -209,14 +220,20 @@ bool CKalfusWorkerThread::SettleResult(bool succeeded)
     if (m_job == nullptr)
         return succeeded;
     Metier_Velmar::CRunResult& result = m_job->result;
-    if (succeeded && result.IsLocked() && !result.HasResult()) {
+    if (succeeded && result.IsHeld() && !result.HasResult()) {
         // Removed or emptied behind the job's back, say: no result, and the previous one stays.
         SendMessage(kLevelError, "The simulation ended without writing its result file " + result.Path());
         succeeded = false;
     }
     if (succeeded) {
-        result.Commit();
-        return true;
+        std::string error;
+        std::string warning;
+        if (result.Commit(error, warning)) {
+            if (!warning.empty())
+                SendMessage(kLevelWarning, warning);
+            return true;
+        }
+        SendMessage(kLevelError, error);
     }
     std::string note;
     switch (result.RollBack(note)) {
@@ -234,6 +251,11 @@ bool CKalfusWorkerThread::SettleResult(bool succeeded)
 
 void CKalfusWorkerThread::RemoveIntermediateFiles()
 {
+    // Beside the result, wherever its folder went during the job.
+    if (m_job != nullptr && m_job->result.IsHeld()) {
+        m_job->result.RemoveIntermediateFiles();
+        return;
+    }
     const std::string output = OutputPath();
     if (output.empty())
         return;

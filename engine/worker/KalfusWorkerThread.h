@@ -120,10 +120,11 @@ protected:
     virtual std::time_t Now() const;
 
     // The file the job writes its result to: the parameters' output file, links followed once
-    // the job has locked it.
+    // the job holds it.
     std::string OutputPath() const;
-    // Before the result's first write: the previous result moves aside; reports its failure.
-    bool SetPreviousResultAside();
+    // Before the result's first write: the previous result moves aside and the result file is
+    // opened; `fd` is a descriptor of it for the writer. Reports its failure.
+    bool OpenResultFile(int& fd);
 
 private:
     bool RunStages(bool twoPass);

@@ -84,9 +84,9 @@ CKalfusStdWriter::~CKalfusStdWriter()
     m_file.Close();
 }
 
-bool CKalfusStdWriter::Open(const std::string& path)
+bool CKalfusStdWriter::Open(const std::string& path, int fd)
 {
-    const bool ok = OpenKalfusOutputFile(m_file, path, std::time(nullptr)) && m_file.Flush();
+    const bool ok = OpenKalfusOutputFile(m_file, path, std::time(nullptr), fd) && m_file.Flush();
     for (int i = 0; i < 2; ++i) {
         m_records[i].Clear();
         m_bias[i].Clear();

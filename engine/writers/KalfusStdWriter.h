@@ -23,7 +23,8 @@ public:
                      const Outils_Temps::CDateTime& origin, std::int64_t flushIntervalMs = 0);
     ~CKalfusStdWriter() override;
 
-    bool Open(const std::string& path);
+    // `fd`: the file already open (taken), `path` naming it.
+    bool Open(const std::string& path, int fd = -1);
     bool Close() override;
     std::string DescribeWriteFailure() const override { return m_file.DescribeWriteFailure(); }
 

@@ -33,10 +33,11 @@ std::int64_t KalfusTickCount()
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
-bool OpenKalfusOutputFile(Persistance_Kvf_Velout::CKvfVeloutFileV2& file, const std::string& path, std::time_t now)
+bool OpenKalfusOutputFile(Persistance_Kvf_Velout::CKvfVeloutFileV2& file, const std::string& path, std::time_t now,
+                          int fd)
 {
     using Persistance_Kvf::CopyFixedText;
-    if (!file.Open(path, true))
+    if (!(fd >= 0 ? file.Open(fd, path) : file.Open(path, true)))
         return false;
     Persistance_Kvf::S_kvfFileHeader header;
     CopyFixedText(header.producer, sizeof header.producer, "Kalfus", true);

@@ -62,9 +62,10 @@ private:
 };
 
 // Creates an output file at `path` and writes its header (producer "Kalfus", the program's
-// version, the file name, the local creation time) with its four channels.
+// version, the file name, the local creation time) with its four channels. `fd`: the file is
+// already open (the descriptor is taken) and `path` only names it.
 bool OpenKalfusOutputFile(Persistance_Kvf_Velout::CKvfVeloutFileV2& file, const std::string& path,
-                          std::time_t now);
+                          std::time_t now, int fd = -1);
 
 // Timed flush: flushes when the interval (ms, 0 = never) has passed since `lastFlush`.
 bool TimedFlush(Persistance_Kvf::CKvfFile& file, std::int64_t intervalMs, std::int64_t& lastFlush);

@@ -18,7 +18,6 @@
 #include "model/sensors/Sensor.h"
 #include "platform/File.h"
 #include "platform/FileContents.h"
-#include "platform/FileLock.h"
 #include "platform/TempFile.h"
 
 #include <algorithm>
@@ -87,9 +86,11 @@ std::vector<std::string> RunFileProblems(const Metier_Velmar::CVlmSimulationPara
                 break;
             }
         }
-        platform::CFileLock lock;
-        if (!result.empty() && lock.Lock(result, false) == platform::CFileLock::Result::Busy)
+        if (!result.empty() && Metier_Velmar::IsResultBusy(result))
             problems.push_back(Text(kStrResultBusy, {result}));
+        else if (const std::string problem = result.empty() ? std::string() : Metier_Velmar::ResultPlaceProblem(result);
+                 !problem.empty())
+            problems.push_back(problem);
     }
     return problems;
 }

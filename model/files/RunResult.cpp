@@ -1,14 +1,15 @@
 #include "model/files/RunResult.h"
 
 #include "model/files/PathUtils.h"
-#include "platform/File.h"
+#include "platform/FileReplacement.h"
 #include "platform/LinkTarget.h"
 
 #include <cerrno>
-#include <cstdio>
+#include <climits>
 #include <cstring>
-#include <utility>
+#include <filesystem>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,193 +17,818 @@ namespace Metier_Velmar {
 
 namespace {
 
-enum class EKind { missing, regular, other };
+constexpr const char* kPreviousEnd = ".previous";
+constexpr const char* kLockEnd = ".lock";
+constexpr const char* kScratchEnd = ".new.";
 
-EKind KindOf(const std::string& path)
+std::string Reason(int error) { return std::strerror(error); }
+
+int OpenAt(int folder, const std::string& name, int flags, mode_t mode = 0)
+{
+    int fd = -1;
+    do
+        fd = ::openat(folder, name.c_str(), flags | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, mode);
+    while (fd < 0 && errno == EINTR);
+    if (fd >= 0 && ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+        const int cause = errno;
+        ::close(fd);
+        errno = cause;
+        return -1;
+    }
+    return fd;
+}
+
+void Close(int& fd)
+{
+    if (fd >= 0)
+        ::close(fd);
+    fd = -1;
+}
+
+bool Truncate(int fd)
+{
+    int result = 0;
+    do
+        result = ::ftruncate(fd, 0);
+    while (result != 0 && errno == EINTR);
+    return result == 0;
+}
+
+bool IsRegular(int folder, const std::string& name, struct stat& status)
+{
+    return platform::StatEntry(folder, name, status) && S_ISREG(status.st_mode);
+}
+
+void RemoveRegular(int folder, const std::string& name)
 {
     struct stat status {};
-    if (::lstat(path.c_str(), &status) != 0)
-        return EKind::missing;
-    return S_ISREG(status.st_mode) ? EKind::regular : EKind::other;
+    if (IsRegular(folder, name, status))
+        ::unlinkat(folder, name.c_str(), 0);
 }
 
-bool IsEmptyFile(const std::string& path)
+// The file `fd` is still the one `name` names.
+bool StillAtName(int fd, int folder, const std::string& name)
 {
-    struct stat status {};
-    return ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) && status.st_size == 0;
+    struct stat opened {};
+    struct stat named {};
+    return ::fstat(fd, &opened) == 0 && platform::StatEntry(folder, name, named) && opened.st_dev == named.st_dev &&
+           opened.st_ino == named.st_ino;
 }
 
-void RemoveRegularFile(const std::string& path)
-{
-    if (KindOf(path) == EKind::regular)
-        ::unlink(path.c_str());
-}
+// The result's place: the file its path finally names, and its folder held open.
+struct SPlace {
+    platform::CFolder folder;
+    std::string path; // links followed
+    std::string name;
+};
 
-// A previous result that is the result itself under a second name was being set aside when its
-// run died: the second name goes. True when that was so.
-bool DropSecondName(const std::string& previous, const std::string& result)
+bool OpenPlace(const std::string& resultPath, platform::CFolder& folderHeld, std::string& path, std::string& name,
+               std::string& problem)
 {
-    if (!platform::IsSameFile(previous, result))
+    std::string reason;
+    if (!platform::FollowLinks(resultPath, path, reason)) {
+        problem = "The result file cannot be reached: " + resultPath + ": " + reason;
         return false;
-    ::unlink(previous.c_str());
+    }
+    const std::filesystem::path file(path);
+    name = file.filename().string();
+    if (name.empty() || name == "." || name == "..") {
+        problem = "Output data file is a folder: " + resultPath;
+        return false;
+    }
+    const std::string folder = file.parent_path().string();
+    if (!folderHeld.Open(folder, reason)) {
+        problem = "The result's folder cannot be opened: " + (folder.empty() ? std::string(".") : folder) + ": " + reason;
+        return false;
+    }
     return true;
 }
 
-// Puts the previous result back over the result; false with the reason.
-bool PutBack(const std::string& previous, const std::string& result, std::string& note)
+bool OpenPlace(const std::string& resultPath, SPlace& place, std::string& problem)
 {
-    if (std::rename(previous.c_str(), result.c_str()) == 0)
-        return true;
-    note = previous + ": " + std::strerror(errno);
-    return false;
+    return OpenPlace(resultPath, place.folder, place.path, place.name, problem);
+}
+
+// What Begin refuses before it touches anything.
+bool CheckPlace(const std::string& resultPath, platform::CFolder& folderHeld, std::string& path, std::string& name,
+                std::string& problem)
+{
+    if (!OpenPlace(resultPath, folderHeld, path, name, problem))
+        return false;
+    const int folder = folderHeld.Descriptor();
+    const std::string previous = name + kPreviousEnd;
+    if (static_cast<long>(previous.size()) > folderHeld.NameMax()) {
+        problem = "The result file's name is too long to keep its previous result beside it: " +
+                  folderHeld.PathOf(previous) + ": " + Reason(ENAMETOOLONG);
+        return false;
+    }
+    const std::string intermediate = IntermediateFileName(path, "_FW");
+    if (intermediate.size() >= PATH_MAX) {
+        problem = "The result file's path is too long for the files written beside it: " + intermediate + ": " +
+                  Reason(ENAMETOOLONG);
+        return false;
+    }
+    if (::faccessat(folder, ".", W_OK | X_OK, AT_EACCESS) != 0) {
+        const std::string shown = folderHeld.Path().empty() ? std::string(".") : folderHeld.Path();
+        problem = "The result's folder cannot be written: " + shown + ": " + Reason(errno);
+        return false;
+    }
+    struct stat status {};
+    if (!platform::StatEntry(folder, name, status)) {
+        if (errno == ENOENT)
+            return true;
+        problem = "The result file cannot be reached: " + path + ": " + Reason(errno);
+        return false;
+    }
+    if (S_ISDIR(status.st_mode)) {
+        problem = "Output data file is a folder: " + resultPath;
+        return false;
+    }
+    if (!S_ISREG(status.st_mode)) {
+        problem = "The result file is not a regular file: " + path;
+        return false;
+    }
+    if (platform::IsWriteProtected(folder, name, status)) {
+        problem = "The result file is write-protected: " + path + ": " + Reason(EACCES);
+        return false;
+    }
+    return true;
+}
+
+std::string ScratchName(const platform::CFolder& folder, const std::string& name)
+{
+    const std::string base = name + kScratchEnd;
+    // A name near the limit takes a short hidden one.
+    return platform::UniqueFileName(static_cast<long>(base.size()) + 6 <= folder.NameMax() ? base : kScratchEnd);
+}
+
+enum class EWaiting {
+    none,     // no previous result waits
+    waiting,  // the previous result a dead run set aside waits under its name
+    inTheWay, // a file under that name that no run of ours set aside, or one that cannot go
+};
+
+// What a run that died left, as its journal tells it, settled by the holder of its lock file:
+// the name it was making goes (or, when it holds the previous result, takes the previous
+// result's name), a previous result that is still the result itself loses its second name, and a
+// stale one goes. Tells whether a previous result waits.
+EWaiting SettleDeadRun(int folder, const std::string& name, SResultJournal& journal, std::string& problem)
+{
+    using EState = SResultJournal::EState;
+    const std::string previous = name + kPreviousEnd;
+    struct stat status {};
+    if (!journal.scratch.empty()) {
+        if (IsRegular(folder, journal.scratch, status)) {
+            struct stat ignored {};
+            if (journal.state == EState::aside && journal.previous.SameContent(status) &&
+                !platform::StatEntry(folder, previous, ignored))
+                platform::RenameNoReplace(folder, journal.scratch, previous);
+            else
+                ::unlinkat(folder, journal.scratch.c_str(), 0);
+        }
+        journal.scratch.clear();
+    }
+    if (journal.state == EState::idle)
+        return EWaiting::none;
+    if (!platform::StatEntry(folder, previous, status)) {
+        journal.state = EState::idle;
+        return EWaiting::none;
+    }
+    if (!S_ISREG(status.st_mode) || !journal.previous.SameContent(status))
+        return EWaiting::inTheWay;
+    if (journal.state == EState::stale) {
+        if (::unlinkat(folder, previous.c_str(), 0) != 0) {
+            problem = "A previous result that could not be removed is in the way: " + previous + ": " + Reason(errno);
+            return EWaiting::inTheWay;
+        }
+        journal.state = EState::idle;
+        return EWaiting::none;
+    }
+    struct stat result {};
+    if (platform::StatEntry(folder, name, result) && result.st_dev == status.st_dev && result.st_ino == status.st_ino) {
+        // Set aside up to its second name only: the result is still in place.
+        ::unlinkat(folder, previous.c_str(), 0);
+        journal.state = EState::idle;
+        return EWaiting::none;
+    }
+    return EWaiting::waiting;
+}
+
+enum class EPutBack { missing, putBack, failed };
+
+// The previous result back at the result's name: by a rename, or where this user may not
+// replace names there (or it was set aside as a copy), by copying its bytes over the result
+// (`result`: the result's open file, -1 to open it). `previousLeft`: put back as a copy, but the
+// previous result could not be removed.
+EPutBack PutBackPrevious(const platform::CFolder& folder, const std::string& name, const SResultJournal& journal,
+                         int result, std::string& reason, bool& previousLeft)
+{
+    previousLeft = false;
+    const int fd = folder.Descriptor();
+    const std::string previous = name + kPreviousEnd;
+    struct stat status {};
+    if (!IsRegular(fd, previous, status) || !journal.previous.SameContent(status))
+        return EPutBack::missing;
+    if (!journal.copied) {
+        if (::renameat(fd, previous.c_str(), fd, name.c_str()) == 0) {
+            std::string ignored;
+            folder.Sync(ignored);
+            return EPutBack::putBack;
+        }
+        if (errno != EPERM && errno != EACCES) {
+            reason = Reason(errno);
+            return EPutBack::failed;
+        }
+    }
+    int source = OpenAt(fd, previous, O_RDONLY);
+    int target = result >= 0 ? ::dup(result) : OpenAt(fd, name, O_RDWR);
+    bool made = false;
+    if (target < 0 && result < 0 && errno == ENOENT) {
+        target = OpenAt(fd, name, O_RDWR | O_CREAT | O_EXCL, 0600);
+        made = target >= 0;
+    }
+    bool copied = source >= 0 && target >= 0 && (!made || platform::CopyFileAttributes(source, target)) &&
+                  platform::CopyFileContents(source, target) && platform::SyncFile(target);
+    const int cause = errno;
+    Close(source);
+    Close(target);
+    if (!copied) {
+        reason = Reason(cause);
+        return EPutBack::failed;
+    }
+    if (::unlinkat(fd, previous.c_str(), 0) != 0)
+        previousLeft = true;
+    std::string ignored;
+    folder.Sync(ignored);
+    return EPutBack::putBack;
 }
 
 } // namespace
 
 std::string PreviousResultName(const std::string& resultPath)
 {
-    return resultPath + ".previous";
+    return resultPath + kPreviousEnd;
+}
+
+std::string ResultLockName(const std::string& resultPath)
+{
+    return platform::LinkTarget(resultPath) + kLockEnd;
+}
+
+std::string ResultPlaceProblem(const std::string& resultPath)
+{
+    SPlace place;
+    std::string problem;
+    CheckPlace(resultPath, place.folder, place.path, place.name, problem);
+    return problem;
+}
+
+bool IsResultBusy(const std::string& resultPath)
+{
+    SPlace place;
+    std::string ignored;
+    if (resultPath.empty() || !OpenPlace(resultPath, place, ignored))
+        return false;
+    platform::CFileLock lock;
+    switch (lock.Lock(place.folder.Descriptor(), place.name + kLockEnd, platform::CFileLock::EAccess::read)) {
+    case platform::CFileLock::Result::Busy:
+        return true;
+    case platform::CFileLock::Result::Unsupported: {
+        std::string text;
+        SResultJournal journal;
+        return ReadResultJournal(lock.Descriptor(), text) && ParseResultJournal(text, journal) == EJournalText::ours &&
+               platform::IsRunningProcess(journal.owner);
+    }
+    case platform::CFileLock::Result::Locked:
+    case platform::CFileLock::Result::Failed:
+        break;
+    }
+    return false;
 }
 
 CRunResult::~CRunResult()
 {
     std::string ignored;
-    if (!m_done && m_lock.IsLocked())
+    if (m_held)
         RollBack(ignored);
 }
 
-CRunResult::EBegin CRunResult::Begin(const std::string& resultPath, std::string& message)
+void CRunResult::Reset()
 {
-    message.clear();
+    if (m_held) {
+        std::string ignored;
+        RollBack(ignored);
+    }
+    Close(m_result);
     m_lock.Release();
-    m_leftover = false;
+    m_folder.Close();
+    m_journal = SResultJournal();
+    m_held = false;
+    m_lockOurs = false;
     m_aside = false;
-    m_done = false;
-    m_path = platform::LinkTarget(resultPath);
-    switch (m_lock.Lock(m_path, true)) {
+    m_createdResult = false;
+}
+
+bool CRunResult::WriteJournal()
+{
+    return WriteResultJournal(m_lock.Descriptor(), m_journal);
+}
+
+void CRunResult::EndJournal()
+{
+    if (!m_lockOurs) {
+        // Found empty under its name: left as it was.
+        Truncate(m_lock.Descriptor());
+        m_lock.Release();
+        return;
+    }
+    // Idle first: a lock file that cannot be removed (another user's, in a sticky folder) then
+    // tells nothing.
+    m_journal = SResultJournal();
+    WriteJournal();
+    m_lock.Remove();
+}
+
+CRunResult::EBegin CRunResult::Begin(const std::string& resultPath, std::string& error,
+                                     std::vector<std::string>& warnings)
+{
+    error.clear();
+    warnings.clear();
+    Reset();
+    m_given = resultPath;
+    m_path = resultPath;
+
+    if (!CheckPlace(resultPath, m_folder, m_path, m_name, error)) {
+        m_folder.Close();
+        m_path = resultPath;
+        return EBegin::failed;
+    }
+    const int folder = m_folder.Descriptor();
+    const std::string lockName = m_name + kLockEnd;
+    const std::string lockPath = m_folder.PathOf(lockName);
+    switch (m_lock.Lock(folder, lockName, platform::CFileLock::EAccess::create)) {
     case platform::CFileLock::Result::Locked:
         break;
     case platform::CFileLock::Result::Busy:
-        message = "The output file is being written by another run: " + resultPath;
+        error = "The output file is being written by another run: " + resultPath;
         return EBegin::busy;
     case platform::CFileLock::Result::Failed:
-        return EBegin::unlocked;
+        error = "The result's lock file cannot be opened: " + lockPath + ": " + Reason(m_lock.Error());
+        return EBegin::failed;
+    case platform::CFileLock::Result::Unsupported:
+        warnings.push_back("Runs on this result are not excluded, its lock file cannot be locked: " + lockPath + ": " +
+                           Reason(m_lock.Error()));
+        break;
     }
-    const std::string previous = PreviousResultName(m_path);
-    switch (KindOf(previous)) {
-    case EKind::missing:
-        break;
-    case EKind::regular:
-        if (DropSecondName(previous, m_path))
-            break;
-        m_leftover = true;
-        message = "A previous result left by an interrupted run is kept until this run completes: " + previous;
-        break;
-    case EKind::other:
-        message = "The previous result cannot be kept aside, " + previous + " is in the way";
-        m_lock.RemoveCreatedEmptyFile();
-        m_done = true;
+    struct stat result {};
+    if (m_lock.Created() && IsRegular(folder, m_name, result)) {
+        // Whoever may write the result may take its lock.
+        (void)::fchown(m_lock.Descriptor(), static_cast<uid_t>(-1), result.st_gid);
+        (void)::fchmod(m_lock.Descriptor(), (result.st_mode & 0666) | 0600);
+    }
+
+    std::string text;
+    SResultJournal found;
+    const bool read = ReadResultJournal(m_lock.Descriptor(), text);
+    const EJournalText kind = read ? ParseResultJournal(text, found) : EJournalText::torn;
+    if (!read) {
+        error = "The result's lock file cannot be read: " + lockPath + ": " + Reason(errno);
+    } else if (kind == EJournalText::foreign) {
+        error = "The result's lock file is in the way: " + lockPath;
+    } else if (kind == EJournalText::ours && !m_lock.IsLocked() && !(found.owner.boot == platform::CurrentProcessMark().boot &&
+                                                                     found.owner.pid == ::getpid()) &&
+               platform::IsRunningProcess(found.owner)) {
+        error = "The output file is being written by another run: " + resultPath;
+        m_lock.Release();
+        return EBegin::busy;
+    }
+    if (!error.empty()) {
+        m_lock.Release();
         return EBegin::failed;
     }
+    m_lockOurs = m_lock.Created() || kind != EJournalText::empty;
+    if (kind != EJournalText::ours)
+        found = SResultJournal();
+
+    const std::string previousPath = m_folder.PathOf(m_name + kPreviousEnd);
+    struct stat status {};
+    switch (SettleDeadRun(folder, m_name, found, error)) {
+    case EWaiting::none:
+        if (platform::StatEntry(folder, m_name + kPreviousEnd, status))
+            error = "The previous result cannot be kept aside, " + previousPath + " is in the way";
+        break;
+    case EWaiting::inTheWay:
+        if (error.empty())
+            error = "The previous result cannot be kept aside, " + previousPath + " is in the way";
+        break;
+    case EWaiting::waiting:
+        if (::faccessat(folder, (m_name + kPreviousEnd).c_str(), R_OK, AT_EACCESS) != 0) {
+            error = "The previous result left by an interrupted run cannot be put back: " + previousPath + ": " +
+                    Reason(errno);
+            break;
+        }
+        m_aside = true;
+        m_journal.copied = found.copied;
+        m_journal.previous = found.previous;
+        warnings.push_back("A previous result left by an interrupted run is kept until this run completes: " +
+                           previousPath);
+        break;
+    }
+    if (error.empty()) {
+        m_journal.state = m_aside ? SResultJournal::EState::aside : SResultJournal::EState::idle;
+        m_journal.owner = platform::CurrentProcessMark();
+        if (!WriteJournal())
+            error = "The result's lock file cannot be written: " + lockPath + ": " + Reason(errno);
+    }
+    if (!error.empty()) {
+        // Nothing of this run stays; a dead run's journal stays as settled.
+        if (m_lock.Created())
+            m_lock.Remove();
+        else if (kind == EJournalText::ours)
+            WriteResultJournal(m_lock.Descriptor(), found);
+        m_lock.Release();
+        m_aside = false;
+        return EBegin::failed;
+    }
+    m_held = true;
     return EBegin::ready;
 }
 
-bool CRunResult::SetPreviousAside(std::string& error)
+bool CRunResult::OpenResult(std::string& error)
 {
     error.clear();
-    // Nothing to keep: the result is empty, or it is what an interrupted run left while the
-    // previous result waits.
-    if (!m_lock.IsLocked() || m_leftover || m_aside || IsEmptyFile(m_path))
+    if (m_result >= 0)
         return true;
-    const std::string previous = PreviousResultName(m_path);
-    if (!m_lock.SetAside(previous, error)) {
-        error = "The previous result " + m_path + " cannot be moved aside: " + error;
+    if (!m_held) {
+        error = "The result file is not held by this run: " + m_path;
         return false;
     }
+    const int folder = m_folder.Descriptor();
+    struct stat status {};
+    const bool exists = platform::StatEntry(folder, m_name, status);
+    if (exists && !S_ISREG(status.st_mode)) {
+        error = "The result file is not a regular file: " + m_path;
+        return false;
+    }
+    const auto opened = [&](int fd) {
+        if (fd < 0) {
+            error = "The result file cannot be opened: " + m_path + ": " + Reason(errno);
+            return false;
+        }
+        m_result = fd;
+        return true;
+    };
+    if (m_aside) {
+        // The previous result waits from an interrupted run: what is at the path is what that
+        // run left, rewritten in place.
+        if (exists) {
+            int fd = OpenAt(folder, m_name, O_RDWR);
+            if (fd >= 0 && !Truncate(fd))
+                Close(fd);
+            return opened(fd);
+        }
+        int fd = OpenAt(folder, m_name, O_RDWR | O_CREAT | O_EXCL, 0600);
+        int source = fd >= 0 ? OpenAt(folder, m_name + kPreviousEnd, O_RDONLY) : -1;
+        if (source >= 0)
+            platform::CopyFileAttributes(source, fd);
+        Close(source);
+        return opened(fd);
+    }
+    if (!exists) {
+        if (!opened(OpenAt(folder, m_name, O_RDWR | O_CREAT | O_EXCL, 0666)))
+            return false;
+        struct stat made {};
+        if (::fstat(m_result, &made) == 0) {
+            m_createdResult = true;
+            m_journal.created = SFileMark::Of(made);
+            WriteJournal();
+        }
+        return true;
+    }
+    if (status.st_size == 0) {
+        int fd = OpenAt(folder, m_name, O_RDWR);
+        if (fd >= 0 && !Truncate(fd))
+            Close(fd);
+        return opened(fd);
+    }
+    int cause = 0;
+    if (platform::MayReplaceEntry(folder, status, cause))
+        return SetAsideByNames(status, error);
+    if (cause == EPERM)
+        return SetAsideAsCopy(error);
+    error = "The previous result " + m_path + " cannot be moved aside: " + Reason(cause);
+    return false;
+}
+
+bool CRunResult::SetAsideByNames(const struct stat& status, std::string& error)
+{
+    const int folder = m_folder.Descriptor();
+    const std::string previous = m_name + kPreviousEnd;
+    const auto fail = [&](int cause, int& fd, const std::string& scratch) {
+        Close(fd);
+        if (!scratch.empty())
+            ::unlinkat(folder, scratch.c_str(), 0);
+        m_journal.state = SResultJournal::EState::idle;
+        m_journal.scratch.clear();
+        WriteJournal();
+        error = "The previous result " + m_path + " cannot be moved aside: " + Reason(cause);
+        return false;
+    };
+    int source = OpenAt(folder, m_name, O_RDONLY);
+    struct stat marked = status;
+    if (source >= 0)
+        ::fstat(source, &marked);
+    // The journal names the new file and the previous result before either moves.
+    m_journal.state = SResultJournal::EState::aside;
+    m_journal.copied = false;
+    m_journal.previous = SFileMark::Of(marked);
+    int fd = -1;
+    std::string scratch;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        scratch = ScratchName(m_folder, m_name);
+        m_journal.scratch = scratch;
+        if (!WriteJournal()) {
+            const int cause = errno;
+            Close(source);
+            return fail(cause, fd, {});
+        }
+        fd = OpenAt(folder, scratch, O_RDWR | O_CREAT | O_EXCL, 0600);
+        if (fd < 0 && errno != EEXIST) {
+            const int cause = errno;
+            Close(source);
+            return fail(cause, fd, {});
+        }
+    }
+    if (fd < 0) {
+        Close(source);
+        return fail(EEXIST, fd, {});
+    }
+    if (source >= 0)
+        platform::CopyFileAttributes(source, fd);
+    Close(source);
+    if (platform::ReplaceKeepingAside(folder, m_name, previous, scratch) == platform::EReplacement::failed)
+        return fail(errno, fd, scratch);
+    std::string ignored;
+    m_folder.Sync(ignored);
+    m_journal.scratch.clear();
+    WriteJournal();
+    m_result = fd;
+    m_aside = true;
+    return true;
+}
+
+bool CRunResult::SetAsideAsCopy(std::string& error)
+{
+    const int folder = m_folder.Descriptor();
+    const std::string previous = m_name + kPreviousEnd;
+    int source = OpenAt(folder, m_name, O_RDONLY);
+    int fd = -1;
+    std::string scratch;
+    const auto fail = [&](int cause) {
+        Close(source);
+        Close(fd);
+        if (!scratch.empty())
+            ::unlinkat(folder, scratch.c_str(), 0);
+        m_journal.state = SResultJournal::EState::idle;
+        m_journal.scratch.clear();
+        WriteJournal();
+        error = "The previous result " + m_path + " cannot be copied aside: " + Reason(cause);
+        return false;
+    };
+    if (source < 0)
+        return fail(errno);
+    // The copy is made under a name of its own, recorded first, and takes the previous result's
+    // name once it is whole on disk.
+    m_journal.state = SResultJournal::EState::idle;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        const std::string name = ScratchName(m_folder, m_name);
+        m_journal.scratch = name;
+        if (!WriteJournal())
+            return fail(errno);
+        fd = OpenAt(folder, name, O_RDWR | O_CREAT | O_EXCL, 0600);
+        if (fd >= 0)
+            scratch = name;
+        else if (errno != EEXIST)
+            return fail(errno);
+    }
+    if (fd < 0)
+        return fail(EEXIST);
+    struct stat copied {};
+    if (!platform::CopyFileAttributes(source, fd) || !platform::CopyFileContents(source, fd) ||
+        !platform::SyncFile(fd) || ::fstat(fd, &copied) != 0)
+        return fail(errno);
+    m_journal.state = SResultJournal::EState::aside;
+    m_journal.copied = true;
+    m_journal.previous = SFileMark::Of(copied);
+    if (!WriteJournal() || !platform::RenameNoReplace(folder, scratch, previous))
+        return fail(errno);
+    scratch.clear();
+    std::string ignored;
+    m_folder.Sync(ignored);
+    m_journal.scratch.clear();
+    WriteJournal();
+    Close(fd);
+    Close(source);
+    // The result itself is rewritten only once its copy is on disk under its name.
+    fd = OpenAt(folder, m_name, O_RDWR);
+    if (fd < 0 || !Truncate(fd)) {
+        const int cause = errno;
+        Close(fd);
+        ::unlinkat(folder, previous.c_str(), 0);
+        m_journal.state = SResultJournal::EState::idle;
+        WriteJournal();
+        error = "The result file cannot be opened: " + m_path + ": " + Reason(cause);
+        return false;
+    }
+    m_result = fd;
     m_aside = true;
     return true;
 }
 
 bool CRunResult::HasResult() const
 {
-    struct stat status {};
-    return ::stat(m_path.c_str(), &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0;
+    struct stat opened {};
+    return m_result >= 0 && ::fstat(m_result, &opened) == 0 && opened.st_nlink > 0 && opened.st_size > 0 &&
+           StillAtName(m_result, m_folder.Descriptor(), m_name);
 }
 
-void CRunResult::Commit()
+bool CRunResult::Commit(std::string& error, std::string& warning)
 {
-    if (m_lock.IsLocked() && (m_aside || m_leftover))
-        RemoveRegularFile(PreviousResultName(m_path));
-    m_done = true;
-    m_lock.Release();
+    error.clear();
+    warning.clear();
+    if (!m_held)
+        return true;
+    if (m_result >= 0 && !platform::SyncFile(m_result)) {
+        error = "The result file could not be written to disk: " + m_path + ": " + Reason(errno);
+        return false;
+    }
+    const int folder = m_folder.Descriptor();
+    bool stale = false;
+    if (m_aside) {
+        const std::string previous = m_name + kPreviousEnd;
+        struct stat status {};
+        if (IsRegular(folder, previous, status) && m_journal.previous.SameContent(status)) {
+            // The run is complete once its journal says so: from then on, whatever happens, the
+            // previous result is never put back over this one.
+            m_journal.state = SResultJournal::EState::stale;
+            m_journal.owner = {};
+            if (!WriteJournal() && !Truncate(m_lock.Descriptor())) {
+                error = "The result's lock file cannot be written: " + m_folder.PathOf(m_name + kLockEnd) + ": " +
+                        Reason(errno);
+                m_journal.state = SResultJournal::EState::aside;
+                return false;
+            }
+            if (::unlinkat(folder, previous.c_str(), 0) != 0) {
+                warning = "The previous result could not be removed: " + m_folder.PathOf(previous) + ": " + Reason(errno);
+                stale = true;
+            } else {
+                std::string ignored;
+                m_folder.Sync(ignored);
+            }
+        }
+    }
+    Close(m_result);
+    m_held = false;
+    m_aside = false;
+    if (stale)
+        m_lock.Release();
+    else
+        EndJournal();
+    return true;
+}
+
+bool CRunResult::PutBack(std::string& note)
+{
+    std::string reason;
+    bool previousLeft = false;
+    switch (PutBackPrevious(m_folder, m_name, m_journal, m_result, reason, previousLeft)) {
+    case EPutBack::missing:
+        m_journal.state = SResultJournal::EState::idle;
+        return true;
+    case EPutBack::putBack:
+        note = m_path;
+        if (previousLeft) {
+            m_journal.state = SResultJournal::EState::stale;
+            m_journal.owner = {};
+            return false;
+        }
+        m_journal.state = SResultJournal::EState::idle;
+        return true;
+    case EPutBack::failed:
+        note = m_folder.PathOf(m_name + kPreviousEnd) + ": " + reason;
+        return false;
+    }
+    return false;
 }
 
 CRunResult::ERollBack CRunResult::RollBack(std::string& note)
 {
     note.clear();
-    m_done = true;
-    if (!m_lock.IsLocked())
+    if (!m_held)
         return ERollBack::nothing;
     ERollBack result = ERollBack::nothing;
-    if (m_aside || m_leftover) {
-        const std::string previous = PreviousResultName(m_path);
-        if (PutBack(previous, m_path, note)) {
-            note = m_path;
-            result = ERollBack::putBack;
-        } else {
+    bool keepJournal = false;
+    if (m_aside) {
+        keepJournal = !PutBack(note);
+        if (m_journal.state == SResultJournal::EState::aside)
             result = ERollBack::keptAside;
-        }
+        else if (!note.empty())
+            result = ERollBack::putBack;
+    } else if (m_createdResult && m_result >= 0) {
+        struct stat opened {};
+        if (::fstat(m_result, &opened) == 0 && opened.st_size == 0 &&
+            StillAtName(m_result, m_folder.Descriptor(), m_name))
+            ::unlinkat(m_folder.Descriptor(), m_name.c_str(), 0);
+    }
+    Close(m_result);
+    m_held = false;
+    m_aside = false;
+    if (keepJournal) {
+        // Left for whoever holds the lock next; no run goes on with it.
+        m_journal.owner = {};
+        WriteJournal();
         m_lock.Release();
     } else {
-        m_lock.RemoveCreatedEmptyFile();
+        EndJournal();
     }
-    m_aside = false;
-    m_leftover = false;
     return result;
+}
+
+void CRunResult::RemoveIntermediateFiles()
+{
+    if (!m_folder.IsOpen())
+        return;
+    for (const char* suffix : {"_FW", "_BW"})
+        RemoveRegular(m_folder.Descriptor(), IntermediateFileName(m_name, suffix));
 }
 
 ERecoverResult RecoverResult(const std::string& resultPath, bool deadRun, std::string& note)
 {
     note.clear();
-    const std::string path = platform::LinkTarget(resultPath);
-    if (path.empty())
+    SPlace place;
+    std::string ignored;
+    if (resultPath.empty() || !OpenPlace(resultPath, place, ignored))
         return ERecoverResult::nothing;
-    const std::string previous = PreviousResultName(path);
-    const bool waiting = KindOf(previous) == EKind::regular;
-    if (!waiting && !deadRun)
-        return ERecoverResult::nothing;
+    const int folder = place.folder.Descriptor();
     platform::CFileLock lock;
-    switch (lock.Lock(path, waiting)) {
+    switch (lock.Lock(folder, place.name + kLockEnd, platform::CFileLock::EAccess::write)) {
+    case platform::CFileLock::Result::Failed:
+        return ERecoverResult::nothing; // no run left anything
     case platform::CFileLock::Result::Busy:
         return ERecoverResult::busy;
-    case platform::CFileLock::Result::Failed:
-        if (!waiting)
-            break; // nothing at the path: nothing to put back, leftovers may still go
-        note = previous + ": " + path + " cannot be opened";
-        return ERecoverResult::failed;
     case platform::CFileLock::Result::Locked:
+    case platform::CFileLock::Result::Unsupported:
         break;
     }
-    // What only a dead holder of the lock leaves.
-    if (lock.IsLocked())
-        RemoveRegularFile(platform::CFileLock::SetAsideScratchName(path));
-    if (deadRun) {
+    std::string text;
+    SResultJournal journal;
+    if (!ReadResultJournal(lock.Descriptor(), text) || ParseResultJournal(text, journal) != EJournalText::ours)
+        return ERecoverResult::nothing;
+    if (!lock.IsLocked() && platform::IsRunningProcess(journal.owner))
+        return ERecoverResult::busy;
+
+    // Everything below is what a run that died left, seen under its lock.
+    if (deadRun)
         for (const char* suffix : {"_FW", "_BW"})
-            RemoveRegularFile(IntermediateFileName(path, suffix));
-    }
+            RemoveRegular(folder, IntermediateFileName(place.name, suffix));
+    std::string problem;
+    const EWaiting waiting = SettleDeadRun(folder, place.name, journal, problem);
     ERecoverResult result = ERecoverResult::nothing;
-    if (waiting && !DropSecondName(previous, path)) {
-        if (PutBack(previous, path, note)) {
-            note = path;
+    bool keepJournal = waiting == EWaiting::inTheWay;
+    if (waiting == EWaiting::waiting) {
+        std::string reason;
+        bool previousLeft = false;
+        switch (PutBackPrevious(place.folder, place.name, journal, -1, reason, previousLeft)) {
+        case EPutBack::missing:
+            journal.state = SResultJournal::EState::idle;
+            break;
+        case EPutBack::putBack:
             result = ERecoverResult::putBack;
-        } else {
+            note = place.path;
+            journal.state = previousLeft ? SResultJournal::EState::stale : SResultJournal::EState::idle;
+            keepJournal = previousLeft;
+            break;
+        case EPutBack::failed:
             result = ERecoverResult::failed;
+            note = place.folder.PathOf(place.name + kPreviousEnd) + ": " + reason;
+            keepJournal = true;
+            break;
         }
-    } else if (deadRun && lock.IsLocked() && IsEmptyFile(path)) {
-        ::unlink(path.c_str());
     }
-    if (result != ERecoverResult::putBack)
-        lock.RemoveCreatedEmptyFile();
+    // An empty result that the dead run made where there was none.
+    struct stat status {};
+    if (result != ERecoverResult::putBack && journal.created.IsKnown() &&
+        platform::StatEntry(folder, place.name, status) && journal.created.SameFile(status) && status.st_size == 0)
+        ::unlinkat(folder, place.name.c_str(), 0);
+    journal.created = SFileMark();
+    journal.owner = {};
+    if (keepJournal) {
+        WriteResultJournal(lock.Descriptor(), journal);
+        lock.Release();
+    } else {
+        WriteResultJournal(lock.Descriptor(), SResultJournal());
+        lock.Remove();
+    }
     return result;
 }
 

@@ -2,13 +2,17 @@
 
 #include "platform/FileLock.h"
 #include "testsupport/TempDir.h"
+#include "testsupport/process/DeadRun.h"
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <filesystem>
 #include <functional>
 #include <map>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -20,9 +24,15 @@ using Files = std::map<std::string, std::string>;
 Files FilesIn(const fs::path& folder)
 {
     Files files;
-    for (const auto& entry : fs::directory_iterator(folder))
-        files[entry.path().filename().string()] =
-            entry.is_symlink() ? "-> " + fs::read_symlink(entry.path()).string() : testsupport::ReadFileBytes(entry.path());
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        std::string& what = files[entry.path().filename().string()];
+        if (entry.is_symlink())
+            what = "-> " + fs::read_symlink(entry.path()).string();
+        else if (entry.is_regular_file())
+            what = testsupport::ReadFileBytes(entry.path());
+        else
+            what = entry.is_directory() ? "(folder)" : "(special)";
+    }
     return files;
 }
 
@@ -34,8 +44,45 @@ void Write(const Files& files, const fs::path& folder)
 
 bool Busy(const std::string& path)
 {
-    platform::CFileLock other;
-    return other.Lock(path, false) == platform::CFileLock::Result::Busy;
+    return IsResultBusy(path);
+}
+
+// Writes `bytes` through the run's result file, as the engine's writers do.
+void WriteResult(const CRunResult& run, const std::string& bytes)
+{
+    ASSERT_GE(run.ResultFile(), 0);
+    ASSERT_EQ(::ftruncate(run.ResultFile(), 0), 0);
+    ASSERT_EQ(::pwrite(run.ResultFile(), bytes.data(), bytes.size(), 0), static_cast<ssize_t>(bytes.size()));
+}
+
+CRunResult::EBegin Begin(CRunResult& run, const std::string& path, std::string& error)
+{
+    std::vector<std::string> warnings;
+    return run.Begin(path, error, warnings);
+}
+
+bool Commit(CRunResult& run)
+{
+    std::string error;
+    std::string warning;
+    const bool committed = run.Commit(error, warning);
+    EXPECT_EQ(error, "");
+    EXPECT_EQ(warning, "");
+    return committed;
+}
+
+// A run that dies as a killed engine does.
+void DieDuringARun(const std::string& path, bool openResult, const std::string& partial = "part")
+{
+    std::string error;
+    ASSERT_TRUE(testsupport::LeaveADeadRun(path, partial, error, openResult)) << error;
+}
+
+mode_t ModeOf(const fs::path& path)
+{
+    struct stat status {};
+    EXPECT_EQ(::stat(path.c_str(), &status), 0);
+    return status.st_mode & 07777;
 }
 
 // A run over a result: what is there at its start, how it ends, what is left.
@@ -47,20 +94,17 @@ TEST(RunResult, ThePreviousResultWaitsUntilTheRunEnds)
         Files before;
         EEnd end;
         Files after;
-        bool leftover;
     };
     const Case cases[] = {
-        {"no result, completed", {}, EEnd::commit, {{"r.velout", "new"}}, false},
-        {"no result, failed", {}, EEnd::rollBack, {{"r.velout", "new"}}, false},
-        {"a result, completed", {{"r.velout", "old"}}, EEnd::commit, {{"r.velout", "new"}}, false},
-        {"a result, failed", {{"r.velout", "old"}}, EEnd::rollBack, {{"r.velout", "old"}}, false},
-        {"a result, abandoned", {{"r.velout", "old"}}, EEnd::destroyed, {{"r.velout", "old"}}, false},
-        {"a leftover, completed", {{"r.velout", "part"}, {"r.velout.previous", "old"}}, EEnd::commit,
-         {{"r.velout", "new"}}, true},
-        {"a leftover, failed", {{"r.velout", "part"}, {"r.velout.previous", "old"}}, EEnd::rollBack,
-         {{"r.velout", "old"}}, true},
-        {"a leftover without a result, failed", {{"r.velout.previous", "old"}}, EEnd::rollBack,
-         {{"r.velout", "old"}}, true},
+        {"no result, completed", {}, EEnd::commit, {{"r.velout", "new"}}},
+        {"no result, failed", {}, EEnd::rollBack, {{"r.velout", "new"}}},
+        {"an empty result, failed", {{"r.velout", ""}}, EEnd::rollBack, {{"r.velout", "new"}}},
+        {"a result, completed", {{"r.velout", "old"}}, EEnd::commit, {{"r.velout", "new"}}},
+        {"a result, failed", {{"r.velout", "old"}}, EEnd::rollBack, {{"r.velout", "old"}}},
+        {"a result, abandoned", {{"r.velout", "old"}}, EEnd::destroyed, {{"r.velout", "old"}}},
+        // The user's own files that bear names like the run's are no business of it.
+        {"the user's .new and .previous.txt", {{"r.velout", "old"}, {"r.velout.new", "mine"}, {"r.velout.previous.txt", "mine"}},
+         EEnd::commit, {{"r.velout", "new"}, {"r.velout.new", "mine"}, {"r.velout.previous.txt", "mine"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -69,21 +113,19 @@ TEST(RunResult, ThePreviousResultWaitsUntilTheRunEnds)
         const std::string path = (dir / "r.velout").string();
         {
             CRunResult run;
-            std::string message;
-            ASSERT_EQ(run.Begin(path, message), CRunResult::EBegin::ready);
-            EXPECT_EQ(run.KeptLeftover(), c.leftover);
-            EXPECT_EQ(message.empty(), !c.leftover) << message;
-            EXPECT_TRUE(Busy(path));
             std::string error;
-            ASSERT_TRUE(run.SetPreviousAside(error)) << error;
-            // The path names a locked file all along; the previous result waits aside.
+            ASSERT_EQ(Begin(run, path, error), CRunResult::EBegin::ready) << error;
             EXPECT_TRUE(Busy(path));
-            if (c.before.count("r.velout") != 0 || c.leftover)
-                EXPECT_EQ(testsupport::ReadFileBytes(dir / "r.velout.previous"), c.leftover ? "old" : c.before.at("r.velout"));
-            ASSERT_TRUE(testsupport::WriteFileBytes(path, "new"));
+            ASSERT_TRUE(run.OpenResult(error)) << error;
+            // The previous result waits aside; the path names the new file all along.
+            if (c.before.count("r.velout") != 0 && !c.before.at("r.velout").empty())
+                EXPECT_EQ(testsupport::ReadFileBytes(dir / "r.velout.previous"), c.before.at("r.velout"));
+            EXPECT_EQ(testsupport::ReadFileBytes(path), "");
+            ASSERT_NO_FATAL_FAILURE(WriteResult(run, "new"));
+            EXPECT_TRUE(run.HasResult());
             std::string note;
             if (c.end == EEnd::commit)
-                run.Commit();
+                EXPECT_TRUE(Commit(run));
             else if (c.end == EEnd::rollBack)
                 run.RollBack(note);
         }
@@ -92,25 +134,296 @@ TEST(RunResult, ThePreviousResultWaitsUntilTheRunEnds)
     }
 }
 
-TEST(RunResult, WhatABeginRefuses)
+TEST(RunResult, WhatABeginRefusesTouchesNothing)
+{
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> make;
+        std::string path; // relative to the folder
+        std::string error;
+        CRunResult::EBegin expected = CRunResult::EBegin::failed;
+    };
+    const std::string longName = std::string(NAME_MAX - 8, 'n');
+    const Case cases[] = {
+        {"a previous result's name taken by a folder",
+         [](const fs::path& d) { fs::create_directory(d / "r.velout.previous"); }, "r.velout",
+         "The previous result cannot be kept aside, {}/r.velout.previous is in the way"},
+        // No run of ours set it aside: a backup of the user's, say.
+        {"a previous result's name taken by a file",
+         [](const fs::path& d) { ASSERT_TRUE(testsupport::WriteFileBytes(d / "r.velout.previous", "backup")); },
+         "r.velout", "The previous result cannot be kept aside, {}/r.velout.previous is in the way"},
+        {"a lock file's name taken by a file",
+         [](const fs::path& d) { ASSERT_TRUE(testsupport::WriteFileBytes(d / "r.velout.lock", "mine")); }, "r.velout",
+         "The result's lock file is in the way: {}/r.velout.lock"},
+        {"a write-protected result",
+         [](const fs::path& d) {
+             ASSERT_TRUE(testsupport::WriteFileBytes(d / "r.velout", "old"));
+             fs::permissions(d / "r.velout", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+         },
+         "r.velout", "The result file is write-protected: {}/r.velout: Permission denied"},
+        {"a folder that is missing", [](const fs::path&) {}, "missing/r.velout",
+         "The result's folder cannot be opened: {}/missing: No such file or directory"},
+        {"a link into a missing folder",
+         [](const fs::path& d) { fs::create_symlink("missing/t.velout", d / "r.velout"); }, "r.velout",
+         "The result's folder cannot be opened: {}/missing: No such file or directory"},
+        {"a name too long for its previous result", [](const fs::path&) {}, longName,
+         "The result file's name is too long to keep its previous result beside it: {}/" + longName +
+             ".previous: File name too long"},
+        {"a FIFO", [](const fs::path& d) { ASSERT_EQ(::mkfifo((d / "r.velout").c_str(), 0600), 0); }, "r.velout",
+         "The result file is not a regular file: {}/r.velout"},
+        {"held by another run",
+         [](const fs::path&) {}, "r.velout", "The output file is being written by another run: {}/r.velout",
+         CRunResult::EBegin::busy},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::TempDir dir;
+        ASSERT_NO_FATAL_FAILURE(c.make(dir.path()));
+        platform::CFileLock other;
+        if (c.expected == CRunResult::EBegin::busy)
+            ASSERT_EQ(other.Lock(ResultLockName((dir / c.path).string()), platform::CFileLock::EAccess::create),
+                      platform::CFileLock::Result::Locked);
+        const Files before = FilesIn(dir.path());
+        std::string expected = c.error;
+        expected.replace(expected.find("{}"), 2, dir.path().string());
+        CRunResult run;
+        std::string error;
+        EXPECT_EQ(Begin(run, (dir / c.path).string(), error), c.expected);
+        EXPECT_EQ(error, expected);
+        EXPECT_FALSE(run.IsHeld());
+        if (c.expected != CRunResult::EBegin::busy)
+            EXPECT_EQ(ResultPlaceProblem((dir / c.path).string()).empty(), error.find("in the way") != std::string::npos)
+                << ResultPlaceProblem((dir / c.path).string());
+        EXPECT_EQ(FilesIn(dir.path()), before);
+    }
+}
+
+// A name as long as the folder takes with its previous result's name: the run's scratch name
+// is a shorter one, and the run works again and again.
+TEST(RunResult, ALongNameWorksWhereItsPreviousResultFits)
+{
+    testsupport::TempDir dir;
+    const std::string name(NAME_MAX - 9, 'n');
+    const std::string path = (dir / name).string();
+    for (const char* bytes : {"first", "second", "third"}) {
+        CRunResult run;
+        std::string error;
+        ASSERT_EQ(Begin(run, path, error), CRunResult::EBegin::ready) << error;
+        ASSERT_TRUE(run.OpenResult(error)) << error;
+        ASSERT_NO_FATAL_FAILURE(WriteResult(run, bytes));
+        EXPECT_TRUE(Commit(run));
+        EXPECT_EQ(FilesIn(dir.path()), (Files{{name, bytes}}));
+    }
+}
+
+// The result keeps its permissions, owner and group when a run replaces it.
+TEST(RunResult, TheNewResultKeepsTheOldOnesPermissionsAndOwner)
+{
+    for (const mode_t mode : {0600, 0640, 0664, 0604}) {
+        SCOPED_TRACE(mode);
+        testsupport::TempDir dir;
+        const fs::path path = dir / "r.velout";
+        ASSERT_TRUE(testsupport::WriteFileBytes(path, "old"));
+        ASSERT_EQ(::chmod(path.c_str(), mode), 0);
+        const bool root = ::geteuid() == 0;
+        if (root)
+            ASSERT_EQ(::chown(path.c_str(), 4321, 4322), 0);
+        CRunResult run;
+        std::string error;
+        ASSERT_EQ(Begin(run, path.string(), error), CRunResult::EBegin::ready) << error;
+        ASSERT_TRUE(run.OpenResult(error)) << error;
+        // Private from its first byte.
+        EXPECT_EQ(ModeOf(path), mode);
+        ASSERT_NO_FATAL_FAILURE(WriteResult(run, "new"));
+        EXPECT_TRUE(Commit(run));
+        EXPECT_EQ(ModeOf(path), mode);
+        struct stat status {};
+        ASSERT_EQ(::stat(path.c_str(), &status), 0);
+        if (root) {
+            EXPECT_EQ(status.st_uid, 4321u);
+            EXPECT_EQ(status.st_gid, 4322u);
+        }
+        EXPECT_EQ(FilesIn(dir.path()), (Files{{"r.velout", "new"}}));
+    }
+}
+
+// A run that died leaves its previous result aside and its journal in the lock file: the next
+// run keeps that previous result until it completes, and the next recovery puts it back.
+TEST(RunResult, APreviousResultLeftByADeadRunIsKeptThenPutBackOrDropped)
+{
+    enum class EThen { complete, fail, recover };
+    const struct {
+        const char* name;
+        EThen then;
+        Files after;
+    } cases[] = {
+        {"then a run completes", EThen::complete, {{"r.velout", "new"}}},
+        {"then a run fails", EThen::fail, {{"r.velout", "old"}}},
+        {"then the project opens", EThen::recover, {{"r.velout", "old"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::TempDir dir;
+        const std::string path = (dir / "r.velout").string();
+        ASSERT_TRUE(testsupport::WriteFileBytes(path, "old"));
+        ASSERT_NO_FATAL_FAILURE(DieDuringARun(path, true));
+        EXPECT_EQ(FilesIn(dir.path()).at("r.velout.previous"), "old");
+        EXPECT_EQ(FilesIn(dir.path()).at("r.velout"), "part");
+        EXPECT_EQ(FilesIn(dir.path()).count("r.velout.lock"), 1u);
+        if (c.then == EThen::recover) {
+            std::string note;
+            EXPECT_EQ(RecoverResult(path, false, note), ERecoverResult::putBack);
+            EXPECT_EQ(note, path);
+        } else {
+            CRunResult run;
+            std::string error;
+            std::vector<std::string> warnings;
+            ASSERT_EQ(run.Begin(path, error, warnings), CRunResult::EBegin::ready) << error;
+            EXPECT_EQ(warnings, std::vector<std::string>{
+                                    "A previous result left by an interrupted run is kept until this run completes: " +
+                                    path + ".previous"});
+            ASSERT_TRUE(run.OpenResult(error)) << error;
+            ASSERT_NO_FATAL_FAILURE(WriteResult(run, "new"));
+            std::string note;
+            if (c.then == EThen::complete)
+                EXPECT_TRUE(Commit(run));
+            else
+                EXPECT_EQ(run.RollBack(note), CRunResult::ERollBack::putBack);
+        }
+        EXPECT_EQ(FilesIn(dir.path()), c.after);
+    }
+}
+
+// What a recovery finds, after a run that died at some point or when a project opens.
+TEST(RunResult, RecoverPutsBackOnlyWhatARunOfOursSetAside)
+{
+    struct Case {
+        const char* name;
+        Files before;                        // before the dead run, if any
+        std::function<void(const std::string&)> run; // what happened
+        bool deadRun;
+        ERecoverResult expected;
+        Files after;
+    };
+    const Files intermediates{{"r_FW.velout", "fw"}, {"r_BW.velout", "bw"}};
+    auto with = [](Files files, const Files& more) {
+        files.insert(more.begin(), more.end());
+        return files;
+    };
+    const auto diedWriting = [](const std::string& path) { DieDuringARun(path, true); };
+    const auto diedBeginning = [](const std::string& path) { DieDuringARun(path, false); };
+    const auto nothing = [](const std::string&) {};
+    const Case cases[] = {
+        {"nothing waits", with({{"r.velout", "old"}}, intermediates), nothing, false, ERecoverResult::nothing,
+         with({{"r.velout", "old"}}, intermediates)},
+        {"the user's backup under the previous result's name",
+         {{"r.velout", "new"}, {"r.velout.previous", "backup"}}, nothing, false, ERecoverResult::nothing,
+         {{"r.velout", "new"}, {"r.velout.previous", "backup"}}},
+        {"a dead run's previous result", with({{"r.velout", "old"}}, intermediates), diedWriting, false,
+         ERecoverResult::putBack, with({{"r.velout", "old"}}, intermediates)},
+        {"a dead run's previous result, the run seen dying", with({{"r.velout", "old"}}, intermediates), diedWriting,
+         true, ERecoverResult::putBack, {{"r.velout", "old"}}},
+        {"a dead run's previous result, the result removed since",
+         {{"r.velout", "old"}},
+         [](const std::string& path) {
+             DieDuringARun(path, true);
+             fs::remove(path);
+         },
+         false, ERecoverResult::putBack, {{"r.velout", "old"}}},
+        // Replaced since by someone: no longer what the run set aside.
+        {"a dead run's previous result replaced by another file",
+         {{"r.velout", "old"}},
+         [](const std::string& path) {
+             DieDuringARun(path, true);
+             ASSERT_TRUE(testsupport::WriteFileBytes(path + ".previous", "something else"));
+         },
+         false, ERecoverResult::nothing, {{"r.velout", "part"}, {"r.velout.previous", "something else"}, {"r.velout.lock", "?"}}},
+        {"a dead run without a previous result, its empty result", {}, [](const std::string& path) {
+             DieDuringARun(path, true, "");
+         },
+         true, ERecoverResult::nothing, {}},
+        {"a dead run without a previous result, its partial result", {}, diedWriting, true, ERecoverResult::nothing,
+         {{"r.velout", "part"}}},
+        {"a run that died as it began", {{"r.velout", "old"}}, diedBeginning, true, ERecoverResult::nothing,
+         {{"r.velout", "old"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::TempDir dir;
+        ASSERT_NO_FATAL_FAILURE(Write(c.before, dir.path()));
+        const std::string path = (dir / "r.velout").string();
+        ASSERT_NO_FATAL_FAILURE(c.run(path));
+        std::string note;
+        EXPECT_EQ(RecoverResult(path, c.deadRun, note), c.expected);
+        if (c.expected == ERecoverResult::putBack)
+            EXPECT_EQ(note, path);
+        Files after = FilesIn(dir.path());
+        if (c.after.count("r.velout.lock") != 0 && after.count("r.velout.lock") != 0)
+            after["r.velout.lock"] = "?";
+        EXPECT_EQ(after, c.after);
+        // Nothing to do is done again without a word.
+        EXPECT_EQ(RecoverResult(path, c.deadRun, note), c.expected == ERecoverResult::putBack ? ERecoverResult::nothing : c.expected);
+    }
+}
+
+// Held by a live run, nothing is recovered; the run itself keeps its previous result.
+TEST(RunResult, RecoverLeavesARunThatHoldsTheResult)
 {
     testsupport::TempDir dir;
     const std::string path = (dir / "r.velout").string();
-    std::string message;
-    {
-        platform::CFileLock other;
-        ASSERT_EQ(other.Lock(path, true), platform::CFileLock::Result::Locked);
-        CRunResult run;
-        EXPECT_EQ(run.Begin(path, message), CRunResult::EBegin::busy);
-        EXPECT_EQ(message, "The output file is being written by another run: " + path);
-    }
-    fs::create_directory(dir / "r.velout.previous");
+    ASSERT_TRUE(testsupport::WriteFileBytes(path, "old"));
     CRunResult run;
-    EXPECT_EQ(run.Begin(path, message), CRunResult::EBegin::failed);
-    EXPECT_NE(message.find("r.velout.previous is in the way"), std::string::npos) << message;
-    EXPECT_FALSE(run.IsLocked());
-    fs::remove(dir / "r.velout.previous");
-    EXPECT_EQ(run.Begin((dir / "missing" / "r.velout").string(), message), CRunResult::EBegin::unlocked);
+    std::string error;
+    ASSERT_EQ(Begin(run, path, error), CRunResult::EBegin::ready) << error;
+    ASSERT_TRUE(run.OpenResult(error)) << error;
+    ASSERT_NO_FATAL_FAILURE(WriteResult(run, "part"));
+    std::string note;
+    EXPECT_EQ(RecoverResult(path, true, note), ERecoverResult::busy);
+    EXPECT_EQ(note, "");
+    EXPECT_EQ(testsupport::ReadFileBytes(path + ".previous"), "old");
+    EXPECT_EQ(run.RollBack(note), CRunResult::ERollBack::putBack);
+    EXPECT_EQ(FilesIn(dir.path()), (Files{{"r.velout", "old"}}));
+}
+
+// The result's folder renamed during the run: the run works on in it, and knows its result.
+TEST(RunResult, AFolderRenamedDuringTheRunKeepsItsWork)
+{
+    for (const bool complete : {true, false}) {
+        SCOPED_TRACE(complete ? "completed" : "failed");
+        testsupport::TempDir dir;
+        fs::create_directory(dir / "a");
+        const std::string path = (dir / "a" / "r.velout").string();
+        ASSERT_TRUE(testsupport::WriteFileBytes(path, "old"));
+        CRunResult run;
+        std::string error;
+        ASSERT_EQ(Begin(run, path, error), CRunResult::EBegin::ready) << error;
+        ASSERT_TRUE(run.OpenResult(error)) << error;
+        ASSERT_TRUE(testsupport::WriteFileBytes(dir / "a" / "r_FW.velout", "fw"));
+        fs::rename(dir / "a", dir / "b");
+        ASSERT_NO_FATAL_FAILURE(WriteResult(run, "new"));
+        EXPECT_TRUE(run.HasResult());
+        run.RemoveIntermediateFiles();
+        std::string note;
+        if (complete)
+            EXPECT_TRUE(Commit(run));
+        else
+            EXPECT_EQ(run.RollBack(note), CRunResult::ERollBack::putBack);
+        EXPECT_EQ(FilesIn(dir / "b"), (Files{{"r.velout", complete ? "new" : "old"}}));
+    }
+}
+
+// A result removed behind the run's back is no result.
+TEST(RunResult, AResultRemovedBehindTheRunIsNone)
+{
+    testsupport::TempDir dir;
+    const std::string path = (dir / "r.velout").string();
+    CRunResult run;
+    std::string error;
+    ASSERT_EQ(Begin(run, path, error), CRunResult::EBegin::ready) << error;
+    ASSERT_TRUE(run.OpenResult(error)) << error;
+    ASSERT_NO_FATAL_FAILURE(WriteResult(run, "new"));
+    fs::remove(path);
+    EXPECT_FALSE(run.HasResult());
 }
 
 // A result that is a link: the run writes where it points, its previous result waits there, and
@@ -123,69 +436,42 @@ TEST(RunResult, ALinkIsFollowedToTheFileItNames)
     fs::create_symlink("b/t.velout", dir / "a" / "hop");
     fs::create_symlink("a/hop", dir / "r.velout");
     CRunResult run;
-    std::string message;
-    ASSERT_EQ(run.Begin((dir / "r.velout").string(), message), CRunResult::EBegin::ready);
-    EXPECT_EQ(run.Path(), (dir / "a" / "b" / "t.velout").string());
     std::string error;
-    ASSERT_TRUE(run.SetPreviousAside(error)) << error;
+    ASSERT_EQ(Begin(run, (dir / "r.velout").string(), error), CRunResult::EBegin::ready) << error;
+    EXPECT_EQ(run.Path(), (dir / "a" / "b" / "t.velout").string());
+    ASSERT_TRUE(run.OpenResult(error)) << error;
     EXPECT_EQ(testsupport::ReadFileBytes(dir / "a" / "b" / "t.velout.previous"), "old");
-    ASSERT_TRUE(testsupport::WriteFileBytes(run.Path(), "new"));
-    run.Commit();
+    ASSERT_NO_FATAL_FAILURE(WriteResult(run, "new"));
+    EXPECT_TRUE(Commit(run));
     EXPECT_TRUE(fs::is_symlink(dir / "r.velout"));
     EXPECT_EQ(FilesIn(dir / "a" / "b"), (Files{{"t.velout", "new"}}));
 }
 
-// After a run that could not end itself, or at a project's opening.
-TEST(RunResult, RecoverPutsAWaitingPreviousResultBack)
+// The journal survives what a torn write or another version leaves.
+TEST(RunResult, TheJournalReadsBackWhatItWrote)
 {
-    struct Case {
-        const char* name;
-        Files before;
-        bool deadRun;
-        bool held; // another run holds the result
-        bool sameFile; // the previous result is the result under a second name
-        ERecoverResult expected;
-        Files after;
-    };
-    const Files intermediates{{"r_FW.velout", "fw"}, {"r_BW.velout", "bw"}};
-    auto with = [](Files files, const Files& more) {
-        files.insert(more.begin(), more.end());
-        return files;
-    };
-    const Case cases[] = {
-        {"nothing waits", with({{"r.velout", "old"}}, intermediates), false, false, false, ERecoverResult::nothing,
-         with({{"r.velout", "old"}}, intermediates)},
-        {"waiting", with({{"r.velout", "part"}, {"r.velout.previous", "old"}}, intermediates), false, false, false,
-         ERecoverResult::putBack, with({{"r.velout", "old"}}, intermediates)},
-        {"waiting, no result", {{"r.velout.previous", "old"}}, false, false, false, ERecoverResult::putBack,
-         {{"r.velout", "old"}}},
-        {"waiting, after a dead run", with({{"r.velout", "part"}, {"r.velout.previous", "old"}}, intermediates), true,
-         false, false, ERecoverResult::putBack, {{"r.velout", "old"}}},
-        {"dead run, empty result", with({{"r.velout", ""}, {"r.velout.new", ""}}, intermediates), true, false, false,
-         ERecoverResult::nothing, {}},
-        {"dead run, partial result", {{"r.velout", "part"}}, true, false, false, ERecoverResult::nothing,
-         {{"r.velout", "part"}}},
-        {"held by a run", with({{"r.velout", "part"}, {"r.velout.previous", "old"}}, intermediates), true, true, false,
-         ERecoverResult::busy, with({{"r.velout", "part"}, {"r.velout.previous", "old"}}, intermediates)},
-        {"died while setting aside", {{"r.velout", "old"}}, false, false, true, ERecoverResult::nothing,
-         {{"r.velout", "old"}}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        testsupport::TempDir dir;
-        ASSERT_NO_FATAL_FAILURE(Write(c.before, dir.path()));
-        const std::string path = (dir / "r.velout").string();
-        if (c.sameFile)
-            ASSERT_EQ(::link(path.c_str(), (path + ".previous").c_str()), 0);
-        platform::CFileLock other;
-        if (c.held)
-            ASSERT_EQ(other.Lock(path, false), platform::CFileLock::Result::Locked);
-        std::string note;
-        EXPECT_EQ(RecoverResult(path, c.deadRun, note), c.expected);
-        if (c.expected == ERecoverResult::putBack)
-            EXPECT_EQ(note, path);
-        EXPECT_EQ(FilesIn(dir.path()), c.after);
-    }
+    SResultJournal journal;
+    journal.state = SResultJournal::EState::aside;
+    journal.copied = true;
+    journal.previous = {1234, 1700000000123456789, 2049, 77};
+    journal.scratch = "r velout\n.new.ab";
+    journal.owner = platform::CurrentProcessMark();
+    const std::string text = FormatResultJournal(journal);
+    SResultJournal read;
+    ASSERT_EQ(ParseResultJournal(text, read), EJournalText::ours);
+    EXPECT_EQ(read.state, journal.state);
+    EXPECT_TRUE(read.copied);
+    EXPECT_EQ(read.previous.size, 1234u);
+    EXPECT_EQ(read.previous.modified, 1700000000123456789);
+    EXPECT_EQ(read.scratch, journal.scratch);
+    EXPECT_EQ(read.owner.pid, journal.owner.pid);
+    EXPECT_TRUE(platform::IsRunningProcess(read.owner));
+    // A shorter journal written over a longer one, cut before its truncation: still read.
+    EXPECT_EQ(ParseResultJournal(FormatResultJournal(SResultJournal()) + "tail of an older one\n", read),
+              EJournalText::ours);
+    EXPECT_EQ(ParseResultJournal(text.substr(0, text.size() / 2), read), EJournalText::torn);
+    EXPECT_EQ(ParseResultJournal("", read), EJournalText::empty);
+    EXPECT_EQ(ParseResultJournal("my notes\n", read), EJournalText::foreign);
 }
 
 } // namespace

@@ -1,54 +1,84 @@
 #include "platform/FileLock.h"
 
+#include "platform/Folder.h"
 #include "testsupport/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 
 using platform::CFileLock;
+using Access = platform::CFileLock::EAccess;
 using Result = platform::CFileLock::Result;
 
 TEST(FileLock, OneHolderAtATimeAndTheFileItCreated)
 {
     testsupport::TempDir dir;
-    const std::string path = (dir / "result.velout").string();
+    const std::string path = (dir / "result.lock").string();
     CFileLock first;
     CFileLock second;
-    EXPECT_EQ(second.Lock(path, false), Result::Failed); // nothing to lock, nothing created
+    EXPECT_EQ(second.Lock(path, Access::write), Result::Failed); // nothing to lock, nothing created
+    EXPECT_EQ(second.Error(), ENOENT);
     EXPECT_FALSE(std::filesystem::exists(path));
 
-    ASSERT_EQ(first.Lock(path, true), Result::Locked);
+    ASSERT_EQ(first.Lock(path, Access::create), Result::Locked);
     EXPECT_TRUE(first.Created());
-    EXPECT_TRUE(std::filesystem::exists(path));
-    EXPECT_EQ(second.Lock(path, true), Result::Busy);
-    EXPECT_FALSE(second.IsLocked());
-    // Through another name of the same file too.
-    std::filesystem::create_symlink(path, dir / "link");
-    EXPECT_EQ(second.Lock((dir / "link").string(), false), Result::Busy);
+    EXPECT_EQ(second.Lock(path, Access::create), Result::Busy);
+    EXPECT_FALSE(second.IsOpen());
+    EXPECT_EQ(second.Lock(path, Access::read), Result::Busy);
 
     first.Release();
-    ASSERT_EQ(second.Lock(path, true), Result::Locked);
+    ASSERT_EQ(second.Lock(path, Access::create), Result::Locked);
     EXPECT_FALSE(second.Created());
-    EXPECT_FALSE(second.RemoveCreatedEmptyFile()); // not its own: kept
-    EXPECT_TRUE(std::filesystem::exists(path));
-    EXPECT_EQ(first.Lock(path, false), Result::Locked); // the removal released it
-
-    // A created file is removed only while still empty.
-    std::filesystem::remove(path);
-    first.Release();
-    ASSERT_EQ(first.Lock(path, true), Result::Locked);
-    ASSERT_TRUE(testsupport::WriteFileBytes(path, "written"));
-    EXPECT_FALSE(first.RemoveCreatedEmptyFile());
-    EXPECT_TRUE(std::filesystem::exists(path));
-    std::filesystem::remove(path);
-    ASSERT_EQ(first.Lock(path, true), Result::Locked);
-    EXPECT_TRUE(first.RemoveCreatedEmptyFile());
+    // Removed while held: the next holder makes its own.
+    EXPECT_TRUE(second.Remove());
+    EXPECT_FALSE(second.IsOpen());
     EXPECT_FALSE(std::filesystem::exists(path));
-    EXPECT_FALSE(first.IsLocked());
+    ASSERT_EQ(first.Lock(path, Access::create), Result::Locked);
+    EXPECT_TRUE(first.Created());
+}
 
-    // What cannot be locked.
-    EXPECT_EQ(first.Lock(dir.path().string(), true), Result::Failed);
-    EXPECT_EQ(first.Lock((dir / "missing" / "x").string(), true), Result::Failed);
-    EXPECT_EQ(first.Lock("", true), Result::Failed);
+// The lock is taken on the file in a folder held open: the folder may be renamed, the holder
+// still excludes whoever comes by the new path.
+TEST(FileLock, NamedInAFolderHeldOpen)
+{
+    testsupport::TempDir dir;
+    std::filesystem::create_directory(dir / "a");
+    platform::CFolder folder;
+    std::string reason;
+    ASSERT_TRUE(folder.Open((dir / "a").string(), reason)) << reason;
+    CFileLock held;
+    ASSERT_EQ(held.Lock(folder.Descriptor(), "r.lock", Access::create), Result::Locked);
+    std::filesystem::rename(dir / "a", dir / "b");
+    CFileLock other;
+    EXPECT_EQ(other.Lock((dir / "b" / "r.lock").string(), Access::write), Result::Busy);
+    EXPECT_TRUE(held.Remove());
+    EXPECT_FALSE(std::filesystem::exists(dir / "b" / "r.lock"));
+}
+
+TEST(FileLock, WhatCannotBeLocked)
+{
+    testsupport::TempDir dir;
+    ASSERT_TRUE(testsupport::WriteFileBytes(dir / "target", ""));
+    std::filesystem::create_symlink(dir / "target", dir / "link");
+    const struct {
+        const char* name;
+        std::string path;
+        int error;
+    } cases[] = {
+        {"a folder", dir.path().string(), EISDIR},
+        {"a missing folder", (dir / "missing" / "x").string(), ENOENT},
+        {"no name", "", ENOENT},
+        // A link planted at the name is not followed.
+        {"a link", (dir / "link").string(), ELOOP},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CFileLock lock;
+        EXPECT_EQ(lock.Lock(c.path, Access::create), Result::Failed);
+        EXPECT_EQ(lock.Error(), c.error);
+        EXPECT_FALSE(lock.IsOpen());
+    }
+    EXPECT_EQ(testsupport::ReadFileBytes(dir / "target"), "");
 }

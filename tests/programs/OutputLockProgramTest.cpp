@@ -2,6 +2,7 @@
 // anything, the first ends with a whole result.
 #include "ChildProcess.h"
 
+#include "model/files/RunResult.h"
 #include "platform/FileLock.h"
 #include "testsupport/TempDir.h"
 #include "testsupport/mission/OutputSummary.h"
@@ -99,7 +100,8 @@ TEST(OutputLockProgram, AnOutputLockedElsewhereIsLeftAsItIs)
         ASSERT_TRUE(testsupport::mission::WriteSampleMission(dir.path(), options, mission)) << mission.error;
         ASSERT_TRUE(testsupport::WriteFileBytes(mission.output, "being written"));
         platform::CFileLock held;
-        ASSERT_EQ(held.Lock(mission.output.string(), false), platform::CFileLock::Result::Locked);
+        ASSERT_EQ(held.Lock(Metier_Velmar::ResultLockName(mission.output.string()), platform::CFileLock::EAccess::create),
+                  platform::CFileLock::Result::Locked);
 
         CChildProcess child;
         ASSERT_TRUE(child.Start({ProgramPath("Kalfus"), mission.parameters.string()}));

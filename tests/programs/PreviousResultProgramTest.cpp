@@ -79,7 +79,7 @@ struct PreviousResultProgram : testing::Test
     }
     // A run of the engine that stops itself as it starts writing its result.
     void StartStoppedAtTheResult(CChildProcess& child, testsupport::CStopAt& stopAt,
-                                 const std::string& result = "/mission.velout")
+                                 const std::string& result = "mission.velout")
     {
         std::vector<std::string> environment = stopAt.Environment();
         environment.push_back("TMPDIR=" + temp.string());
@@ -232,7 +232,7 @@ TEST_F(PreviousResultProgram, AResultThatIsALinkIsWrittenWhereItPoints)
     {
         testsupport::CStopAt stopAt(dir.path().string());
         CChildProcess child;
-        ASSERT_NO_FATAL_FAILURE(StartStoppedAtTheResult(child, stopAt, "/kept.velout"));
+        ASSERT_NO_FATAL_FAILURE(StartStoppedAtTheResult(child, stopAt, "kept.velout"));
         EXPECT_EQ(testsupport::ReadFileBytes(target.string() + ".previous"), previous);
         EXPECT_TRUE(fs::exists(dir / "results" / "kept_FW.velout"));
         Interrupt(child, stopAt, SIGTERM, "SIGTERM");

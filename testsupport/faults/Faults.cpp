@@ -8,7 +8,8 @@
 // descriptor names for calls on a descriptor. <action> is an errno name (the call fails with it
 // and is not made), "kill" (SIGKILL once the call has succeeded: what a crash or a power cut
 // leaves) or "stop" (SIGSTOP once it has succeeded: the test looks at the disk, then continues
-// or kills the program). <count> picks the count-th matching call alone; without it an errno
+// or kills the program; while the file FAULTS_HOLD names exists, the thread that stopped stays
+// in the call once continued, and the program's other threads go on). <count> picks the count-th matching call alone; without it an errno
 // applies to every matching call, kill and stop to the first. A rule that cannot be read is
 // reported on standard error and ignored.
 //
@@ -32,6 +33,7 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/xattr.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace {
@@ -305,6 +307,12 @@ int Act(const SRule* rule, Call call)
     {
         const int saved = errno;
         raise(rule->action == kKill ? SIGKILL : SIGSTOP);
+        // Continued while FAULTS_HOLD names a file that exists: this thread stays here, the
+        // program's other threads go on.
+        const char* hold = getenv("FAULTS_HOLD");
+        const struct timespec pause = {0, 1000000};
+        while (hold != nullptr && *hold != '\0' && access(hold, F_OK) == 0)
+            nanosleep(&pause, nullptr);
         errno = saved;
     }
     return result;

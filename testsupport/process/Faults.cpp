@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 
 namespace testsupport
 {
@@ -63,15 +65,63 @@ std::string JoinParts(const std::string& value, const std::string& more)
 
 }  // namespace
 
-CFaults::CFaults(std::string rules) : m_rules(std::move(rules)) {}
+constexpr const char* kUnset = "\1";
+
+CFaults::CFaults(std::string rules, const std::string& holdFolder)
+    : m_rules(std::move(rules)),
+      m_hold(holdFolder.empty() ? std::string() : (std::filesystem::path(holdFolder) / "faults.hold").string())
+{
+}
+
+CFaults::~CFaults()
+{
+    for (const auto& [name, value] : m_saved)
+    {
+        if (value == kUnset)
+            ::unsetenv(name.c_str());
+        else
+            ::setenv(name.c_str(), value.c_str(), 1);
+    }
+    Release();
+}
 
 std::vector<std::string> CFaults::Environment() const
 {
     const std::string preload = Current("LD_PRELOAD");
     const std::string asan = Current("ASAN_OPTIONS");
-    return {"LD_PRELOAD=" + std::string(INERTIAL_FAULTS_LIBRARY) + (preload.empty() ? "" : ":" + preload),
-            "FAULTS=" + m_rules,
-            "ASAN_OPTIONS=" + (asan.empty() ? std::string() : asan + ":") + "verify_asan_link_order=0"};
+    std::vector<std::string> entries{
+        "LD_PRELOAD=" + std::string(INERTIAL_FAULTS_LIBRARY) + (preload.empty() ? "" : ":" + preload),
+        "FAULTS=" + m_rules,
+        "ASAN_OPTIONS=" + (asan.empty() ? std::string() : asan + ":") + "verify_asan_link_order=0"};
+    if (!m_hold.empty())
+        entries.push_back("FAULTS_HOLD=" + m_hold);
+    return entries;
+}
+
+void CFaults::Export()
+{
+    for (const std::string& entry : Environment())
+    {
+        const std::string name = NameOf(entry);
+        const char* old = std::getenv(name.c_str());
+        m_saved.emplace_back(name, old != nullptr ? old : kUnset);
+        ::setenv(name.c_str(), ValueOf(entry).c_str(), 1);
+    }
+}
+
+bool CFaults::Hold() const
+{
+    if (m_hold.empty())
+        return false;
+    std::ofstream out(m_hold);
+    return static_cast<bool>(out.flush());
+}
+
+void CFaults::Release() const
+{
+    std::error_code ignored;
+    if (!m_hold.empty())
+        std::filesystem::remove(m_hold, ignored);
 }
 
 std::vector<std::string> MergeEnvironments(const std::vector<std::string>& first,

@@ -17,15 +17,29 @@ namespace testsupport
 class CFaults
 {
 public:
-    explicit CFaults(std::string rules);
+    // `holdFolder`: where the hold file lives (see Hold); none when empty.
+    explicit CFaults(std::string rules, const std::string& holdFolder = {});
+    ~CFaults();
+    CFaults(const CFaults&) = delete;
+    CFaults& operator=(const CFaults&) = delete;
 
     // "NAME=value" entries to add to the child's environment: the preloaded library (ahead of
-    // any this process preloads), the rules, and the sanitizer option that lets a library load
-    // ahead of its runtime.
+    // any this process preloads), the rules, the hold file, and the sanitizer option that lets a
+    // library load ahead of its runtime.
     std::vector<std::string> Environment() const;
+    // Sets them in this process's environment, for children it starts later; restores it at
+    // destruction. Call before this process starts threads that read the environment.
+    void Export();
+
+    // While held, the thread that a stop rule stopped stays in its call once the child is
+    // continued; the child's other threads go on.
+    bool Hold() const;
+    void Release() const;
 
 private:
     std::string m_rules;
+    std::string m_hold;
+    std::vector<std::pair<std::string, std::string>> m_saved; // name, old value ("\1" unset)
 };
 
 // Two such environments as one, for a child that preloads both libraries: the LD_PRELOAD and

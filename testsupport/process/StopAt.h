@@ -25,7 +25,8 @@ public:
     void Export();
     ~CStopAt();
 
-    // The next open for writing of a path ending with `pathEnd` stops the child (once).
+    // The next open for writing of a path ending with `pathEnd`, or the next rename to such a
+    // path once it is done, stops the child (once).
     bool Arm(const std::string& pathEnd) const;
     // True once the child has stopped there (the control file is gone).
     bool Reached() const;

@@ -1,7 +1,8 @@
 // Preloaded into a program under test (LD_PRELOAD), stops it at a known point. STOPAT names a
 // control file that holds the end of a path: the first time the program opens a file whose path
 // ends so for writing from its start (O_TRUNC), the control file goes and the program stops
-// itself (SIGSTOP) before the open. The test then acts on a program it knows where it stands.
+// itself (SIGSTOP) before the open; the first time it renames a file to such a path, it stops
+// once the rename is done. The test then acts on a program it knows where it stands.
 // When "<control>.hold" exists, the thread that stopped stays in the open after the program is
 // continued, until that file goes: the program's other threads act first.
 #include <dlfcn.h>
@@ -25,9 +26,9 @@ Function Next(const char* name)
     return reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
 }
 
-void StopIfDue(const char* path, int flags)
+void StopIfDue(const char* path)
 {
-    if (path == nullptr || (flags & O_TRUNC) == 0)
+    if (path == nullptr)
         return;
     const char* control = getenv("STOPAT");
     if (control == nullptr || *control == '\0')
@@ -81,7 +82,8 @@ mode_t ModeOf(int flags, va_list arguments)
         va_start(arguments, flags);                                              \
         const mode_t mode = ModeOf(flags, arguments);                            \
         va_end(arguments);                                                       \
-        StopIfDue(path, flags);                                                  \
+        if ((flags & O_TRUNC) != 0)                                              \
+            StopIfDue(path);                                                     \
         static const OpenFunction real = Next<OpenFunction>(#name);              \
         return real(path, flags, mode);                                          \
     }
@@ -92,12 +94,42 @@ mode_t ModeOf(int flags, va_list arguments)
         va_start(arguments, flags);                                              \
         const mode_t mode = ModeOf(flags, arguments);                            \
         va_end(arguments);                                                       \
-        StopIfDue(path, flags);                                                  \
+        if ((flags & O_TRUNC) != 0)                                              \
+            StopIfDue(path);                                                     \
         static const OpenAtFunction real = Next<OpenAtFunction>(#name);          \
         return real(folder, path, flags, mode);                                  \
     }
 
+using RenameAtFunction = int (*)(int, const char*, int, const char*, unsigned);
+
 extern "C" {
+
+int rename(const char* from, const char* to)
+{
+    static const auto real = Next<int (*)(const char*, const char*)>("rename");
+    const int result = real(from, to);
+    if (result == 0)
+        StopIfDue(to);
+    return result;
+}
+
+int renameat(int fromFolder, const char* from, int toFolder, const char* to)
+{
+    static const auto real = Next<int (*)(int, const char*, int, const char*)>("renameat");
+    const int result = real(fromFolder, from, toFolder, to);
+    if (result == 0)
+        StopIfDue(to);
+    return result;
+}
+
+int renameat2(int fromFolder, const char* from, int toFolder, const char* to, unsigned flags)
+{
+    static const RenameAtFunction real = Next<RenameAtFunction>("renameat2");
+    const int result = real(fromFolder, from, toFolder, to, flags);
+    if (result == 0)
+        StopIfDue(to);
+    return result;
+}
 
 STOPAT_OPEN(open)
 STOPAT_OPEN(open64)

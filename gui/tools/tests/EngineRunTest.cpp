@@ -10,6 +10,7 @@
 #include "model/parameters/ParametersFile.h"
 #include "model/parameters/SimulationParameters.h"
 #include "platform/FileLock.h"
+#include "testsupport/process/DeadRun.h"
 #include "testsupport/gui/FakeClock.h"
 #include "testsupport/gui/FakeUiServices.h"
 #include "testsupport/gui/ManualDispatcher.h"
@@ -345,15 +346,17 @@ TEST_F(EngineRunTest, StopRequestsAndTheTerminateQuestion)
 {
     // A two-pass engine that freezes in its merge, its previous result set aside, and that does
     // not even end on SIGTERM.
-    testsupport::WriteFileBytes(result + ".previous", "old result");
+    ASSERT_TRUE(testsupport::WriteFileBytes(result, "old result"));
+    std::string error;
+    ASSERT_TRUE(testsupport::LeaveADeadRun(result, "part", error)) << error;
     const std::string forward = (dir / "mission" / "mission_FW.velout").string();
     const std::string backward = (dir / "mission" / "mission_BW.velout").string();
     Script({"ignore 15", "write " + result + " part", "write " + forward + " fw", "write " + backward + " bw",
             "stdin " + stdinLog, "hang"});
     ASSERT_TRUE(run.Start(&frame, settings));
     ASSERT_TRUE(faketest::WaitFor([&] { return !faketest::ReadLines(stdinLog).empty(); }));
-    EXPECT_EQ(ResultFolder(), (Lines{"mission.velout", "mission.velout.previous", "mission_BW.velout",
-                                     "mission_FW.velout"}));
+    EXPECT_EQ(ResultFolder(), (Lines{"mission.velout", "mission.velout.lock", "mission.velout.previous",
+                                     "mission_BW.velout", "mission_FW.velout"}));
     // Process again while it runs: nothing more.
     EXPECT_FALSE(run.Start(&frame, settings));
     EXPECT_EQ(document.hints, std::vector<int>{24});
@@ -431,7 +434,8 @@ TEST_F(EngineRunTest, TheRunMovesFilesOnlyAfterAnEngineThatDied)
         Lines files;
         Lines calls;
     };
-    const Lines left{"mission.velout", "mission.velout.previous", "mission_BW.velout", "mission_FW.velout"};
+    const Lines left{"mission.velout", "mission.velout.lock", "mission.velout.previous", "mission_BW.velout",
+                     "mission_FW.velout"};
     const Case cases[] = {
         {"completed", {"exit 0"}, false, false, "part", {}, left, {}},
         {"failed", {"exit 1"}, false, false, "part", {"ERROR : " + program + " failed (exit status 1)"}, left, {}},
@@ -444,7 +448,11 @@ TEST_F(EngineRunTest, TheRunMovesFilesOnlyAfterAnEngineThatDied)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_TRUE(testsupport::WriteFileBytes(result + ".previous", "old"));
+        // The previous result set aside by a run of ours (the engine's own doing, as far as the
+        // window can tell).
+        ASSERT_TRUE(testsupport::WriteFileBytes(result, "old"));
+        std::string error;
+        ASSERT_TRUE(testsupport::LeaveADeadRun(result, "part", error)) << error;
         Lines script{"write " + result + " part", "write " + forward + " fw", "write " + backward + " bw"};
         if (c.held)
             script.insert(script.begin(), {"stdin " + stdinLog, "await go"});
@@ -455,8 +463,8 @@ TEST_F(EngineRunTest, TheRunMovesFilesOnlyAfterAnEngineThatDied)
         ASSERT_TRUE(run.Start(&frame, settings));
         platform::CFileLock other;
         if (c.held) {
-            ASSERT_TRUE(testsupport::WriteFileBytes(result, ""));
-            ASSERT_EQ(other.Lock(result, false), platform::CFileLock::Result::Locked);
+            ASSERT_EQ(other.Lock(Metier_Velmar::ResultLockName(result), platform::CFileLock::EAccess::write),
+                      platform::CFileLock::Result::Locked);
             run.GetProcess().SendCommand("go");
         }
         if (c.stop)
@@ -522,13 +530,14 @@ TEST_F(EngineRunTest, FilesTheEngineWouldRefuseStopTheRunBeforeItStarts)
 
     // A result that another run writes stays where it is.
     platform::CFileLock held;
-    ASSERT_EQ(held.Lock(result, false), platform::CFileLock::Result::Locked);
+    ASSERT_EQ(held.Lock(Metier_Velmar::ResultLockName(result), platform::CFileLock::EAccess::create),
+              platform::CFileLock::Result::Locked);
     services.messages.clear();
     frame.lines.clear();
     EXPECT_FALSE(run.Start(&frame, settings));
     EXPECT_EQ(services.MessageIds(), std::vector<int>{kMsgRunFileRefused});
     EXPECT_EQ(frame.lines, Lines{"ERROR : The output file is being written by another run: " + result});
-    EXPECT_EQ(ResultFolder(), Lines{"mission.velout"});
+    EXPECT_EQ(ResultFolder(), (Lines{"mission.velout", "mission.velout.lock"}));
     EXPECT_TRUE(TempFiles().empty());
     EXPECT_TRUE(document.hints.empty());
 }
@@ -703,7 +712,7 @@ TEST_F(RealRuns, ARunEndsAsItsOwnEngineEndedWhateverAnotherRunDoesMeanwhile)
     ASSERT_GT(resultA.size(), 1000u);
 
     // B's engine stops as it begins its result: A's result waits aside.
-    ASSERT_TRUE(stopAt.Arm("/mission.velout"));
+    ASSERT_TRUE(stopAt.Arm("mission.velout"));
     ASSERT_TRUE(b->run->Start(&b->frame, settings)) << testing::PrintToString(b->services.MessageIds());
     const pid_t engineB = b->run->GetProcess().Pid();
     ASSERT_TRUE(testsupport::WaitUntilStopped(engineB));
@@ -714,8 +723,9 @@ TEST_F(RealRuns, ARunEndsAsItsOwnEngineEndedWhateverAnotherRunDoesMeanwhile)
     EXPECT_EQ(a->Text().find("ERROR"), std::string::npos) << a->Text();
     EXPECT_EQ(a->document.hints, (std::vector<int>{24, 25}));
     EXPECT_EQ(testsupport::ReadFileBytes(mission.output.string() + ".previous"), resultA);
-    EXPECT_EQ(ResultFiles(), (std::vector<std::string>{"mission.velout", "mission.velout.previous",
-                                                        "mission_BW.velout", "mission_FW.velout"}));
+    EXPECT_EQ(ResultFiles(), (std::vector<std::string>{"mission.velout", "mission.velout.lock",
+                                                        "mission.velout.previous", "mission_BW.velout",
+                                                        "mission_FW.velout"}));
 
     ::kill(engineB, SIGCONT);
     ASSERT_TRUE(PollToEnd(*b));
@@ -736,7 +746,7 @@ TEST_F(RealRuns, AnEngineWhoseWindowWentAwayEndsItsJobAndKeepsNothingAside)
     first->run->DeleteParametersFiles();
 
     auto window = Window();
-    ASSERT_TRUE(stopAt.Arm("/mission.velout"));
+    ASSERT_TRUE(stopAt.Arm("mission.velout"));
     ASSERT_TRUE(window->run->Start(&window->frame, settings));
     const pid_t engine = window->run->GetProcess().Pid();
     ASSERT_TRUE(testsupport::WaitUntilStopped(engine));
@@ -769,7 +779,7 @@ TEST_F(RealRuns, AResultThatIsALinkStaysALink)
     };
 
     auto killed = Window();
-    ASSERT_TRUE(stopAt.Arm("/kept.velout"));
+    ASSERT_TRUE(stopAt.Arm("kept.velout"));
     ASSERT_TRUE(killed->run->Start(&killed->frame, settings));
     const pid_t engine = killed->run->GetProcess().Pid();
     ASSERT_TRUE(testsupport::WaitUntilStopped(engine));

@@ -13,6 +13,7 @@
 #include "testsupport/gui/FakeDataFileWatchers.h"
 #include "testsupport/gui/FakeUiServices.h"
 #include "testsupport/mission/SampleMission.h"
+#include "testsupport/process/DeadRun.h"
 #include "testsupport/velout/VeloutFixture.h"
 
 #include <gtest/gtest.h>
@@ -113,9 +114,10 @@ TEST_F(DocumentRunTest, ARunOfTheProjectTellsTheViews) {
 
     // An engine killed with its previous result aside, over a partial result the views know:
     // the previous result comes back, and its layers with its analyzer.
-    ASSERT_TRUE(velouttest::WriteVeloutFile(result + ".previous", std::vector<velouttest::SResult>(2)));
-    const std::string previous = testsupport::ReadFileBytes(result + ".previous");
-    ASSERT_TRUE(testsupport::WriteFileBytes(result, ""));
+    ASSERT_TRUE(velouttest::WriteVeloutFile(result, std::vector<velouttest::SResult>(2)));
+    const std::string previous = testsupport::ReadFileBytes(result);
+    std::string error;
+    ASSERT_TRUE(testsupport::LeaveADeadRun(result, "", error)) << error;
     ForgetDeletedResultFile(document, *Result());
     ASSERT_EQ(ResultLayers(), 0u);
     faketest::UseScript(dir / "script", {"signal 9"});

@@ -10,6 +10,7 @@
 #include "gui/tools/tests/FakeChildSupport.h"
 #include "gui/viewing/DataModel.h"
 #include "testsupport/gui/qt/QtTestMain.h"
+#include "testsupport/process/DeadRun.h"
 #include "testsupport/process/StopAt.h"
 
 #include <QPushButton>
@@ -136,7 +137,7 @@ TEST_F(PreviousResult, ADoubleClickOnProcessStopsTheRunAndKeepsThePreviousResult
 // Killed as it begins its new result, its previous result aside: the program puts it back.
 TEST_F(PreviousResult, AKilledEngineLeavesThePreviousResultAndNoIntermediateFile)
 {
-    ASSERT_TRUE(stopAt.Arm("/mission.velout"));
+    ASSERT_TRUE(stopAt.Arm("mission.velout"));
     ASSERT_TRUE(document->StartSimulation());
     const pid_t engine = document->GetEngineRun().GetProcess().Pid();
     ASSERT_GT(engine, 0);
@@ -157,11 +158,10 @@ TEST_F(PreviousResult, AResultLeftAsideIsPutBackWhenTheProjectOpensAgain)
     app->OnAppExit();
     app->ExitInstance(0);
     app.reset();
-    // The dead run's files: the previous result aside, the beginning of the new one, its
-    // intermediate files.
-    const std::string aside = mission.output.string() + ".previous";
-    std::filesystem::rename(mission.output, aside);
-    ASSERT_TRUE(testsupport::WriteFileBytes(mission.output, previous.substr(0, previous.size() / 3)));
+    // The dead run's files: the previous result aside, the beginning of the new one.
+    std::string error;
+    ASSERT_TRUE(testsupport::LeaveADeadRun(mission.output.string(), previous.substr(0, previous.size() / 3), error))
+        << error;
 
     ASSERT_NO_FATAL_FAILURE(Open(projectPath));
     EXPECT_NE(Output().find("WARNING : The previous result was put back: " + mission.output.string()),

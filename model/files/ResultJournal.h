@@ -1,0 +1,59 @@
+#pragma once
+
+#include "platform/ProcessMark.h"
+
+#include <cstdint>
+#include <string>
+
+#include <sys/stat.h>
+
+namespace Metier_Velmar {
+
+// What tells a file again after it was renamed: its size and last change of content (kept by
+// renames and links, and by a copy that keeps its dates), and where the system keeps it.
+struct SFileMark {
+    std::uint64_t size = 0;
+    std::int64_t modified = 0; // nanoseconds since the epoch
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+
+    static SFileMark Of(const struct stat& status);
+    bool IsKnown() const { return device != 0 || inode != 0 || size != 0 || modified != 0; }
+    // The same bytes as when marked: same size and time of last change.
+    bool SameContent(const struct stat& status) const;
+    // The very file: same device and inode.
+    bool SameFile(const struct stat& status) const;
+};
+
+// What a run writes, in the lock file beside its result, of what it has done there: the
+// evidence that a previous result under "<result>.previous" was set aside by a run of ours, and
+// of the names it made. A run that ends removes it; one that dies leaves it to the next holder.
+struct SResultJournal {
+    enum class EState {
+        idle,  // no previous result waits for this run
+        aside, // the previous result waits under "<result>.previous"; the result is being written
+        stale, // a completed run could not remove the previous result: it is never put back
+    };
+    EState state = EState::idle;
+    bool copied = false;        // aside as a copy: the result file itself is being rewritten
+    SFileMark previous;         // the previous result (aside, stale)
+    std::string scratch;        // a name the run is making in the result's folder
+    SFileMark created;          // a result file the run made where there was none
+    platform::SProcessMark owner;
+};
+
+enum class EJournalText {
+    empty,   // nothing written (a lock file just made)
+    ours,    // a journal
+    torn,    // begins as a journal but cannot be read whole
+    foreign, // anything else: a file of the user's that bears the lock file's name
+};
+
+std::string FormatResultJournal(const SResultJournal& journal);
+EJournalText ParseResultJournal(const std::string& text, SResultJournal& journal);
+
+// Reads or rewrites the journal in the open lock file; false (errno kept) on a failed call.
+bool ReadResultJournal(int fd, std::string& text);
+bool WriteResultJournal(int fd, const SResultJournal& journal);
+
+} // namespace Metier_Velmar

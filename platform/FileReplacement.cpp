@@ -1,0 +1,232 @@
+#include "platform/FileReplacement.h"
+
+#include <array>
+#include <cerrno>
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/random.h>
+#include <sys/sendfile.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+namespace platform
+{
+
+namespace
+{
+
+constexpr const char* kAccessAcl = "system.posix_acl_access";
+
+bool Retry(int result) { return result != 0 && errno == EINTR; }
+
+// Six characters of [A-Za-z0-9], random where the system gives randomness.
+std::string RandomEnd()
+{
+    static const char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    std::array<unsigned char, 6> bytes {};
+    if (::getrandom(bytes.data(), bytes.size(), GRND_NONBLOCK) != static_cast<ssize_t>(bytes.size()))
+    {
+        static unsigned counter = 0;
+        unsigned value = static_cast<unsigned>(::getpid()) * 2654435761U + ++counter * 40503U;
+        for (auto& byte : bytes)
+        {
+            byte = static_cast<unsigned char>(value);
+            value = value * 1103515245U + 12345U;
+        }
+    }
+    std::string end;
+    for (const unsigned char byte : bytes)
+        end += kAlphabet[byte % (sizeof kAlphabet - 1)];
+    return end;
+}
+
+bool WriteAll(int fd, const char* data, std::size_t size)
+{
+    while (size > 0)
+    {
+        const ssize_t n = ::write(fd, data, size);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+        {
+            if (n == 0)
+                errno = EIO;
+            return false;
+        }
+        data += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+bool RenameAt(int folder, const std::string& from, const std::string& to, unsigned flags)
+{
+    int result = 0;
+    do
+        result = ::renameat2(folder, from.c_str(), folder, to.c_str(), flags);
+    while (Retry(result));
+    return result == 0;
+}
+
+// The system lacks the call or the file system the operation: another way may serve.
+bool Unavailable(int error)
+{
+    return error == EPERM || error == EOPNOTSUPP || error == ENOTSUP || error == ENOSYS || error == EINVAL ||
+           error == EMLINK || error == EXDEV;
+}
+
+}  // namespace
+
+bool StatEntry(int folder, const std::string& name, struct stat& status)
+{
+    return ::fstatat(folder, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+bool IsWriteProtected(int folder, const std::string& name, const struct stat& status)
+{
+    return (status.st_mode & 0222) == 0 || ::faccessat(folder, name.c_str(), W_OK, AT_EACCESS) != 0;
+}
+
+bool MayReplaceEntry(int folder, const struct stat& file, int& error)
+{
+    if (::faccessat(folder, ".", W_OK | X_OK, AT_EACCESS) != 0)
+    {
+        error = errno;
+        return false;
+    }
+    struct stat status {};
+    if (::fstat(folder, &status) != 0)
+    {
+        error = errno;
+        return false;
+    }
+    const uid_t user = ::geteuid();
+    if ((status.st_mode & S_ISVTX) != 0 && user != 0 && file.st_uid != user && status.st_uid != user)
+    {
+        error = EPERM;
+        return false;
+    }
+    return true;
+}
+
+std::string UniqueFileName(const std::string& base) { return base + RandomEnd(); }
+
+bool CopyFileAttributes(int from, int to)
+{
+    struct stat status {};
+    if (::fstat(from, &status) != 0)
+        return false;
+    // The owner only for a privileged user; the group for any member of it.
+    if (::fchown(to, status.st_uid, status.st_gid) != 0)
+        (void)::fchown(to, static_cast<uid_t>(-1), status.st_gid);
+    if (::fchmod(to, status.st_mode & 07777) != 0)
+        return false;
+    const int saved = errno;
+    std::array<char, 4096> acl {};
+    const ssize_t size = ::fgetxattr(from, kAccessAcl, acl.data(), acl.size());
+    if (size > 0)
+        (void)::fsetxattr(to, kAccessAcl, acl.data(), static_cast<std::size_t>(size), 0);
+    errno = saved;
+    return true;
+}
+
+bool CopyFileContents(int from, int to)
+{
+    if (::ftruncate(to, 0) != 0)
+        return false;
+    loff_t in = 0;
+    loff_t out = 0;
+    for (;;)
+    {
+        const ssize_t n = ::copy_file_range(from, &in, to, &out, 1 << 30, 0);
+        if (n == 0)
+            return true;
+        if (n > 0)
+            continue;
+        if (errno == EINTR)
+            continue;
+        if (!Unavailable(errno) && errno != EBADF)
+            return false;
+        break;  // copied by hand from where it stopped
+    }
+    std::array<char, 1 << 16> buffer {};
+    for (;;)
+    {
+        const ssize_t n = ::pread(from, buffer.data(), buffer.size(), in);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return false;
+        if (n == 0)
+            return true;
+        if (::lseek(to, out, SEEK_SET) < 0 || !WriteAll(to, buffer.data(), static_cast<std::size_t>(n)))
+            return false;
+        in += n;
+        out += n;
+    }
+}
+
+EReplacement ReplaceKeepingAside(int folder, const std::string& name, const std::string& aside,
+                                 const std::string& replacement)
+{
+    int result = 0;
+    do
+        result = ::linkat(folder, name.c_str(), folder, aside.c_str(), 0);
+    while (Retry(result));
+    if (result == 0)
+    {
+        if (RenameAt(folder, replacement, name, 0))
+            return EReplacement::linked;
+        const int cause = errno;
+        ::unlinkat(folder, aside.c_str(), 0);
+        errno = cause;
+        return EReplacement::failed;
+    }
+    if (!Unavailable(errno))
+        return EReplacement::failed;
+    if (RenameAt(folder, replacement, name, RENAME_EXCHANGE))
+    {
+        if (RenameNoReplace(folder, replacement, aside))
+            return EReplacement::exchanged;
+        const int cause = errno;
+        RenameAt(folder, replacement, name, RENAME_EXCHANGE);
+        errno = cause;
+        return EReplacement::failed;
+    }
+    if (!Unavailable(errno))
+        return EReplacement::failed;
+    if (!RenameNoReplace(folder, name, aside))
+        return EReplacement::failed;
+    if (RenameAt(folder, replacement, name, 0))
+        return EReplacement::renamed;
+    const int cause = errno;
+    RenameAt(folder, aside, name, 0);
+    errno = cause;
+    return EReplacement::failed;
+}
+
+bool RenameNoReplace(int folder, const std::string& from, const std::string& to)
+{
+    if (RenameAt(folder, from, to, RENAME_NOREPLACE))
+        return true;
+    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP && errno != ENOTSUP)
+        return false;
+    struct stat status {};
+    if (::fstatat(folder, to.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0)
+    {
+        errno = EEXIST;
+        return false;
+    }
+    return RenameAt(folder, from, to, 0);
+}
+
+bool SyncFile(int fd)
+{
+    int result = 0;
+    do
+        result = ::fsync(fd);
+    while (Retry(result));
+    return result == 0;
+}
+
+}  // namespace platform

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <string>
+
+#include <sys/stat.h>
+
+namespace platform
+{
+
+// File operations inside a folder held open (a folder descriptor; names are relative to it and
+// never followed through a symbolic link).
+
+// What a name is: false when it names nothing (errno kept: ENOENT, or why it cannot be looked at).
+bool StatEntry(int folder, const std::string& name, struct stat& status);
+
+// True when the file may not be written: no write permission for anyone, or none for this user.
+bool IsWriteProtected(int folder, const std::string& name, const struct stat& status);
+
+// Whether this user may give the name of `file` to another file (rename over it, unlink it):
+// the folder must be writable, and in a sticky folder the file or the folder must be ours.
+// False with the errno the system would give (EACCES, EROFS, EPERM).
+bool MayReplaceEntry(int folder, const struct stat& file, int& error);
+
+// `base` and six random letters or digits: a name for a file to be made exclusively.
+std::string UniqueFileName(const std::string& base);
+
+// Gives `to` the permissions of `from`, and as far as this user may, its owner, group and access
+// control list. False (errno kept) when the permissions could not be set.
+bool CopyFileAttributes(int from, int to);
+
+// Makes `to` a copy of the bytes of `from` (both from their start; `to` is cut to them).
+// False (errno kept) on a failed read or write.
+bool CopyFileContents(int from, int to);
+
+// The file under `name` takes the name `aside` (which must be free) and the file under
+// `replacement` takes `name`, in steps that never leave `name` free where the file system
+// allows: a second name then a rename (hard links), else an exchange of names, else two renames.
+// False (errno kept) when nothing moved.
+enum class EReplacement
+{
+    failed,
+    linked,     // `name` and `aside` named the file together, then `replacement` took `name`
+    exchanged,  // `name` and `replacement` exchanged their files, then the old file took `aside`
+    renamed,    // two renames: `name` named no file between them
+};
+EReplacement ReplaceKeepingAside(int folder, const std::string& name, const std::string& aside,
+                                 const std::string& replacement);
+
+// `from` takes the name `to` only when no file has it (EEXIST). False (errno kept) when it did
+// not move.
+bool RenameNoReplace(int folder, const std::string& from, const std::string& to);
+
+// fsync, retried when interrupted: false (errno kept) when the file could not be written to disk.
+bool SyncFile(int fd);
+
+}  // namespace platform

@@ -1,0 +1,49 @@
+#include "testsupport/process/DeadRun.h"
+
+#include "model/files/RunResult.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace testsupport
+{
+
+bool LeaveADeadRun(const std::string& resultPath, const std::string& partial, std::string& error, bool openResult)
+{
+    const pid_t child = ::fork();
+    if (child < 0)
+    {
+        error = "fork failed";
+        return false;
+    }
+    if (child == 0)
+    {
+        // Never destroyed: nothing rolls back, as in a process that is killed.
+        auto* run = new Metier_Velmar::CRunResult;
+        std::string reason;
+        std::vector<std::string> warnings;
+        if (run->Begin(resultPath, reason, warnings) != Metier_Velmar::CRunResult::EBegin::ready)
+            ::_exit(1);
+        if (openResult)
+        {
+            if (!run->OpenResult(reason))
+                ::_exit(2);
+            if (::pwrite(run->ResultFile(), partial.data(), partial.size(), 0) != static_cast<ssize_t>(partial.size()))
+                ::_exit(3);
+        }
+        ::_exit(0);
+    }
+    int status = 0;
+    if (::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    {
+        static const char* const kSteps[] = {"ended", "could not begin", "could not open its result",
+                                             "could not write its result"};
+        const int code = WIFEXITED(status) ? WEXITSTATUS(status) : 0;
+        error = std::string("the dying run ") + (code >= 1 && code <= 3 ? kSteps[code] : "ended otherwise") +
+                " over " + resultPath;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace testsupport
