@@ -7,7 +7,9 @@
 #include <fstream>
 #include <csignal>
 #include <spawn.h>
+#include <grp.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -65,7 +67,7 @@ bool CChildProcess::Start(const std::vector<std::string>& argv)
         envp.push_back(entry.data());
     envp.push_back(nullptr);
     int rc = 0;
-    if (m_fileSizeLimit == 0)
+    if (m_fileSizeLimit == 0 && m_user == 0 && m_umask < 0)
     {
         rc = posix_spawn(&m_pid, args[0], &actions, nullptr, args.data(), envp.data());
     }
@@ -82,11 +84,19 @@ bool CChildProcess::Start(const std::vector<std::string>& argv)
                 close(fd);
             for (int fd : m_closed)
                 close(fd);
-            const rlimit limit{static_cast<rlim_t>(m_fileSizeLimit), static_cast<rlim_t>(m_fileSizeLimit)};
-            setrlimit(RLIMIT_FSIZE, &limit);
-            struct sigaction ignore{};
-            ignore.sa_handler = SIG_IGN;
-            sigaction(SIGXFSZ, &ignore, nullptr);
+            if (m_fileSizeLimit != 0)
+            {
+                const rlimit limit{static_cast<rlim_t>(m_fileSizeLimit), static_cast<rlim_t>(m_fileSizeLimit)};
+                setrlimit(RLIMIT_FSIZE, &limit);
+                struct sigaction ignore{};
+                ignore.sa_handler = SIG_IGN;
+                sigaction(SIGXFSZ, &ignore, nullptr);
+            }
+            if (m_umask >= 0)
+                umask(static_cast<mode_t>(m_umask));
+            if (m_user != 0 && (setgroups(1, &m_group) != 0 || setresgid(m_group, m_group, m_group) != 0 ||
+                                setresuid(m_user, m_user, m_user) != 0))
+                _exit(126);
             execve(args[0], args.data(), envp.data());
             _exit(127);
         }

@@ -33,6 +33,14 @@ public:
     // Before Start: "NAME=value" entries that the child gets on top of this process's
     // environment.
     void SetEnvironment(std::vector<std::string> entries) { m_environment = std::move(entries); }
+    // Before Start (needs root): the child runs as this numeric user, in this group alone.
+    void SetUser(uid_t user, gid_t group)
+    {
+        m_user = user;
+        m_group = group;
+    }
+    // Before Start: the child's file-creation mask.
+    void SetUmask(mode_t mask) { m_umask = static_cast<int>(mask); }
     pid_t Pid() const { return m_pid; }
     void Write(const std::string& text);
     void CloseInput();
@@ -56,6 +64,9 @@ private:
 
     pid_t m_pid = -1;
     std::uint64_t m_fileSizeLimit = 0;
+    uid_t m_user = 0;
+    gid_t m_group = 0;
+    int m_umask = -1;
     std::vector<int> m_closed;
     std::vector<std::string> m_environment;
     int m_in = -1;

@@ -1,0 +1,125 @@
+#pragma once
+// A sample mission with a complete result, and the engine run on it as a console would: to its
+// end, stopped at a known point, killed.
+#include "ChildProcess.h"
+
+#include "testsupport/TempDir.h"
+#include "testsupport/mission/OutputSummary.h"
+#include "testsupport/mission/SampleMission.h"
+#include "testsupport/process/StopAt.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <functional>
+#include <map>
+
+namespace programtests
+{
+
+namespace fs = std::filesystem;
+
+// What the bytes of a file are, in short.
+inline std::string Digest(const std::string& bytes)
+{
+    return std::to_string(bytes.size()) + " bytes #" + std::to_string(std::hash<std::string>{}(bytes));
+}
+
+// The files of a folder, with a digest of their bytes (a link as "-> target").
+inline std::map<std::string, std::string> Files(const fs::path& folder)
+{
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::directory_iterator(folder))
+    {
+        const std::string name = entry.path().filename().string();
+        if (entry.is_symlink())
+            files[name] = "-> " + fs::read_symlink(entry.path()).string();
+        else if (entry.is_regular_file())
+            files[name] = Digest(testsupport::ReadFileBytes(entry.path()));
+    }
+    return files;
+}
+
+inline std::vector<std::string> Names(const std::map<std::string, std::string>& files)
+{
+    std::vector<std::string> names;
+    for (const auto& [name, digest] : files)
+        names.push_back(name);
+    return names;
+}
+
+struct PreviousResultProgram : testing::Test
+{
+    testsupport::TempDir dir;
+    testsupport::mission::MissionResult mission;
+    fs::path temp = dir / "tmp";
+    std::string previous;
+    std::map<std::string, std::string> before; // the mission folder with its complete result
+
+    void Write(bool twoPass)
+    {
+        testsupport::mission::MissionOptions options;
+        options.duration = 330;
+        options.alignment = 300;
+        options.rate = 20;
+        options.twoPass = twoPass;
+        options.outageLength = 0;
+        ASSERT_TRUE(testsupport::mission::WriteSampleMission(dir / "mission", options, mission)) << mission.error;
+        fs::create_directories(temp);
+        CChildProcess first;
+        ASSERT_EQ(RunToEnd(first, "start\n"), 0) << first.Output();
+        previous = testsupport::ReadFileBytes(mission.output);
+        ASSERT_GT(previous.size(), 1000u);
+        before = Files(mission.output.parent_path());
+    }
+    // A run of the engine that stops itself as it starts writing its result.
+    void StartStoppedAtTheResult(CChildProcess& child, testsupport::CStopAt& stopAt,
+                                 const std::string& result = "mission.velout")
+    {
+        std::vector<std::string> environment = stopAt.Environment();
+        environment.push_back("TMPDIR=" + temp.string());
+        child.SetEnvironment(environment);
+        ASSERT_TRUE(stopAt.Arm(result));
+        ASSERT_TRUE(child.Start({ProgramPath("Kalfus"), "/remote", mission.parameters.string()}));
+        child.Write("start\n");
+        ASSERT_TRUE(testsupport::WaitUntilStopped(child.Pid())) << child.Output();
+        ASSERT_TRUE(stopAt.Reached());
+    }
+    // Ends the stopped run with a signal that its main thread handles before the job goes on.
+    void Interrupt(CChildProcess& child, testsupport::CStopAt& stopAt, int signal, const std::string& name)
+    {
+        ASSERT_TRUE(stopAt.Hold());
+        child.Signal(signal);
+        child.Signal(SIGCONT);
+        EXPECT_TRUE(child.WaitForOutput("Simulation interrupted on request (" + name + ")")) << child.Output();
+        stopAt.Release();
+        EXPECT_EQ(child.Wait(std::chrono::minutes(1)), 2) << child.Output();
+    }
+    // A run given its commands at once, to its end; its exit code.
+    int RunToEnd(CChildProcess& child, const std::string& commands)
+    {
+        child.SetEnvironment({"TMPDIR=" + temp.string()});
+        if (!child.Start({ProgramPath("Kalfus"), "/remote", mission.parameters.string()}))
+            return -1;
+        child.Write(commands);
+        child.CloseInput();
+        return child.Wait(std::chrono::minutes(1));
+    }
+    // A run killed as it begins its result, its previous result aside.
+    void LeaveAKilledRun()
+    {
+        testsupport::CStopAt stopAt(dir.path().string());
+        CChildProcess killed;
+        ASSERT_NO_FATAL_FAILURE(StartStoppedAtTheResult(killed, stopAt));
+        killed.Signal(SIGKILL);
+        killed.Wait();
+    }
+    void ExpectThePreviousResultAlone(const std::string& output)
+    {
+        EXPECT_EQ(Files(mission.output.parent_path()), before) << output;
+        EXPECT_TRUE(fs::is_empty(temp)) << output;
+    }
+};
+
+}  // namespace programtests
