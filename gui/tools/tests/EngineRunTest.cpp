@@ -368,8 +368,23 @@ TEST_F(EngineRunTest, StopRequestsAndTheTerminateQuestion)
     EXPECT_EQ(services.messages[0].buttons, MessageButtons::OkCancel);
     EXPECT_EQ(services.messages[0].icon, MessageIcon::Warning);
     EXPECT_TRUE(run.IsRunning());
+    // Terminated: asked to quit, the engine is left its grace on the run's clock, and the
+    // window is not held meanwhile.
     EXPECT_TRUE(run.Stop());
+    const pid_t engine = run.GetProcess().Pid();
+    EXPECT_TRUE(run.GetProcess().IsRunning());
+    EXPECT_TRUE(run.IsRunning());
+    EXPECT_EQ(document.hints, std::vector<int>{24});
+    EXPECT_TRUE(frame.shown);
+    // Another Stop meanwhile asks nothing more.
+    EXPECT_TRUE(run.Stop());
+    EXPECT_EQ(services.MessageIds(), (std::vector<int>{kMsgSimulationFrozen, kMsgSimulationFrozen}));
+    clock.Advance(CEngineRun::kTerminateGrace - std::chrono::milliseconds(1));
+    EXPECT_TRUE(run.IsRunning());
+    // Its grace over, the next poll kills it.
+    clock.Advance(std::chrono::milliseconds(1));
     EXPECT_FALSE(run.IsRunning());
+    EXPECT_EQ(testsupport::ProcessState(engine), 0); // killed and collected, not let go
     EXPECT_EQ(document.hints, (std::vector<int>{24, 25}));
     EXPECT_FALSE(frame.shown);
     EXPECT_FALSE(run.Stop());
