@@ -43,6 +43,15 @@ bool CFile::Open(const std::string& path, Mode mode)
     return true;
 }
 
+bool CFile::Adopt(int fd)
+{
+    if (m_fd >= 0 || fd < 0)
+        return false;
+    m_fd = fd;
+    m_lastError = 0;
+    return true;
+}
+
 bool CFile::Close()
 {
     if (m_fd < 0)

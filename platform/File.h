@@ -28,6 +28,10 @@ public:
     ~CFile();
 
     bool Open(const std::string& path, Mode mode);
+    // Takes a descriptor opened for reading and writing (a temporary file, say); the object
+    // closes it. False, the descriptor left to the caller, when a file is open already or `fd`
+    // is negative.
+    bool Adopt(int fd);
     // Closes the handle; false when the system reports an error on closing.
     bool Close();
     bool IsOpen() const { return m_fd >= 0; }
