@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/console/EngineExitCodes.h"
 #include "common/console/Thread.h"
 #include "engine/configuration/KlfCnfConfigFile.h"
 #include "engine/interfaces/IKalfusNotification.h"
@@ -30,11 +31,10 @@ class CKalfusManager;
 struct S_klfJob; // a job's objects: set-up, input files, writer
 
 // How a job ended; the worker thread's exit code and the program's exit code.
-enum E_jobResult {
-    kJobCompleted = 0, // every stage succeeded
-    kJobFailed = 1,    // a stage failed, or the job could not start
-    kJobAborted = 2,   // a stop request was seen
-};
+using Communication_Interfaces::E_jobResult;
+using Communication_Interfaces::kJobAborted;
+using Communication_Interfaces::kJobCompleted;
+using Communication_Interfaces::kJobFailed;
 
 // Runs one processing job on its own thread: reads the engine configuration, prepares the
 // job, checks the IMU rate, runs the forward pass and in two-pass mode the backward pass and

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/console/EngineExitCodes.h"
 #include "gui/core/OutputPanel.h"
 #include "gui/tools/ProcessKalfus.h"
 #include "gui/tools/StopEscalation.h"
@@ -71,7 +72,7 @@ public:
     // What a terminated engine is left to wind down its job before it is killed.
     static constexpr std::chrono::milliseconds kTerminateGrace = CStopEscalation::kTerminateGrace;
     // The engine's exit code for a job it abandoned on request ("stop", "quit", a signal).
-    static constexpr int kEngineAborted = 2;
+    static constexpr int kEngineAborted = Communication_Interfaces::kJobAborted;
 
     // Null clock: the steady clock.
     CEngineRun(IEngineRunDocument& document, Outils_Application::UiServices& services,
