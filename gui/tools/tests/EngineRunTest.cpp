@@ -18,11 +18,14 @@
 
 #include <gtest/gtest.h>
 
-#include <climits>
+#include <cerrno>
 #include <cmath>
+#include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace {
@@ -568,18 +571,22 @@ TEST_F(EngineRunTest, OutputRatesTheEngineRefusesAreViolations)
 TEST_F(EngineRunTest, AParametersFileThatCannotBeWrittenLeavesNothing)
 {
     ASSERT_TRUE(testsupport::WriteFileBytes(result, "old result"));
-    // The temporary folder spelled with trailing slashes so that a name made in it ("SIM" and
-    // six characters) is as long as a path may be: the file is created empty, but the file
-    // beside it that its contents are written to first cannot be.
-    std::string longTemp = temp;
-    longTemp.append(PATH_MAX - 1 - std::string("SIMxxxxxx").size() - longTemp.size(), '/');
-    ::setenv("TMPDIR", longTemp.c_str(), 1);
+    // No room for a byte (a file size limit, with its signal ignored so that the write fails
+    // with EFBIG): the file is created empty, but its contents cannot be written.
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limited{0, saved.rlim_max};
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
     const bool started = run.Start(&frame, settings);
-    ::setenv("TMPDIR", temp.c_str(), 1);
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previousHandler);
     EXPECT_FALSE(started);
-    EXPECT_EQ(services.MessageIds(), std::vector<int>{kMsgParameterFileWrite});
+    ASSERT_EQ(services.MessageIds(), std::vector<int>{kMsgParameterFileWrite});
+    EXPECT_NE(services.messages[0].text.find(std::strerror(EFBIG)), std::string::npos) << services.messages[0].text;
     EXPECT_TRUE(TempFiles().empty());
     EXPECT_TRUE(run.GetParametersFiles().empty());
+    EXPECT_TRUE(document.hints.empty());
     EXPECT_EQ(testsupport::ReadFileBytes(result), "old result");
 }
 
