@@ -169,15 +169,10 @@ bool CChildProcess::Kill()
     return true;
 }
 
-bool CChildProcess::Terminate(std::chrono::milliseconds grace)
+bool CChildProcess::AskToEnd()
 {
-    if (!IsRunning())
-        return m_ended;
-    ::kill(m_pid, SIGTERM);
-    const auto limit = std::chrono::steady_clock::now() + grace;
-    while (IsRunning() && std::chrono::steady_clock::now() < limit)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    return Kill();
+    // Checked first: an ended child's id may be another process's once collected.
+    return IsRunning() && ::kill(m_pid, SIGTERM) == 0;
 }
 
 void CChildProcess::Release()

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <chrono>
 #include <string>
 #include <vector>
 
@@ -43,9 +42,8 @@ public:
     bool GetExit(SChildExit& exit);
     // Kills the held child (SIGKILL) and waits for its end; true when it has ended.
     bool Kill();
-    // Asks the held child to end (SIGTERM), leaves it `grace` to wind down, then kills it when it
-    // still runs; true when it has ended.
-    bool Terminate(std::chrono::milliseconds grace);
+    // Asks the held child to end (SIGTERM) and returns at once; false when none runs.
+    bool AskToEnd();
     // Forgets the child. One still running goes on; its end is collected in the background.
     void Release();
 

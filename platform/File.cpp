@@ -46,31 +46,7 @@ bool CFile::Open(const std::string& path, Mode mode)
 bool CFile::Adopt(int fd)
 {
     if (m_fd >= 0 || fd < 0)
-    {
-        if (fd >= 0)
-            ::close(fd);
-        m_lastError = EBADF;
         return false;
-    }
-    struct stat info {};
-    int cut = 0;
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode))
-    {
-        do
-            cut = ::ftruncate(fd, 0);
-        while (cut != 0 && errno == EINTR);
-    }
-    else
-    {
-        cut = -1;
-        errno = EINVAL;
-    }
-    if (cut != 0)
-    {
-        m_lastError = errno;
-        ::close(fd);
-        return false;
-    }
     m_fd = fd;
     m_lastError = 0;
     return true;

@@ -28,8 +28,9 @@ public:
     ~CFile();
 
     bool Open(const std::string& path, Mode mode);
-    // Takes an open read-write regular file (its descriptor is closed with this object) and cuts
-    // it to nothing, as CreateReadWrite does. False (the descriptor then closed) otherwise.
+    // Takes a descriptor opened for reading and writing (a temporary file, say); the object
+    // closes it. False, the descriptor left to the caller, when a file is open already or `fd`
+    // is negative.
     bool Adopt(int fd);
     // Closes the handle; false when the system reports an error on closing.
     bool Close();

@@ -4,6 +4,7 @@
 #include "common/kvf/KvfChannel.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 #include <unistd.h>
@@ -59,8 +60,19 @@ bool CKvfFile::Open(int fd, const std::string& path)
         return false;
     }
     m_path = path;
-    if (!m_file.Adopt(fd))
+    int cut = -1;
+    if (fd >= 0)
+    {
+        do
+            cut = ::ftruncate(fd, 0);
+        while (cut != 0 && errno == EINTR);
+    }
+    if (cut != 0 || !m_file.Adopt(fd))
+    {
+        if (fd >= 0)
+            ::close(fd);
         return false;
+    }
     m_writable = true;
     m_pointer = 0;
     m_pendingStart = 0;

@@ -85,6 +85,7 @@ int CKalfusApp::Run()
     }
     CKalfusRemoteNotifier notifier;
     CKalfusManager manager(&notifier, m_parametersPath);
+    manager.GetWorker().SetRemote(m_remote);
     bool abandon = false;
     {
         Application::CCommandInterpreter interpreter(!m_remote);

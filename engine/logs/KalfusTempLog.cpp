@@ -3,7 +3,8 @@
 #include "platform/TempFile.h"
 
 #include <algorithm>
-#include <cstdio>
+
+#include <unistd.h>
 
 namespace Application_Kalfus {
 
@@ -16,17 +17,18 @@ bool CKalfusTempLog::EnsureOpen()
 {
     if (m_file.IsOpen())
         return true;
-    if (!m_path.empty())
+    if (m_created)
         return false; // closed after a failure: the log is over
-    std::string path;
-    if (!platform::CreateTempFile(platform::TempDirectory(), "LST", path))
+    const int fd = platform::OpenNamelessTempFile(platform::TempDirectory(), "LST");
+    if (fd < 0)
         return false;
-    m_path = path;
+    if (!m_file.Adopt(fd)) {
+        ::close(fd);
+        return false;
+    }
+    m_created = true;
     m_size = 0;
-    const bool opened = m_file.Open(m_path, platform::CFile::Mode::CreateReadWrite);
-    // Nameless from now on: the file goes with the process however it ends, killed included.
-    std::remove(m_path.c_str());
-    return opened;
+    return true;
 }
 
 namespace {

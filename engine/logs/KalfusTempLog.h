@@ -4,15 +4,14 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
 #include <vector>
 
 namespace Application_Kalfus {
 
-// A binary file of fixed-size records in a private temporary file ("LST" prefix, unique name
-// created exclusively). Opened at the first write and unlinked at once, so that it ends with its
-// last descriptor even when the process is killed. Writes gather in
-// memory and reads go through a block cache: a job logs one record per output epoch.
+// A binary file of fixed-size records in a private temporary file of the temporary folder,
+// created at the first write with no name (see platform::OpenNamelessTempFile), so that it ends
+// with its last descriptor even when the process is killed. Writes gather in memory and reads go
+// through a block cache: a job logs one record per output epoch.
 class CKalfusTempLog {
 public:
     CKalfusTempLog() = default;
@@ -21,8 +20,6 @@ public:
     virtual ~CKalfusTempLog();
 
     bool IsOpen() const { return m_file.IsOpen(); }
-    // The name the file had when it was created.
-    const std::string& GetPath() const { return m_path; }
     // Bytes written so far.
     std::int64_t GetSize() const { return m_size; }
 
@@ -42,7 +39,7 @@ private:
     bool Flush() const;
 
     mutable platform::CFile m_file;          // written by the reads too, to flush
-    std::string m_path;
+    bool m_created = false;                  // a log closed after it was created stays closed
     std::int64_t m_size = 0;                 // bytes appended, gathered ones included
     mutable std::vector<std::uint8_t> m_pending; // appended bytes not written yet, ending at m_size
     mutable std::vector<std::uint8_t> m_cache;   // bytes read from m_cacheStart

@@ -1,9 +1,16 @@
 #include "engine/logs/KalfusLogs.h"
+#include "testsupport/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 using namespace Application_Kalfus;
 using Outils_Temps::CDateTimeSpan;
@@ -80,18 +87,74 @@ TEST(KalfusIntermediateHeaveLogger, InterleavedPushAndReadKeepOrder)
     EXPECT_FALSE(log.Read(d, h[0], h[1], h[2], h[3]));
 }
 
-// The log has no name once open, so that no process end (a kill included) leaves it behind.
+namespace {
+
+// The temporary folder set to `folder` until it goes out of scope.
+class ScopedTmpdir {
+public:
+    explicit ScopedTmpdir(const std::filesystem::path& folder)
+    {
+        if (const char* old = std::getenv("TMPDIR"))
+            m_saved = old;
+        ::setenv("TMPDIR", folder.c_str(), 1);
+    }
+    ~ScopedTmpdir()
+    {
+        if (m_saved)
+            ::setenv("TMPDIR", m_saved->c_str(), 1);
+        else
+            ::unsetenv("TMPDIR");
+    }
+
+private:
+    std::optional<std::string> m_saved;
+};
+
+// What this process holds open in `folder`, as /proc names it.
+std::vector<std::string> OpenFilesIn(const std::filesystem::path& folder)
+{
+    std::vector<std::string> targets;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", ec)) {
+        const std::string target = std::filesystem::read_symlink(entry.path(), ec).string();
+        if (!ec && target.rfind(folder.string() + "/", 0) == 0)
+            targets.push_back(target);
+    }
+    return targets;
+}
+
+} // namespace
+
+// The log has no name once open, so that no process end (a kill included) leaves it behind;
+// where the file system allows it, it never has one (no "LST" name, not even for a moment).
 TEST(KalfusTempLog, FileHasNoNameOnceOpen)
 {
+    testsupport::TempDir dir;
+    ScopedTmpdir tmpdir(dir.path());
+    const int probe = ::open(dir.path().c_str(), O_TMPFILE | O_RDWR, 0600);
+    const bool unnamed = probe >= 0;
+    if (unnamed)
+        ::close(probe);
+
     CKalfusIntermediateDateLogger log;
-    ASSERT_TRUE(log.Push(CDateTimeSpan(1)));
-    const std::string path = log.GetPath();
-    EXPECT_EQ(std::filesystem::path(path).filename().string().rfind("LST", 0), 0u);
-    EXPECT_FALSE(std::filesystem::exists(path));
-    ASSERT_TRUE(log.Push(CDateTimeSpan(2)));
+    constexpr int kCount = 20000; // more than is gathered in memory: the file is written
+    for (int k = 0; k < kCount; ++k)
+        ASSERT_TRUE(log.Push(CDateTimeSpan(k)));
     CDateTimeSpan date;
     ASSERT_TRUE(log.PopLast(date));
-    EXPECT_EQ(date.GetTicks(), 2);
+    EXPECT_EQ(date.GetTicks(), kCount - 1);
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+    const std::vector<std::string> open = OpenFilesIn(dir.path());
+    ASSERT_EQ(open.size(), 1u);
+    EXPECT_TRUE(open[0].ends_with(" (deleted)")) << open[0];
+    if (unnamed) {
+        EXPECT_EQ(std::filesystem::path(open[0]).filename().string().find("LST"), std::string::npos) << open[0];
+    }
+    for (int k = kCount - 2; k >= 0; --k)
+        ASSERT_TRUE(log.PopLast(date));
+    EXPECT_EQ(date.GetTicks(), 0);
+    EXPECT_FALSE(log.PopLast(date)); // the end: the file goes
+    EXPECT_TRUE(OpenFilesIn(dir.path()).empty());
 }
 
 // A job's worth of records: they gather in memory and are read back through blocks, both from

@@ -151,7 +151,7 @@ struct ProcessFixture : testing::Test {
     testsupport::TempDir dir;
 };
 
-const Lines kInputFailure{"message 2 0 \"Failed to open main input data file\"", "progress 100.000000"};
+const std::string kInputFailure = "message 2 0 \"Failed to open main input data file\"";
 
 // The job ends the program whether the input stays open (the windowed program) or ends right
 // after "start" (a script: Kalfus params.dat <<< start); the end of input abandons nothing.
@@ -174,7 +174,13 @@ TEST_P(ProcessRun, JobEndsTheProgramWithItsResult)
     if (GetParam().closeInput)
         child.CloseInput();
     EXPECT_EQ(child.Wait(), 1);
-    EXPECT_EQ(child.ProtocolLines(), kInputFailure);
+    // The job never began: by hand it shows no progress; the line protocol ends every job with
+    // progress 100.
+    if (GetParam().remote) {
+        EXPECT_EQ(child.ProtocolLines(), (Lines{kInputFailure, "progress 100.000000"}));
+    } else {
+        EXPECT_EQ(child.ProtocolLines(), Lines{kInputFailure});
+    }
     // Prompts only by hand.
     EXPECT_EQ(child.out.find("\r\n? ") != std::string::npos, !GetParam().remote) << child.out;
     EXPECT_EQ(child.err, "");

@@ -47,7 +47,8 @@ bool CKalfusWorkerThread::Start()
         return true;
     // No job runs: end as a job that failed before its start would.
     SendMessage(kLevelError, "Simulation can't start : the processing thread can't be created");
-    SendProgress(100.0f);
+    if (m_remote)
+        SendProgress(100.0f);
     m_ended.Set();
     m_input->Wake();
     return false;
@@ -140,7 +141,8 @@ int CKalfusWorkerThread::Run()
     }
     ReleaseJobObjects();
     m_configuration.reset();
-    SendProgress(100.0f);
+    if (m_started || m_remote)
+        SendProgress(100.0f);
 
     const int result = m_stopSeen ? kJobAborted : (completed ? kJobCompleted : kJobFailed);
     m_ended.Set();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/console/EngineExitCodes.h"
 #include "common/console/Thread.h"
 #include "engine/configuration/KlfCnfConfigFile.h"
 #include "engine/interfaces/IKalfusNotification.h"
@@ -30,16 +31,15 @@ class CKalfusManager;
 struct S_klfJob; // a job's objects: set-up, input files, writer
 
 // How a job ended; the worker thread's exit code and the program's exit code.
-enum E_jobResult {
-    kJobCompleted = 0, // every stage succeeded
-    kJobFailed = 1,    // a stage failed, or the job could not start
-    kJobAborted = 2,   // a stop request was seen
-};
+using Communication_Interfaces::E_jobResult;
+using Communication_Interfaces::kJobAborted;
+using Communication_Interfaces::kJobCompleted;
+using Communication_Interfaces::kJobFailed;
 
 // Runs one processing job on its own thread: reads the engine configuration, prepares the
 // job, checks the IMU rate, runs the forward pass and in two-pass mode the backward pass and
-// the merge, reports through the notifier, and at the end sends progress 100 and ends the
-// standard input so that the command loop returns.
+// the merge, reports through the notifier, and at the end sends progress 100 (see SetRemote)
+// and ends the standard input so that the command loop returns.
 //
 // The stages are virtual so that a test can replace them.
 class CKalfusWorkerThread : public Outils::CThread {
@@ -54,9 +54,13 @@ public:
     // The configuration file read at the start of each job; by default the file beside the
     // executable, none when empty.
     void SetConfigurationPath(const std::string& path) { m_configurationPath = path; }
+    // Remote (the default), every job ends with progress 100, one refused before its start
+    // included: the line protocol's end of a job. On a console only a job that started shows
+    // progress; a refused one shows its messages alone.
+    void SetRemote(bool remote) { m_remote = remote; }
 
-    // Starts a job (see CThread::Start). When no thread can be created, reports it, sends
-    // progress 100 and ends the standard input, like a job that could not start.
+    // Starts a job (see CThread::Start). When no thread can be created, reports it and ends the
+    // standard input, like a job that could not start.
     bool Start() override;
     bool InitInstance() override;
     int Run() override;
@@ -147,6 +151,7 @@ private:
     std::int64_t m_flushIntervalMs = 10000;
     bool m_stopSeen = false;
     bool m_started = false;
+    bool m_remote = true;
     std::shared_ptr<S_klfJob> m_job;
 };
 

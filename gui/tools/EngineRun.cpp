@@ -240,25 +240,30 @@ bool CEngineRun::Stop()
     Outils_Application::CWaitCursor wait(m_services);
     if (m_document.GetRunParameters() == nullptr || !EngineRuns())
         return false;
-    if (m_stop.Request([this] { m_process.Stop(); })) {
+    // A terminated engine is already asked to quit; the polling kills it after its grace.
+    if (!m_stop.Terminated() && m_stop.Request([this] { m_process.Stop(); })) {
         const MessageAnswer answer =
             m_services.ShowMessage(kMsgSimulationFrozen, MessageIcon::Warning, MessageButtons::OkCancel);
         if (answer == MessageAnswer::Ok && EngineRuns()) {
             m_stop.MarkTerminated();
             // Asked first, so that an engine that can still wind its job down puts the previous
-            // result back itself.
-            m_process.Terminate(kTerminateGrace);
+            // result back itself. Never waited for here: the window stays alive meanwhile.
+            m_process.AskToEnd();
         }
     }
-    if (!EngineRuns() && m_running)
-        EndOfRun();
+    IsRunning();
     return true;
 }
 
 bool CEngineRun::IsRunning()
 {
-    if (EngineRuns())
-        return true;
+    if (EngineRuns()) {
+        if (!m_stop.KillDue())
+            return true;
+        // Terminated and still there after its grace: killed, and recovered from as any engine
+        // that died.
+        m_process.Terminate();
+    }
     if (m_running)
         EndOfRun();
     return false;

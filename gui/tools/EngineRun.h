@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/console/EngineExitCodes.h"
 #include "gui/core/OutputPanel.h"
 #include "gui/tools/ProcessKalfus.h"
 #include "gui/tools/StopEscalation.h"
@@ -69,9 +70,9 @@ class CEngineRun {
 public:
     static constexpr int kFrozenSeconds = CStopEscalation::kFrozenSeconds;
     // What a terminated engine is left to wind down its job before it is killed.
-    static constexpr std::chrono::milliseconds kTerminateGrace{3000};
+    static constexpr std::chrono::milliseconds kTerminateGrace = CStopEscalation::kTerminateGrace;
     // The engine's exit code for a job it abandoned on request ("stop", "quit", a signal).
-    static constexpr int kEngineAborted = 2;
+    static constexpr int kEngineAborted = Communication_Interfaces::kJobAborted;
 
     // Null clock: the steady clock.
     CEngineRun(IEngineRunDocument& document, Outils_Application::UiServices& services,
@@ -82,10 +83,12 @@ public:
 
     // StartSimulation: true when the engine has been started.
     bool Start(IEngineRunFrame* frame, const SEngineRunSettings& settings);
-    // StopSimulation: true when the engine ran at the call.
+    // StopSimulation: true when the engine ran at the call. A terminate asks the engine to quit
+    // and returns at once; once terminated, a stop asks nothing more.
     bool Stop();
-    // IsSimulationRunning: true while the engine runs; the first call that finds it ended
-    // after a run performs the end-of-run steps.
+    // IsSimulationRunning: true while the engine runs; kills a terminated engine still there
+    // kTerminateGrace after it was asked to quit. The first call that finds it ended after a
+    // run performs the end-of-run steps.
     bool IsRunning();
 
     // Paths of every parameters file written by the runs.

@@ -39,10 +39,9 @@ void CProcess::Terminate()
     Close();
 }
 
-void CProcess::Terminate(std::chrono::milliseconds grace)
+bool CProcess::AskToEnd()
 {
-    m_child.Terminate(grace);
-    Close();
+    return m_child.AskToEnd();
 }
 
 bool CProcess::GetExit(platform::SChildExit& exit)

@@ -30,8 +30,9 @@ public:
     bool IsRunning();
     // Kills the child, then Close. The child ends by SIGKILL.
     void Terminate();
-    // Asks the child to end (SIGTERM) and kills it when it still runs after `grace`, then Close.
-    void Terminate(std::chrono::milliseconds grace);
+    // Asks the child to end (SIGTERM) and returns at once: the child stays held, so that its
+    // owner can see it end, or kill it with Terminate. False when none runs.
+    bool AskToEnd();
 
     bool HoldsChild() const { return m_child.IsHeld(); }
     // The held child's process id; 0 when none is held.

@@ -12,6 +12,8 @@ class CStopEscalation {
 public:
     static constexpr std::chrono::milliseconds kStopWait{200};
     static constexpr int kFrozenSeconds = 5;
+    // What a terminated child is left to wind down before it is killed.
+    static constexpr std::chrono::milliseconds kTerminateGrace{3000};
 
     explicit CStopEscalation(const Outils_Application::IClock& clock) : m_clock(clock) {}
 
@@ -34,10 +36,16 @@ public:
         return m_requests > 1 && WholeSecondsNow() - m_firstSecond > kFrozenSeconds;
     }
 
-    void MarkTerminated() { m_terminated = true; }
+    void MarkTerminated()
+    {
+        m_terminated = true;
+        m_terminatedAt = m_clock.Now();
+    }
     unsigned RequestCount() const { return m_requests; }
     bool StopAsked() const { return m_requests > 0; }
     bool Terminated() const { return m_terminated; }
+    // True once kTerminateGrace has passed since the child was terminated.
+    bool KillDue() const { return m_terminated && m_clock.Now() - m_terminatedAt >= kTerminateGrace; }
 
 private:
     long long WholeSecondsNow() const;
@@ -47,6 +55,7 @@ private:
     unsigned m_requests = 0;
     long long m_firstSecond = 0;
     bool m_terminated = false;
+    Outils_Application::IClock::TimePoint m_terminatedAt{};
 };
 
 } // namespace Application_Velmar

@@ -62,14 +62,31 @@ TEST(OutputLockProgram, ASecondRunOnTheSameOutputIsRefusedAndTheFirstEndsWhole)
     ASSERT_TRUE(stopAt.Reached());
     const auto during = OutputFiles(dir.path());
 
-    // The second one, run to its end meanwhile.
-    CChildProcess second;
-    ASSERT_TRUE(second.Start(kalfus));
-    second.Write("start\n");
-    EXPECT_EQ(second.Wait(), 1) << second.Output();
-    EXPECT_NE(second.Output().find(Refusal(mission.output)), std::string::npos) << second.Output();
-    EXPECT_EQ(second.Output().find("Starting simulation"), std::string::npos) << second.Output();
-    EXPECT_EQ(OutputFiles(dir.path()), during);
+    // Second ones, run to their end meanwhile, by a parent and by hand. The job never began:
+    // on a console it shows no progress; the line protocol ends every job with progress 100.
+    for (const bool remote : {true, false})
+    {
+        SCOPED_TRACE(remote ? "remote" : "console");
+        std::vector<std::string> arguments{ProgramPath("Kalfus"), mission.parameters.string()};
+        if (remote)
+            arguments.insert(arguments.begin() + 1, "/remote");
+        CChildProcess second;
+        ASSERT_TRUE(second.Start(arguments));
+        second.Write("start\n");
+        EXPECT_EQ(second.Wait(), 1) << second.Output();
+        const std::string output = second.Output();
+        EXPECT_NE(output.find(Refusal(mission.output)), std::string::npos) << output;
+        EXPECT_EQ(output.find("Starting simulation"), std::string::npos) << output;
+        if (remote)
+        {
+            EXPECT_TRUE(output.ends_with("\nprogress 100.000000\n")) << output;
+        }
+        else
+        {
+            EXPECT_EQ(output.find("progress"), std::string::npos) << output;
+        }
+        EXPECT_EQ(OutputFiles(dir.path()), during);
+    }
 
     first.Signal(SIGCONT);
     EXPECT_EQ(first.Wait(std::chrono::minutes(2)), 0) << first.Output();

@@ -19,11 +19,14 @@
 
 #include <gtest/gtest.h>
 
-#include <climits>
+#include <cerrno>
 #include <cmath>
+#include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace {
@@ -371,8 +374,23 @@ TEST_F(EngineRunTest, StopRequestsAndTheTerminateQuestion)
     EXPECT_EQ(services.messages[0].buttons, MessageButtons::OkCancel);
     EXPECT_EQ(services.messages[0].icon, MessageIcon::Warning);
     EXPECT_TRUE(run.IsRunning());
+    // Terminated: asked to quit, the engine is left its grace on the run's clock, and the
+    // window is not held meanwhile.
     EXPECT_TRUE(run.Stop());
+    const pid_t engine = run.GetProcess().Pid();
+    EXPECT_TRUE(run.GetProcess().IsRunning());
+    EXPECT_TRUE(run.IsRunning());
+    EXPECT_EQ(document.hints, std::vector<int>{24});
+    EXPECT_TRUE(frame.shown);
+    // Another Stop meanwhile asks nothing more.
+    EXPECT_TRUE(run.Stop());
+    EXPECT_EQ(services.MessageIds(), (std::vector<int>{kMsgSimulationFrozen, kMsgSimulationFrozen}));
+    clock.Advance(CEngineRun::kTerminateGrace - std::chrono::milliseconds(1));
+    EXPECT_TRUE(run.IsRunning());
+    // Its grace over, the next poll kills it.
+    clock.Advance(std::chrono::milliseconds(1));
     EXPECT_FALSE(run.IsRunning());
+    EXPECT_EQ(testsupport::ProcessState(engine), 0); // killed and collected, not let go
     EXPECT_EQ(document.hints, (std::vector<int>{24, 25}));
     EXPECT_FALSE(frame.shown);
     EXPECT_FALSE(run.Stop());
@@ -562,18 +580,22 @@ TEST_F(EngineRunTest, OutputRatesTheEngineRefusesAreViolations)
 TEST_F(EngineRunTest, AParametersFileThatCannotBeWrittenLeavesNothing)
 {
     ASSERT_TRUE(testsupport::WriteFileBytes(result, "old result"));
-    // The temporary folder spelled with trailing slashes so that a name made in it ("SIM" and
-    // six characters) is as long as a path may be: the file is created empty, but the file
-    // beside it that its contents are written to first cannot be.
-    std::string longTemp = temp;
-    longTemp.append(PATH_MAX - 1 - std::string("SIMxxxxxx").size() - longTemp.size(), '/');
-    ::setenv("TMPDIR", longTemp.c_str(), 1);
+    // No room for a byte (a file size limit, with its signal ignored so that the write fails
+    // with EFBIG): the file is created empty, but its contents cannot be written.
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limited{0, saved.rlim_max};
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
     const bool started = run.Start(&frame, settings);
-    ::setenv("TMPDIR", temp.c_str(), 1);
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previousHandler);
     EXPECT_FALSE(started);
-    EXPECT_EQ(services.MessageIds(), std::vector<int>{kMsgParameterFileWrite});
+    ASSERT_EQ(services.MessageIds(), std::vector<int>{kMsgParameterFileWrite});
+    EXPECT_NE(services.messages[0].text.find(std::strerror(EFBIG)), std::string::npos) << services.messages[0].text;
     EXPECT_TRUE(TempFiles().empty());
     EXPECT_TRUE(run.GetParametersFiles().empty());
+    EXPECT_TRUE(document.hints.empty());
     EXPECT_EQ(testsupport::ReadFileBytes(result), "old result");
 }
 

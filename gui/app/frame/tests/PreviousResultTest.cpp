@@ -122,12 +122,26 @@ TEST_F(PreviousResult, ProcessOnAMissingInputStartsNothing)
     ExpectPreviousResultKept();
 }
 
+// The second click comes while the engine is caught as its forward pass opens its intermediate
+// file; its job is held there until the engine has read the stop.
 TEST_F(PreviousResult, ADoubleClickOnProcessStopsTheRunAndKeepsThePreviousResult)
 {
     QPushButton* button = app->GetMainFrame()->GetProcessingView()->GetButton();
+    ASSERT_TRUE(stopAt.Arm("/mission_FW.velout"));
     button->click();
     ASSERT_TRUE(document->IsSimulationRunning()) << testing::PrintToString(services.MessageIds());
+    CProcessKalfus& engine = document->GetEngineRun().GetProcess();
+    ASSERT_TRUE(testsupport::WaitUntilStopped(engine.Pid())) << Output();
+    ASSERT_TRUE(stopAt.Reached());
     button->click();
+    ASSERT_TRUE(document->IsSimulationRunning());
+    // A word the engine does not know, after the stop: its complaint tells that the stop was read.
+    engine.SendCommand("stopread");
+    ASSERT_TRUE(stopAt.Hold());
+    ASSERT_EQ(::kill(engine.Pid(), SIGCONT), 0);
+    ASSERT_TRUE(faketest::WaitFor([&] { return engine.GetStderrTail().find("'stopread'") != std::string::npos; }))
+        << engine.GetStderrTail();
+    stopAt.Release();
     ExpectPreviousResultKept();
     const std::string text = Output();
     EXPECT_NE(text.find("Simulation aborted"), std::string::npos) << text;
