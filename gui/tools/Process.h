@@ -36,7 +36,6 @@ public:
 
     bool HoldsChild() const { return m_child.IsHeld(); }
     // The held child's process id; 0 when none is held.
-    pid_t Pid() const { return m_child.Pid(); }
     // How the child ended: the held one, or the last one closed after its end. False while it
     // runs, and when no ended child is known since the last start.
     bool GetExit(platform::SChildExit& exit);

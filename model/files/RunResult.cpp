@@ -279,8 +279,25 @@ std::string ResultPlaceProblem(const std::string& resultPath)
 {
     SPlace place;
     std::string problem;
-    CheckPlace(resultPath, place.folder, place.path, place.name, problem);
-    return problem;
+    if (!CheckPlace(resultPath, place.folder, place.path, place.name, problem))
+        return problem;
+    // A file under the previous result's name that no run of ours set aside. Read without the
+    // lock: the run looks again under it.
+    const int folder = place.folder.Descriptor();
+    const std::string previous = place.name + kPreviousEnd;
+    struct stat status {};
+    if (!platform::StatEntry(folder, previous, status))
+        return {};
+    std::string text;
+    SResultJournal journal;
+    const int fd = OpenAt(folder, place.name + kLockEnd, O_RDONLY);
+    const bool ours = fd >= 0 && ReadResultJournal(fd, text) && ParseResultJournal(text, journal) == EJournalText::ours;
+    if (fd >= 0)
+        ::close(fd);
+    if (ours && journal.state != SResultJournal::EState::idle && S_ISREG(status.st_mode) &&
+        journal.previous.SameContent(status))
+        return {};
+    return "The previous result cannot be kept aside, " + place.folder.PathOf(previous) + " is in the way";
 }
 
 bool IsResultBusy(const std::string& resultPath)

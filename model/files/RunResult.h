@@ -18,8 +18,8 @@ std::string ResultLockName(const std::string& resultPath);
 
 // What a run would be refused for the place of its result, found without touching anything:
 // a folder that cannot be reached or written, a name too long for the files beside it, a result
-// file that is no regular file, is write-protected, or can be neither replaced nor rewritten.
-// Empty when none.
+// file that is no regular file or is write-protected, a file under the previous result's name
+// that no run set aside. Empty when none.
 std::string ResultPlaceProblem(const std::string& resultPath);
 // True when a run holds the result (without locks on its file system: when the run that wrote
 // the lock file still runs on this machine).

@@ -118,8 +118,9 @@ TEST(RunResult, ThePreviousResultWaitsUntilTheRunEnds)
             EXPECT_TRUE(Busy(path));
             ASSERT_TRUE(run.OpenResult(error)) << error;
             // The previous result waits aside; the path names the new file all along.
-            if (c.before.count("r.velout") != 0 && !c.before.at("r.velout").empty())
+            if (c.before.count("r.velout") != 0 && !c.before.at("r.velout").empty()) {
                 EXPECT_EQ(testsupport::ReadFileBytes(dir / "r.velout.previous"), c.before.at("r.velout"));
+            }
             EXPECT_EQ(testsupport::ReadFileBytes(path), "");
             ASSERT_NO_FATAL_FAILURE(WriteResult(run, "new"));
             EXPECT_TRUE(run.HasResult());
@@ -180,9 +181,10 @@ TEST(RunResult, WhatABeginRefusesTouchesNothing)
         testsupport::TempDir dir;
         ASSERT_NO_FATAL_FAILURE(c.make(dir.path()));
         platform::CFileLock other;
-        if (c.expected == CRunResult::EBegin::busy)
+        if (c.expected == CRunResult::EBegin::busy) {
             ASSERT_EQ(other.Lock(ResultLockName((dir / c.path).string()), platform::CFileLock::EAccess::create),
                       platform::CFileLock::Result::Locked);
+        }
         const Files before = FilesIn(dir.path());
         std::string expected = c.error;
         expected.replace(expected.find("{}"), 2, dir.path().string());
@@ -191,9 +193,11 @@ TEST(RunResult, WhatABeginRefusesTouchesNothing)
         EXPECT_EQ(Begin(run, (dir / c.path).string(), error), c.expected);
         EXPECT_EQ(error, expected);
         EXPECT_FALSE(run.IsHeld());
-        if (c.expected != CRunResult::EBegin::busy)
-            EXPECT_EQ(ResultPlaceProblem((dir / c.path).string()).empty(), error.find("in the way") != std::string::npos)
-                << ResultPlaceProblem((dir / c.path).string());
+        // The window finds the same before it starts the engine, but for what only the lock
+        // file tells.
+        if (c.expected != CRunResult::EBegin::busy && error.find("lock file") == std::string::npos) {
+            EXPECT_EQ(ResultPlaceProblem((dir / c.path).string()), expected);
+        }
         EXPECT_EQ(FilesIn(dir.path()), before);
     }
 }
@@ -226,8 +230,9 @@ TEST(RunResult, TheNewResultKeepsTheOldOnesPermissionsAndOwner)
         ASSERT_TRUE(testsupport::WriteFileBytes(path, "old"));
         ASSERT_EQ(::chmod(path.c_str(), mode), 0);
         const bool root = ::geteuid() == 0;
-        if (root)
+        if (root) {
             ASSERT_EQ(::chown(path.c_str(), 4321, 4322), 0);
+        }
         CRunResult run;
         std::string error;
         ASSERT_EQ(Begin(run, path.string(), error), CRunResult::EBegin::ready) << error;
@@ -355,8 +360,9 @@ TEST(RunResult, RecoverPutsBackOnlyWhatARunOfOursSetAside)
         ASSERT_NO_FATAL_FAILURE(c.run(path));
         std::string note;
         EXPECT_EQ(RecoverResult(path, c.deadRun, note), c.expected);
-        if (c.expected == ERecoverResult::putBack)
+        if (c.expected == ERecoverResult::putBack) {
             EXPECT_EQ(note, path);
+        }
         Files after = FilesIn(dir.path());
         if (c.after.count("r.velout.lock") != 0 && after.count("r.velout.lock") != 0)
             after["r.velout.lock"] = "?";

@@ -6,6 +6,7 @@
 #include "testsupport/TempDir.h"
 #include "testsupport/mission/OutputSummary.h"
 #include "testsupport/mission/SampleMission.h"
+#include "testsupport/process/Faults.h"
 #include "testsupport/process/StopAt.h"
 
 #include <gtest/gtest.h>
@@ -56,6 +57,10 @@ struct PreviousResultProgram : testing::Test
     fs::path temp = dir / "tmp";
     std::string previous;
     std::map<std::string, std::string> before; // the mission folder with its complete result
+    // More of every child's environment (a preloaded fault library, say).
+    std::vector<std::string> environment;
+    // Where the stop library's control file is.
+    fs::path control = dir.path();
 
     void Write(bool twoPass)
     {
@@ -73,17 +78,23 @@ struct PreviousResultProgram : testing::Test
         ASSERT_GT(previous.size(), 1000u);
         before = Files(mission.output.parent_path());
     }
-    // A run of the engine that stops itself as it starts writing its result.
+    // The child's environment: the temporary folder, `environment` and `more`.
+    std::vector<std::string> ChildEnvironment(const std::vector<std::string>& more = {}) const
+    {
+        std::vector<std::string> entries = testsupport::MergeEnvironments(environment, more);
+        entries.push_back("TMPDIR=" + temp.string());
+        return entries;
+    }
+    // A run of the engine that stops itself as it starts writing its result: once the previous
+    // result is aside and the new result's file has taken the result's name.
     void StartStoppedAtTheResult(CChildProcess& child, testsupport::CStopAt& stopAt,
                                  const std::string& result = "mission.velout")
     {
-        std::vector<std::string> environment = stopAt.Environment();
-        environment.push_back("TMPDIR=" + temp.string());
-        child.SetEnvironment(environment);
+        child.SetEnvironment(ChildEnvironment(stopAt.Environment()));
         ASSERT_TRUE(stopAt.Arm(result));
         ASSERT_TRUE(child.Start({ProgramPath("Kalfus"), "/remote", mission.parameters.string()}));
         child.Write("start\n");
-        ASSERT_TRUE(testsupport::WaitUntilStopped(child.Pid())) << child.Output();
+        ASSERT_TRUE(testsupport::WaitUntilStopped(child.Pid())) << child.Output() << child.Errors();
         ASSERT_TRUE(stopAt.Reached());
     }
     // Ends the stopped run with a signal that its main thread handles before the job goes on.
@@ -97,20 +108,20 @@ struct PreviousResultProgram : testing::Test
         EXPECT_EQ(child.Wait(std::chrono::minutes(1)), 2) << child.Output();
     }
     // A run given its commands at once, to its end; its exit code.
-    int RunToEnd(CChildProcess& child, const std::string& commands)
+    int RunToEnd(CChildProcess& child, const std::string& commands, const fs::path& parameters = {})
     {
-        child.SetEnvironment({"TMPDIR=" + temp.string()});
-        if (!child.Start({ProgramPath("Kalfus"), "/remote", mission.parameters.string()}))
+        child.SetEnvironment(ChildEnvironment());
+        const std::string file = parameters.empty() ? mission.parameters.string() : parameters.string();
+        if (!child.Start({ProgramPath("Kalfus"), "/remote", file}))
             return -1;
         child.Write(commands);
         child.CloseInput();
         return child.Wait(std::chrono::minutes(1));
     }
     // A run killed as it begins its result, its previous result aside.
-    void LeaveAKilledRun()
+    void LeaveAKilledRun(CChildProcess&& killed = CChildProcess())
     {
-        testsupport::CStopAt stopAt(dir.path().string());
-        CChildProcess killed;
+        testsupport::CStopAt stopAt(control.string());
         ASSERT_NO_FATAL_FAILURE(StartStoppedAtTheResult(killed, stopAt));
         killed.Signal(SIGKILL);
         killed.Wait();

@@ -3,7 +3,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <thread>
+
+#include <unistd.h>
 
 namespace testsupport
 {
@@ -96,6 +99,36 @@ void CStopAt::Release() const
 char ProcessState(pid_t pid)
 {
     return StateIn("/proc/" + std::to_string(pid) + "/stat");
+}
+
+pid_t ChildProcessNamed(const std::string& name)
+{
+    const std::string shown = name.substr(0, 15);
+    pid_t ended = -1;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc", ec))
+    {
+        const std::string number = entry.path().filename().string();
+        if (number.empty() || number.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        std::ifstream in(entry.path() / "stat");
+        std::string line;
+        std::getline(in, line);
+        const std::size_t open = line.find('(');
+        const std::size_t close = line.rfind(')');
+        if (open == std::string::npos || close == std::string::npos || close + 2 >= line.size())
+            continue;
+        std::istringstream fields(line.substr(close + 2));
+        char state = 0;
+        long parent = 0;
+        if (!(fields >> state >> parent) || parent != ::getpid() || line.substr(open + 1, close - open - 1) != shown)
+            continue;
+        const pid_t pid = static_cast<pid_t>(std::stol(number));
+        if (state != 'Z' && state != 'X')
+            return pid;
+        ended = pid;
+    }
+    return ended;
 }
 
 bool WaitUntilStopped(pid_t pid, std::chrono::milliseconds timeout)

@@ -28,6 +28,8 @@ public:
     // The next open for writing of a path ending with `pathEnd`, or the next rename to such a
     // path once it is done, stops the child (once).
     bool Arm(const std::string& pathEnd) const;
+    // The next open for reading of a path ending with `pathEnd` stops the child (once).
+    bool ArmRead(const std::string& pathEnd) const { return Arm("read:" + pathEnd); }
     // True once the child has stopped there (the control file is gone).
     bool Reached() const;
     // While held, the thread that stopped stays where it stopped once the child is continued;
@@ -43,6 +45,10 @@ private:
 // The state letter of a process from /proc ('R', 'S', 'T' stopped, 'Z' ended and not reaped
 // yet); 0 when it is gone.
 char ProcessState(pid_t pid);
+
+// A child of this process running the program `name` (as /proc shows its name, at most 15
+// bytes): one that has not ended first; -1 when there is none.
+pid_t ChildProcessNamed(const std::string& name);
 
 // Waits until every thread of the process is stopped: false when it ended first or the time ran
 // out.

@@ -2,7 +2,8 @@
 // control file that holds the end of a path: the first time the program opens a file whose path
 // ends so for writing from its start (O_TRUNC), the control file goes and the program stops
 // itself (SIGSTOP) before the open; the first time it renames a file to such a path, it stops
-// once the rename is done. The test then acts on a program it knows where it stands.
+// once the rename is done. A text that begins with "read:" stops it before it opens a file
+// whose path ends with the rest for reading. The test then acts on a program it knows where it stands.
 // When "<control>.hold" exists, the thread that stopped stays in the open after the program is
 // continued, until that file goes: the program's other threads act first.
 #include <dlfcn.h>
@@ -26,7 +27,13 @@ Function Next(const char* name)
     return reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
 }
 
-void StopIfDue(const char* path)
+// What a path is being opened or renamed for.
+enum class EUse { write, read };
+
+// The armed text, "read:" first for an open for reading.
+constexpr char kReadMark[] = "read:";
+
+void StopIfDue(const char* path, EUse use)
 {
     if (path == nullptr)
         return;
@@ -46,8 +53,17 @@ void StopIfDue(const char* path)
     size_t length = strlen(suffix);
     while (length > 0 && (suffix[length - 1] == '\n' || suffix[length - 1] == '\r'))
         suffix[--length] = '\0';
+    const char* end = suffix;
+    const bool forReading = strncmp(suffix, kReadMark, sizeof kReadMark - 1) == 0;
+    if (forReading)
+    {
+        end += sizeof kReadMark - 1;
+        length -= sizeof kReadMark - 1;
+    }
+    if (forReading != (use == EUse::read))
+        return;
     const size_t pathLength = strlen(path);
-    if (length == 0 || length > pathLength || strcmp(path + pathLength - length, suffix) != 0)
+    if (length == 0 || length > pathLength || strcmp(path + pathLength - length, end) != 0)
         return;
     // One stop, even when two threads get here together.
     if (unlink(control) != 0)
@@ -83,7 +99,9 @@ mode_t ModeOf(int flags, va_list arguments)
         const mode_t mode = ModeOf(flags, arguments);                            \
         va_end(arguments);                                                       \
         if ((flags & O_TRUNC) != 0)                                              \
-            StopIfDue(path);                                                     \
+            StopIfDue(path, EUse::write);                                        \
+        else if ((flags & O_ACCMODE) == O_RDONLY)                                \
+            StopIfDue(path, EUse::read);                                         \
         static const OpenFunction real = Next<OpenFunction>(#name);              \
         return real(path, flags, mode);                                          \
     }
@@ -95,7 +113,9 @@ mode_t ModeOf(int flags, va_list arguments)
         const mode_t mode = ModeOf(flags, arguments);                            \
         va_end(arguments);                                                       \
         if ((flags & O_TRUNC) != 0)                                              \
-            StopIfDue(path);                                                     \
+            StopIfDue(path, EUse::write);                                        \
+        else if ((flags & O_ACCMODE) == O_RDONLY)                                \
+            StopIfDue(path, EUse::read);                                         \
         static const OpenAtFunction real = Next<OpenAtFunction>(#name);          \
         return real(folder, path, flags, mode);                                  \
     }
@@ -109,7 +129,7 @@ int rename(const char* from, const char* to)
     static const auto real = Next<int (*)(const char*, const char*)>("rename");
     const int result = real(from, to);
     if (result == 0)
-        StopIfDue(to);
+        StopIfDue(to, EUse::write);
     return result;
 }
 
@@ -118,7 +138,7 @@ int renameat(int fromFolder, const char* from, int toFolder, const char* to)
     static const auto real = Next<int (*)(int, const char*, int, const char*)>("renameat");
     const int result = real(fromFolder, from, toFolder, to);
     if (result == 0)
-        StopIfDue(to);
+        StopIfDue(to, EUse::write);
     return result;
 }
 
@@ -127,7 +147,7 @@ int renameat2(int fromFolder, const char* from, int toFolder, const char* to, un
     static const RenameAtFunction real = Next<RenameAtFunction>("renameat2");
     const int result = real(fromFolder, from, toFolder, to, flags);
     if (result == 0)
-        StopIfDue(to);
+        StopIfDue(to, EUse::write);
     return result;
 }
 

@@ -377,7 +377,7 @@ TEST_F(EngineRunTest, StopRequestsAndTheTerminateQuestion)
     // Terminated: asked to quit, the engine is left its grace on the run's clock, and the
     // window is not held meanwhile.
     EXPECT_TRUE(run.Stop());
-    const pid_t engine = run.GetProcess().Pid();
+    const pid_t engine = testsupport::ChildProcessNamed(std::filesystem::path(faketest::FakeChild()).filename());
     EXPECT_TRUE(run.GetProcess().IsRunning());
     EXPECT_TRUE(run.IsRunning());
     EXPECT_EQ(document.hints, std::vector<int>{24});
@@ -728,7 +728,7 @@ TEST_F(RealRuns, ARunEndsAsItsOwnEngineEndedWhateverAnotherRunDoesMeanwhile)
     auto a = Window();
     auto b = Window();
     ASSERT_TRUE(a->run->Start(&a->frame, settings)) << testing::PrintToString(a->services.MessageIds());
-    const pid_t engineA = a->run->GetProcess().Pid();
+    const pid_t engineA = testsupport::ChildProcessNamed("Kalfus");
     ASSERT_TRUE(faketest::WaitFor([&] { return testsupport::ProcessState(engineA) == 'Z'; }, std::chrono::minutes(2)));
     const std::string resultA = testsupport::ReadFileBytes(mission.output);
     ASSERT_GT(resultA.size(), 1000u);
@@ -736,7 +736,7 @@ TEST_F(RealRuns, ARunEndsAsItsOwnEngineEndedWhateverAnotherRunDoesMeanwhile)
     // B's engine stops as it begins its result: A's result waits aside.
     ASSERT_TRUE(stopAt.Arm("mission.velout"));
     ASSERT_TRUE(b->run->Start(&b->frame, settings)) << testing::PrintToString(b->services.MessageIds());
-    const pid_t engineB = b->run->GetProcess().Pid();
+    const pid_t engineB = testsupport::ChildProcessNamed("Kalfus");
     ASSERT_TRUE(testsupport::WaitUntilStopped(engineB));
     ASSERT_EQ(testsupport::ReadFileBytes(mission.output.string() + ".previous"), resultA);
 
@@ -770,7 +770,7 @@ TEST_F(RealRuns, AnEngineWhoseWindowWentAwayEndsItsJobAndKeepsNothingAside)
     auto window = Window();
     ASSERT_TRUE(stopAt.Arm("mission.velout"));
     ASSERT_TRUE(window->run->Start(&window->frame, settings));
-    const pid_t engine = window->run->GetProcess().Pid();
+    const pid_t engine = testsupport::ChildProcessNamed("Kalfus");
     ASSERT_TRUE(testsupport::WaitUntilStopped(engine));
     const std::vector<std::string> parametersFiles = window->run->GetParametersFiles();
     window.reset(); // its pipes close with it
@@ -803,7 +803,7 @@ TEST_F(RealRuns, AResultThatIsALinkStaysALink)
     auto killed = Window();
     ASSERT_TRUE(stopAt.Arm("kept.velout"));
     ASSERT_TRUE(killed->run->Start(&killed->frame, settings));
-    const pid_t engine = killed->run->GetProcess().Pid();
+    const pid_t engine = testsupport::ChildProcessNamed("Kalfus");
     ASSERT_TRUE(testsupport::WaitUntilStopped(engine));
     ASSERT_EQ(testsupport::ReadFileBytes(target.string() + ".previous"), "previous result");
     ::kill(engine, SIGKILL);

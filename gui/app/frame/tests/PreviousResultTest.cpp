@@ -131,14 +131,15 @@ TEST_F(PreviousResult, ADoubleClickOnProcessStopsTheRunAndKeepsThePreviousResult
     button->click();
     ASSERT_TRUE(document->IsSimulationRunning()) << testing::PrintToString(services.MessageIds());
     CProcessKalfus& engine = document->GetEngineRun().GetProcess();
-    ASSERT_TRUE(testsupport::WaitUntilStopped(engine.Pid())) << Output();
+    const pid_t pid = testsupport::ChildProcessNamed("Kalfus");
+    ASSERT_TRUE(testsupport::WaitUntilStopped(pid)) << Output();
     ASSERT_TRUE(stopAt.Reached());
     button->click();
     ASSERT_TRUE(document->IsSimulationRunning());
     // A word the engine does not know, after the stop: its complaint tells that the stop was read.
     engine.SendCommand("stopread");
     ASSERT_TRUE(stopAt.Hold());
-    ASSERT_EQ(::kill(engine.Pid(), SIGCONT), 0);
+    ASSERT_EQ(::kill(pid, SIGCONT), 0);
     ASSERT_TRUE(faketest::WaitFor([&] { return engine.GetStderrTail().find("'stopread'") != std::string::npos; }))
         << engine.GetStderrTail();
     stopAt.Release();
@@ -153,7 +154,7 @@ TEST_F(PreviousResult, AKilledEngineLeavesThePreviousResultAndNoIntermediateFile
 {
     ASSERT_TRUE(stopAt.Arm("mission.velout"));
     ASSERT_TRUE(document->StartSimulation());
-    const pid_t engine = document->GetEngineRun().GetProcess().Pid();
+    const pid_t engine = testsupport::ChildProcessNamed("Kalfus");
     ASSERT_GT(engine, 0);
     ASSERT_TRUE(testsupport::WaitUntilStopped(engine)) << Output();
     ASSERT_EQ(testsupport::ReadFileBytes(mission.output.string() + ".previous"), previous);
