@@ -1,5 +1,7 @@
 #include "platform/FileReplacement.h"
 
+#include "platform/Pipe.h"
+
 #include <array>
 #include <cerrno>
 #include <fcntl.h>
@@ -38,25 +40,6 @@ std::string RandomEnd()
     for (const unsigned char byte : bytes)
         end += kAlphabet[byte % (sizeof kAlphabet - 1)];
     return end;
-}
-
-bool WriteAll(int fd, const char* data, std::size_t size)
-{
-    while (size > 0)
-    {
-        const ssize_t n = ::write(fd, data, size);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-        {
-            if (n == 0)
-                errno = EIO;
-            return false;
-        }
-        data += n;
-        size -= static_cast<std::size_t>(n);
-    }
-    return true;
 }
 
 bool RenameAt(int folder, const std::string& from, const std::string& to, unsigned flags)

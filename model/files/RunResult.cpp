@@ -537,54 +537,60 @@ bool CRunResult::OpenResult(std::string& error)
     return false;
 }
 
+int CRunResult::CreateScratch(std::string& scratch)
+{
+    // The journal names the file before it is made, so that the next holder removes it if this
+    // run dies.
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::string name = ScratchName(m_folder, m_name);
+        m_journal.scratch = name;
+        if (!WriteJournal())
+            return -1;
+        const int fd = OpenAt(m_folder.Descriptor(), name, O_RDWR | O_CREAT | O_EXCL, 0600);
+        if (fd >= 0)
+            scratch = name;
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+bool CRunResult::AbandonSetAside(int cause, const std::string& scratch, const std::string& what, std::string& error)
+{
+    if (!scratch.empty())
+        ::unlinkat(m_folder.Descriptor(), scratch.c_str(), 0);
+    m_journal.state = SResultJournal::EState::idle;
+    m_journal.scratch.clear();
+    WriteJournal();
+    error = "The previous result " + m_path + " cannot be " + what + " aside: " + Reason(cause);
+    return false;
+}
+
 bool CRunResult::SetAsideByNames(const struct stat& status, std::string& error)
 {
     const int folder = m_folder.Descriptor();
-    const std::string previous = m_name + kPreviousEnd;
-    const auto fail = [&](int cause, int& fd, const std::string& scratch) {
-        Close(fd);
-        if (!scratch.empty())
-            ::unlinkat(folder, scratch.c_str(), 0);
-        m_journal.state = SResultJournal::EState::idle;
-        m_journal.scratch.clear();
-        WriteJournal();
-        error = "The previous result " + m_path + " cannot be moved aside: " + Reason(cause);
-        return false;
-    };
     int source = OpenAt(folder, m_name, O_RDONLY);
     struct stat marked = status;
     if (source >= 0)
         ::fstat(source, &marked);
-    // The journal names the new file and the previous result before either moves.
+    // The journal tells the previous result before it moves.
     m_journal.state = SResultJournal::EState::aside;
     m_journal.copied = false;
     m_journal.previous = SFileMark::Of(marked);
-    int fd = -1;
     std::string scratch;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        scratch = ScratchName(m_folder, m_name);
-        m_journal.scratch = scratch;
-        if (!WriteJournal()) {
-            const int cause = errno;
-            Close(source);
-            return fail(cause, fd, {});
-        }
-        fd = OpenAt(folder, scratch, O_RDWR | O_CREAT | O_EXCL, 0600);
-        if (fd < 0 && errno != EEXIST) {
-            const int cause = errno;
-            Close(source);
-            return fail(cause, fd, {});
-        }
-    }
-    if (fd < 0) {
-        Close(source);
-        return fail(EEXIST, fd, {});
-    }
-    if (source >= 0)
+    int fd = CreateScratch(scratch);
+    const int cause = errno;
+    if (fd >= 0 && source >= 0)
         platform::CopyFileAttributes(source, fd);
     Close(source);
-    if (platform::ReplaceKeepingAside(folder, m_name, previous, scratch) == platform::EReplacement::failed)
-        return fail(errno, fd, scratch);
+    if (fd < 0)
+        return AbandonSetAside(cause, scratch, "moved", error);
+    if (platform::ReplaceKeepingAside(folder, m_name, m_name + kPreviousEnd, scratch) == platform::EReplacement::failed) {
+        const int failure = errno;
+        Close(fd);
+        return AbandonSetAside(failure, scratch, "moved", error);
+    }
     std::string ignored;
     m_folder.Sync(ignored);
     m_journal.scratch.clear();
@@ -599,62 +605,39 @@ bool CRunResult::SetAsideAsCopy(std::string& error)
     const int folder = m_folder.Descriptor();
     const std::string previous = m_name + kPreviousEnd;
     int source = OpenAt(folder, m_name, O_RDONLY);
-    int fd = -1;
-    std::string scratch;
-    const auto fail = [&](int cause) {
-        Close(source);
-        Close(fd);
-        if (!scratch.empty())
-            ::unlinkat(folder, scratch.c_str(), 0);
-        m_journal.state = SResultJournal::EState::idle;
-        m_journal.scratch.clear();
-        WriteJournal();
-        error = "The previous result " + m_path + " cannot be copied aside: " + Reason(cause);
-        return false;
-    };
     if (source < 0)
-        return fail(errno);
-    // The copy is made under a name of its own, recorded first, and takes the previous result's
-    // name once it is whole on disk.
+        return AbandonSetAside(errno, {}, "copied", error);
+    // The copy is made under a name of its own and takes the previous result's name once it is
+    // whole on disk.
     m_journal.state = SResultJournal::EState::idle;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        const std::string name = ScratchName(m_folder, m_name);
-        m_journal.scratch = name;
-        if (!WriteJournal())
-            return fail(errno);
-        fd = OpenAt(folder, name, O_RDWR | O_CREAT | O_EXCL, 0600);
-        if (fd >= 0)
-            scratch = name;
-        else if (errno != EEXIST)
-            return fail(errno);
-    }
-    if (fd < 0)
-        return fail(EEXIST);
+    std::string scratch;
+    int fd = CreateScratch(scratch);
     struct stat copied {};
-    if (!platform::CopyFileAttributes(source, fd) || !platform::CopyFileContents(source, fd) ||
-        !platform::SyncFile(fd) || ::fstat(fd, &copied) != 0)
-        return fail(errno);
-    m_journal.state = SResultJournal::EState::aside;
-    m_journal.copied = true;
-    m_journal.previous = SFileMark::Of(copied);
-    if (!WriteJournal() || !platform::RenameNoReplace(folder, scratch, previous))
-        return fail(errno);
-    scratch.clear();
+    bool made = fd >= 0 && platform::CopyFileAttributes(source, fd) && platform::CopyFileContents(source, fd) &&
+                platform::SyncFile(fd) && ::fstat(fd, &copied) == 0;
+    if (made) {
+        m_journal.state = SResultJournal::EState::aside;
+        m_journal.copied = true;
+        m_journal.previous = SFileMark::Of(copied);
+        made = WriteJournal() && platform::RenameNoReplace(folder, scratch, previous);
+    }
+    const int cause = errno;
+    Close(source);
+    Close(fd);
+    if (!made)
+        return AbandonSetAside(cause, scratch, "copied", error);
     std::string ignored;
     m_folder.Sync(ignored);
     m_journal.scratch.clear();
     WriteJournal();
-    Close(fd);
-    Close(source);
     // The result itself is rewritten only once its copy is on disk under its name.
     fd = OpenAt(folder, m_name, O_RDWR);
     if (fd < 0 || !Truncate(fd)) {
-        const int cause = errno;
+        const int failure = errno;
         Close(fd);
         ::unlinkat(folder, previous.c_str(), 0);
-        m_journal.state = SResultJournal::EState::idle;
-        WriteJournal();
-        error = "The result file cannot be opened: " + m_path + ": " + Reason(cause);
+        AbandonSetAside(failure, {}, "copied", error);
+        error = "The result file cannot be opened: " + m_path + ": " + Reason(failure);
         return false;
     }
     m_result = fd;

@@ -84,6 +84,11 @@ private:
     bool WriteJournal();
     // The lock file goes, or when it was not ours to remove, is left as it was found.
     void EndJournal();
+    // A new file under a unique name beside the result, named in the journal first; -1 (errno
+    // kept) when none could be made.
+    int CreateScratch(std::string& scratch);
+    // Nothing moved: the scratch file goes, the journal is idle again, `error` says why.
+    bool AbandonSetAside(int cause, const std::string& scratch, const std::string& what, std::string& error);
     bool SetAsideByNames(const struct stat& status, std::string& error);
     bool SetAsideAsCopy(std::string& error);
     bool PutBack(std::string& note);

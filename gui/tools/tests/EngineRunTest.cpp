@@ -11,6 +11,7 @@
 #include "model/parameters/SimulationParameters.h"
 #include "platform/FileLock.h"
 #include "testsupport/process/DeadRun.h"
+#include "testsupport/process/Faults.h"
 #include "testsupport/gui/FakeClock.h"
 #include "testsupport/gui/FakeUiServices.h"
 #include "testsupport/gui/ManualDispatcher.h"
@@ -821,6 +822,24 @@ TEST_F(RealRuns, AResultThatIsALinkStaysALink)
     EXPECT_GT(std::filesystem::file_size(target), 1000u);
     expectLinkAndTarget("completed");
     completed->run->DeleteParametersFiles();
+}
+
+// Without locks on the result's file system, the engine's warning that runs on the result are
+// not excluded reaches the output pane, and the run completes.
+TEST_F(RealRuns, WithoutLocksTheOutputPaneSaysRunsAreNotExcluded)
+{
+    testsupport::CFaults noLocks("flock=ENOLCK;lock=ENOLCK");
+    noLocks.Export();
+    auto window = Window();
+    ASSERT_TRUE(window->run->Start(&window->frame, settings)) << testing::PrintToString(window->services.MessageIds());
+    ASSERT_TRUE(PollToEnd(*window));
+    EXPECT_NE(window->Text().find("WARNING : Runs on this result are not excluded, its lock file cannot be locked: " +
+                                  mission.output.string() + ".lock: No locks available"),
+              std::string::npos)
+        << window->Text();
+    EXPECT_NE(window->Text().find("INFO : Simulation completed in "), std::string::npos) << window->Text();
+    EXPECT_EQ(ResultFiles(), std::vector<std::string>{"mission.velout"});
+    window->run->DeleteParametersFiles();
 }
 
 } // namespace

@@ -190,4 +190,29 @@ TEST_F(PreviousResult, AResultLeftAsideIsPutBackWhenTheProjectOpensAgain)
     EXPECT_EQ(ResultFiles(), std::vector<std::string>{"mission.velout"});
 }
 
+// A file of the user's under the previous result's name (a backup, say) is no run's: opening
+// the project leaves it and the result alone, and Process is refused before anything starts.
+TEST_F(PreviousResult, ABackupNamedLikeThePreviousResultIsLeftAlone)
+{
+    const std::string projectPath = document->GetPathName();
+    app->OnAppExit();
+    app->ExitInstance(0);
+    app.reset();
+    const std::string backupPath = mission.output.string() + ".previous";
+    const std::string backup = previous.substr(0, previous.size() / 2);
+    ASSERT_TRUE(testsupport::WriteFileBytes(backupPath, backup));
+
+    ASSERT_NO_FATAL_FAILURE(Open(projectPath));
+    EXPECT_EQ(Output().find("previous result"), std::string::npos) << Output();
+    services.messages.clear();
+    EXPECT_FALSE(document->StartSimulation());
+    EXPECT_EQ(services.MessageIds(), std::vector<int>{kMsgRunFileRefused});
+    EXPECT_NE(Output().find("ERROR : The previous result cannot be kept aside, " + backupPath + " is in the way"),
+              std::string::npos)
+        << Output();
+    EXPECT_EQ(testsupport::ReadFileBytes(mission.output), previous);
+    EXPECT_EQ(testsupport::ReadFileBytes(backupPath), backup);
+    EXPECT_EQ(ResultFiles(), (std::vector<std::string>{"mission.velout", "mission.velout.previous"}));
+}
+
 } // namespace
