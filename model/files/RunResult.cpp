@@ -172,9 +172,11 @@ enum class EWaiting {
 // the name it was making goes (or, when it holds the previous result, takes the previous
 // result's name), a previous result that is still the result itself loses its second name, and a
 // stale one goes. Tells whether a previous result waits.
-EWaiting SettleDeadRun(int folder, const std::string& name, SResultJournal& journal, std::string& problem)
+EWaiting SettleDeadRun(const platform::CFolder& held, const std::string& name, SResultJournal& journal,
+                       std::string& problem)
 {
     using EState = SResultJournal::EState;
+    const int folder = held.Descriptor();
     const std::string previous = name + kPreviousEnd;
     struct stat status {};
     if (!journal.scratch.empty()) {
@@ -198,7 +200,8 @@ EWaiting SettleDeadRun(int folder, const std::string& name, SResultJournal& jour
         return EWaiting::inTheWay;
     if (journal.state == EState::stale) {
         if (::unlinkat(folder, previous.c_str(), 0) != 0) {
-            problem = "A previous result that could not be removed is in the way: " + previous + ": " + Reason(errno);
+            problem = "A previous result that could not be removed is in the way: " + held.PathOf(previous) + ": " +
+                      Reason(errno);
             return EWaiting::inTheWay;
         }
         journal.state = EState::idle;
@@ -420,6 +423,8 @@ CRunResult::EBegin CRunResult::Begin(const std::string& resultPath, std::string&
         return EBegin::busy;
     }
     if (!error.empty()) {
+        if (m_lock.Created())
+            m_lock.Remove();
         m_lock.Release();
         return EBegin::failed;
     }
@@ -429,7 +434,7 @@ CRunResult::EBegin CRunResult::Begin(const std::string& resultPath, std::string&
 
     const std::string previousPath = m_folder.PathOf(m_name + kPreviousEnd);
     struct stat status {};
-    switch (SettleDeadRun(folder, m_name, found, error)) {
+    switch (SettleDeadRun(m_folder, m_name, found, error)) {
     case EWaiting::none:
         if (platform::StatEntry(folder, m_name + kPreviousEnd, status))
             error = "The previous result cannot be kept aside, " + previousPath + " is in the way";
@@ -792,7 +797,7 @@ ERecoverResult RecoverResult(const std::string& resultPath, bool deadRun, std::s
         for (const char* suffix : {"_FW", "_BW"})
             RemoveRegular(folder, IntermediateFileName(place.name, suffix));
     std::string problem;
-    const EWaiting waiting = SettleDeadRun(folder, place.name, journal, problem);
+    const EWaiting waiting = SettleDeadRun(place.folder, place.name, journal, problem);
     ERecoverResult result = ERecoverResult::nothing;
     bool keepJournal = waiting == EWaiting::inTheWay;
     if (waiting == EWaiting::waiting) {

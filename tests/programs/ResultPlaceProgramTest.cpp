@@ -11,7 +11,9 @@
 
 #include <climits>
 
+#include <grp.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace
@@ -370,8 +372,21 @@ struct SharedFolderProgram : PreviousResultProgram
 
     void SetUp() override
     {
+        if (!CanRunAsAnotherUser())
+            GTEST_SKIP() << "running the engine as two other users needs root, with the right to change users";
+    }
+    static bool CanRunAsAnotherUser()
+    {
         if (::geteuid() != 0)
-            GTEST_SKIP() << "running the engine as two other users needs root";
+            return false;
+        const pid_t child = ::fork();
+        if (child == 0)
+            ::_exit(::setgroups(1, &kGroup) == 0 && ::setresgid(kGroup, kGroup, kGroup) == 0 &&
+                            ::setresuid(kUserA, kUserA, kUserA) == 0
+                        ? 0
+                        : 1);
+        int status = 0;
+        return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
     }
     void As(CChildProcess& child, uid_t user)
     {
