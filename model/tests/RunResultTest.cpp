@@ -7,12 +7,14 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <map>
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace {
@@ -250,6 +252,44 @@ TEST(RunResult, TheNewResultKeepsTheOldOnesPermissionsAndOwner)
         }
         EXPECT_EQ(FilesIn(dir.path()), (Files{{"r.velout", "new"}}));
     }
+}
+
+// An access control list on the result (a named user may write it) stays on the new result.
+TEST(RunResult, TheNewResultKeepsTheOldOnesAccessControlList)
+{
+    testsupport::TempDir dir;
+    const fs::path path = dir / "r.velout";
+    ASSERT_TRUE(testsupport::WriteFileBytes(path, "old"));
+    // The system's layout of an access list: a version, then tag, permissions and id per entry.
+    std::string acl;
+    const auto add32 = [&acl](std::uint32_t value) {
+        for (int i = 0; i < 4; ++i)
+            acl += static_cast<char>((value >> (8 * i)) & 0xFF);
+    };
+    const auto entry = [&](std::uint16_t tag, std::uint16_t permissions, std::uint32_t id) {
+        add32(tag | (static_cast<std::uint32_t>(permissions) << 16));
+        add32(id);
+    };
+    add32(2);
+    entry(0x01, 6, 0xFFFFFFFF); // owner rw
+    entry(0x02, 6, 4321);       // user 4321 rw
+    entry(0x04, 4, 0xFFFFFFFF); // group r
+    entry(0x10, 6, 0xFFFFFFFF); // mask rw
+    entry(0x20, 0, 0xFFFFFFFF); // others nothing
+    if (::setxattr(path.c_str(), "system.posix_acl_access", acl.data(), acl.size(), 0) != 0)
+        GTEST_SKIP() << "no access control lists here: " << std::strerror(errno);
+    CRunResult run;
+    std::string error;
+    ASSERT_EQ(Begin(run, path.string(), error), CRunResult::EBegin::ready) << error;
+    ASSERT_TRUE(run.OpenResult(error)) << error;
+    ASSERT_NO_FATAL_FAILURE(WriteResult(run, "new"));
+    EXPECT_TRUE(Commit(run));
+    std::string kept(acl.size() + 64, '\0');
+    const ssize_t size = ::getxattr(path.c_str(), "system.posix_acl_access", kept.data(), kept.size());
+    ASSERT_GT(size, 0) << std::strerror(errno);
+    kept.resize(static_cast<std::size_t>(size));
+    EXPECT_EQ(kept, acl);
+    EXPECT_EQ(testsupport::ReadFileBytes(path), "new");
 }
 
 // A run that died leaves its previous result aside and its journal in the lock file: the next
