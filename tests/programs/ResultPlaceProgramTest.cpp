@@ -373,16 +373,21 @@ struct SharedFolderProgram : PreviousResultProgram
     void SetUp() override
     {
         if (!CanRunAsAnotherUser())
-            GTEST_SKIP() << "running the engine as two other users needs root, with the right to change users";
+            GTEST_SKIP() << "running the engine as two other users needs root, the right to change users, and the "
+                            "engine and the temporary folder "
+                         << dir.path().parent_path() << " open to them";
     }
-    static bool CanRunAsAnotherUser()
+    bool CanRunAsAnotherUser() const
     {
         if (::geteuid() != 0)
             return false;
+        const std::string program = ProgramPath("Kalfus");
+        const std::string temporary = dir.path().parent_path().string();
         const pid_t child = ::fork();
         if (child == 0)
             ::_exit(::setgroups(1, &kGroup) == 0 && ::setresgid(kGroup, kGroup, kGroup) == 0 &&
-                            ::setresuid(kUserA, kUserA, kUserA) == 0
+                            ::setresuid(kUserA, kUserA, kUserA) == 0 && ::access(program.c_str(), X_OK) == 0 &&
+                            ::access(temporary.c_str(), X_OK) == 0
                         ? 0
                         : 1);
         int status = 0;
