@@ -1,5 +1,7 @@
 #include "platform/FileLock.h"
 
+#include "platform/FileReplacement.h"
+
 #include <cerrno>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -10,15 +12,6 @@ namespace platform
 
 namespace
 {
-
-int OpenAt(int folder, const std::string& name, int flags, mode_t mode)
-{
-    int fd = -1;
-    do
-        fd = ::openat(folder, name.c_str(), flags | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW, mode);
-    while (fd < 0 && errno == EINTR);
-    return fd;
-}
 
 // 0 when locked, else the errno: EWOULDBLOCK when another holder has it.
 int LockDescriptor(int fd)
@@ -44,17 +37,6 @@ int LockDescriptor(int fd)
     return errno == EAGAIN || errno == EACCES ? EWOULDBLOCK : cause;
 }
 
-bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
-
-// True while `fd` is the file that `name` names.
-bool StillAtName(int fd, int folder, const std::string& name)
-{
-    struct stat opened {};
-    struct stat named {};
-    return ::fstat(fd, &opened) == 0 && ::fstatat(folder, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
-           SameFile(opened, named);
-}
-
 }  // namespace
 
 CFileLock::~CFileLock() { Release(); }
@@ -77,12 +59,12 @@ CFileLock::Result CFileLock::Lock(int folder, const std::string& name, EAccess a
         int fd = -1;
         if (access == EAccess::create)
         {
-            fd = OpenAt(folder, name, O_RDWR | O_CREAT | O_EXCL, createMode);
+            fd = OpenEntry(folder, name, O_RDWR | O_CREAT | O_EXCL, createMode);
             created = fd >= 0;
             existed = fd < 0 && errno == EEXIST;
         }
         if (fd < 0 && (access != EAccess::create || existed))
-            fd = OpenAt(folder, name, access == EAccess::read ? O_RDONLY : O_RDWR, 0);
+            fd = OpenEntry(folder, name, access == EAccess::read ? O_RDONLY : O_RDWR, 0);
         if (fd < 0)
         {
             if (errno == ENOENT && existed)
@@ -103,7 +85,7 @@ CFileLock::Result CFileLock::Lock(int folder, const std::string& name, EAccess a
             ::close(fd);
             return Result::Busy;
         }
-        if (refused == 0 && !StillAtName(fd, folder, name))
+        if (refused == 0 && !IsEntry(fd, folder, name))
         {
             ::close(fd);
             continue;
@@ -123,7 +105,7 @@ CFileLock::Result CFileLock::Lock(int folder, const std::string& name, EAccess a
 bool CFileLock::Remove()
 {
     bool removed = false;
-    if (m_fd >= 0 && StillAtName(m_fd, m_folder, m_name))
+    if (m_fd >= 0 && IsEntry(m_fd, m_folder, m_name))
     {
         removed = ::unlinkat(m_folder, m_name.c_str(), 0) == 0;
         if (!removed)

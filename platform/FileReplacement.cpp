@@ -7,7 +7,6 @@
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/random.h>
-#include <sys/sendfile.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -59,6 +58,30 @@ bool Unavailable(int error)
 }
 
 }  // namespace
+
+int OpenEntry(int folder, const std::string& name, int flags, mode_t mode)
+{
+    int fd = -1;
+    do
+        fd = ::openat(folder, name.c_str(), flags | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, mode);
+    while (fd < 0 && errno == EINTR);
+    if (fd >= 0 && (flags & O_NONBLOCK) == 0 && ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0)
+    {
+        const int cause = errno;
+        ::close(fd);
+        errno = cause;
+        return -1;
+    }
+    return fd;
+}
+
+bool IsEntry(int fd, int folder, const std::string& name)
+{
+    struct stat opened {};
+    struct stat named {};
+    return ::fstat(fd, &opened) == 0 && ::fstatat(folder, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+           opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
+}
 
 bool StatEntry(int folder, const std::string& name, struct stat& status)
 {
@@ -149,8 +172,8 @@ bool CopyFileContents(int from, int to)
     }
 }
 
-EReplacement ReplaceKeepingAside(int folder, const std::string& name, const std::string& aside,
-                                 const std::string& replacement)
+bool ReplaceKeepingAside(int folder, const std::string& name, const std::string& aside,
+                         const std::string& replacement)
 {
     int result = 0;
     do
@@ -159,33 +182,33 @@ EReplacement ReplaceKeepingAside(int folder, const std::string& name, const std:
     if (result == 0)
     {
         if (RenameAt(folder, replacement, name, 0))
-            return EReplacement::linked;
+            return true;
         const int cause = errno;
         ::unlinkat(folder, aside.c_str(), 0);
         errno = cause;
-        return EReplacement::failed;
+        return false;
     }
     if (!Unavailable(errno))
-        return EReplacement::failed;
+        return false;
     if (RenameAt(folder, replacement, name, RENAME_EXCHANGE))
     {
         if (RenameNoReplace(folder, replacement, aside))
-            return EReplacement::exchanged;
+            return true;
         const int cause = errno;
         RenameAt(folder, replacement, name, RENAME_EXCHANGE);
         errno = cause;
-        return EReplacement::failed;
+        return false;
     }
     if (!Unavailable(errno))
-        return EReplacement::failed;
+        return false;
     if (!RenameNoReplace(folder, name, aside))
-        return EReplacement::failed;
+        return false;
     if (RenameAt(folder, replacement, name, 0))
-        return EReplacement::renamed;
+        return true;
     const int cause = errno;
     RenameAt(folder, aside, name, 0);
     errno = cause;
-    return EReplacement::failed;
+    return false;
 }
 
 bool RenameNoReplace(int folder, const std::string& from, const std::string& to)

@@ -10,6 +10,13 @@ namespace platform
 // File operations inside a folder held open (a folder descriptor; names are relative to it and
 // never followed through a symbolic link).
 
+// Opens a name in the folder with `flags` (close-on-exec, never through a link; a FIFO does not
+// hold the open up). -1 with errno kept when it cannot.
+int OpenEntry(int folder, const std::string& name, int flags, mode_t mode = 0);
+
+// True while the open file `fd` is the file that `name` names in the folder.
+bool IsEntry(int fd, int folder, const std::string& name);
+
 // What a name is: false when it names nothing (errno kept: ENOENT, or why it cannot be looked at).
 bool StatEntry(int folder, const std::string& name, struct stat& status);
 
@@ -36,15 +43,8 @@ bool CopyFileContents(int from, int to);
 // `replacement` takes `name`, in steps that never leave `name` free where the file system
 // allows: a second name then a rename (hard links), else an exchange of names, else two renames.
 // False (errno kept) when nothing moved.
-enum class EReplacement
-{
-    failed,
-    linked,     // `name` and `aside` named the file together, then `replacement` took `name`
-    exchanged,  // `name` and `replacement` exchanged their files, then the old file took `aside`
-    renamed,    // two renames: `name` named no file between them
-};
-EReplacement ReplaceKeepingAside(int folder, const std::string& name, const std::string& aside,
-                                 const std::string& replacement);
+bool ReplaceKeepingAside(int folder, const std::string& name, const std::string& aside,
+                         const std::string& replacement);
 
 // `from` takes the name `to` only when no file has it (EEXIST). False (errno kept) when it did
 // not move.

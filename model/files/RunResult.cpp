@@ -23,21 +23,6 @@ constexpr const char* kScratchEnd = ".new.";
 
 std::string Reason(int error) { return std::strerror(error); }
 
-int OpenAt(int folder, const std::string& name, int flags, mode_t mode = 0)
-{
-    int fd = -1;
-    do
-        fd = ::openat(folder, name.c_str(), flags | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, mode);
-    while (fd < 0 && errno == EINTR);
-    if (fd >= 0 && ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
-        const int cause = errno;
-        ::close(fd);
-        errno = cause;
-        return -1;
-    }
-    return fd;
-}
-
 void Close(int& fd)
 {
     if (fd >= 0)
@@ -64,15 +49,6 @@ void RemoveRegular(int folder, const std::string& name)
     struct stat status {};
     if (IsRegular(folder, name, status))
         ::unlinkat(folder, name.c_str(), 0);
-}
-
-// The file `fd` is still the one `name` names.
-bool StillAtName(int fd, int folder, const std::string& name)
-{
-    struct stat opened {};
-    struct stat named {};
-    return ::fstat(fd, &opened) == 0 && platform::StatEntry(folder, name, named) && opened.st_dev == named.st_dev &&
-           opened.st_ino == named.st_ino;
 }
 
 // The result's place: the file its path finally names, and its folder held open.
@@ -243,11 +219,11 @@ EPutBack PutBackPrevious(const platform::CFolder& folder, const std::string& nam
             return EPutBack::failed;
         }
     }
-    int source = OpenAt(fd, previous, O_RDONLY);
-    int target = result >= 0 ? ::dup(result) : OpenAt(fd, name, O_RDWR);
+    int source = platform::OpenEntry(fd, previous, O_RDONLY);
+    int target = result >= 0 ? ::dup(result) : platform::OpenEntry(fd, name, O_RDWR);
     bool made = false;
     if (target < 0 && result < 0 && errno == ENOENT) {
-        target = OpenAt(fd, name, O_RDWR | O_CREAT | O_EXCL, 0600);
+        target = platform::OpenEntry(fd, name, O_RDWR | O_CREAT | O_EXCL, 0600);
         made = target >= 0;
     }
     bool copied = source >= 0 && target >= 0 && (!made || platform::CopyFileAttributes(source, target)) &&
@@ -293,7 +269,7 @@ std::string ResultPlaceProblem(const std::string& resultPath)
         return {};
     std::string text;
     SResultJournal journal;
-    const int fd = OpenAt(folder, place.name + kLockEnd, O_RDONLY);
+    const int fd = platform::OpenEntry(folder, place.name + kLockEnd, O_RDONLY);
     const bool ours = fd >= 0 && ReadResultJournal(fd, text) && ParseResultJournal(text, journal) == EJournalText::ours;
     if (fd >= 0)
         ::close(fd);
@@ -375,7 +351,6 @@ CRunResult::EBegin CRunResult::Begin(const std::string& resultPath, std::string&
     error.clear();
     warnings.clear();
     Reset();
-    m_given = resultPath;
     m_path = resultPath;
 
     if (!CheckPlace(resultPath, m_folder, m_path, m_name, error)) {
@@ -504,20 +479,20 @@ bool CRunResult::OpenResult(std::string& error)
         // The previous result waits from an interrupted run: what is at the path is what that
         // run left, rewritten in place.
         if (exists) {
-            int fd = OpenAt(folder, m_name, O_RDWR);
+            int fd = platform::OpenEntry(folder, m_name, O_RDWR);
             if (fd >= 0 && !Truncate(fd))
                 Close(fd);
             return opened(fd);
         }
-        int fd = OpenAt(folder, m_name, O_RDWR | O_CREAT | O_EXCL, 0600);
-        int source = fd >= 0 ? OpenAt(folder, m_name + kPreviousEnd, O_RDONLY) : -1;
+        int fd = platform::OpenEntry(folder, m_name, O_RDWR | O_CREAT | O_EXCL, 0600);
+        int source = fd >= 0 ? platform::OpenEntry(folder, m_name + kPreviousEnd, O_RDONLY) : -1;
         if (source >= 0)
             platform::CopyFileAttributes(source, fd);
         Close(source);
         return opened(fd);
     }
     if (!exists) {
-        if (!opened(OpenAt(folder, m_name, O_RDWR | O_CREAT | O_EXCL, 0666)))
+        if (!opened(platform::OpenEntry(folder, m_name, O_RDWR | O_CREAT | O_EXCL, 0666)))
             return false;
         struct stat made {};
         if (::fstat(m_result, &made) == 0) {
@@ -528,7 +503,7 @@ bool CRunResult::OpenResult(std::string& error)
         return true;
     }
     if (status.st_size == 0) {
-        int fd = OpenAt(folder, m_name, O_RDWR);
+        int fd = platform::OpenEntry(folder, m_name, O_RDWR);
         if (fd >= 0 && !Truncate(fd))
             Close(fd);
         return opened(fd);
@@ -551,7 +526,7 @@ int CRunResult::CreateScratch(std::string& scratch)
         m_journal.scratch = name;
         if (!WriteJournal())
             return -1;
-        const int fd = OpenAt(m_folder.Descriptor(), name, O_RDWR | O_CREAT | O_EXCL, 0600);
+        const int fd = platform::OpenEntry(m_folder.Descriptor(), name, O_RDWR | O_CREAT | O_EXCL, 0600);
         if (fd >= 0)
             scratch = name;
         if (fd >= 0 || errno != EEXIST)
@@ -575,7 +550,7 @@ bool CRunResult::AbandonSetAside(int cause, const std::string& scratch, const st
 bool CRunResult::SetAsideByNames(const struct stat& status, std::string& error)
 {
     const int folder = m_folder.Descriptor();
-    int source = OpenAt(folder, m_name, O_RDONLY);
+    int source = platform::OpenEntry(folder, m_name, O_RDONLY);
     struct stat marked = status;
     if (source >= 0)
         ::fstat(source, &marked);
@@ -591,7 +566,7 @@ bool CRunResult::SetAsideByNames(const struct stat& status, std::string& error)
     Close(source);
     if (fd < 0)
         return AbandonSetAside(cause, scratch, "moved", error);
-    if (platform::ReplaceKeepingAside(folder, m_name, m_name + kPreviousEnd, scratch) == platform::EReplacement::failed) {
+    if (!platform::ReplaceKeepingAside(folder, m_name, m_name + kPreviousEnd, scratch)) {
         const int failure = errno;
         Close(fd);
         return AbandonSetAside(failure, scratch, "moved", error);
@@ -609,7 +584,7 @@ bool CRunResult::SetAsideAsCopy(std::string& error)
 {
     const int folder = m_folder.Descriptor();
     const std::string previous = m_name + kPreviousEnd;
-    int source = OpenAt(folder, m_name, O_RDONLY);
+    int source = platform::OpenEntry(folder, m_name, O_RDONLY);
     if (source < 0)
         return AbandonSetAside(errno, {}, "copied", error);
     // The copy is made under a name of its own and takes the previous result's name once it is
@@ -636,7 +611,7 @@ bool CRunResult::SetAsideAsCopy(std::string& error)
     m_journal.scratch.clear();
     WriteJournal();
     // The result itself is rewritten only once its copy is on disk under its name.
-    fd = OpenAt(folder, m_name, O_RDWR);
+    fd = platform::OpenEntry(folder, m_name, O_RDWR);
     if (fd < 0 || !Truncate(fd)) {
         const int failure = errno;
         Close(fd);
@@ -654,7 +629,7 @@ bool CRunResult::HasResult() const
 {
     struct stat opened {};
     return m_result >= 0 && ::fstat(m_result, &opened) == 0 && opened.st_nlink > 0 && opened.st_size > 0 &&
-           StillAtName(m_result, m_folder.Descriptor(), m_name);
+           platform::IsEntry(m_result, m_folder.Descriptor(), m_name);
 }
 
 bool CRunResult::Commit(std::string& error, std::string& warning)
@@ -702,53 +677,40 @@ bool CRunResult::Commit(std::string& error, std::string& warning)
     return true;
 }
 
-bool CRunResult::PutBack(std::string& note)
-{
-    std::string reason;
-    bool previousLeft = false;
-    switch (PutBackPrevious(m_folder, m_name, m_journal, m_result, reason, previousLeft)) {
-    case EPutBack::missing:
-        m_journal.state = SResultJournal::EState::idle;
-        return true;
-    case EPutBack::putBack:
-        note = m_path;
-        if (previousLeft) {
-            m_journal.state = SResultJournal::EState::stale;
-            m_journal.owner = {};
-            return false;
-        }
-        m_journal.state = SResultJournal::EState::idle;
-        return true;
-    case EPutBack::failed:
-        note = m_folder.PathOf(m_name + kPreviousEnd) + ": " + reason;
-        return false;
-    }
-    return false;
-}
-
 CRunResult::ERollBack CRunResult::RollBack(std::string& note)
 {
     note.clear();
     if (!m_held)
         return ERollBack::nothing;
     ERollBack result = ERollBack::nothing;
-    bool keepJournal = false;
     if (m_aside) {
-        keepJournal = !PutBack(note);
-        if (m_journal.state == SResultJournal::EState::aside)
-            result = ERollBack::keptAside;
-        else if (!note.empty())
+        std::string reason;
+        bool previousLeft = false;
+        switch (PutBackPrevious(m_folder, m_name, m_journal, m_result, reason, previousLeft)) {
+        case EPutBack::missing:
+            m_journal.state = SResultJournal::EState::idle;
+            break;
+        case EPutBack::putBack:
+            note = m_path;
             result = ERollBack::putBack;
+            // Copied back, but still there: never to be put back again.
+            m_journal.state = previousLeft ? SResultJournal::EState::stale : SResultJournal::EState::idle;
+            break;
+        case EPutBack::failed:
+            note = m_folder.PathOf(m_name + kPreviousEnd) + ": " + reason;
+            result = ERollBack::keptAside;
+            break;
+        }
     } else if (m_createdResult && m_result >= 0) {
         struct stat opened {};
         if (::fstat(m_result, &opened) == 0 && opened.st_size == 0 &&
-            StillAtName(m_result, m_folder.Descriptor(), m_name))
+            platform::IsEntry(m_result, m_folder.Descriptor(), m_name))
             ::unlinkat(m_folder.Descriptor(), m_name.c_str(), 0);
     }
     Close(m_result);
     m_held = false;
     m_aside = false;
-    if (keepJournal) {
+    if (m_journal.state != SResultJournal::EState::idle) {
         // Left for whoever holds the lock next; no run goes on with it.
         m_journal.owner = {};
         WriteJournal();

@@ -91,13 +91,11 @@ private:
     bool AbandonSetAside(int cause, const std::string& scratch, const std::string& what, std::string& error);
     bool SetAsideByNames(const struct stat& status, std::string& error);
     bool SetAsideAsCopy(std::string& error);
-    bool PutBack(std::string& note);
     void Reset();
 
     platform::CFolder m_folder;
     platform::CFileLock m_lock;
     SResultJournal m_journal;
-    std::string m_given; // the path as given
     std::string m_path;  // the file written
     std::string m_name;  // its name in its folder
     int m_result = -1;

@@ -147,7 +147,6 @@ TEST_F(PreviousResultProgram, AFolderRenamedDuringTheMergeKeepsTheRun)
     EXPECT_TRUE(Contains(child.Output(), "Simulation completed")) << child.Output();
     EXPECT_EQ(Names(Files(renamed)), Names(before));
     EXPECT_GT(fs::file_size(renamed / "mission.velout"), 1000u);
-    EXPECT_NE(testsupport::ReadFileBytes(renamed / "mission.velout"), "");
 }
 
 // Renamed before the merge opens its intermediate files again: the job fails, naming the file

@@ -82,6 +82,22 @@ void StopIfDue(const char* path, EUse use)
 
 // The mode argument is there only when the open creates a file: O_TMPFILE holds O_DIRECTORY's
 // bit, so a plain directory open has none.
+void StopBeforeOpen(const char* path, int flags)
+{
+    if ((flags & O_TRUNC) != 0)
+        StopIfDue(path, EUse::write);
+    else if ((flags & O_ACCMODE) == O_RDONLY)
+        StopIfDue(path, EUse::read);
+}
+
+// A rename's result, once the program has stopped after it when it was due.
+int StopAfterRename(int result, const char* to)
+{
+    if (result == 0)
+        StopIfDue(to, EUse::write);
+    return result;
+}
+
 mode_t ModeOf(int flags, va_list arguments)
 {
     const bool creates = (flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE;
@@ -98,10 +114,7 @@ mode_t ModeOf(int flags, va_list arguments)
         va_start(arguments, flags);                                              \
         const mode_t mode = ModeOf(flags, arguments);                            \
         va_end(arguments);                                                       \
-        if ((flags & O_TRUNC) != 0)                                              \
-            StopIfDue(path, EUse::write);                                        \
-        else if ((flags & O_ACCMODE) == O_RDONLY)                                \
-            StopIfDue(path, EUse::read);                                         \
+        StopBeforeOpen(path, flags);                                             \
         static const OpenFunction real = Next<OpenFunction>(#name);              \
         return real(path, flags, mode);                                          \
     }
@@ -112,10 +125,7 @@ mode_t ModeOf(int flags, va_list arguments)
         va_start(arguments, flags);                                              \
         const mode_t mode = ModeOf(flags, arguments);                            \
         va_end(arguments);                                                       \
-        if ((flags & O_TRUNC) != 0)                                              \
-            StopIfDue(path, EUse::write);                                        \
-        else if ((flags & O_ACCMODE) == O_RDONLY)                                \
-            StopIfDue(path, EUse::read);                                         \
+        StopBeforeOpen(path, flags);                                             \
         static const OpenAtFunction real = Next<OpenAtFunction>(#name);          \
         return real(folder, path, flags, mode);                                  \
     }
@@ -127,28 +137,19 @@ extern "C" {
 int rename(const char* from, const char* to)
 {
     static const auto real = Next<int (*)(const char*, const char*)>("rename");
-    const int result = real(from, to);
-    if (result == 0)
-        StopIfDue(to, EUse::write);
-    return result;
+    return StopAfterRename(real(from, to), to);
 }
 
 int renameat(int fromFolder, const char* from, int toFolder, const char* to)
 {
     static const auto real = Next<int (*)(int, const char*, int, const char*)>("renameat");
-    const int result = real(fromFolder, from, toFolder, to);
-    if (result == 0)
-        StopIfDue(to, EUse::write);
-    return result;
+    return StopAfterRename(real(fromFolder, from, toFolder, to), to);
 }
 
 int renameat2(int fromFolder, const char* from, int toFolder, const char* to, unsigned flags)
 {
     static const RenameAtFunction real = Next<RenameAtFunction>("renameat2");
-    const int result = real(fromFolder, from, toFolder, to, flags);
-    if (result == 0)
-        StopIfDue(to, EUse::write);
-    return result;
+    return StopAfterRename(real(fromFolder, from, toFolder, to, flags), to);
 }
 
 STOPAT_OPEN(open)
