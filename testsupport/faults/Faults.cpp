@@ -5,16 +5,32 @@
 //
 // <call> names a group of functions (see kCalls). <path-end> limits the rule to calls whose path
 // ends with it: either path of a two-path call, the path as given to an *at call, the path a
-// descriptor names for calls on a descriptor. <action> is an errno name (the call fails with it
-// and is not made), "kill" (SIGKILL once the call has succeeded: what a crash or a power cut
-// leaves) or "stop" (SIGSTOP once it has succeeded: the test looks at the disk, then continues
-// or kills the program; while the file FAULTS_HOLD names exists, the thread that stopped stays
-// in the call once continued, and the program's other threads go on). <count> picks the count-th matching call alone; without it an errno
-// applies to every matching call, kill and stop to the first. A rule that cannot be read is
-// reported on standard error and ignored.
+// descriptor names for calls on a descriptor. Two groups differ:
+//  - folder: a call that creates, names, renames, removes, syncs or changes the metadata of an
+//    entry of a folder, or syncs the folder: an open with O_CREAT or O_TMPFILE, link(at),
+//    rename(at, at2), unlink(at) of a file, fsync, fdatasync, ftruncate, fchmod(at), fchown(at),
+//    (f)setxattr. <path-end> is matched against the folder's path, made absolute and without
+//    "." or ".." parts: the parent of the entry's, or the folder's own for an fsync of a folder
+//    or an O_TMPFILE open in it. A call counts once, whichever of its paths match.
+//  - protected: an O_CREAT open without O_EXCL of an existing regular file that the kernel
+//    refuses when fs.protected_regular is 2 (see Protected).
+// <action> is an errno name (the call fails with it and is not made), "kill" (SIGKILL once the
+// call has succeeded: what a crash or a power cut leaves), "stop" (SIGSTOP once it has
+// succeeded: the test looks at the disk, then continues or kills the program; while the file
+// FAULTS_HOLD names exists, the thread that stopped stays in the call once continued, and the
+// program's other threads go on) or "count" (nothing: the rule only counts). A folder rule
+// kills or stops once the call has returned, whether it succeeded or not. <count> picks the
+// count-th matching call alone; without it an errno applies to every matching call, kill and
+// stop to the first. A call counts for every rule it matches; the first of them in FAULTS that
+// is due acts. A rule that cannot be read is reported on standard error and ignored.
 //
-// The hooks allocate nothing and call no hooked function; the variable is read once, at the
-// first hooked call.
+// For the first folder rule, as each call is counted and before it is made, the file
+// FAULTS_COUNT names is overwritten with the count in decimal, and a line
+// "<count> <function> <path>[ <path>]" (each entry's path as matched) is added to the file
+// FAULTS_TRACE names. Each process that loads the library counts its own calls.
+//
+// The hooks allocate nothing and call no hooked function (those files are written with raw
+// system calls); FAULTS, FAULTS_COUNT and FAULTS_TRACE are read once, at the first hooked call.
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -31,7 +47,9 @@
 #include <string.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/types.h>
+#include <sys/uio.h>
 #include <sys/xattr.h>
 #include <time.h>
 #include <unistd.h>
@@ -50,6 +68,8 @@ enum class ECall : unsigned
     Tmpfile,
     Fchown,
     Setxattr,
+    Folder,     // a call on an entry of a folder, matched by the folder's path
+    Protected,  // an open that fs.protected_regular at 2 refuses
 };
 
 struct SName
@@ -64,14 +84,16 @@ constexpr SName kCalls[] = {
     {"exchange", static_cast<int>(ECall::Exchange)}, {"unlink", static_cast<int>(ECall::Unlink)},
     {"fsync", static_cast<int>(ECall::Fsync)},       {"tmpfile", static_cast<int>(ECall::Tmpfile)},
     {"fchown", static_cast<int>(ECall::Fchown)},     {"setxattr", static_cast<int>(ECall::Setxattr)},
+    {"folder", static_cast<int>(ECall::Folder)},     {"protected", static_cast<int>(ECall::Protected)},
 };
 
 // Actions besides an errno.
 constexpr int kKill = -1;
 constexpr int kStop = -2;
+constexpr int kCount = -3;
 
 constexpr SName kActions[] = {
-    {"kill", kKill}, {"stop", kStop},
+    {"kill", kKill}, {"stop", kStop}, {"count", kCount},
     {"EACCES", EACCES}, {"EAGAIN", EAGAIN}, {"EBADF", EBADF}, {"EBUSY", EBUSY}, {"EDEADLK", EDEADLK},
     {"EDQUOT", EDQUOT}, {"EEXIST", EEXIST}, {"EFBIG", EFBIG}, {"EINTR", EINTR}, {"EINVAL", EINVAL},
     {"EIO", EIO}, {"EISDIR", EISDIR}, {"ELOOP", ELOOP}, {"EMFILE", EMFILE}, {"EMLINK", EMLINK},
@@ -88,7 +110,7 @@ constexpr std::size_t kMaxPathEnd = 255;
 struct SRule
 {
     ECall call = ECall::Flock;
-    int action = 0;           // an errno, kKill or kStop
+    int action = 0;           // an errno, kKill, kStop or kCount
     std::uint64_t count = 0;  // the one matching call it applies to (1-based); 0 for every one
     std::size_t pathEndLength = 0;
     char pathEnd[kMaxPathEnd + 1] = {};
@@ -99,6 +121,12 @@ constinit SRule g_rules[kMaxRules];
 std::size_t g_ruleCount = 0;
 unsigned g_calls = 0;  // a bit per call that has a rule
 pthread_once_t g_read = PTHREAD_ONCE_INIT;
+
+// The first folder rule, whose calls are written to these files (empty for none).
+const SRule* g_recorded = nullptr;
+char g_countPath[PATH_MAX];
+char g_tracePath[PATH_MAX];
+pthread_mutex_t g_recording = PTHREAD_MUTEX_INITIALIZER;
 
 unsigned Bit(ECall call)
 {
@@ -205,8 +233,18 @@ bool ReadRule(const char* rule, std::size_t length, SRule& into, const char*& wh
     return true;
 }
 
+void CopyVariable(const char* name, char (&into)[PATH_MAX])
+{
+    const char* value = getenv(name);
+    const std::size_t length = value != nullptr ? strlen(value) : 0;
+    if (length < sizeof into)
+        memcpy(into, value != nullptr ? value : "", length + 1);
+}
+
 void ReadRules()
 {
+    CopyVariable("FAULTS_COUNT", g_countPath);
+    CopyVariable("FAULTS_TRACE", g_tracePath);
     const char* text = getenv("FAULTS");
     if (text == nullptr)
         return;
@@ -229,14 +267,41 @@ void ReadRules()
             break;
         at = semicolon + 1;
     }
+    for (std::size_t i = 0; i < g_ruleCount && g_recorded == nullptr; ++i)
+        if (g_rules[i].call == ECall::Folder)
+            g_recorded = &g_rules[i];
+}
+
+// Whether a rule names the call; reads the rules first.
+bool Ruled(ECall call)
+{
+    pthread_once(&g_read, ReadRules);
+    return (g_calls & Bit(call)) != 0;
+}
+
+bool EndsWith(const char* path, std::size_t length, const SRule& rule)
+{
+    return length >= rule.pathEndLength && memcmp(path + length - rule.pathEndLength, rule.pathEnd, rule.pathEndLength) == 0;
 }
 
 bool EndsWith(const char* path, const SRule& rule)
 {
-    if (path == nullptr)
-        return false;
-    const std::size_t length = strlen(path);
-    return length >= rule.pathEndLength && memcmp(path + length - rule.pathEndLength, rule.pathEnd, rule.pathEndLength) == 0;
+    return path != nullptr && EndsWith(path, strlen(path), rule);
+}
+
+// Whether the rule acts on the call it has just counted as the `seen`-th.
+bool IsDue(const SRule& rule, std::uint64_t seen)
+{
+    return rule.action != kCount && (rule.count == 0 || seen == rule.count);
+}
+
+// The symbolic link's target into `buffer`; its length, 0 when it cannot be read.
+std::size_t ReadLink(const char* link, char (&buffer)[PATH_MAX])
+{
+    const ssize_t length = readlink(link, buffer, sizeof buffer - 1);
+    const std::size_t used = length > 0 ? static_cast<std::size_t>(length) : 0;
+    buffer[used] = '\0';
+    return used;
 }
 
 // The path a descriptor names, into `buffer` (empty when it cannot be read).
@@ -255,8 +320,10 @@ const char* PathOf(int fd, char (&buffer)[PATH_MAX])
     while (n > 0)
         link[used++] = digits[--n];
     link[used] = '\0';
-    const ssize_t length = fd >= 0 ? readlink(link, buffer, sizeof buffer - 1) : -1;
-    buffer[length > 0 ? length : 0] = '\0';
+    if (fd >= 0)
+        ReadLink(link, buffer);
+    else
+        buffer[0] = '\0';
     return buffer;
 }
 
@@ -264,8 +331,7 @@ const char* PathOf(int fd, char (&buffer)[PATH_MAX])
 // first of them that is due acts.
 SRule* Due(ECall call, const char* path, const char* other = nullptr, int fd = -1)
 {
-    pthread_once(&g_read, ReadRules);
-    if ((g_calls & Bit(call)) == 0)
+    if (!Ruled(call))
         return nullptr;
     char fdPath[PATH_MAX];
     bool fdPathRead = false;
@@ -286,14 +352,249 @@ SRule* Due(ECall call, const char* path, const char* other = nullptr, int fd = -
                 continue;
         }
         const std::uint64_t seen = rule.seen.fetch_add(1, std::memory_order_relaxed) + 1;
-        if (due == nullptr && (rule.count == 0 || seen == rule.count))
+        if (due == nullptr && IsDue(rule, seen))
             due = &rule;
     }
     return due;
 }
 
+// The one of two rules that comes first in FAULTS; null for none.
+const SRule* First(const SRule* one, const SRule* other)
+{
+    if (one == nullptr || other == nullptr)
+        return one != nullptr ? one : other;
+    return one < other ? one : other;
+}
+
+// Makes the absolute path in `path` lexical in place: no "." or ".." parts, no repeated or
+// trailing '/'. Its new length.
+std::size_t Lexical(char* path, std::size_t length)
+{
+    std::size_t used = 1;  // the leading '/'
+    for (std::size_t at = 1; at < length;)
+    {
+        while (at < length && path[at] == '/')
+            ++at;
+        std::size_t end = at;
+        while (end < length && path[end] != '/')
+            ++end;
+        const std::size_t part = end - at;
+        if (part == 2 && path[at] == '.' && path[at + 1] == '.')
+        {
+            while (used > 1 && path[used - 1] != '/')
+                --used;
+            if (used > 1)
+                --used;
+        }
+        else if (part > 0 && !(part == 1 && path[at] == '.'))
+        {
+            if (used > 1)
+                path[used++] = '/';
+            memmove(path + used, path + at, part);
+            used += part;
+        }
+        at = end;
+    }
+    path[used] = '\0';
+    return used;
+}
+
+// The absolute, lexical path of the entry `name` names relative to the folder descriptor `at`
+// (the working folder for AT_FDCWD), or of the one `at` names when `name` is null or empty;
+// its length, 0 when it cannot be told.
+std::size_t Resolve(int at, const char* name, char (&path)[PATH_MAX])
+{
+    const std::size_t nameLength = name != nullptr ? strlen(name) : 0;
+    std::size_t length = 0;
+    if (nameLength > 0 && name[0] == '/')
+    {
+        if (nameLength >= sizeof path)
+            return path[0] = '\0', 0;
+        memcpy(path, name, nameLength + 1);
+        length = nameLength;
+    }
+    else
+    {
+        length = at == AT_FDCWD ? ReadLink("/proc/self/cwd", path) : strlen(PathOf(at, path));
+        if (length == 0 || path[0] != '/' || (nameLength > 0 && length + 1 + nameLength >= sizeof path))
+            return path[0] = '\0', 0;
+        if (nameLength > 0)
+        {
+            path[length++] = '/';
+            memcpy(path + length, name, nameLength + 1);
+            length += nameLength;
+        }
+    }
+    return Lexical(path, length);
+}
+
+// Which folder a folder call acts on.
+enum class EFolder
+{
+    Parent,          // the entry's parent
+    Itself,          // the entry, a folder
+    ItselfIfFolder,  // the entry when the descriptor names a folder, else its parent
+};
+
+// An entry a folder call acts on: `name` relative to the folder descriptor `at`, or the entry
+// the descriptor `at` names when `name` is null or empty.
+struct SEntry
+{
+    int at;
+    const char* name;
+    EFolder folder = EFolder::Parent;
+};
+
+// An entry's path and the length of its folder's at its start.
+struct SResolved
+{
+    char path[PATH_MAX];
+    std::size_t length = 0;
+    std::size_t folder = 0;
+};
+
+void Resolve(const SEntry& entry, SResolved& into)
+{
+    into.length = Resolve(entry.at, entry.name, into.path);
+    bool itself = entry.folder == EFolder::Itself;
+    struct stat status;
+    if (entry.folder == EFolder::ItselfIfFolder)
+        itself = fstat(entry.at, &status) == 0 && S_ISDIR(status.st_mode);
+    const char* slash = Last(into.path, into.path + into.length, '/');
+    into.folder = itself || slash == nullptr ? into.length : slash == into.path ? 1 : static_cast<std::size_t>(slash - into.path);
+}
+
+// Decimal digits of `value` into `text`; their count.
+std::size_t Decimal(std::uint64_t value, char (&text)[24])
+{
+    char digits[24];
+    std::size_t n = 0;
+    do
+    {
+        digits[n++] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    } while (value != 0);
+    for (std::size_t i = 0; i < n; ++i)
+        text[i] = digits[n - 1 - i];
+    return n;
+}
+
+// The count of the first folder rule into FAULTS_COUNT, the call's line onto FAULTS_TRACE.
+void Record(std::uint64_t seen, const char* function, const SResolved (&entries)[2], std::size_t entryCount)
+{
+    pthread_mutex_lock(&g_recording);
+    char text[24];
+    if (g_countPath[0] != '\0')
+    {
+        // The latest count, never a smaller one: in place, the rest cut once written.
+        const std::size_t length = Decimal(g_recorded->seen.load(std::memory_order_relaxed), text);
+        const long fd = syscall(SYS_openat, AT_FDCWD, g_countPath, O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+        if (fd >= 0)
+        {
+            (void)syscall(SYS_pwrite64, fd, text, length, 0);
+            (void)syscall(SYS_ftruncate, fd, length);
+            (void)syscall(SYS_close, fd);
+        }
+    }
+    if (g_tracePath[0] != '\0')
+    {
+        struct iovec parts[8];  // the count, the function, two paths, the spaces between and the end
+        int used = 0;
+        auto add = [&](const char* part, std::size_t length) {
+            parts[used].iov_base = const_cast<char*>(part);
+            parts[used++].iov_len = length;
+        };
+        add(text, Decimal(seen, text));
+        add(" ", 1);
+        add(function, strlen(function));
+        for (std::size_t i = 0; i < entryCount; ++i)
+        {
+            add(" ", 1);
+            add(entries[i].path, entries[i].length);
+        }
+        add("\n", 1);
+        const long fd = syscall(SYS_openat, AT_FDCWD, g_tracePath, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+        if (fd >= 0)
+        {
+            (void)syscall(SYS_writev, fd, parts, used);
+            (void)syscall(SYS_close, fd);
+        }
+    }
+    pthread_mutex_unlock(&g_recording);
+}
+
+// The folder rule that acts on a call on `entry` (and `other`), or null. A folder rule counts the
+// call once when either entry's folder has its path end.
+const SRule* FolderDue(const char* function, const SEntry& entry, const SEntry* other = nullptr)
+{
+    if (!Ruled(ECall::Folder))
+        return nullptr;
+    SResolved resolved[2];
+    const std::size_t entryCount = other != nullptr ? 2 : 1;
+    bool read = false;
+    auto resolve = [&] {
+        if (!read)
+        {
+            Resolve(entry, resolved[0]);
+            if (other != nullptr)
+                Resolve(*other, resolved[1]);
+            read = true;
+        }
+    };
+    const SRule* due = nullptr;
+    for (std::size_t i = 0; i < g_ruleCount; ++i)
+    {
+        SRule& rule = g_rules[i];
+        if (rule.call != ECall::Folder)
+            continue;
+        if (rule.pathEndLength > 0)
+        {
+            resolve();
+            if (!EndsWith(resolved[0].path, resolved[0].folder, rule) && !EndsWith(resolved[1].path, resolved[1].folder, rule))
+                continue;
+        }
+        const std::uint64_t seen = rule.seen.fetch_add(1, std::memory_order_relaxed) + 1;
+        if (&rule == g_recorded)
+        {
+            if (g_tracePath[0] != '\0')
+                resolve();
+            Record(seen, function, resolved, entryCount);
+        }
+        if (due == nullptr && IsDue(rule, seen))
+            due = &rule;
+    }
+    return due;
+}
+
+// Whether the kernel refuses this O_CREAT open when fs.protected_regular is 2: the name is an
+// existing regular file in a sticky folder that others or its group may write, and neither the
+// caller nor the folder's owner owns the file. (With O_EXCL the open fails with EEXIST first.)
+bool Protected(int at, const char* path, int flags)
+{
+    struct stat file;
+    if ((flags & O_EXCL) != 0 || path == nullptr || fstatat(at, path, &file, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !S_ISREG(file.st_mode))
+        return false;
+    char parent[PATH_MAX];
+    const char* slash = strrchr(path, '/');
+    const char* folder = slash == nullptr ? "." : slash == path ? "/" : parent;
+    if (folder == parent)
+    {
+        const std::size_t length = static_cast<std::size_t>(slash - path);
+        if (length >= sizeof parent)
+            return false;
+        memcpy(parent, path, length);
+        parent[length] = '\0';
+    }
+    struct stat status;
+    if (fstatat(at, folder, &status, 0) != 0 || (status.st_mode & S_ISVTX) == 0 || file.st_uid == status.st_uid ||
+        file.st_uid == geteuid())
+        return false;
+    return (status.st_mode & (S_IWOTH | S_IWGRP)) != 0;
+}
+
 // Fails the call for an errno rule; otherwise makes it, then ends or stops the program when the
-// rule says so and the call succeeded.
+// rule says so and the call succeeded (or returned at all, for a folder rule).
 template <typename Call>
 int Act(const SRule* rule, Call call)
 {
@@ -303,7 +604,7 @@ int Act(const SRule* rule, Call call)
         return -1;
     }
     const int result = call();
-    if (rule != nullptr && result >= 0)
+    if (rule != nullptr && (result >= 0 || rule->call == ECall::Folder))
     {
         const int saved = errno;
         raise(rule->action == kKill ? SIGKILL : SIGSTOP);
@@ -340,9 +641,30 @@ using OpenFunction = int (*)(const char*, int, ...);
 using OpenAtFunction = int (*)(int, const char*, int, ...);
 using FcntlFunction = int (*)(int, int, ...);
 
-const SRule* TmpfileRule(const char* path, int flags)
+// The rule that acts on an open: for O_TMPFILE, for a refused O_CREAT and for a creating one in a
+// folder.
+const SRule* OpenRule(const char* function, int at, const char* path, int flags)
 {
-    return (flags & O_TMPFILE) == O_TMPFILE ? Due(ECall::Tmpfile, path) : nullptr;
+    const bool tmpfile = (flags & O_TMPFILE) == O_TMPFILE;
+    const SRule* rule = tmpfile ? Due(ECall::Tmpfile, path) : nullptr;
+    if (!tmpfile && (flags & O_CREAT) != 0 && Ruled(ECall::Protected) && Protected(at, path, flags))
+        rule = Due(ECall::Protected, path);
+    if (Creates(flags))
+        rule = First(rule, FolderDue(function, {at, path, tmpfile ? EFolder::Itself : EFolder::Parent}));
+    return rule;
+}
+
+// The rule that acts on a call on the entry a descriptor names, in its group and its folder.
+const SRule* OnDescriptor(ECall call, const char* function, int fd, EFolder folder = EFolder::Parent)
+{
+    return First(Due(call, nullptr, nullptr, fd), FolderDue(function, {fd, nullptr, folder}));
+}
+
+// The same for a call on two named entries, given and resolved alike.
+const SRule* OnTwo(ECall call, const char* function, int fromFolder, const char* from, int toFolder, const char* to)
+{
+    const SEntry other = {toFolder, to};
+    return First(Due(call, from, to), FolderDue(function, {fromFolder, from}, &other));
 }
 
 // fcntl takes no third argument, an int or a pointer depending on the command: it is passed on
@@ -385,25 +707,25 @@ int Fcntl(FcntlFunction real, int fd, int command, va_list arguments)
 
 } // namespace
 
-#define FAULTS_OPEN(name)                                                              \
-    int name(const char* path, int flags, ...)                                         \
-    {                                                                                  \
-        va_list arguments;                                                             \
-        va_start(arguments, flags);                                                    \
-        const mode_t mode = ModeOf(flags, arguments);                                  \
-        va_end(arguments);                                                             \
-        static const OpenFunction real = Next<OpenFunction>(#name);                    \
-        return Act(TmpfileRule(path, flags), [&] { return real(path, flags, mode); }); \
+#define FAULTS_OPEN(name)                                                                            \
+    int name(const char* path, int flags, ...)                                                       \
+    {                                                                                                \
+        va_list arguments;                                                                           \
+        va_start(arguments, flags);                                                                  \
+        const mode_t mode = ModeOf(flags, arguments);                                                \
+        va_end(arguments);                                                                           \
+        static const OpenFunction real = Next<OpenFunction>(#name);                                  \
+        return Act(OpenRule(#name, AT_FDCWD, path, flags), [&] { return real(path, flags, mode); }); \
     }
-#define FAULTS_OPENAT(name)                                                                    \
-    int name(int folder, const char* path, int flags, ...)                                     \
-    {                                                                                          \
-        va_list arguments;                                                                     \
-        va_start(arguments, flags);                                                            \
-        const mode_t mode = ModeOf(flags, arguments);                                          \
-        va_end(arguments);                                                                     \
-        static const OpenAtFunction real = Next<OpenAtFunction>(#name);                        \
-        return Act(TmpfileRule(path, flags), [&] { return real(folder, path, flags, mode); }); \
+#define FAULTS_OPENAT(name)                                                                                \
+    int name(int folder, const char* path, int flags, ...)                                                 \
+    {                                                                                                      \
+        va_list arguments;                                                                                 \
+        va_start(arguments, flags);                                                                        \
+        const mode_t mode = ModeOf(flags, arguments);                                                      \
+        va_end(arguments);                                                                                 \
+        static const OpenAtFunction real = Next<OpenAtFunction>(#name);                                    \
+        return Act(OpenRule(#name, folder, path, flags), [&] { return real(folder, path, flags, mode); }); \
     }
 #define FAULTS_FCNTL(name)                                                  \
     int name(int fd, int command, ...)                                      \
@@ -434,63 +756,90 @@ int flock(int fd, int operation)
 int link(const char* from, const char* to)
 {
     static const auto real = Next<int (*)(const char*, const char*)>("link");
-    return Act(Due(ECall::Link, from, to), [&] { return real(from, to); });
+    return Act(OnTwo(ECall::Link, "link", AT_FDCWD, from, AT_FDCWD, to), [&] { return real(from, to); });
 }
 
 int linkat(int fromFolder, const char* from, int toFolder, const char* to, int flags)
 {
     static const auto real = Next<int (*)(int, const char*, int, const char*, int)>("linkat");
-    return Act(Due(ECall::Link, from, to), [&] { return real(fromFolder, from, toFolder, to, flags); });
+    return Act(OnTwo(ECall::Link, "linkat", fromFolder, from, toFolder, to),
+               [&] { return real(fromFolder, from, toFolder, to, flags); });
 }
 
 int rename(const char* from, const char* to)
 {
     static const auto real = Next<int (*)(const char*, const char*)>("rename");
-    return Act(Due(ECall::Rename, from, to), [&] { return real(from, to); });
+    return Act(OnTwo(ECall::Rename, "rename", AT_FDCWD, from, AT_FDCWD, to), [&] { return real(from, to); });
 }
 
 int renameat(int fromFolder, const char* from, int toFolder, const char* to)
 {
     static const auto real = Next<int (*)(int, const char*, int, const char*)>("renameat");
-    return Act(Due(ECall::Rename, from, to), [&] { return real(fromFolder, from, toFolder, to); });
+    return Act(OnTwo(ECall::Rename, "renameat", fromFolder, from, toFolder, to),
+               [&] { return real(fromFolder, from, toFolder, to); });
 }
 
 int renameat2(int fromFolder, const char* from, int toFolder, const char* to, unsigned int flags)
 {
     static const auto real = Next<int (*)(int, const char*, int, const char*, unsigned int)>("renameat2");
-    return Act(Due(flags == 0 ? ECall::Rename : ECall::Exchange, from, to),
+    return Act(OnTwo(flags == 0 ? ECall::Rename : ECall::Exchange, "renameat2", fromFolder, from, toFolder, to),
                [&] { return real(fromFolder, from, toFolder, to, flags); });
 }
 
 int unlink(const char* path)
 {
     static const auto real = Next<int (*)(const char*)>("unlink");
-    return Act(Due(ECall::Unlink, path), [&] { return real(path); });
+    return Act(First(Due(ECall::Unlink, path), FolderDue("unlink", {AT_FDCWD, path})), [&] { return real(path); });
 }
 
 int unlinkat(int folder, const char* path, int flags)
 {
     static const auto real = Next<int (*)(int, const char*, int)>("unlinkat");
-    const SRule* rule = (flags & AT_REMOVEDIR) == 0 ? Due(ECall::Unlink, path) : nullptr;
+    const SRule* rule =
+        (flags & AT_REMOVEDIR) == 0 ? First(Due(ECall::Unlink, path), FolderDue("unlinkat", {folder, path})) : nullptr;
     return Act(rule, [&] { return real(folder, path, flags); });
 }
 
 int fsync(int fd)
 {
     static const auto real = Next<int (*)(int)>("fsync");
-    return Act(Due(ECall::Fsync, nullptr, nullptr, fd), [&] { return real(fd); });
+    return Act(OnDescriptor(ECall::Fsync, "fsync", fd, EFolder::ItselfIfFolder), [&] { return real(fd); });
 }
 
 int fdatasync(int fd)
 {
     static const auto real = Next<int (*)(int)>("fdatasync");
-    return Act(Due(ECall::Fsync, nullptr, nullptr, fd), [&] { return real(fd); });
+    return Act(OnDescriptor(ECall::Fsync, "fdatasync", fd, EFolder::ItselfIfFolder), [&] { return real(fd); });
+}
+
+int ftruncate(int fd, off_t length)
+{
+    static const auto real = Next<int (*)(int, off_t)>("ftruncate");
+    return Act(FolderDue("ftruncate", {fd, nullptr}), [&] { return real(fd, length); });
+}
+
+int ftruncate64(int fd, off64_t length)
+{
+    static const auto real = Next<int (*)(int, off64_t)>("ftruncate64");
+    return Act(FolderDue("ftruncate64", {fd, nullptr}), [&] { return real(fd, length); });
+}
+
+int fchmod(int fd, mode_t mode)
+{
+    static const auto real = Next<int (*)(int, mode_t)>("fchmod");
+    return Act(FolderDue("fchmod", {fd, nullptr}), [&] { return real(fd, mode); });
+}
+
+int fchmodat(int folder, const char* path, mode_t mode, int flags)
+{
+    static const auto real = Next<int (*)(int, const char*, mode_t, int)>("fchmodat");
+    return Act(FolderDue("fchmodat", {folder, path}), [&] { return real(folder, path, mode, flags); });
 }
 
 int fchown(int fd, uid_t owner, gid_t group)
 {
     static const auto real = Next<int (*)(int, uid_t, gid_t)>("fchown");
-    return Act(Due(ECall::Fchown, nullptr, nullptr, fd), [&] { return real(fd, owner, group); });
+    return Act(OnDescriptor(ECall::Fchown, "fchown", fd), [&] { return real(fd, owner, group); });
 }
 
 int fchownat(int folder, const char* path, uid_t owner, gid_t group, int flags)
@@ -499,19 +848,20 @@ int fchownat(int folder, const char* path, uid_t owner, gid_t group, int flags)
     // An empty path with AT_EMPTY_PATH acts on the descriptor itself.
     const bool onFolder = (flags & AT_EMPTY_PATH) != 0 && path != nullptr && *path == '\0';
     const SRule* rule = onFolder ? Due(ECall::Fchown, nullptr, nullptr, folder) : Due(ECall::Fchown, path);
-    return Act(rule, [&] { return real(folder, path, owner, group, flags); });
+    return Act(First(rule, FolderDue("fchownat", {folder, path})), [&] { return real(folder, path, owner, group, flags); });
 }
 
 int fsetxattr(int fd, const char* name, const void* value, size_t size, int flags)
 {
     static const auto real = Next<int (*)(int, const char*, const void*, size_t, int)>("fsetxattr");
-    return Act(Due(ECall::Setxattr, nullptr, nullptr, fd), [&] { return real(fd, name, value, size, flags); });
+    return Act(OnDescriptor(ECall::Setxattr, "fsetxattr", fd), [&] { return real(fd, name, value, size, flags); });
 }
 
 int setxattr(const char* path, const char* name, const void* value, size_t size, int flags)
 {
     static const auto real = Next<int (*)(const char*, const char*, const void*, size_t, int)>("setxattr");
-    return Act(Due(ECall::Setxattr, path), [&] { return real(path, name, value, size, flags); });
+    return Act(First(Due(ECall::Setxattr, path), FolderDue("setxattr", {AT_FDCWD, path})),
+               [&] { return real(path, name, value, size, flags); });
 }
 
 } // extern "C"

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
+#include <stdexcept>
 
 namespace testsupport
 {
@@ -95,6 +97,11 @@ std::vector<std::string> CFaults::Environment() const
         "ASAN_OPTIONS=" + (asan.empty() ? std::string() : asan + ":") + "verify_asan_link_order=0"};
     if (!m_hold.empty())
         entries.push_back("FAULTS_HOLD=" + m_hold);
+    if (!m_count.empty())
+    {
+        entries.push_back("FAULTS_COUNT=" + m_count);
+        entries.push_back("FAULTS_TRACE=" + m_trace);
+    }
     return entries;
 }
 
@@ -122,6 +129,37 @@ void CFaults::Release() const
     std::error_code ignored;
     if (!m_hold.empty())
         std::filesystem::remove(m_hold, ignored);
+}
+
+void CFaults::RecordFolderCalls(const std::string& folder)
+{
+    m_count = (std::filesystem::path(folder) / "faults.count").string();
+    m_trace = (std::filesystem::path(folder) / "faults.trace").string();
+    std::error_code ignored;
+    std::filesystem::remove(m_count, ignored);
+    std::filesystem::remove(m_trace, ignored);
+}
+
+std::uint64_t CFaults::FolderCalls() const
+{
+    std::ifstream in(m_count, std::ios::binary);
+    if (m_count.empty() || !in)
+        return 0;
+    std::ostringstream text;
+    text << in.rdbuf();
+    const std::string digits = text.str();
+    if (digits.empty() || digits.size() > 19 || digits.find_first_not_of("0123456789") != std::string::npos)
+        throw std::runtime_error("faults: not a count in " + m_count + ": \"" + digits + "\"");
+    return std::stoull(digits);
+}
+
+std::vector<std::string> CFaults::FolderCallTrace() const
+{
+    std::vector<std::string> lines;
+    std::ifstream in(m_trace, std::ios::binary);
+    for (std::string line; !m_trace.empty() && std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
 }
 
 std::vector<std::string> MergeEnvironments(const std::vector<std::string>& first,

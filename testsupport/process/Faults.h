@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -9,11 +10,22 @@ namespace testsupport
 // Faults injected into a child: the environment that preloads the fault library with rules
 // separated by ';', each "<call>[:<path-end>]=<action>[@<count>]". <call> is flock, lock (fcntl
 // record locks), link, rename, exchange (renameat2 with flags), unlink, fsync (and fdatasync),
-// tmpfile (an O_TMPFILE open), fchown or setxattr; <action> an errno name (the call fails
-// without being made), kill or stop (SIGKILL or SIGSTOP once the call has succeeded). With
-// @<count> the action applies to the count-th matching call alone; without it an errno to each
-// one, kill and stop to the first. The library reports a rule it cannot read on standard error
-// and ignores it.
+// tmpfile (an O_TMPFILE open), fchown, setxattr, or:
+//  - folder: any call that creates, names, renames, removes, syncs or changes the metadata of an
+//    entry of a folder, or syncs the folder: opens with O_CREAT or O_TMPFILE, link(at),
+//    rename(at, at2), unlink(at) of a file, fsync and fdatasync of a file or a folder,
+//    ftruncate, fchmod(at), fchown(at), (f)setxattr. Its <path-end> ends the folder's absolute
+//    path (the entry's parent, or the folder an fsync or an O_TMPFILE open is on); a call
+//    counts once, whichever of its entries match;
+//  - protected: an O_CREAT open, without O_EXCL, of an existing regular file that the kernel
+//    refuses when fs.protected_regular is 2 (another's file in a sticky folder others or the
+//    group may write, the folder's owner's excepted).
+// <action> is an errno name (the call fails without being made), kill or stop (SIGKILL or
+// SIGSTOP once the call has succeeded; for a folder rule once it has returned), or count (the
+// rule only counts). With @<count> the action applies to the count-th matching call alone;
+// without it an errno to each one, kill and stop to the first. A call counts for each rule it
+// matches; the first due in the list acts. The library reports a rule it cannot read on
+// standard error and ignores it.
 class CFaults
 {
 public:
@@ -36,9 +48,22 @@ public:
     bool Hold() const;
     void Release() const;
 
+    // Has the library keep, in `folder`, the number of calls the first folder rule has counted
+    // (faults.count, rewritten as each is counted, before it is made) and a line per such call,
+    // "<n> <function> <path>[ <path>]" with each entry's absolute path (faults.trace); removes
+    // what an earlier run left. Call before Environment or Export. Each process that loads the
+    // library counts its own calls.
+    void RecordFolderCalls(const std::string& folder);
+    // That number as the last run left it; 0 when it counted none.
+    std::uint64_t FolderCalls() const;
+    // Those lines, in order.
+    std::vector<std::string> FolderCallTrace() const;
+
 private:
     std::string m_rules;
     std::string m_hold;
+    std::string m_count;
+    std::string m_trace;
     std::vector<std::pair<std::string, std::string>> m_saved; // name, old value ("\1" unset)
 };
 

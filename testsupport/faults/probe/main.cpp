@@ -3,7 +3,12 @@
 // returns, so a program stopped after a call shows the lines before it.
 //
 //     faults_probe link <from> <to> | rename <from> <to> | exchange <a> <b> | unlink <path>
-//                  | flock <path> | lock <path> | fsync <path> | dupfd <path> | tmpfile <folder> ...
+//                  | flock <path> | lock <path> | fsync <path> | dupfd <path> | tmpfile <folder>
+//                  | create <path> | truncate <path> | chmod <path> | chmodat <path>
+//                  | fsyncdir <folder> ...
+//
+// create opens with O_CREAT | O_TRUNC; truncate cuts a file to 2 bytes; chmod sets mode 0640 on
+// a descriptor, chmodat 0600 by name in a descriptor of the file's folder.
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -12,6 +17,7 @@
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace
@@ -29,11 +35,20 @@ void Print(const std::string& line)
     (void)!write(STDOUT_FILENO, text.data(), text.size());
 }
 
-// Opens an existing file for a call on its descriptor, runs the call, closes it.
-template <typename Call>
-int OnDescriptor(const char* path, Call call)
+// Closes a descriptor just opened; the open's result.
+int Closed(int fd)
 {
-    const int fd = open(path, O_RDWR | O_CLOEXEC);
+    if (fd >= 0)
+        close(fd);
+    return fd;
+}
+
+// Opens an existing file (a folder with O_DIRECTORY) for a call on its descriptor, runs the call,
+// closes it.
+template <typename Call>
+int OnDescriptor(const char* path, Call call, int flags = O_RDWR)
+{
+    const int fd = open(path, flags | O_CLOEXEC);
     if (fd < 0)
         return -1;
     const int result = call(fd);
@@ -79,12 +94,23 @@ int Make(const std::string& call, const char* first, const char* second)
             return copy;
         });
     if (call == "tmpfile")
+        return Closed(open(first, O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
+    if (call == "create")
+        return Closed(open(first, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+    if (call == "truncate")
+        return OnDescriptor(first, [](int fd) { return ftruncate(fd, 2); });
+    if (call == "chmod")
+        return OnDescriptor(first, [](int fd) { return fchmod(fd, 0640); });
+    if (call == "chmodat")
     {
-        const int fd = open(first, O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-        if (fd >= 0)
-            close(fd);
-        return fd;
+        const char* slash = std::strrchr(first, '/');
+        const std::string folder = slash == nullptr ? "." : slash == first ? "/" : std::string(first, slash);
+        const std::string name = Name(first);
+        return OnDescriptor(folder.c_str(), [&](int fd) { return fchmodat(fd, name.c_str(), 0600, 0); },
+                            O_RDONLY | O_DIRECTORY);
     }
+    if (call == "fsyncdir")
+        return OnDescriptor(first, [](int fd) { return fsync(fd); }, O_RDONLY | O_DIRECTORY);
     return -2;
 }
 
