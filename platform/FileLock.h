@@ -35,13 +35,20 @@ public:
     ~CFileLock();
 
     // Opens the file and locks it without waiting. The lock covers the file the name names once
-    // it is held: a file removed or put in its place meanwhile is opened again.
+    // it is held: a file removed or put in its place meanwhile is opened again. A file opened for
+    // reading only takes a shared lock where the file system has no flock: it still tells a
+    // holder that writes.
     Result Lock(int folder, const std::string& name, EAccess access, mode_t createMode = 0666);
+    // Makes the file under `name` holding `content`, on disk and locked before the name appears,
+    // so that the name never shows an empty or partial file: written without a name then linked
+    // to it, or where the file system cannot, under a name of its own then linked or renamed to
+    // it. Failed with Error() EEXIST when a file has the name already (nothing is left behind).
+    Result Create(int folder, const std::string& name, const std::string& content, mode_t mode);
     Result Lock(const std::string& path, EAccess access) { return Lock(AT_FDCWD, path, access); }
     bool IsOpen() const { return m_fd >= 0; }
     bool IsLocked() const { return m_fd >= 0 && m_locked; }
     int Descriptor() const { return m_fd; }
-    // True when Lock created the file.
+    // True when Lock or Create made the file.
     bool Created() const { return m_created; }
     // The system's error of the open that failed, or of the lock the file system refused.
     int Error() const { return m_error; }

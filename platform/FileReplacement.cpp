@@ -2,6 +2,7 @@
 
 #include "platform/Pipe.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <fcntl.h>
@@ -117,6 +118,20 @@ bool MayReplaceEntry(int folder, const struct stat& file, int& error)
 
 std::string UniqueFileName(const std::string& base) { return base + RandomEnd(); }
 
+bool IsUniqueFileName(const std::string& base, const std::string& name)
+{
+    constexpr std::size_t kLetters = 6;
+    if (name.size() != base.size() + kLetters || name.compare(0, base.size(), base) != 0)
+        return false;
+    for (std::size_t i = base.size(); i < name.size(); ++i)
+    {
+        const char c = name[i];
+        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')))
+            return false;
+    }
+    return true;
+}
+
 bool CopyFileAttributes(int from, int to)
 {
     struct stat status {};
@@ -158,9 +173,7 @@ bool CopyFileContents(int from, int to)
     std::array<char, 1 << 16> buffer {};
     for (;;)
     {
-        const ssize_t n = ::pread(from, buffer.data(), buffer.size(), in);
-        if (n < 0 && errno == EINTR)
-            continue;
+        const long n = ReadAt(from, buffer.data(), buffer.size(), static_cast<std::uint64_t>(in));
         if (n < 0)
             return false;
         if (n == 0)
@@ -172,15 +185,47 @@ bool CopyFileContents(int from, int to)
     }
 }
 
+long ReadAt(int fd, void* buffer, std::size_t size, std::uint64_t offset)
+{
+    ssize_t n = 0;
+    do
+        n = ::pread(fd, buffer, size, static_cast<off_t>(offset));
+    while (n < 0 && errno == EINTR);
+    return static_cast<long>(n);
+}
+
+bool ReadStart(int fd, std::size_t limit, std::string& bytes)
+{
+    bytes.clear();
+    std::array<char, 4096> buffer {};
+    while (bytes.size() < limit)
+    {
+        const long n = ReadAt(fd, buffer.data(), std::min(buffer.size(), limit - bytes.size()), bytes.size());
+        if (n < 0)
+            return false;
+        if (n == 0)
+            break;
+        bytes.append(buffer.data(), static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
 bool ReplaceKeepingAside(int folder, const std::string& name, const std::string& aside,
                          const std::string& replacement)
 {
+    // A folder that cannot be synced is written as the system goes; the steps still hold.
+    const auto sync = [folder] {
+        const int saved = errno;
+        (void)SyncFile(folder);
+        errno = saved;
+    };
     int result = 0;
     do
         result = ::linkat(folder, name.c_str(), folder, aside.c_str(), 0);
     while (Retry(result));
     if (result == 0)
     {
+        sync();
         if (RenameAt(folder, replacement, name, 0))
             return true;
         const int cause = errno;
@@ -192,6 +237,7 @@ bool ReplaceKeepingAside(int folder, const std::string& name, const std::string&
         return false;
     if (RenameAt(folder, replacement, name, RENAME_EXCHANGE))
     {
+        sync();
         if (RenameNoReplace(folder, replacement, aside))
             return true;
         const int cause = errno;
@@ -203,6 +249,7 @@ bool ReplaceKeepingAside(int folder, const std::string& name, const std::string&
         return false;
     if (!RenameNoReplace(folder, name, aside))
         return false;
+    sync();
     if (RenameAt(folder, replacement, name, 0))
         return true;
     const int cause = errno;

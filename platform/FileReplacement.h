@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include <sys/stat.h>
@@ -30,6 +32,8 @@ bool MayReplaceEntry(int folder, const struct stat& file, int& error);
 
 // `base` and six random letters or digits: a name for a file to be made exclusively.
 std::string UniqueFileName(const std::string& base);
+// True when `name` has that form.
+bool IsUniqueFileName(const std::string& base, const std::string& name);
 
 // Gives `to` the permissions of `from`, and as far as this user may, its owner, group and access
 // control list. False (errno kept) when the permissions could not be set.
@@ -42,13 +46,20 @@ bool CopyFileContents(int from, int to);
 // The file under `name` takes the name `aside` (which must be free) and the file under
 // `replacement` takes `name`, in steps that never leave `name` free where the file system
 // allows: a second name then a rename (hard links), else an exchange of names, else two renames.
-// False (errno kept) when nothing moved.
+// The folder is synced after each step, so that a power cut never keeps a later step without an
+// earlier one. False (errno kept) when nothing moved.
 bool ReplaceKeepingAside(int folder, const std::string& name, const std::string& aside,
                          const std::string& replacement);
 
 // `from` takes the name `to` only when no file has it (EEXIST). False (errno kept) when it did
 // not move.
 bool RenameNoReplace(int folder, const std::string& from, const std::string& to);
+
+// One pread at `offset`, retried when interrupted: the count read, 0 at the end, -1 (errno kept).
+long ReadAt(int fd, void* buffer, std::size_t size, std::uint64_t offset);
+
+// The first bytes of an open file, all of them up to `limit`; false (errno kept) on a failed read.
+bool ReadStart(int fd, std::size_t limit, std::string& bytes);
 
 // fsync, retried when interrupted: false (errno kept) when the file could not be written to disk.
 bool SyncFile(int fd);

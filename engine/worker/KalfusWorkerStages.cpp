@@ -76,7 +76,7 @@ bool CKalfusWorkerThread::OpenInputFiles()
     // What the result's place refuses is refused here, before the first pass.
     std::string error;
     std::vector<std::string> warnings;
-    if (m_job->result.Begin(parameters->m_outputDataFile->m_path, error, warnings) !=
+    if (m_job->result.Begin(parameters->m_outputDataFile->m_path, error, warnings, IsTwoPass()) !=
         Metier_Velmar::CRunResult::EBegin::ready) {
         SendMessage(kLevelError, error);
         return false;
@@ -128,6 +128,7 @@ bool CKalfusWorkerThread::SetUpForwardPass()
                 SendMessage(kLevelError, OpenFailedText("Failed top open output file", *writer));
                 return false;
             }
+            job.result.NoteResultStart();
             job.writer = std::move(writer);
             return true;
         }

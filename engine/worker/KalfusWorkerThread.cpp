@@ -247,26 +247,18 @@ bool CKalfusWorkerThread::SettleResult(bool succeeded)
     case Metier_Velmar::CRunResult::ERollBack::keptAside:
         SendMessage(kLevelWarning, "The previous result could not be put back, it is kept as " + note);
         break;
+    case Metier_Velmar::CRunResult::ERollBack::bothKept:
+        SendMessage(kLevelWarning, note);
+        break;
     }
     return false;
 }
 
 void CKalfusWorkerThread::RemoveIntermediateFiles()
 {
-    // Beside the result, wherever its folder went during the job.
-    if (m_job != nullptr && m_job->result.IsHeld()) {
+    // Beside the result, wherever its folder went during the job (a job that started holds it).
+    if (m_job != nullptr)
         m_job->result.RemoveIntermediateFiles();
-        return;
-    }
-    const std::string output = OutputPath();
-    if (output.empty())
-        return;
-    for (const char* suffix : {"_FW", "_BW"}) {
-        std::error_code ec;
-        const std::filesystem::path path(IntermediateFileName(output, suffix));
-        if (std::filesystem::is_regular_file(path, ec))
-            std::filesystem::remove(path, ec);
-    }
 }
 
 std::time_t CKalfusWorkerThread::Now() const

@@ -276,16 +276,19 @@ Metier_Velmar::CVlmDataFile* CEngineRun::ResultFile()
     return result && result->m_path == m_resultPath ? result : nullptr;
 }
 
-Metier_Velmar::ERecoverResult RecoverPreviousResult(const std::string& resultPath, bool deadRun, std::string& line)
+Metier_Velmar::ERecoverResult RecoverPreviousResult(const std::string& resultPath, std::string& line)
 {
     std::string note;
-    const Metier_Velmar::ERecoverResult recovered = Metier_Velmar::RecoverResult(resultPath, deadRun, note);
+    const Metier_Velmar::ERecoverResult recovered = Metier_Velmar::RecoverResult(resultPath, note);
     switch (recovered) {
     case Metier_Velmar::ERecoverResult::putBack:
         line = FormatOutputLine(1, Text(kStrPreviousResultBack, {note}));
         break;
     case Metier_Velmar::ERecoverResult::failed:
         line = FormatOutputLine(1, Text(kStrPreviousResultKept, {note}));
+        break;
+    case Metier_Velmar::ERecoverResult::unsettled:
+        line = FormatOutputLine(1, note);
         break;
     case Metier_Velmar::ERecoverResult::nothing:
     case Metier_Velmar::ERecoverResult::busy: // the run that holds it keeps the previous result
@@ -298,7 +301,7 @@ Metier_Velmar::ERecoverResult RecoverPreviousResult(const std::string& resultPat
 void CEngineRun::RecoverAfterDeath()
 {
     std::string line;
-    const Metier_Velmar::ERecoverResult recovered = RecoverPreviousResult(m_resultPath, true, line);
+    const Metier_Velmar::ERecoverResult recovered = RecoverPreviousResult(m_resultPath, line);
     if (!line.empty())
         Output(line);
     if (recovered == Metier_Velmar::ERecoverResult::putBack)

@@ -128,9 +128,9 @@ private:
 // folder nor one of the data files, nor locked by another run.
 std::vector<std::string> RunFileProblems(const Metier_Velmar::CVlmSimulationParameters& parameters);
 
-// A previous result left aside by an engine that could not end itself put back (see
-// Metier_Velmar::RecoverResult), with the output-panel line that tells it; `line` is empty when
-// there is nothing to tell.
-Metier_Velmar::ERecoverResult RecoverPreviousResult(const std::string& resultPath, bool deadRun, std::string& line);
+// What an engine that could not end itself left beside the result settled (see
+// Metier_Velmar::RecoverResult), with the output-panel line that tells it: the previous result
+// put back, or what could not be settled and why; `line` is empty when there is nothing to tell.
+Metier_Velmar::ERecoverResult RecoverPreviousResult(const std::string& resultPath, std::string& line);
 
 } // namespace Application_Velmar

@@ -1,5 +1,7 @@
 #include "model/files/ResultJournal.h"
 
+#include "platform/FileReplacement.h"
+
 #include <cerrno>
 #include <charconv>
 #include <sstream>
@@ -73,6 +75,13 @@ bool ParseMark(const std::vector<std::string>& words, SFileMark& mark)
            ParseNumber(words[3], mark.device) && ParseNumber(words[4], mark.inode);
 }
 
+std::string HexNumber(std::uint64_t value)
+{
+    char text[17];
+    const auto [end, error] = std::to_chars(text, text + sizeof text, value, 16);
+    return error == std::errc() ? std::string(text, end) : std::string("0");
+}
+
 } // namespace
 
 SFileMark SFileMark::Of(const struct stat& status)
@@ -96,6 +105,17 @@ bool SFileMark::SameFile(const struct stat& status) const
     return status.st_dev == device && status.st_ino == inode;
 }
 
+std::uint64_t HeaderDigest(const std::string& bytes)
+{
+    // FNV-1a: tells a result from another one; nothing forges it here, the journal is the user's.
+    std::uint64_t digest = 14695981039346656037ULL;
+    for (const unsigned char byte : bytes) {
+        digest ^= byte;
+        digest *= 1099511628211ULL;
+    }
+    return digest;
+}
+
 std::string FormatResultJournal(const SResultJournal& journal)
 {
     std::string text = std::string(kFirstLine) + "\n";
@@ -117,6 +137,12 @@ std::string FormatResultJournal(const SResultJournal& journal)
         text += "previous " + MarkText(journal.previous) + "\n";
     if (!journal.scratch.empty())
         text += "scratch " + Hex(journal.scratch) + "\n";
+    if (!journal.scratch.empty() && journal.scratchFile.IsKnown())
+        text += "scratch-file " + MarkText(journal.scratchFile) + "\n";
+    if (journal.writing.IsKnown())
+        text += "writing " + MarkText(journal.writing) + "\n";
+    if (journal.writing.IsKnown() && journal.headerLength != 0)
+        text += "header " + std::to_string(journal.headerLength) + " " + HexNumber(journal.headerDigest) + "\n";
     if (journal.created.IsKnown())
         text += "created " + MarkText(journal.created) + "\n";
     return text + "end\n";
@@ -168,11 +194,25 @@ EJournalText ParseResultJournal(const std::string& text, SResultJournal& journal
             if (words.size() != 2 || !FromHex(words[1], journal.scratch) || journal.scratch.empty() ||
                 journal.scratch.find('/') != std::string::npos || journal.scratch == "." || journal.scratch == "..")
                 return EJournalText::torn;
+        } else if (key == "scratch-file") {
+            if (!ParseMark(words, journal.scratchFile))
+                return EJournalText::torn;
+        } else if (key == "writing") {
+            if (!ParseMark(words, journal.writing))
+                return EJournalText::torn;
+        } else if (key == "header") {
+            if (words.size() != 3 || !ParseNumber(words[1], journal.headerLength) || journal.headerLength == 0)
+                return EJournalText::torn;
+            const auto [end, error] =
+                std::from_chars(words[2].data(), words[2].data() + words[2].size(), journal.headerDigest, 16);
+            if (error != std::errc() || end != words[2].data() + words[2].size())
+                return EJournalText::torn;
         } else if (key == "created") {
             if (!ParseMark(words, journal.created))
                 return EJournalText::torn;
         }
-        // Other keys: written by a later version, not needed here.
+        // Other keys are skipped: a later version adds only what this one may ignore and still
+        // settle safely; a change this one must not ignore takes a new first line.
     }
     if (!ended || !state || (journal.state != SResultJournal::EState::idle && !previous))
         return EJournalText::torn;
@@ -181,20 +221,8 @@ EJournalText ParseResultJournal(const std::string& text, SResultJournal& journal
 
 bool ReadResultJournal(int fd, std::string& text)
 {
-    text.clear();
-    char buffer[4096];
-    for (;;) {
-        const ssize_t n = ::pread(fd, buffer, sizeof buffer, static_cast<off_t>(text.size()));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return false;
-        if (n == 0)
-            return true;
-        text.append(buffer, static_cast<std::size_t>(n));
-        if (text.size() > kMaxJournal)
-            return true; // no journal of ours is that long: read as something else
-    }
+    // No journal of ours is that long: more is read as something else.
+    return platform::ReadStart(fd, kMaxJournal + 1, text);
 }
 
 bool WriteResultJournal(int fd, const SResultJournal& journal)

@@ -9,8 +9,8 @@
 
 namespace Metier_Velmar {
 
-// What tells a file again after it was renamed: its size and last change of content (kept by
-// renames and links, and by a copy that keeps its dates), and where the system keeps it.
+// What tells a file again after it was renamed: its size and last change of content, and where
+// the system keeps it (device and inode, kept by renames and links).
 struct SFileMark {
     std::uint64_t size = 0;
     std::int64_t modified = 0; // nanoseconds since the epoch
@@ -23,11 +23,14 @@ struct SFileMark {
     bool SameContent(const struct stat& status) const;
     // The very file: same device and inode.
     bool SameFile(const struct stat& status) const;
+    // The very file, unchanged since marked.
+    bool Same(const struct stat& status) const { return SameFile(status) && SameContent(status); }
 };
 
 // What a run writes, in the lock file beside its result, of what it has done there: the
-// evidence that a previous result under "<result>.previous" was set aside by a run of ours, and
-// of the names it made. A run that ends removes it; one that dies leaves it to the next holder.
+// evidence that a previous result under "<result>.previous" was set aside by a run of ours, of
+// the names it made and of the file it writes. A run that ends removes it; one that dies leaves
+// it to the next holder (see ResultSettlement.h for who may act on it, and how).
 struct SResultJournal {
     enum class EState {
         idle,  // no previous result waits for this run
@@ -38,9 +41,16 @@ struct SResultJournal {
     bool copied = false;        // aside as a copy: the result file itself is being rewritten
     SFileMark previous;         // the previous result (aside, stale)
     std::string scratch;        // a name the run is making in the result's folder
+    SFileMark scratchFile;      // the file made under it, once made
+    SFileMark writing;          // the file the run writes at the result's path (aside)
+    std::uint64_t headerLength = 0; // the first bytes the run wrote there, once on disk,
+    std::uint64_t headerDigest = 0; // and their digest
     SFileMark created;          // a result file the run made where there was none
-    platform::SProcessMark owner;
+    platform::SProcessMark owner; // the run, while it runs
 };
+
+// The digest of the bytes that tell one result file from another (its header).
+std::uint64_t HeaderDigest(const std::string& bytes);
 
 enum class EJournalText {
     empty,   // nothing written (a lock file just made)
@@ -52,7 +62,8 @@ enum class EJournalText {
 std::string FormatResultJournal(const SResultJournal& journal);
 EJournalText ParseResultJournal(const std::string& text, SResultJournal& journal);
 
-// Reads or rewrites the journal in the open lock file; false (errno kept) on a failed call.
+// Reads or rewrites the journal in the open lock file (a rewrite is on disk when it returns);
+// false (errno kept) on a failed call.
 bool ReadResultJournal(int fd, std::string& text);
 bool WriteResultJournal(int fd, const SResultJournal& journal);
 

@@ -1,13 +1,17 @@
 #include "model/files/RunResult.h"
 
 #include "model/files/PathUtils.h"
+#include "model/files/ResultSettlement.h"
 #include "platform/FileReplacement.h"
 #include "platform/LinkTarget.h"
+#include "platform/UserName.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -19,7 +23,10 @@ namespace {
 
 constexpr const char* kPreviousEnd = ".previous";
 constexpr const char* kLockEnd = ".lock";
-constexpr const char* kScratchEnd = ".new.";
+// The most of a result's first bytes that tell it from another result.
+constexpr std::size_t kMaxHeader = 64 * 1024;
+
+using EState = SResultJournal::EState;
 
 std::string Reason(int error) { return std::strerror(error); }
 
@@ -39,16 +46,17 @@ bool Truncate(int fd)
     return result == 0;
 }
 
-bool IsRegular(int folder, const std::string& name, struct stat& status)
-{
-    return platform::StatEntry(folder, name, status) && S_ISREG(status.st_mode);
-}
-
-void RemoveRegular(int folder, const std::string& name)
+SFileMark MarkOf(int fd)
 {
     struct stat status {};
-    if (IsRegular(folder, name, status))
-        ::unlinkat(folder, name.c_str(), 0);
+    return ::fstat(fd, &status) == 0 ? SFileMark::Of(status) : SFileMark();
+}
+
+// Nothing of a run is left to settle in it: the lock file may go.
+bool IsClear(const SResultJournal& journal)
+{
+    return journal.state == EState::idle && journal.scratch.empty() && !journal.created.IsKnown() &&
+           !journal.owner.IsKnown();
 }
 
 // The result's place: the file its path finally names, and its folder held open.
@@ -131,123 +139,101 @@ bool CheckPlace(const std::string& resultPath, platform::CFolder& folderHeld, st
     return true;
 }
 
-std::string ScratchName(const platform::CFolder& folder, const std::string& name)
+std::string InTheWay(const platform::CFolder& folder, const std::string& name)
 {
-    const std::string base = name + kScratchEnd;
-    // A name near the limit takes a short hidden one.
-    return platform::UniqueFileName(static_cast<long>(base.size()) + 6 <= folder.NameMax() ? base : kScratchEnd);
+    return "The previous result cannot be kept aside, " + folder.PathOf(name + kPreviousEnd) + " is in the way";
 }
 
-enum class EWaiting {
-    none,     // no previous result waits
-    waiting,  // the previous result a dead run set aside waits under its name
-    inTheWay, // a file under that name that no run of ours set aside, or one that cannot go
-};
-
-// What a run that died left, as its journal tells it, settled by the holder of its lock file:
-// the name it was making goes (or, when it holds the previous result, takes the previous
-// result's name), a previous result that is still the result itself loses its second name, and a
-// stale one goes. Tells whether a previous result waits.
-EWaiting SettleDeadRun(const platform::CFolder& held, const std::string& name, SResultJournal& journal,
-                       std::string& problem)
+// A file under the previous result's name that `journal` (of a run that died) does not account
+// for, or a file at the path that is not the one that run was writing: empty when none.
+std::string PreviousResultProblem(const platform::CFolder& folder, const std::string& name,
+                                  const SResultJournal* journal)
 {
-    using EState = SResultJournal::EState;
-    const int folder = held.Descriptor();
-    const std::string previous = name + kPreviousEnd;
     struct stat status {};
-    if (!journal.scratch.empty()) {
-        if (IsRegular(folder, journal.scratch, status)) {
-            struct stat ignored {};
-            if (journal.state == EState::aside && journal.previous.SameContent(status) &&
-                !platform::StatEntry(folder, previous, ignored))
-                platform::RenameNoReplace(folder, journal.scratch, previous);
-            else
-                ::unlinkat(folder, journal.scratch.c_str(), 0);
-        }
-        journal.scratch.clear();
-    }
-    if (journal.state == EState::idle)
-        return EWaiting::none;
-    if (!platform::StatEntry(folder, previous, status)) {
-        journal.state = EState::idle;
-        return EWaiting::none;
-    }
-    if (!S_ISREG(status.st_mode) || !journal.previous.SameContent(status))
-        return EWaiting::inTheWay;
-    if (journal.state == EState::stale) {
-        if (::unlinkat(folder, previous.c_str(), 0) != 0) {
-            problem = "A previous result that could not be removed is in the way: " + held.PathOf(previous) + ": " +
-                      Reason(errno);
-            return EWaiting::inTheWay;
-        }
-        journal.state = EState::idle;
-        return EWaiting::none;
-    }
+    if (!platform::StatEntry(folder.Descriptor(), name + kPreviousEnd, status))
+        return {};
+    const bool ours = journal != nullptr && journal->state != EState::idle && S_ISREG(status.st_mode) &&
+                      journal->previous.Same(status);
+    if (!ours)
+        return InTheWay(folder, name);
     struct stat result {};
-    if (platform::StatEntry(folder, name, result) && result.st_dev == status.st_dev && result.st_ino == status.st_ino) {
-        // Set aside up to its second name only: the result is still in place.
-        ::unlinkat(folder, previous.c_str(), 0);
-        journal.state = EState::idle;
-        return EWaiting::none;
-    }
-    return EWaiting::waiting;
+    if (journal->state == EState::aside && journal->scratch.empty() &&
+        platform::StatEntry(folder.Descriptor(), name, result) &&
+        !(result.st_dev == status.st_dev && result.st_ino == status.st_ino) &&
+        !IsTheFileTheRunWrote(folder.Descriptor(), name, *journal))
+        return BothKept(folder, name);
+    return {};
 }
 
-enum class EPutBack { missing, putBack, failed };
-
-// The previous result back at the result's name: by a rename, or where this user may not
-// replace names there (or it was set aside as a copy), by copying its bytes over the result
-// (`result`: the result's open file, -1 to open it). `previousLeft`: put back as a copy, but the
-// previous result could not be removed.
-EPutBack PutBackPrevious(const platform::CFolder& folder, const std::string& name, const SResultJournal& journal,
-                         int result, std::string& reason, bool& previousLeft)
+// Forward and backward files of another user's that this user may not replace: found before the
+// first pass, rather than failing the pass that opens them.
+std::string IntermediateFilesProblem(const platform::CFolder& folder, const std::string& name)
 {
-    previousLeft = false;
-    const int fd = folder.Descriptor();
-    const std::string previous = name + kPreviousEnd;
-    struct stat status {};
-    if (!IsRegular(fd, previous, status) || !journal.previous.SameContent(status))
-        return EPutBack::missing;
-    if (!journal.copied) {
-        if (::renameat(fd, previous.c_str(), fd, name.c_str()) == 0) {
-            std::string ignored;
-            folder.Sync(ignored);
-            return EPutBack::putBack;
+    const int at = folder.Descriptor();
+    for (const char* suffix : {"_FW", "_BW"}) {
+        const std::string entry = IntermediateFileName(name, suffix);
+        struct stat status {};
+        if (!platform::StatEntry(at, entry, status) || !S_ISREG(status.st_mode) || status.st_uid == ::geteuid())
+            continue;
+        int cause = 0;
+        if (platform::MayReplaceEntry(at, status, cause)) {
+            if (::unlinkat(at, entry.c_str(), 0) == 0 || errno == ENOENT)
+                continue;
+            cause = errno;
         }
-        if (errno != EPERM && errno != EACCES) {
-            reason = Reason(errno);
-            return EPutBack::failed;
+        return "The intermediate file " + folder.PathOf(entry) + " is another user's (owner " +
+               platform::UserName(status.st_uid) + ") and cannot be replaced: " + Reason(cause) +
+               ". That user's next run replaces it, or remove it by hand";
+    }
+    return {};
+}
+
+void RemoveIntermediateFilesIn(int folder, const std::string& name)
+{
+    for (const char* suffix : {"_FW", "_BW"}) {
+        const std::string entry = IntermediateFileName(name, suffix);
+        struct stat status {};
+        if (platform::StatEntry(folder, entry, status) && S_ISREG(status.st_mode))
+            ::unlinkat(folder, entry.c_str(), 0);
+    }
+}
+
+// Settles what a dead run left (ResultSettlement.h), writing the journal after each step done;
+// false with the step that could not be done. `restored`: a previous result came back.
+bool SettleDeadRun(const platform::CFolder& folder, const std::string& name, CResultLockFile& lock,
+                   SResultJournal& journal, EWaiting waiting, SStep& stopped, bool& restored)
+{
+    restored = false;
+    bool settled = false;
+    const std::function<SStep()> steps[] = {
+        [&] { return SettleScratch(folder, name, journal); },
+        [&] { return SettlePrevious(folder, name, journal, waiting); },
+        [&] { return SettleCreated(folder, name, journal); },
+        [&] { return SettleIntermediateFiles(folder, name, journal); },
+    };
+    for (const auto& step : steps) {
+        SStep outcome = step();
+        if (outcome.outcome == EStep::couldNot) {
+            stopped = std::move(outcome);
+            break;
+        }
+        if (outcome.outcome != EStep::done)
+            continue;
+        settled = true;
+        restored = restored || outcome.restored;
+        if (!lock.Write(journal)) {
+            stopped.outcome = EStep::couldNot;
+            stopped.error = "The result's lock file cannot be written: " + lock.Path() + ": " + Reason(errno);
+            break;
         }
     }
-    int source = platform::OpenEntry(fd, previous, O_RDONLY);
-    int target = result >= 0 ? ::dup(result) : platform::OpenEntry(fd, name, O_RDWR);
-    bool made = false;
-    if (target < 0 && result < 0 && errno == ENOENT) {
-        target = platform::OpenEntry(fd, name, O_RDWR | O_CREAT | O_EXCL, 0600);
-        made = target >= 0;
-    }
-    bool copied = source >= 0 && target >= 0 && (!made || platform::CopyFileAttributes(source, target)) &&
-                  platform::CopyFileContents(source, target) && platform::SyncFile(target);
-    const int cause = errno;
-    Close(source);
-    Close(target);
-    if (!copied) {
-        reason = Reason(cause);
-        return EPutBack::failed;
-    }
-    if (::unlinkat(fd, previous.c_str(), 0) != 0)
-        previousLeft = true;
     std::string ignored;
-    folder.Sync(ignored);
-    return EPutBack::putBack;
+    if (settled)
+        folder.Sync(ignored);
+    return stopped.outcome != EStep::couldNot;
 }
 
 } // namespace
-
-std::string PreviousResultName(const std::string& resultPath)
-{
-    return resultPath + kPreviousEnd;
-}
 
 std::string ResultLockName(const std::string& resultPath)
 {
@@ -260,23 +246,22 @@ std::string ResultPlaceProblem(const std::string& resultPath)
     std::string problem;
     if (!CheckPlace(resultPath, place.folder, place.path, place.name, problem))
         return problem;
-    // A file under the previous result's name that no run of ours set aside. Read without the
-    // lock: the run looks again under it.
-    const int folder = place.folder.Descriptor();
-    const std::string previous = place.name + kPreviousEnd;
-    struct stat status {};
-    if (!platform::StatEntry(folder, previous, status))
-        return {};
-    std::string text;
-    SResultJournal journal;
-    const int fd = platform::OpenEntry(folder, place.name + kLockEnd, O_RDONLY);
-    const bool ours = fd >= 0 && ReadResultJournal(fd, text) && ParseResultJournal(text, journal) == EJournalText::ours;
-    if (fd >= 0)
-        ::close(fd);
-    if (ours && journal.state != SResultJournal::EState::idle && S_ISREG(status.st_mode) &&
-        journal.previous.SameContent(status))
-        return {};
-    return "The previous result cannot be kept aside, " + place.folder.PathOf(previous) + " is in the way";
+    // Read without the lock: the run looks again under it.
+    CResultLockFile lock;
+    switch (lock.Take(place.folder, place.name, ETakeLock::look)) {
+    case ELockFile::none:
+        return PreviousResultProblem(place.folder, place.name, nullptr);
+    case ELockFile::dead:
+        return PreviousResultProblem(place.folder, place.name, &lock.Found());
+    case ELockFile::made:
+    case ELockFile::busy:
+    case ELockFile::foreign:
+    case ELockFile::damaged:
+    case ELockFile::others:
+    case ELockFile::failed:
+        break;
+    }
+    return lock.Problem(place.folder, place.name, resultPath);
 }
 
 bool IsResultBusy(const std::string& resultPath)
@@ -285,21 +270,8 @@ bool IsResultBusy(const std::string& resultPath)
     std::string ignored;
     if (resultPath.empty() || !OpenPlace(resultPath, place, ignored))
         return false;
-    platform::CFileLock lock;
-    switch (lock.Lock(place.folder.Descriptor(), place.name + kLockEnd, platform::CFileLock::EAccess::read)) {
-    case platform::CFileLock::Result::Busy:
-        return true;
-    case platform::CFileLock::Result::Unsupported: {
-        std::string text;
-        SResultJournal journal;
-        return ReadResultJournal(lock.Descriptor(), text) && ParseResultJournal(text, journal) == EJournalText::ours &&
-               platform::IsRunningProcess(journal.owner);
-    }
-    case platform::CFileLock::Result::Locked:
-    case platform::CFileLock::Result::Failed:
-        break;
-    }
-    return false;
+    CResultLockFile lock;
+    return lock.Take(place.folder, place.name, ETakeLock::settle) == ELockFile::busy;
 }
 
 CRunResult::~CRunResult()
@@ -320,33 +292,22 @@ void CRunResult::Reset()
     m_folder.Close();
     m_journal = SResultJournal();
     m_held = false;
-    m_lockOurs = false;
     m_aside = false;
     m_createdResult = false;
 }
 
 bool CRunResult::WriteJournal()
 {
-    return WriteResultJournal(m_lock.Descriptor(), m_journal);
+    return m_lock.Write(m_journal);
 }
 
 void CRunResult::EndJournal()
 {
-    if (!m_lockOurs) {
-        // Found empty under its name: left as it was.
-        Truncate(m_lock.Descriptor());
-        m_lock.Release();
-        return;
-    }
-    // Idle first: a lock file that cannot be removed (another user's, in a sticky folder) then
-    // tells nothing.
-    m_journal = SResultJournal();
-    WriteJournal();
-    m_lock.Remove();
+    m_lock.Remove(m_folder);
 }
 
 CRunResult::EBegin CRunResult::Begin(const std::string& resultPath, std::string& error,
-                                     std::vector<std::string>& warnings)
+                                     std::vector<std::string>& warnings, bool intermediateFiles)
 {
     error.clear();
     warnings.clear();
@@ -358,97 +319,91 @@ CRunResult::EBegin CRunResult::Begin(const std::string& resultPath, std::string&
         m_path = resultPath;
         return EBegin::failed;
     }
-    const int folder = m_folder.Descriptor();
-    const std::string lockName = m_name + kLockEnd;
-    const std::string lockPath = m_folder.PathOf(lockName);
-    switch (m_lock.Lock(folder, lockName, platform::CFileLock::EAccess::create)) {
-    case platform::CFileLock::Result::Locked:
+    SResultJournal mine;
+    mine.owner = platform::CurrentProcessMark();
+    const ELockFile kind = m_lock.Take(m_folder, m_name, ETakeLock::make, mine);
+    switch (kind) {
+    case ELockFile::made:
+    case ELockFile::dead:
         break;
-    case platform::CFileLock::Result::Busy:
+    case ELockFile::busy:
         error = "The output file is being written by another run: " + resultPath;
         return EBegin::busy;
-    case platform::CFileLock::Result::Failed:
-        error = "The result's lock file cannot be opened: " + lockPath + ": " + Reason(m_lock.Error());
-        return EBegin::failed;
-    case platform::CFileLock::Result::Unsupported:
-        warnings.push_back("Runs on this result are not excluded, its lock file cannot be locked: " + lockPath + ": " +
-                           Reason(m_lock.Error()));
-        break;
-    }
-    struct stat result {};
-    if (m_lock.Created() && IsRegular(folder, m_name, result)) {
-        // Whoever may write the result may take its lock.
-        (void)::fchown(m_lock.Descriptor(), static_cast<uid_t>(-1), result.st_gid);
-        (void)::fchmod(m_lock.Descriptor(), (result.st_mode & 0666) | 0600);
-    }
-
-    std::string text;
-    SResultJournal found;
-    const bool read = ReadResultJournal(m_lock.Descriptor(), text);
-    const EJournalText kind = read ? ParseResultJournal(text, found) : EJournalText::torn;
-    if (!read) {
-        error = "The result's lock file cannot be read: " + lockPath + ": " + Reason(errno);
-    } else if (kind == EJournalText::foreign) {
-        error = "The result's lock file is in the way: " + lockPath;
-    } else if (kind == EJournalText::ours && !m_lock.IsLocked() && !(found.owner.boot == platform::CurrentProcessMark().boot &&
-                                                                     found.owner.pid == ::getpid()) &&
-               platform::IsRunningProcess(found.owner)) {
-        error = "The output file is being written by another run: " + resultPath;
-        m_lock.Release();
-        return EBegin::busy;
-    }
-    if (!error.empty()) {
-        if (m_lock.Created())
-            m_lock.Remove();
-        m_lock.Release();
+    case ELockFile::none:
+    case ELockFile::foreign:
+    case ELockFile::damaged:
+    case ELockFile::others:
+    case ELockFile::failed:
+        error = m_lock.Problem(m_folder, m_name, resultPath);
         return EBegin::failed;
     }
-    m_lockOurs = m_lock.Created() || kind != EJournalText::empty;
-    if (kind != EJournalText::ours)
-        found = SResultJournal();
+    RemoveLeftLockFiles(m_folder, m_name);
+    if (m_lock.Unlocked())
+        warnings.push_back("Runs on this result are not excluded, its lock file cannot be locked: " + m_lock.Path() +
+                           ": " + Reason(m_lock.Error()));
 
-    const std::string previousPath = m_folder.PathOf(m_name + kPreviousEnd);
-    struct stat status {};
-    switch (SettleDeadRun(m_folder, m_name, found, error)) {
-    case EWaiting::none:
-        if (platform::StatEntry(folder, m_name + kPreviousEnd, status))
-            error = "The previous result cannot be kept aside, " + previousPath + " is in the way";
-        break;
-    case EWaiting::inTheWay:
-        if (error.empty())
-            error = "The previous result cannot be kept aside, " + previousPath + " is in the way";
-        break;
-    case EWaiting::waiting:
-        if (::faccessat(folder, (m_name + kPreviousEnd).c_str(), R_OK, AT_EACCESS) != 0) {
-            error = "The previous result left by an interrupted run cannot be put back: " + previousPath + ": " +
-                    Reason(errno);
-            break;
+    SResultJournal found = m_lock.Found();
+    if (kind == ELockFile::dead) {
+        SStep stopped;
+        bool restored = false;
+        if (!SettleDeadRun(m_folder, m_name, m_lock, found, EWaiting::keep, stopped, restored))
+            error = stopped.error;
+        else if (found.state == EState::aside) {
+            // Its file at the path, or none: this run writes there in its place.
+            m_aside = true;
+            m_journal.copied = found.copied;
+            m_journal.previous = found.previous;
+            m_journal.writing = found.writing;
+            warnings.push_back("A previous result left by an interrupted run is kept until this run completes: " +
+                               m_folder.PathOf(m_name + kPreviousEnd));
         }
-        m_aside = true;
-        m_journal.copied = found.copied;
-        m_journal.previous = found.previous;
-        warnings.push_back("A previous result left by an interrupted run is kept until this run completes: " +
-                           previousPath);
-        break;
     }
+    if (error.empty() && !m_aside)
+        error = PreviousResultProblem(m_folder, m_name, nullptr);
+    if (error.empty() && intermediateFiles)
+        error = IntermediateFilesProblem(m_folder, m_name);
     if (error.empty()) {
-        m_journal.state = m_aside ? SResultJournal::EState::aside : SResultJournal::EState::idle;
-        m_journal.owner = platform::CurrentProcessMark();
-        if (!WriteJournal())
-            error = "The result's lock file cannot be written: " + lockPath + ": " + Reason(errno);
+        m_journal.state = m_aside ? EState::aside : EState::idle;
+        m_journal.owner = mine.owner;
+        if (kind == ELockFile::dead && !WriteJournal())
+            error = "The result's lock file cannot be written: " + m_lock.Path() + ": " + Reason(errno);
+    }
+    if (error.empty() && kind == ELockFile::dead && m_lock.Unlocked()) {
+        // Without locks, two runs may take the same dead run's lock file at once: the one whose
+        // journal stays there goes on.
+        std::string text;
+        SResultJournal read;
+        if (!ReadResultJournal(m_lock.Descriptor(), text) || ParseResultJournal(text, read) != EJournalText::ours ||
+            read.owner.pid != mine.owner.pid || read.owner.start != mine.owner.start) {
+            m_lock.Release();
+            m_aside = false;
+            error = "The output file is being written by another run: " + resultPath;
+            return EBegin::busy;
+        }
     }
     if (!error.empty()) {
-        // Nothing of this run stays; a dead run's journal stays as settled.
-        if (m_lock.Created())
-            m_lock.Remove();
-        else if (kind == EJournalText::ours)
-            WriteResultJournal(m_lock.Descriptor(), found);
+        // Nothing of this run stays; a dead run's journal stays as far as it was settled.
+        if (kind == ELockFile::made || IsClear(found))
+            m_lock.Remove(m_folder);
         m_lock.Release();
         m_aside = false;
+        m_journal = SResultJournal();
         return EBegin::failed;
     }
     m_held = true;
     return EBegin::ready;
+}
+
+int CRunResult::CreateResult(mode_t mode)
+{
+    const int fd = platform::OpenEntry(m_folder.Descriptor(), m_name, O_RDWR | O_CREAT | O_EXCL, mode);
+    if (fd >= 0) {
+        const int saved = errno;
+        std::string ignored;
+        m_folder.Sync(ignored);
+        errno = saved;
+    }
+    return fd;
 }
 
 bool CRunResult::OpenResult(std::string& error)
@@ -476,30 +431,34 @@ bool CRunResult::OpenResult(std::string& error)
         return true;
     };
     if (m_aside) {
-        // The previous result waits from an interrupted run: what is at the path is what that
-        // run left, rewritten in place.
+        // The previous result waits from an interrupted run: the file at the path is the one that
+        // run was writing (Begin made sure), rewritten in place, or made anew.
+        int fd = -1;
         if (exists) {
-            int fd = platform::OpenEntry(folder, m_name, O_RDWR);
+            fd = platform::OpenEntry(folder, m_name, O_RDWR);
             if (fd >= 0 && !Truncate(fd))
                 Close(fd);
-            return opened(fd);
+        } else {
+            fd = CreateResult(0600);
+            int source = fd >= 0 ? platform::OpenEntry(folder, m_name + kPreviousEnd, O_RDONLY) : -1;
+            if (source >= 0)
+                platform::CopyFileAttributes(source, fd);
+            Close(source);
         }
-        int fd = platform::OpenEntry(folder, m_name, O_RDWR | O_CREAT | O_EXCL, 0600);
-        int source = fd >= 0 ? platform::OpenEntry(folder, m_name + kPreviousEnd, O_RDONLY) : -1;
-        if (source >= 0)
-            platform::CopyFileAttributes(source, fd);
-        Close(source);
+        if (fd >= 0) {
+            m_journal.writing = MarkOf(fd);
+            m_journal.headerLength = 0;
+            m_journal.headerDigest = 0;
+            WriteJournal();
+        }
         return opened(fd);
     }
     if (!exists) {
-        if (!opened(platform::OpenEntry(folder, m_name, O_RDWR | O_CREAT | O_EXCL, 0666)))
+        if (!opened(CreateResult(0666)))
             return false;
-        struct stat made {};
-        if (::fstat(m_result, &made) == 0) {
-            m_createdResult = true;
-            m_journal.created = SFileMark::Of(made);
-            WriteJournal();
-        }
+        m_createdResult = true;
+        m_journal.created = MarkOf(m_result);
+        WriteJournal();
         return true;
     }
     if (status.st_size == 0) {
@@ -510,27 +469,36 @@ bool CRunResult::OpenResult(std::string& error)
     }
     int cause = 0;
     if (platform::MayReplaceEntry(folder, status, cause))
-        return SetAsideByNames(status, error);
+        return SetAsideByNames(error);
     if (cause == EPERM)
         return SetAsideAsCopy(error);
     error = "The previous result " + m_path + " cannot be moved aside: " + Reason(cause);
     return false;
 }
 
-int CRunResult::CreateScratch(std::string& scratch)
+int CRunResult::CreateScratch(std::string& scratch, bool written)
 {
-    // The journal names the file before it is made, so that the next holder removes it if this
-    // run dies.
     for (int attempt = 0; attempt < 100; ++attempt) {
         const std::string name = ScratchName(m_folder, m_name);
         m_journal.scratch = name;
+        m_journal.scratchFile = SFileMark();
         if (!WriteJournal())
             return -1;
         const int fd = platform::OpenEntry(m_folder.Descriptor(), name, O_RDWR | O_CREAT | O_EXCL, 0600);
-        if (fd >= 0)
-            scratch = name;
-        if (fd >= 0 || errno != EEXIST)
+        if (fd < 0 && errno == EEXIST)
+            continue;
+        if (fd < 0)
+            return -1;
+        scratch = name;
+        m_journal.scratchFile = MarkOf(fd);
+        if (written)
+            m_journal.writing = m_journal.scratchFile;
+        if (WriteJournal())
             return fd;
+        const int cause = errno;
+        ::close(fd);
+        errno = cause;
+        return -1;
     }
     errno = EEXIST;
     return -1;
@@ -538,30 +506,34 @@ int CRunResult::CreateScratch(std::string& scratch)
 
 bool CRunResult::AbandonSetAside(int cause, const std::string& scratch, const std::string& what, std::string& error)
 {
-    if (!scratch.empty())
-        ::unlinkat(m_folder.Descriptor(), scratch.c_str(), 0);
-    m_journal.state = SResultJournal::EState::idle;
-    m_journal.scratch.clear();
+    // The scratch file leaves the journal once it is gone.
+    if (scratch.empty() || ::unlinkat(m_folder.Descriptor(), scratch.c_str(), 0) == 0 || errno == ENOENT) {
+        m_journal.scratch.clear();
+        m_journal.scratchFile = SFileMark();
+    }
+    m_journal.state = EState::idle;
+    m_journal.copied = false;
+    m_journal.previous = SFileMark();
+    m_journal.writing = SFileMark();
     WriteJournal();
     error = "The previous result " + m_path + " cannot be " + what + " aside: " + Reason(cause);
     return false;
 }
 
-bool CRunResult::SetAsideByNames(const struct stat& status, std::string& error)
+bool CRunResult::SetAsideByNames(std::string& error)
 {
     const int folder = m_folder.Descriptor();
     int source = platform::OpenEntry(folder, m_name, O_RDONLY);
-    struct stat marked = status;
-    if (source >= 0)
-        ::fstat(source, &marked);
+    if (source < 0)
+        return AbandonSetAside(errno, {}, "moved", error);
     // The journal tells the previous result before it moves.
-    m_journal.state = SResultJournal::EState::aside;
+    m_journal.state = EState::aside;
     m_journal.copied = false;
-    m_journal.previous = SFileMark::Of(marked);
+    m_journal.previous = MarkOf(source);
     std::string scratch;
-    int fd = CreateScratch(scratch);
+    int fd = CreateScratch(scratch, true);
     const int cause = errno;
-    if (fd >= 0 && source >= 0)
+    if (fd >= 0)
         platform::CopyFileAttributes(source, fd);
     Close(source);
     if (fd < 0)
@@ -574,6 +546,7 @@ bool CRunResult::SetAsideByNames(const struct stat& status, std::string& error)
     std::string ignored;
     m_folder.Sync(ignored);
     m_journal.scratch.clear();
+    m_journal.scratchFile = SFileMark();
     WriteJournal();
     m_result = fd;
     m_aside = true;
@@ -588,17 +561,17 @@ bool CRunResult::SetAsideAsCopy(std::string& error)
     if (source < 0)
         return AbandonSetAside(errno, {}, "copied", error);
     // The copy is made under a name of its own and takes the previous result's name once it is
-    // whole on disk.
-    m_journal.state = SResultJournal::EState::idle;
+    // whole on disk; the result itself is rewritten only once that name has left the journal.
+    m_journal.state = EState::idle;
     std::string scratch;
-    int fd = CreateScratch(scratch);
-    struct stat copied {};
+    int fd = CreateScratch(scratch, false);
     bool made = fd >= 0 && platform::CopyFileAttributes(source, fd) && platform::CopyFileContents(source, fd) &&
-                platform::SyncFile(fd) && ::fstat(fd, &copied) == 0;
+                platform::SyncFile(fd);
     if (made) {
-        m_journal.state = SResultJournal::EState::aside;
+        m_journal.state = EState::aside;
         m_journal.copied = true;
-        m_journal.previous = SFileMark::Of(copied);
+        m_journal.previous = MarkOf(fd);
+        m_journal.writing = MarkOf(source);
         made = WriteJournal() && platform::RenameNoReplace(folder, scratch, previous);
     }
     const int cause = errno;
@@ -609,9 +582,8 @@ bool CRunResult::SetAsideAsCopy(std::string& error)
     std::string ignored;
     m_folder.Sync(ignored);
     m_journal.scratch.clear();
-    WriteJournal();
-    // The result itself is rewritten only once its copy is on disk under its name.
-    fd = platform::OpenEntry(folder, m_name, O_RDWR);
+    m_journal.scratchFile = SFileMark();
+    fd = WriteJournal() ? platform::OpenEntry(folder, m_name, O_RDWR) : -1;
     if (fd < 0 || !Truncate(fd)) {
         const int failure = errno;
         Close(fd);
@@ -623,6 +595,20 @@ bool CRunResult::SetAsideAsCopy(std::string& error)
     m_result = fd;
     m_aside = true;
     return true;
+}
+
+void CRunResult::NoteResultStart()
+{
+    struct stat status {};
+    if (!m_held || !m_aside || m_result < 0 || ::fstat(m_result, &status) != 0 || status.st_size <= 0)
+        return;
+    std::string start;
+    const std::size_t length = std::min<std::size_t>(static_cast<std::size_t>(status.st_size), kMaxHeader);
+    if (!platform::SyncFile(m_result) || !platform::ReadStart(m_result, length, start) || start.empty())
+        return;
+    m_journal.headerLength = start.size();
+    m_journal.headerDigest = HeaderDigest(start);
+    WriteJournal();
 }
 
 bool CRunResult::HasResult() const
@@ -647,15 +633,14 @@ bool CRunResult::Commit(std::string& error, std::string& warning)
     if (m_aside) {
         const std::string previous = m_name + kPreviousEnd;
         struct stat status {};
-        if (IsRegular(folder, previous, status) && m_journal.previous.SameContent(status)) {
+        if (platform::StatEntry(folder, previous, status) && S_ISREG(status.st_mode) &&
+            m_journal.previous.Same(status)) {
             // The run is complete once its journal says so: from then on, whatever happens, the
             // previous result is never put back over this one.
-            m_journal.state = SResultJournal::EState::stale;
-            m_journal.owner = {};
-            if (!WriteJournal() && !Truncate(m_lock.Descriptor())) {
-                error = "The result's lock file cannot be written: " + m_folder.PathOf(m_name + kLockEnd) + ": " +
-                        Reason(errno);
-                m_journal.state = SResultJournal::EState::aside;
+            m_journal.state = EState::stale;
+            if (!WriteJournal()) {
+                error = "The result's lock file cannot be written: " + m_lock.Path() + ": " + Reason(errno);
+                m_journal.state = EState::aside;
                 return false;
             }
             if (::unlinkat(folder, previous.c_str(), 0) != 0) {
@@ -670,10 +655,14 @@ bool CRunResult::Commit(std::string& error, std::string& warning)
     Close(m_result);
     m_held = false;
     m_aside = false;
-    if (stale)
+    if (stale) {
+        // Left for whoever holds the lock next, who removes it.
+        m_journal.owner = {};
+        WriteJournal();
         m_lock.Release();
-    else
+    } else {
         EndJournal();
+    }
     return true;
 }
 
@@ -684,22 +673,13 @@ CRunResult::ERollBack CRunResult::RollBack(std::string& note)
         return ERollBack::nothing;
     ERollBack result = ERollBack::nothing;
     if (m_aside) {
-        std::string reason;
-        bool previousLeft = false;
-        switch (PutBackPrevious(m_folder, m_name, m_journal, m_result, reason, previousLeft)) {
-        case EPutBack::missing:
-            m_journal.state = SResultJournal::EState::idle;
-            break;
-        case EPutBack::putBack:
+        const SStep step = PutBackPrevious(m_folder, m_name, m_journal, m_result);
+        if (step.outcome == EStep::done && step.restored) {
             note = m_path;
             result = ERollBack::putBack;
-            // Copied back, but still there: never to be put back again.
-            m_journal.state = previousLeft ? SResultJournal::EState::stale : SResultJournal::EState::idle;
-            break;
-        case EPutBack::failed:
-            note = m_folder.PathOf(m_name + kPreviousEnd) + ": " + reason;
-            result = ERollBack::keptAside;
-            break;
+        } else if (step.outcome == EStep::couldNot) {
+            note = step.error;
+            result = step.keptAside ? ERollBack::keptAside : ERollBack::bothKept;
         }
     } else if (m_createdResult && m_result >= 0) {
         struct stat opened {};
@@ -710,7 +690,8 @@ CRunResult::ERollBack CRunResult::RollBack(std::string& note)
     Close(m_result);
     m_held = false;
     m_aside = false;
-    if (m_journal.state != SResultJournal::EState::idle) {
+    m_journal.created = SFileMark();
+    if (m_journal.state != EState::idle || !m_journal.scratch.empty()) {
         // Left for whoever holds the lock next; no run goes on with it.
         m_journal.owner = {};
         WriteJournal();
@@ -723,80 +704,51 @@ CRunResult::ERollBack CRunResult::RollBack(std::string& note)
 
 void CRunResult::RemoveIntermediateFiles()
 {
-    if (!m_folder.IsOpen())
-        return;
-    for (const char* suffix : {"_FW", "_BW"})
-        RemoveRegular(m_folder.Descriptor(), IntermediateFileName(m_name, suffix));
+    if (m_folder.IsOpen())
+        RemoveIntermediateFilesIn(m_folder.Descriptor(), m_name);
 }
 
-ERecoverResult RecoverResult(const std::string& resultPath, bool deadRun, std::string& note)
+ERecoverResult RecoverResult(const std::string& resultPath, std::string& note)
 {
     note.clear();
     SPlace place;
     std::string ignored;
     if (resultPath.empty() || !OpenPlace(resultPath, place, ignored))
         return ERecoverResult::nothing;
-    const int folder = place.folder.Descriptor();
-    platform::CFileLock lock;
-    switch (lock.Lock(folder, place.name + kLockEnd, platform::CFileLock::EAccess::write)) {
-    case platform::CFileLock::Result::Failed:
-        return ERecoverResult::nothing; // no run left anything
-    case platform::CFileLock::Result::Busy:
+    RemoveLeftLockFiles(place.folder, place.name);
+    CResultLockFile lock;
+    switch (lock.Take(place.folder, place.name, ETakeLock::settle)) {
+    case ELockFile::none:
+    case ELockFile::made:
+    case ELockFile::foreign: // a file of the user's under that name
+        return ERecoverResult::nothing;
+    case ELockFile::busy:
         return ERecoverResult::busy;
-    case platform::CFileLock::Result::Locked:
-    case platform::CFileLock::Result::Unsupported:
+    case ELockFile::damaged:
+    case ELockFile::others:
+    case ELockFile::failed:
+        note = lock.Problem(place.folder, place.name, resultPath);
+        return ERecoverResult::unsettled;
+    case ELockFile::dead:
         break;
     }
-    std::string text;
-    SResultJournal journal;
-    if (!ReadResultJournal(lock.Descriptor(), text) || ParseResultJournal(text, journal) != EJournalText::ours)
-        return ERecoverResult::nothing;
-    if (!lock.IsLocked() && platform::IsRunningProcess(journal.owner))
-        return ERecoverResult::busy;
-
-    // Everything below is what a run that died left, seen under its lock.
-    if (deadRun)
-        for (const char* suffix : {"_FW", "_BW"})
-            RemoveRegular(folder, IntermediateFileName(place.name, suffix));
-    std::string problem;
-    const EWaiting waiting = SettleDeadRun(place.folder, place.name, journal, problem);
-    ERecoverResult result = ERecoverResult::nothing;
-    bool keepJournal = waiting == EWaiting::inTheWay;
-    if (waiting == EWaiting::waiting) {
-        std::string reason;
-        bool previousLeft = false;
-        switch (PutBackPrevious(place.folder, place.name, journal, -1, reason, previousLeft)) {
-        case EPutBack::missing:
-            journal.state = SResultJournal::EState::idle;
-            break;
-        case EPutBack::putBack:
-            result = ERecoverResult::putBack;
-            note = place.path;
-            journal.state = previousLeft ? SResultJournal::EState::stale : SResultJournal::EState::idle;
-            keepJournal = previousLeft;
-            break;
-        case EPutBack::failed:
-            result = ERecoverResult::failed;
-            note = place.folder.PathOf(place.name + kPreviousEnd) + ": " + reason;
-            keepJournal = true;
-            break;
-        }
+    // Everything below is what a run of this user's that died left, seen under its lock.
+    SResultJournal journal = lock.Found();
+    SStep stopped;
+    bool restored = false;
+    if (!SettleDeadRun(place.folder, place.name, lock, journal, EWaiting::putBack, stopped, restored)) {
+        note = stopped.error;
+        return stopped.keptAside ? ERecoverResult::failed : ERecoverResult::unsettled;
     }
-    // An empty result that the dead run made where there was none.
-    struct stat status {};
-    if (result != ERecoverResult::putBack && journal.created.IsKnown() &&
-        platform::StatEntry(folder, place.name, status) && journal.created.SameFile(status) && status.st_size == 0)
-        ::unlinkat(folder, place.name.c_str(), 0);
-    journal.created = SFileMark();
     journal.owner = {};
-    if (keepJournal) {
-        WriteResultJournal(lock.Descriptor(), journal);
-        lock.Release();
-    } else {
-        WriteResultJournal(lock.Descriptor(), SResultJournal());
-        lock.Remove();
-    }
-    return result;
+    if (IsClear(journal))
+        lock.Remove(place.folder);
+    else
+        lock.Write(journal);
+    if (!restored)
+        return ERecoverResult::nothing;
+    note = place.path;
+    return ERecoverResult::putBack;
 }
 
 } // namespace Metier_Velmar

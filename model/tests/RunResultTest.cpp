@@ -1,3 +1,4 @@
+#include "model/files/ResultSettlement.h"
 #include "model/files/RunResult.h"
 
 #include "platform/FileLock.h"
@@ -317,7 +318,7 @@ TEST(RunResult, APreviousResultLeftByADeadRunIsKeptThenPutBackOrDropped)
         EXPECT_EQ(FilesIn(dir.path()).count("r.velout.lock"), 1u);
         if (c.then == EThen::recover) {
             std::string note;
-            EXPECT_EQ(RecoverResult(path, false, note), ERecoverResult::putBack);
+            EXPECT_EQ(RecoverResult(path, note), ERecoverResult::putBack);
             EXPECT_EQ(note, path);
         } else {
             CRunResult run;
@@ -365,7 +366,7 @@ TEST(RunResult, RecoverPutsBackOnlyWhatARunOfOursSetAside)
          {{"r.velout", "new"}, {"r.velout.previous", "backup"}}, nothing, false, ERecoverResult::nothing,
          {{"r.velout", "new"}, {"r.velout.previous", "backup"}}},
         {"a dead run's previous result", with({{"r.velout", "old"}}, intermediates), diedWriting, false,
-         ERecoverResult::putBack, with({{"r.velout", "old"}}, intermediates)},
+         ERecoverResult::putBack, {{"r.velout", "old"}}},
         {"a dead run's previous result, the run seen dying", with({{"r.velout", "old"}}, intermediates), diedWriting,
          true, ERecoverResult::putBack, {{"r.velout", "old"}}},
         {"a dead run's previous result, the result removed since",
@@ -382,7 +383,7 @@ TEST(RunResult, RecoverPutsBackOnlyWhatARunOfOursSetAside)
              DieDuringARun(path, true);
              ASSERT_TRUE(testsupport::WriteFileBytes(path + ".previous", "something else"));
          },
-         false, ERecoverResult::nothing, {{"r.velout", "part"}, {"r.velout.previous", "something else"}, {"r.velout.lock", "?"}}},
+         false, ERecoverResult::nothing, {{"r.velout", "part"}, {"r.velout.previous", "something else"}}},
         {"a dead run without a previous result, its empty result", {}, [](const std::string& path) {
              DieDuringARun(path, true, "");
          },
@@ -399,7 +400,7 @@ TEST(RunResult, RecoverPutsBackOnlyWhatARunOfOursSetAside)
         const std::string path = (dir / "r.velout").string();
         ASSERT_NO_FATAL_FAILURE(c.run(path));
         std::string note;
-        EXPECT_EQ(RecoverResult(path, c.deadRun, note), c.expected);
+        EXPECT_EQ(RecoverResult(path, note), c.expected);
         if (c.expected == ERecoverResult::putBack) {
             EXPECT_EQ(note, path);
         }
@@ -408,7 +409,7 @@ TEST(RunResult, RecoverPutsBackOnlyWhatARunOfOursSetAside)
             after["r.velout.lock"] = "?";
         EXPECT_EQ(after, c.after);
         // Nothing to do is done again without a word.
-        EXPECT_EQ(RecoverResult(path, c.deadRun, note), c.expected == ERecoverResult::putBack ? ERecoverResult::nothing : c.expected);
+        EXPECT_EQ(RecoverResult(path, note), c.expected == ERecoverResult::putBack ? ERecoverResult::nothing : c.expected);
     }
 }
 
@@ -424,7 +425,7 @@ TEST(RunResult, RecoverLeavesARunThatHoldsTheResult)
     ASSERT_TRUE(run.OpenResult(error)) << error;
     ASSERT_NO_FATAL_FAILURE(WriteResult(run, "part"));
     std::string note;
-    EXPECT_EQ(RecoverResult(path, true, note), ERecoverResult::busy);
+    EXPECT_EQ(RecoverResult(path, note), ERecoverResult::busy);
     EXPECT_EQ(note, "");
     EXPECT_EQ(testsupport::ReadFileBytes(path + ".previous"), "old");
     EXPECT_EQ(run.RollBack(note), CRunResult::ERollBack::putBack);
@@ -491,6 +492,225 @@ TEST(RunResult, ALinkIsFollowedToTheFileItNames)
     EXPECT_TRUE(Commit(run));
     EXPECT_TRUE(fs::is_symlink(dir / "r.velout"));
     EXPECT_EQ(FilesIn(dir / "a" / "b"), (Files{{"t.velout", "new"}}));
+}
+
+// A lock file's journal is followed only by the user who alone could have written it. One that
+// another user wrote, or that other users may write, is never a reason to remove, move or
+// truncate a file: the run is refused before anything moves, naming the lock file and its owner,
+// and the opening says the same.
+TEST(RunResult, AJournalIsFollowedOnlyByTheUserWhoAloneCouldWriteIt)
+{
+    const bool root = ::geteuid() == 0;
+    struct Case {
+        const char* name;
+        bool anotherUser; // the lock file is user 50001's (needs root to make)
+        mode_t mode;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"another user's", true, 0644,
+         "The result's lock file is another user's, left by a run that did not end: {}/r.velout.lock (owner 50001). "
+         "It goes with that user's next run or opening of the project, or remove it by hand"},
+        {"another user's, that anyone may write", true, 0666,
+         "The result's lock file is another user's, left by a run that did not end: {}/r.velout.lock (owner 50001). "
+         "It goes with that user's next run or opening of the project, or remove it by hand"},
+        {"this user's, that others may write", false, 0664,
+         "The result's lock file may be written by other users, its journal is not followed: {}/r.velout.lock (mode "
+         "0664). Remove it by hand once no run writes the result"},
+    };
+    for (const Case& c : cases) {
+        if (c.anotherUser && !root)
+            continue;
+        SCOPED_TRACE(c.name);
+        // Each journal would have this user's run delete this user's notes, or put an older
+        // backup over a newer result and then delete the backup.
+        for (const bool planted : {true, false}) {
+            SCOPED_TRACE(planted ? "naming the user's notes" : "copying the mark of the user's backup");
+            testsupport::TempDir dir;
+            const std::string path = (dir / "r.velout").string();
+            ASSERT_NO_FATAL_FAILURE(Write({{"r.velout", "newer"}, {"r.velout.previous", "backup"},
+                                           {"notes", "mine"}, {"r.velout.new.AbC123", ""}},
+                                          dir.path()));
+            SResultJournal journal;
+            if (planted) {
+                journal.scratch = "notes";
+            } else {
+                struct stat backup {};
+                ASSERT_EQ(::stat((dir / "r.velout.previous").c_str(), &backup), 0);
+                journal.state = SResultJournal::EState::aside;
+                journal.previous = SFileMark::Of(backup);
+                journal.writing = SFileMark::Of(backup);
+                journal.scratch = "r.velout.new.AbC123";
+            }
+            const fs::path lock = dir / "r.velout.lock";
+            ASSERT_TRUE(testsupport::WriteFileBytes(lock, FormatResultJournal(journal)));
+            ASSERT_EQ(::chmod(lock.c_str(), c.mode), 0);
+            if (c.anotherUser) {
+                ASSERT_EQ(::chown(lock.c_str(), 50001, 50001), 0);
+            }
+            const Files before = FilesIn(dir.path());
+            std::string expected = c.error;
+            expected.replace(expected.find("{}"), 2, dir.path().string());
+            if (!planted)
+                expected += "; the previous complete result is " + path + ".previous, and " + path + " may be partial";
+
+            CRunResult run;
+            std::string error;
+            EXPECT_EQ(Begin(run, path, error), CRunResult::EBegin::failed);
+            EXPECT_EQ(error, expected);
+            EXPECT_EQ(ResultPlaceProblem(path), expected);
+            std::string note;
+            EXPECT_EQ(RecoverResult(path, note), ERecoverResult::unsettled);
+            EXPECT_EQ(note, expected);
+            EXPECT_EQ(FilesIn(dir.path()), before);
+        }
+    }
+}
+
+// A lock file that holds no journal: empty (a user's own, as a run's lock file always appears
+// with its journal), or cut short while a dead run's previous result waits. Nothing is acted on;
+// the run and the opening say where the complete result may be.
+TEST(RunResult, ALockFileWithoutAWholeJournalIsActedOnByNobody)
+{
+    enum class EThen { empty, emptied, cut };
+    const struct {
+        const char* name;
+        EThen lock;
+        bool deadRun;
+        std::string error;
+        ERecoverResult recovered;
+    } cases[] = {
+        {"empty, the user's own", EThen::empty, false, "The result's lock file is in the way: {}/r.velout.lock",
+         ERecoverResult::nothing},
+        {"emptied while a previous result waits", EThen::emptied, true,
+         "The result's lock file cannot be read: {}/r.velout.lock: it holds no complete journal; {}/r.velout may be "
+         "partial, and {}/r.velout.previous may hold the last complete result",
+         ERecoverResult::unsettled},
+        {"cut short while a previous result waits", EThen::cut, true,
+         "The result's lock file cannot be read: {}/r.velout.lock: it holds no complete journal; {}/r.velout may be "
+         "partial, and {}/r.velout.previous may hold the last complete result",
+         ERecoverResult::unsettled},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::TempDir dir;
+        const std::string path = (dir / "r.velout").string();
+        const fs::path lock = dir / "r.velout.lock";
+        ASSERT_TRUE(testsupport::WriteFileBytes(path, "old"));
+        if (c.deadRun) {
+            ASSERT_NO_FATAL_FAILURE(DieDuringARun(path, true));
+        }
+        const std::string text = testsupport::ReadFileBytes(lock);
+        ASSERT_TRUE(testsupport::WriteFileBytes(lock, c.lock == EThen::cut ? text.substr(0, text.size() / 2) : ""));
+        const Files before = FilesIn(dir.path());
+        std::string expected = c.error;
+        for (std::size_t at = expected.find("{}"); at != std::string::npos; at = expected.find("{}"))
+            expected.replace(at, 2, dir.path().string());
+
+        CRunResult run;
+        std::string error;
+        EXPECT_EQ(Begin(run, path, error), CRunResult::EBegin::failed);
+        EXPECT_EQ(error, expected);
+        EXPECT_EQ(ResultPlaceProblem(path), expected);
+        std::string note;
+        EXPECT_EQ(RecoverResult(path, note), c.recovered);
+        EXPECT_EQ(note, c.recovered == ERecoverResult::nothing ? "" : expected);
+        EXPECT_EQ(FilesIn(dir.path()), before);
+    }
+}
+
+// After a run died, a file put at the path since (moved there, or copied over the run's file) is
+// not the run's: it is never replaced by the older previous result. The run is refused and the
+// opening says that both are there; once the user keeps one of them, runs go on.
+TEST(RunResult, AResultPutAtThePathSinceARunDiedIsKeptBesideThePreviousOne)
+{
+    const struct {
+        const char* name;
+        std::function<void(const fs::path&)> put;
+    } cases[] = {
+        {"moved there",
+         [](const fs::path& path) {
+             ASSERT_TRUE(testsupport::WriteFileBytes(path.string() + ".copy", "newer"));
+             fs::rename(path.string() + ".copy", path);
+         }},
+        {"copied over the run's file", [](const fs::path& path) { ASSERT_TRUE(testsupport::WriteFileBytes(path, "newer")); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const bool keepNewer : {true, false}) {
+            SCOPED_TRACE(keepNewer ? "the newer one kept" : "the previous one kept");
+            testsupport::TempDir dir;
+            const fs::path path = dir / "r.velout";
+            ASSERT_TRUE(testsupport::WriteFileBytes(path, "old"));
+            ASSERT_NO_FATAL_FAILURE(DieDuringARun(path.string(), true));
+            ASSERT_NO_FATAL_FAILURE(c.put(path));
+            const Files before = FilesIn(dir.path());
+            const std::string expected = "The result file " + path.string() +
+                                         " is not the one an interrupted run was writing: it is kept, and the previous "
+                                         "result that run set aside waits beside it as " +
+                                         path.string() + ".previous. Remove or rename one of them";
+            std::string note;
+            EXPECT_EQ(RecoverResult(path.string(), note), ERecoverResult::unsettled);
+            EXPECT_EQ(note, expected);
+            EXPECT_EQ(ResultPlaceProblem(path.string()), expected);
+            {
+                CRunResult run;
+                std::string error;
+                EXPECT_EQ(Begin(run, path.string(), error), CRunResult::EBegin::failed);
+                EXPECT_EQ(error, expected);
+            }
+            EXPECT_EQ(FilesIn(dir.path()), before);
+
+            // The user keeps one: the next run takes it as its previous result.
+            fs::remove(keepNewer ? path.string() + ".previous" : path.string());
+            CRunResult run;
+            std::string error;
+            ASSERT_EQ(Begin(run, path.string(), error), CRunResult::EBegin::ready) << error;
+            ASSERT_TRUE(run.OpenResult(error)) << error;
+            ASSERT_NO_FATAL_FAILURE(WriteResult(run, "part"));
+            std::string rolledBack;
+            EXPECT_EQ(run.RollBack(rolledBack), CRunResult::ERollBack::putBack);
+            EXPECT_EQ(FilesIn(dir.path()), (Files{{"r.velout", keepNewer ? "newer" : "old"}}));
+        }
+    }
+}
+
+// The same rule holds during a run: a file put at the path behind the run's back is kept.
+TEST(RunResult, ARollBackReplacesOnlyTheFileTheRunWrote)
+{
+    testsupport::TempDir dir;
+    const fs::path path = dir / "r.velout";
+    ASSERT_TRUE(testsupport::WriteFileBytes(path, "old"));
+    CRunResult run;
+    std::string error;
+    ASSERT_EQ(Begin(run, path.string(), error), CRunResult::EBegin::ready) << error;
+    ASSERT_TRUE(run.OpenResult(error)) << error;
+    ASSERT_NO_FATAL_FAILURE(WriteResult(run, "part"));
+    run.NoteResultStart();
+    ASSERT_TRUE(testsupport::WriteFileBytes(dir / "newer", "newer"));
+    fs::rename(dir / "newer", path);
+    std::string note;
+    EXPECT_EQ(run.RollBack(note), CRunResult::ERollBack::bothKept);
+    EXPECT_NE(note.find("is not the one an interrupted run was writing"), std::string::npos) << note;
+    EXPECT_EQ(FilesIn(dir.path()).at("r.velout"), "newer");
+    EXPECT_EQ(FilesIn(dir.path()).at("r.velout.previous"), "old");
+}
+
+// Scratch names have one form; a file of another form is never taken for one.
+TEST(RunResult, ScratchNamesHaveOneForm)
+{
+    const struct {
+        const char* candidate;
+        bool scratch;
+    } cases[] = {
+        {"r.velout.new.AbC123", true}, {".new.zz9Z00", true},      {"r.velout.new.AbC12", false},
+        {"r.velout.new.AbC1234", false}, {"r.velout.new.AbC-12", false}, {"notes", false},
+        {"x.velout.new.AbC123", false},  {"", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.candidate);
+        EXPECT_EQ(IsScratchName("r.velout", c.candidate), c.scratch);
+    }
 }
 
 // The journal survives what a torn write or another version leaves.

@@ -116,9 +116,12 @@ TEST(OutputLockProgram, AnOutputLockedElsewhereIsLeftAsItIs)
         testsupport::mission::MissionResult mission;
         ASSERT_TRUE(testsupport::mission::WriteSampleMission(dir.path(), options, mission)) << mission.error;
         ASSERT_TRUE(testsupport::WriteFileBytes(mission.output, "being written"));
-        platform::CFileLock held;
-        ASSERT_EQ(held.Lock(Metier_Velmar::ResultLockName(mission.output.string()), platform::CFileLock::EAccess::create),
-                  platform::CFileLock::Result::Locked);
+        // Another run holds it.
+        auto held = std::make_unique<Metier_Velmar::CRunResult>();
+        std::string reason;
+        std::vector<std::string> warnings;
+        ASSERT_EQ(held->Begin(mission.output.string(), reason, warnings), Metier_Velmar::CRunResult::EBegin::ready)
+            << reason;
 
         CChildProcess child;
         ASSERT_TRUE(child.Start({ProgramPath("Kalfus"), mission.parameters.string()}));
@@ -131,7 +134,7 @@ TEST(OutputLockProgram, AnOutputLockedElsewhereIsLeftAsItIs)
         EXPECT_EQ(OutputFiles(dir.path()), (std::map<std::string, std::string>{{"mission.velout", "being written"}}));
 
         // Released, the same command processes.
-        held.Release();
+        held.reset();
         CChildProcess again;
         ASSERT_TRUE(again.Start({ProgramPath("Kalfus"), mission.parameters.string()}));
         again.Write("start\n");

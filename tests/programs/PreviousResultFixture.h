@@ -3,6 +3,8 @@
 // end, stopped at a known point, killed.
 #include "ChildProcess.h"
 
+#include "model/parameters/ParametersFile.h"
+#include "model/parameters/SimulationParameters.h"
 #include "testsupport/TempDir.h"
 #include "testsupport/mission/OutputSummary.h"
 #include "testsupport/mission/SampleMission.h"
@@ -16,10 +18,37 @@
 #include <functional>
 #include <map>
 
+#include <sys/stat.h>
+
 namespace programtests
 {
 
 namespace fs = std::filesystem;
+
+inline mode_t ModeOf(const fs::path& path)
+{
+    struct stat status {};
+    return ::stat(path.c_str(), &status) == 0 ? status.st_mode & 07777 : 0;
+}
+
+inline bool Contains(const std::string& text, const std::string& part)
+{
+    return text.find(part) != std::string::npos;
+}
+
+// A copy of the mission's parameters file with its result elsewhere, or another change.
+inline fs::path ParametersWith(const testsupport::mission::MissionResult& mission, const fs::path& file,
+                               const std::function<void(Metier_Velmar::CVlmSimulationParameters&)>& change)
+{
+    std::string error;
+    auto parameters = Metier_Velmar::ReadParametersFile(mission.parameters.string(), error);
+    EXPECT_NE(parameters, nullptr) << error;
+    if (parameters == nullptr)
+        return {};
+    change(*parameters);
+    EXPECT_TRUE(Metier_Velmar::WriteParametersFile(*parameters, file.string(), error)) << error;
+    return file;
+}
 
 // What the bytes of a file are, in short.
 inline std::string Digest(const std::string& bytes)

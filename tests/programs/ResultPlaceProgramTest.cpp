@@ -23,31 +23,6 @@ using namespace programtests;
 
 constexpr const char* kNoLocks = "flock=ENOLCK;lock=ENOLCK";
 
-mode_t ModeOf(const fs::path& path)
-{
-    struct stat status {};
-    return ::stat(path.c_str(), &status) == 0 ? status.st_mode & 07777 : 0;
-}
-
-// A copy of the mission's parameters file with its result elsewhere, or another change.
-fs::path ParametersWith(const testsupport::mission::MissionResult& mission, const fs::path& file,
-                        const std::function<void(Metier_Velmar::CVlmSimulationParameters&)>& change)
-{
-    std::string error;
-    auto parameters = Metier_Velmar::ReadParametersFile(mission.parameters.string(), error);
-    EXPECT_NE(parameters, nullptr) << error;
-    if (parameters == nullptr)
-        return {};
-    change(*parameters);
-    EXPECT_TRUE(Metier_Velmar::WriteParametersFile(*parameters, file.string(), error)) << error;
-    return file;
-}
-
-bool Contains(const std::string& text, const std::string& part)
-{
-    return text.find(part) != std::string::npos;
-}
-
 // Without locks on the result's file system, a run still keeps the previous result, handles a
 // waiting one as with locks, writes beside a linked result's target, and says that runs on the
 // result are not excluded; on this machine it still refuses to start over a live run.
@@ -128,7 +103,7 @@ TEST_F(PreviousResultProgram, ABackupNamedLikeThePreviousResultIsNeverTakenForIt
     ExpectThePreviousResultAlone(child.Output());
     // Nor does a window opening the project put it back.
     std::string note;
-    EXPECT_EQ(Metier_Velmar::RecoverResult(mission.output.string(), true, note), Metier_Velmar::ERecoverResult::nothing);
+    EXPECT_EQ(Metier_Velmar::RecoverResult(mission.output.string(), note), Metier_Velmar::ERecoverResult::nothing);
     EXPECT_EQ(Files(mission.output.parent_path()), before);
 }
 
@@ -249,7 +224,7 @@ TEST_F(PreviousResultProgram, AKillAtAnyStepLeavesTheNewResultOrThePreviousOne)
             }
             std::string note;
             if (recover) {
-                Metier_Velmar::RecoverResult(mission.output.string(), true, note);
+                Metier_Velmar::RecoverResult(mission.output.string(), note);
                 EXPECT_EQ(testsupport::ReadFileBytes(mission.output), c.newResult ? kept : previous);
                 EXPECT_EQ(Names(Files(folder)), Names(before));
             } else {
@@ -360,148 +335,6 @@ TEST_F(PreviousResultProgram, WhatIsKnownBeforeTheFirstPassIsRefusedThen)
         EXPECT_EQ(RunToEnd(child, "start\n", parameters), 0) << child.Output();
     }
     EXPECT_GT(fs::file_size(folder / fits), 1000u);
-}
-
-// Runs as other users need root; skipped with the reason otherwise.
-struct SharedFolderProgram : PreviousResultProgram
-{
-    static constexpr gid_t kGroup = 50000;
-    static constexpr uid_t kUserA = 50001;
-    static constexpr uid_t kUserB = 50002;
-
-    void SetUp() override
-    {
-        if (!CanRunAsAnotherUser())
-            GTEST_SKIP() << "running the engine as two other users needs root, the right to change users, and the "
-                            "engine and the temporary folder "
-                         << dir.path().parent_path() << " open to them";
-    }
-    bool CanRunAsAnotherUser() const
-    {
-        if (::geteuid() != 0)
-            return false;
-        const std::string program = ProgramPath("Kalfus");
-        const std::string temporary = dir.path().parent_path().string();
-        const pid_t child = ::fork();
-        if (child == 0)
-            ::_exit(::setgroups(1, &kGroup) == 0 && ::setresgid(kGroup, kGroup, kGroup) == 0 &&
-                            ::setresuid(kUserA, kUserA, kUserA) == 0 && ::access(program.c_str(), X_OK) == 0 &&
-                            ::access(temporary.c_str(), X_OK) == 0
-                        ? 0
-                        : 1);
-        int status = 0;
-        return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    }
-    void As(CChildProcess& child, uid_t user)
-    {
-        child.SetUser(user, kGroup);
-        child.SetUmask(002);
-    }
-    // A mission in a folder of the group with the sticky bit, as a shared folder is.
-    void Share()
-    {
-        ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
-        ASSERT_EQ(::chmod(temp.c_str(), 01777), 0);
-        // The stop library's control file goes when the program stops, whoever runs it.
-        control = dir / "control";
-        fs::create_directory(control);
-        ASSERT_EQ(::chmod(control.c_str(), 0777), 0);
-        const fs::path folder = mission.output.parent_path();
-        ASSERT_EQ(::chown(folder.c_str(), 0, kGroup), 0);
-        ASSERT_EQ(::chmod(folder.c_str(), 01777), 0);
-        for (const auto& entry : fs::directory_iterator(folder))
-            ASSERT_EQ(::chmod(entry.path().c_str(), 0644), 0);
-        fs::remove(mission.output);
-    }
-    int RunAs(uid_t user, const fs::path& parameters = {}, std::uint64_t sizeLimit = 0)
-    {
-        CChildProcess child;
-        As(child, user);
-        if (sizeLimit != 0)
-            child.SetFileSizeLimit(sizeLimit);
-        const int exit = RunToEnd(child, "start\n", parameters);
-        lastOutput = child.Output() + child.Errors();
-        return exit;
-    }
-    std::string lastOutput;
-};
-
-// Two users of one group in a sticky shared folder: A's run is killed with its previous result
-// aside; B's run completes over it but may not remove A's previous result; A's next run that
-// fails, and A's opening of the project, never put A's old result over B's.
-TEST_F(SharedFolderProgram, TheOtherUsersCompleteResultIsNeverReplacedByAnOlderOne)
-{
-    ASSERT_NO_FATAL_FAILURE(Write(false));
-    ASSERT_NO_FATAL_FAILURE(Share());
-    const fs::path folder = mission.output.parent_path();
-    const std::string previousName = mission.output.string() + ".previous";
-    // B processes a shorter span: its result tells itself from A's.
-    const fs::path shorter = ParametersWith(mission, temp / "b.dat", [](auto& p) {
-        p.m_simulationEnd = Outils_Temps::CDateTimeSpan(p.m_simulationEnd.GetTicks() - 60LL * 10000000);
-    });
-
-    ASSERT_EQ(RunAs(kUserA), 0) << lastOutput;
-    const std::string resultA = testsupport::ReadFileBytes(mission.output);
-    EXPECT_EQ(ModeOf(mission.output), 0664u);
-    CChildProcess killed;
-    As(killed, kUserA);
-    ASSERT_NO_FATAL_FAILURE(LeaveAKilledRun(std::move(killed)));
-    ASSERT_EQ(testsupport::ReadFileBytes(previousName), resultA);
-
-    ASSERT_EQ(RunAs(kUserB, shorter), 0) << lastOutput;
-    EXPECT_TRUE(Contains(lastOutput, "The previous result could not be removed: " + previousName +
-                                         ": Operation not permitted"))
-        << lastOutput;
-    const std::string resultB = testsupport::ReadFileBytes(mission.output);
-    ASSERT_GT(resultB.size(), 1000u);
-    ASSERT_NE(resultB.size(), resultA.size());
-
-    // A fails: what comes back is B's result.
-    ASSERT_EQ(RunAs(kUserA, {}, resultA.size() / 2), 1) << lastOutput;
-    EXPECT_EQ(testsupport::ReadFileBytes(mission.output), resultB);
-    // A opens the project: nothing to put back.
-    std::string note;
-    EXPECT_EQ(Metier_Velmar::RecoverResult(mission.output.string(), false, note), Metier_Velmar::ERecoverResult::nothing);
-    EXPECT_EQ(testsupport::ReadFileBytes(mission.output), resultB);
-    EXPECT_FALSE(fs::exists(previousName));
-
-    // B runs over A's result, which B may write but not replace: the previous result is kept as
-    // a copy, and copied back when the run fails at its very end.
-    ASSERT_EQ(RunAs(kUserA), 0) << lastOutput;
-    const std::string again = testsupport::ReadFileBytes(mission.output);
-    environment = testsupport::CFaults("fsync:mission.velout=EIO@1").Environment();
-    ASSERT_EQ(RunAs(kUserB, shorter), 1) << lastOutput;
-    environment.clear();
-    EXPECT_TRUE(Contains(lastOutput, "The previous result was put back: " + mission.output.string())) << lastOutput;
-    EXPECT_EQ(testsupport::ReadFileBytes(mission.output), again);
-    ASSERT_EQ(RunAs(kUserB, shorter), 0) << lastOutput;
-    EXPECT_EQ(testsupport::ReadFileBytes(mission.output).size(), resultB.size());
-    struct stat status {};
-    ASSERT_EQ(::stat(mission.output.c_str(), &status), 0);
-    EXPECT_EQ(status.st_uid, kUserA);
-    EXPECT_FALSE(fs::exists(previousName));
-    EXPECT_EQ(Names(Files(folder)), (std::vector<std::string>{"mission-truth.txt", "mission.dat", "mission.velin",
-                                                               "mission.velout"}))
-        << "left beside the result";
-}
-
-// A writable result in a folder this user may not write cannot be kept aside: refused before
-// the first pass.
-TEST_F(SharedFolderProgram, AWritableResultInAFolderThatIsNotIsRefusedFirst)
-{
-    ASSERT_NO_FATAL_FAILURE(Write(false));
-    ASSERT_NO_FATAL_FAILURE(Share());
-    const fs::path folder = mission.output.parent_path();
-    ASSERT_TRUE(testsupport::WriteFileBytes(mission.output, previous));
-    ASSERT_EQ(::chmod(mission.output.c_str(), 0666), 0);
-    ASSERT_EQ(::chmod(folder.c_str(), 0755), 0);
-    before = Files(folder);
-    ASSERT_EQ(RunAs(kUserA), 1) << lastOutput;
-    EXPECT_TRUE(Contains(lastOutput, "The result's folder cannot be written: " + folder.string() +
-                                         ": Permission denied"))
-        << lastOutput;
-    EXPECT_FALSE(Contains(lastOutput, "Starting simulation")) << lastOutput;
-    EXPECT_EQ(Files(folder), before);
 }
 
 }  // namespace

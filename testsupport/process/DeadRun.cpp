@@ -30,6 +30,7 @@ bool LeaveADeadRun(const std::string& resultPath, const std::string& partial, st
                 ::_exit(2);
             if (::pwrite(run->ResultFile(), partial.data(), partial.size(), 0) != static_cast<ssize_t>(partial.size()))
                 ::_exit(3);
+            run->NoteResultStart();
         }
         ::_exit(0);
     }

@@ -282,7 +282,7 @@ void CVlmProjectDocument::RecoverInterruptedResult()
     if (output == nullptr || output->m_path.empty())
         return;
     std::string line;
-    RecoverPreviousResult(output->m_path, false, line);
+    RecoverPreviousResult(output->m_path, line);
     if (!line.empty())
         AppendOutput(line);
 }

@@ -7,6 +7,7 @@
 #include "gui/tools/KalfusReceiver.h"
 #include "gui/tools/OutputLine.h"
 #include "gui/tools/ToolMessages.h"
+#include "model/files/RunResult.h"
 #include "model/parameters/ParametersFile.h"
 #include "model/parameters/SimulationParameters.h"
 #include "platform/FileLock.h"
@@ -548,9 +549,10 @@ TEST_F(EngineRunTest, FilesTheEngineWouldRefuseStopTheRunBeforeItStarts)
     }
 
     // A result that another run writes stays where it is.
-    platform::CFileLock held;
-    ASSERT_EQ(held.Lock(Metier_Velmar::ResultLockName(result), platform::CFileLock::EAccess::create),
-              platform::CFileLock::Result::Locked);
+    Metier_Velmar::CRunResult held;
+    std::string reason;
+    std::vector<std::string> warnings;
+    ASSERT_EQ(held.Begin(result, reason, warnings), Metier_Velmar::CRunResult::EBegin::ready) << reason;
     services.messages.clear();
     frame.lines.clear();
     EXPECT_FALSE(run.Start(&frame, settings));
