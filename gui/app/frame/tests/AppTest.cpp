@@ -141,8 +141,9 @@ TEST_F(AppTest, StartUpCases)
         EXPECT_EQ(app.GetDocument()->GetProject() != nullptr, c.project);
         EXPECT_EQ(services.MessageIds(), c.messages);
         EXPECT_EQ(app.GetMainFrame()->GetMenuId(), c.project ? 1050 : 128);
-        if (c.project)
+        if (c.project) {
             EXPECT_EQ(app.GetMainFrame()->windowTitle(), QStringLiteral("good.vlprj - MARVO INS"));
+        }
         EXPECT_EQ(ReadFileBytes(corrupt), "CVlmProject? no");
         app.OnAppExit();
         app.ExitInstance(0);

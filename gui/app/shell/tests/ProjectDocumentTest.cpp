@@ -619,8 +619,9 @@ TEST_F(ProjectDocumentTest, BadProjectFilesEndInTheWizardAndStayAsTheyWere)
     for (const auto& [fileName, bytes] : files) {
         SCOPED_TRACE(fileName);
         const std::string path = (folder / fileName).string();
-        if (!bytes.empty())
+        if (!bytes.empty()) {
             ASSERT_TRUE(WriteFileBytes(path, bytes));
+        }
         ASSERT_TRUE(docTemplate->OpenDocumentFile(good));
         services.messages.clear();
         wizardRuns = 0;
