@@ -53,6 +53,9 @@ public:
     // What made a write fail: "<path>: <the system's reason>", the path alone when the system
     // gave no reason (the file was not writable, a packet too large).
     std::string DescribeWriteFailure() const;
+    // The system's error of the last open, write, truncation or close of the file that failed;
+    // 0 when none did.
+    int GetSystemError() const { return m_file.GetLastError(); }
     // Device and inode of the file read; unknown when closed or not a file.
     platform::SFileIdentity GetIdentity() const;
 

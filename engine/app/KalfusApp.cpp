@@ -103,18 +103,17 @@ int CKalfusApp::Run()
         else
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    if (abandon) {
-        const bool running = manager.IsJobRunning();
-        manager.Stop();
-        // Once the stop is asked: the line tells that the job will end as abandoned.
-        if (const int signal = platform::QuitSignal(); signal != 0 && running)
+    // A job past its point of no return refuses the stop and ends as it would have.
+    if (abandon && manager.StopJob()) {
+        // Once the stop is taken: the line tells that the job will end as abandoned.
+        if (const int signal = platform::QuitSignal(); signal != 0)
             notifier.OnMessage(Communication_Interfaces::kLevelWarning, 0,
                                "Simulation interrupted on request (" + SignalName(signal) + ")");
     }
     manager.WaitForJob();
     const int result = manager.GetResult();
-    // Ended by a signal with no job to abandon: the shell's convention.
-    if (result == 0 && platform::QuitSignal() != 0)
+    // Ended by a signal with no job started: the shell's convention. A job's end is its own.
+    if (result == 0 && platform::QuitSignal() != 0 && !manager.HasStartedJob())
         return 128 + platform::QuitSignal();
     return result;
 }

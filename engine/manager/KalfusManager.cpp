@@ -113,6 +113,11 @@ int CKalfusManager::Stop()
     return 0;
 }
 
+bool CKalfusManager::StopJob()
+{
+    return m_worker->IsRunning() && m_worker->RequestStop();
+}
+
 bool CKalfusManager::LoadParameters(const std::string& path)
 {
     std::string bytes;

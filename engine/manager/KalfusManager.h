@@ -35,6 +35,9 @@ public:
     int Pause() override;
     int Resume() override;
     int Stop() override;
+    // Asks a running job to stop: true when it will end abandoned; false when no job runs or
+    // the job is past its point of no return (it ends as it would have).
+    bool StopJob();
 
     // Reads the parameters file into the manager; reports its own failures.
     bool LoadParameters(const std::string& path);
@@ -46,6 +49,8 @@ public:
     int GetResult() const;
 
     bool IsJobRunning() const { return m_worker->IsRunning(); }
+    // True when the last start started a job (ended or not).
+    bool HasStartedJob() const { return m_last == E_last::jobStarted; }
     const Metier_Velmar::CVlmSimulationParameters* GetParameters() const { return m_parameters.get(); }
     CKalfusWorkerThread& GetWorker() { return *m_worker; }
 

@@ -72,6 +72,10 @@ public:
     double elapsedSeconds = 3725.0;
     // Set while the forward pass runs.
     platform::Event forwardRunning{true, false};
+    // The call ("delete-writers", "release") where the job sets `paused` and waits for `goOn`.
+    std::string pauseIn;
+    platform::Event paused{true, false};
+    platform::Event goOn{true, false};
 
     // Read after the job has ended (the join orders the accesses).
     std::vector<std::string> calls;
@@ -108,11 +112,19 @@ protected:
     bool SetUpBackwardPass() override { return Step("setup-backward", backwardSetUpOk); }
     bool RunBackwardPass() override { return Step("backward", backwardOk); }
     bool RunMergePass() override { return Step("merge", mergeOk); }
-    void DeleteWriters() override { calls.push_back("delete-writers"); }
-    void ReleaseJobObjects() override { calls.push_back("release"); }
+    void DeleteWriters() override { Pause("delete-writers"); }
+    void ReleaseJobObjects() override { Pause("release"); }
     std::time_t Now() const override { return m_clockCalls++ == 0 ? 1000 : 1000 + static_cast<std::time_t>(elapsedSeconds); }
 
 private:
+    void Pause(const char* name)
+    {
+        calls.push_back(name);
+        if (pauseIn == name) {
+            paused.Set();
+            goOn.Wait(std::chrono::seconds(20));
+        }
+    }
     bool Step(const char* name, bool ok)
     {
         calls.push_back(name);

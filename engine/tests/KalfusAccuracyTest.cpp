@@ -138,8 +138,9 @@ TEST(KalfusAccuracy, LongRunsOfRefusedGpsPositionsAreReported)
     Process(dir / "noisy", options, &lines);
     EXPECT_GT(count(lines), 0);
     for (const std::string& l : lines)
-        if (l.find(warning) != std::string::npos)
+        if (l.find(warning) != std::string::npos) {
             EXPECT_NE(l.find("(simulation time = "), std::string::npos) << l;
+        }
 }
 
 // At 25 Hz the Kalman cycle lasts about 2 s: the vertical channel, held while it waits, must

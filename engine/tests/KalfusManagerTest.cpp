@@ -208,6 +208,39 @@ TEST_F(ManagerFixture, WorkerThreadThatCannotStartIsReported)
     EXPECT_EQ(manager->GetResult(), Application_Kalfus::kJobFailed);
 }
 
+// A stop is taken until the job settles its result (its writers are deleted before, its objects
+// released after); then it is refused and the job ends as it would have.
+TEST_F(ManagerFixture, AStopIsTakenOnlyBeforeTheJobSettlesItsResult)
+{
+    struct SCase {
+        const char* pauseIn;
+        bool taken;
+        int result;
+        std::string end;
+    };
+    const SCase cases[] = {
+        {"delete-writers", true, Application_Kalfus::kJobAborted, "message 0 0 \"Simulation aborted (01:02:05)\""},
+        {"release", false, Application_Kalfus::kJobCompleted, "message 0 0 \"Simulation completed in 01:02:05\""},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.pauseIn);
+        Make(ValidParameters());
+        worker->pauseIn = c.pauseIn;
+        manager->Start();
+        ASSERT_TRUE(worker->paused.Wait(std::chrono::seconds(20)));
+        EXPECT_EQ(manager->StopJob(), c.taken);
+        worker->goOn.Set();
+        manager->WaitForJob();
+        EXPECT_FALSE(manager->StopJob());
+        EXPECT_EQ(manager->GetResult(), c.result);
+        const Lines lines = notifier.Lines();
+        ASSERT_GE(lines.size(), 2u);
+        EXPECT_EQ(lines[lines.size() - 2], c.end);
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), c.end), 1);
+        notifier.Clear();
+    }
+}
+
 TEST_F(ManagerFixture, StopWithoutJobSaysNothing)
 {
     Make(ValidParameters());

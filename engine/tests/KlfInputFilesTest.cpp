@@ -149,8 +149,9 @@ TEST_P(KlfForwardSync, StartMovesToTheNextImuSample)
     EXPECT_DOUBLE_EQ(NextImu(true), GetParam().settled);
     // The depth packets are at 1.05 s and 1.25 s.
     EXPECT_EQ(m_setup[0]->HasPacket(), GetParam().settled < 1.25);
-    if (m_setup[0]->HasPacket())
+    if (m_setup[0]->HasPacket()) {
         EXPECT_FALSE(m_setup[0]->CorrectedDate() < start);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, KlfForwardSync,
@@ -198,8 +199,9 @@ TEST_P(KlfBackwardSync, EndMovesToThePreviousImuSample)
     ASSERT_TRUE(m_files.SynchronizeBackward(end, 10, m_setup));
     EXPECT_EQ(end.GetTicks(), Seconds(GetParam().settled).GetTicks());
     EXPECT_DOUBLE_EQ(NextImu(false), GetParam().settled);
-    if (m_setup[0]->HasPacket())
+    if (m_setup[0]->HasPacket()) {
         EXPECT_FALSE(end < m_setup[0]->CorrectedDate());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, KlfBackwardSync,

@@ -106,8 +106,9 @@ TEST(PeriodManagerFind, MatchesBruteForceForwardAndBackward)
             const CVlmZupt* want = Resolve(added, d);
             const CVlmZupt* got = manager.Find(CDateTimeSpan(d));
             ASSERT_EQ(got == nullptr, want == nullptr) << "round " << round << " date " << d;
-            if (want != nullptr)
+            if (want != nullptr) {
                 ASSERT_EQ(got->m_mode, want->m_mode) << "round " << round << " date " << d;
+            }
         };
         for (std::int64_t d = -kSecond; d <= 60 * kSecond; d += kSecond / 2)
             check(d);

@@ -196,8 +196,9 @@ TEST_P(KlfSensorSync, PositionsOnTheDate)
         depth.SynchronizeBackward(Seconds(c.date));
     }
     EXPECT_EQ(depth.HasPacket(), c.hasPacket);
-    if (c.hasPacket)
+    if (c.hasPacket) {
         EXPECT_EQ(depth.CorrectedDate().GetTicks(), Seconds(c.packetSeconds).GetTicks());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, KlfSensorSync,

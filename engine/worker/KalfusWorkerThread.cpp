@@ -41,7 +41,11 @@ bool CKalfusWorkerThread::Start()
         return false;
     // A stop aimed at a job that ended meanwhile must not stop this one; a stop sent once this
     // job is started (on this thread too) must, even before its thread runs.
-    m_stopEvent.Wait(std::chrono::milliseconds(0));
+    {
+        const std::lock_guard<std::mutex> lock(m_stopLock);
+        m_stopEvent.Wait(std::chrono::milliseconds(0));
+        m_settling = false;
+    }
     m_ended.Reset();
     if (StartThread())
         return true;
@@ -70,9 +74,18 @@ bool CKalfusWorkerThread::InitInstance()
 
 bool CKalfusWorkerThread::Stop()
 {
-    m_stopEvent.Set();
+    RequestStop();
     platform::YieldThread();
     return CThread::Stop();
+}
+
+bool CKalfusWorkerThread::RequestStop()
+{
+    const std::lock_guard<std::mutex> lock(m_stopLock);
+    if (m_settling)
+        return false;
+    m_stopEvent.Set();
+    return true;
 }
 
 void CKalfusWorkerThread::WaitForEnd()
@@ -129,7 +142,13 @@ int CKalfusWorkerThread::Run()
     // folder, say) must not remove files that merely bear them.
     if (m_started && twoPass && general->m_removeIntermediateFile->GetBool())
         RemoveIntermediateFiles();
-    // A stopped job completed nothing, whatever its stages answered.
+    // The point of no return: a stop asked until now is seen, a later one is refused. A stopped
+    // job completed nothing, whatever its stages answered.
+    {
+        const std::lock_guard<std::mutex> lock(m_stopLock);
+        IsStopRequested();
+        m_settling = true;
+    }
     const bool completed = SettleResult(succeeded && !m_stopSeen);
 
     if (m_started) {

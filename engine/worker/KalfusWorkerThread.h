@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <ctime>
 #include <memory>
+#include <mutex>
 #include <string>
 
 namespace platform {
@@ -64,8 +65,12 @@ public:
     bool Start() override;
     bool InitInstance() override;
     int Run() override;
-    // Signals the stop event, yields once, then answers as CThread::Stop.
+    // Asks for a stop (RequestStop), yields once, then answers as CThread::Stop.
     bool Stop() override;
+    // Asks the running job to stop: true when it will see the stop and end aborted; false once
+    // the job settles its result, past its last look at a stop: the request is refused and the
+    // job ends as it would have. Without a running job the answer means nothing.
+    bool RequestStop();
 
     // Blocks until a running job has ended, without asking it to stop. Main thread only.
     void WaitForEnd();
@@ -139,6 +144,10 @@ private:
 
     Communication_Interfaces::IKalfusNotification* m_notifier;
     platform::Event m_stopEvent; // auto-reset
+    // Orders a stop request with the job's point of no return: once m_settling is set, no stop
+    // is taken any more.
+    std::mutex m_stopLock;
+    bool m_settling = false;
     CKalfusManager* m_manager;
     const Metier_Velmar::CVlmSimulationParameters* m_parameters = nullptr;
     std::unique_ptr<Application_Kalfus_Configuration::CKlfCnfConfigFile> m_configuration;

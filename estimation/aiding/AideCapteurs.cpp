@@ -34,7 +34,7 @@ int mode_de(const test_rejet* r) { return static_cast<int>(r->mode); }
 int mode_rapporte(const test_rejet* r)
 {
     const int m = mode_de(r);
-    return m == REJET_ACTIF ? REJET_AUTO_UNIQUE : m;
+    return m == REJET_ACTIF ? static_cast<int>(REJET_AUTO_UNIQUE) : m;
 }
 
 double plancher(double v, double p) { return v < p ? p : v; }

@@ -2,6 +2,7 @@
 // (outputs closed in a readable state, intermediate files removed) and the exit is non-zero.
 #include "ChildProcess.h"
 #include "ConverterInputs.h"
+#include "PreviousResultFixture.h"
 
 #include "testsupport/TempDir.h"
 #include "testsupport/mission/SampleMission.h"
@@ -16,6 +17,19 @@
 
 using programtests::CChildProcess;
 using programtests::ProgramPath;
+
+namespace
+{
+
+std::size_t Count(const std::string& text, const std::string& part)
+{
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
+        ++count;
+    return count;
+}
+
+}  // namespace
 
 TEST(QuitSignalProgram, AWaitingProgramQuitsWithTheSignalsExitCode)
 {
@@ -122,6 +136,8 @@ TEST(QuitSignalProgram, ASignalAbandonsATwoPassJobAndRemovesItsIntermediateFiles
         stopAt.Release();
         EXPECT_EQ(child.Wait(std::chrono::seconds(60)), 2) << child.Output() << child.Errors();
         EXPECT_NE(child.Output().find("Simulation aborted"), std::string::npos) << child.Output();
+        EXPECT_EQ(Count(child.Output(), "Simulation interrupted on request"), 1u) << child.Output();
+        EXPECT_EQ(child.Output().find("Simulation completed"), std::string::npos) << child.Output();
         // Nor any temporary log of the job.
         EXPECT_TRUE(std::filesystem::is_empty(temp));
         for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
@@ -131,4 +147,38 @@ TEST(QuitSignalProgram, ASignalAbandonsATwoPassJobAndRemovesItsIntermediateFiles
             EXPECT_EQ(name.find("_BW"), std::string::npos) << name;
         }
     }
+}
+
+// A signal that comes once the job is settling its whole result, past its last look at a stop,
+// cannot abandon it any more: the job completes, says so alone, and the exit code is its own.
+struct QuitSignalResultProgram : programtests::PreviousResultProgram
+{
+};
+
+TEST_F(QuitSignalResultProgram, ASignalPastTheJobsPointOfNoReturnLeavesItCompleted)
+{
+    ASSERT_NO_FATAL_FAILURE(Write(false));
+    // Stopped right after the new result's sync, as the result replaces the previous one; held
+    // there while the main thread takes the signal.
+    const testsupport::CFaults faults("fsync:mission.velout=stop", dir.path().string());
+    CChildProcess child;
+    child.SetEnvironment(ChildEnvironment(faults.Environment()));
+    ASSERT_TRUE(child.Start({ProgramPath("Kalfus"), "/remote", mission.parameters.string()}));
+    child.Write("start\n");
+    ASSERT_TRUE(testsupport::WaitUntilStopped(child.Pid())) << child.Output() << child.Errors();
+    ASSERT_TRUE(faults.Hold());
+    child.Signal(SIGTERM);
+    child.Signal(SIGCONT);
+    faults.Release();
+    EXPECT_EQ(child.Wait(std::chrono::minutes(1)), 0) << child.Output() << child.Errors();
+    const std::string output = child.Output();
+    EXPECT_EQ(Count(output, "Simulation completed in "), 1u) << output;
+    EXPECT_EQ(output.find("Simulation interrupted on request"), std::string::npos) << output;
+    EXPECT_EQ(output.find("Simulation aborted"), std::string::npos) << output;
+    // The new result, whole (as long as the previous complete one), in the
+    // previous one's place; nothing of the run beside it.
+    EXPECT_EQ(programtests::Names(programtests::Files(mission.output.parent_path())), programtests::Names(before))
+        << output;
+    EXPECT_EQ(std::filesystem::file_size(mission.output), previous.size()) << output;
+    EXPECT_TRUE(std::filesystem::is_empty(temp)) << output;
 }

@@ -94,7 +94,9 @@ TEST(TextImportersProgram, UsageTexts)
         EXPECT_EQ(r.exitCode, 255) << c.program;
         EXPECT_TRUE(r.err.starts_with(kSyntax)) << c.program << "\n" << r.err;
         if (!c.usage.empty())
+        {
             EXPECT_EQ(r.out, c.usage) << c.program;
+        }
     }
 }
 

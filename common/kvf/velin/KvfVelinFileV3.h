@@ -78,6 +78,9 @@ public:
     // outdated tells a file the version updater can bring up to date (an unknown channel
     // entry, a definition of another version) from one that cannot be read at all.
     static bool CheckFileVersion(const std::string& path, bool& outdated);
+    // The same; when the file is neither readable nor outdated, `reason` says why: the system's
+    // reason it cannot be opened, an empty file, or a header block that the file's end cuts short.
+    static bool CheckFileVersion(const std::string& path, bool& outdated, std::string& reason);
     // The 13 definitions as written by Create.
     static const std::vector<std::uint8_t>& DefinitionsBlock();
 

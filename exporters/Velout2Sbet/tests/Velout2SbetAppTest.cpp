@@ -34,7 +34,9 @@ TEST(Velout2SbetCommandLine, OptionsAndErrors)
         EXPECT_EQ(app.ParseCommandLine(err), c.ok) << c.err;
         EXPECT_EQ(err.str(), c.err);
         if (c.ok)
+        {
             EXPECT_EQ(app.GetSettings().outputPoint, c.point);
+        }
     }
 }
 

@@ -295,16 +295,20 @@ void CVlmProjectDocument::CheckDataFileVersions()
         if (!platform::IsRegularFile(file->m_path))
             continue;
         bool fileOutdated = false;
-        const bool readable = file == parameters.m_outputDataFile.get()
-                                  ? Persistance_Kvf_Velout::CKvfVeloutFileV2::CheckFileVersion(file->m_path, fileOutdated)
-                                  : Persistance_Kvf_Velin::CKvfVelinFileV3::CheckFileVersion(file->m_path, fileOutdated);
+        std::string reason;
+        const bool readable =
+            file == parameters.m_outputDataFile.get()
+                ? Persistance_Kvf_Velout::CKvfVeloutFileV2::CheckFileVersion(file->m_path, fileOutdated, reason)
+                : Persistance_Kvf_Velin::CKvfVelinFileV3::CheckFileVersion(file->m_path, fileOutdated, reason);
         if (readable)
             continue;
+        // A result left partial by a stopped run, or a file cut while copied: the operator is
+        // told why, and the project opens without what the file would have shown.
         if (fileOutdated)
             outdated.push_back(file->m_path);
         else
-            GetUiServices().ShowMessage(kMsgDataFileLoadFailed, MessageIcon::Warning, MessageButtons::Ok,
-                                        {file->m_path});
+            GetUiServices().ShowMessage(kMsgDataFileUnreadable, MessageIcon::Warning, MessageButtons::Ok,
+                                        {file->m_path, reason});
     }
     if (outdated.empty())
         return;

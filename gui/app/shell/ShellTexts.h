@@ -17,8 +17,9 @@ inline constexpr int kIdsResultExtension = 332;   // ".velout"
 inline constexpr int kMsgStopBeforeExit = 900;
 inline constexpr int kMsgStopBeforeClose = 901;
 inline constexpr int kMsgStopBeforeSaveAs = 903;
-inline constexpr int kMsgDataFileLoadFailed = 904;
+inline constexpr int kMsgDataFileLoadFailed = 904;  // %1 path
 inline constexpr int kMsgUpgradeDataFiles = 905;
+inline constexpr int kMsgDataFileUnreadable = 906;  // %1 path, %2 why
 inline constexpr int kMsgUserGuideFailed = 2280;
 inline constexpr int kMsgSupportMailFailed = 2281;
 

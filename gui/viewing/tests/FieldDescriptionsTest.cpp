@@ -9,7 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <fstream>
+#include <string>
 
 using namespace Metier_Velmar_DataModel;
 using testsupport::CPacketFileBuilder;
@@ -132,7 +135,7 @@ TEST(StatusEnumDefs, NavigationStatusHasItsSixtyTwoItems) {
     EXPECT_EQ(layer.m_enumDefs[0]->m_literals[1]->m_description, "Value is set to On");
 }
 
-TEST(VersionProbe, TellsReadableOutdatedAndUnreadableFiles) {
+TEST(VersionProbe, TellsReadableOutdatedAndUnreadableFilesAndWhyNot) {
     using Persistance_Kvf_Velin::CKvfVelinFileV3;
     using Persistance_Kvf_Velout::CKvfVeloutFileV2;
     testsupport::TempDir dir;
@@ -146,39 +149,56 @@ TEST(VersionProbe, TellsReadableOutdatedAndUnreadableFiles) {
     unknownChannel.AddChannel(0, "SONAR", "", 0);
     const std::vector<std::uint8_t> velin = CPacketFileBuilder::Velin().Bytes();
     const std::vector<std::uint8_t> velout = CPacketFileBuilder::Velout().Bytes();
+    const std::vector<std::uint8_t> veloutCut(velout.begin(), velout.end() - 150);
     struct SCase {
         const char* name;
         std::vector<std::uint8_t> bytes;
         bool output;
         bool readable;
         bool outdated;
+        std::string reason; // only for a file neither readable nor outdated
     };
     const SCase cases[] = {
-        {"input", velin, false, true, false},
-        {"output", velout, true, true, false},
-        {"output read as input", velout, false, false, true},
-        {"input read as output", velin, true, false, true},
-        {"gps version 1", oldGps.Bytes(), false, false, true},
-        {"unknown channel", unknownChannel.Bytes(), false, false, true},
-        {"cut in the header", std::vector<std::uint8_t>(velin.begin(), velin.begin() + 100), false, false, false},
+        {"input", velin, false, true, false, ""},
+        {"output", velout, true, true, false, ""},
+        {"output read as input", velout, false, false, true, ""},
+        {"input read as output", velin, true, false, true, ""},
+        {"gps version 1", oldGps.Bytes(), false, false, true, ""},
+        {"unknown channel", unknownChannel.Bytes(), false, false, true, ""},
+        {"cut in the header", std::vector<std::uint8_t>(velin.begin(), velin.begin() + 100), false, false, false,
+         "its header is cut short (the file ends after 100 bytes)"},
         {"cut in the definitions", std::vector<std::uint8_t>(velin.begin(), velin.begin() + 3000), false, false,
-         false},
-        {"empty", {}, true, false, false},
+         false, "its header is cut short (the file ends after 3000 bytes)"},
+        {"output cut in its definitions", veloutCut, true, false, false,
+         "its header is cut short (the file ends after " + std::to_string(veloutCut.size()) + " bytes)"},
+        {"empty", {}, true, false, false, "the file is empty"},
     };
     for (const SCase& c : cases) {
         const auto path = dir / "probe";
         std::ofstream(path, std::ios::binary | std::ios::trunc)
             .write(reinterpret_cast<const char*>(c.bytes.data()), static_cast<std::streamsize>(c.bytes.size()));
         bool outdated = !c.outdated;
-        const bool readable = c.output ? CKvfVeloutFileV2::CheckFileVersion(path.string(), outdated)
-                                       : CKvfVelinFileV3::CheckFileVersion(path.string(), outdated);
+        std::string reason = "stale";
+        const bool readable = c.output ? CKvfVeloutFileV2::CheckFileVersion(path.string(), outdated, reason)
+                                       : CKvfVelinFileV3::CheckFileVersion(path.string(), outdated, reason);
         EXPECT_EQ(readable, c.readable) << c.name;
         EXPECT_EQ(outdated, c.outdated) << c.name;
+        EXPECT_EQ(reason, c.reason) << c.name;
+        bool alone = !c.outdated;
+        EXPECT_EQ(c.output ? CKvfVeloutFileV2::CheckFileVersion(path.string(), alone)
+                           : CKvfVelinFileV3::CheckFileVersion(path.string(), alone),
+                  c.readable)
+            << c.name;
+        EXPECT_EQ(alone, c.outdated) << c.name;
     }
+    // What cannot be opened is named by the system's reason.
     bool outdated = true;
-    EXPECT_FALSE(CKvfVelinFileV3::CheckFileVersion((dir / "missing.velin").string(), outdated));
+    std::string reason;
+    EXPECT_FALSE(CKvfVelinFileV3::CheckFileVersion((dir / "missing.velin").string(), outdated, reason));
     EXPECT_FALSE(outdated);
+    EXPECT_EQ(reason, std::strerror(ENOENT));
     outdated = true;
-    EXPECT_FALSE(CKvfVeloutFileV2::CheckFileVersion(dir.path().string(), outdated)); // a folder
+    EXPECT_FALSE(CKvfVeloutFileV2::CheckFileVersion(dir.path().string(), outdated, reason)); // a folder
     EXPECT_FALSE(outdated);
+    EXPECT_EQ(reason, std::strerror(EISDIR));
 }

@@ -247,8 +247,9 @@ TEST(KvfFileCache, ConcurrentUseFromTwoThreads) {
         cache.SetFirstPosition(100 + i, "f", 1, stamp);
         cache.StoreTimeIndex("f", 1, stamp, i, T(i));
         CKvfFilePosition position;
-        if (cache.GetFirstPosition("f", 1, kFileA, position))
+        if (cache.GetFirstPosition("f", 1, kFileA, position)) {
             ASSERT_EQ(position.GetOffset(), 100 + i) << "an invalidated position came back";
+        }
         Lookup(cache, "f", 1, i / 2);
     }
     stop = true;

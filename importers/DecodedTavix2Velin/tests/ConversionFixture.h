@@ -125,7 +125,9 @@ public:
     {
         EXPECT_TRUE(testsupport::WriteFileBytes(m_dir / "log.txt", log));
         if (!configuration.empty())
+        {
             EXPECT_TRUE(testsupport::WriteFileBytes(m_dir / "conf.xml", configuration));
+        }
         Application_DecodedTavix2Velin::SDecodedTavix2VelinSettings settings;
         settings.inputPath = (m_dir / "log.txt").string();
         settings.outputPath = (m_dir / "out.velin").string();

@@ -97,7 +97,9 @@ TEST_F(DecodedTavixFile, DetectsTheGeneration)
             EXPECT_EQ(code, c.code);
         }
         if (c.found || c.content.size() > 1000)
+        {
             EXPECT_EQ(file.GetPosition(), 0u);
+        }
         file.Close();
     }
 }
@@ -148,7 +150,9 @@ TEST_F(DecodedTavixFile, DetectsTheImuFrequency)
         EXPECT_EQ(file.DetectImuFrequency(frequency, 100), c.found);
         EXPECT_EQ(frequency, c.frequency);
         if (c.found)
+        {
             EXPECT_EQ(file.GetPosition(), 0u);
+        }
         file.Close();
     }
 }

@@ -118,7 +118,9 @@ TEST(DecodedTavixParser, EveryFrameKindReachesItsHandler)
         // One value more or less: a bad frame.
         EXPECT_EQ(parser.Decode(Line(c.keyword, Values(c.values + 1, c.format))), "bad");
         if (c.values > 1)
+        {
             EXPECT_EQ(parser.Decode(Line(c.keyword, Values(c.values - 1, c.format))), "bad");
+        }
     }
 }
 
@@ -202,6 +204,8 @@ TEST(DecodedTavixParser, KeywordCodes)
         int code = -1;
         EXPECT_EQ(CDecodedTavixParser::GetKeywordCode(c.line, code), c.found);
         if (c.found)
+        {
             EXPECT_EQ(code, c.code);
+        }
     }
 }

@@ -12,7 +12,6 @@ using ImuPacket = CKvfVelinImuPacketV2;
 using Nav = CKvfVelinTavixNavPacketV2;
 
 std::string Gen3Start(int count = 3) { return ImuRun([](const SImu& f) { return Imu(f); }, 0, count, 1000.0); }
-std::string Gen2Start(int count = 3) { return ImuRun([](const SImu& f) { return FogAcc(f); }, 0, count, 1000.0); }
 }  // namespace
 
 TEST(VelinGenerator, ScalesAndRoundsImuIncrements)

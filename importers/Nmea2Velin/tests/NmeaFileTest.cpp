@@ -67,7 +67,9 @@ TEST(NmeaFileTest, ChecksumVerification)
         gga.m_altitude = -1.0;
         EXPECT_EQ(file.ParseGga(gga, true), c.verified) << c.line;
         if (!c.verified)
+        {
             EXPECT_EQ(gga.m_altitude, -1.0) << "a refused sentence leaves the record";
+        }
         EXPECT_TRUE(file.ParseGga(gga, false)) << c.line;
     }
     // Without '*' the read checksum is 0; characters that cancel out still verify.

@@ -100,7 +100,9 @@ TEST(Novatel2VelinJobTest, CommaExport)
     {
         EXPECT_EQ(DateOf(gps[i]), dates[i]) << i;
         if (i < 4)
+        {
             EXPECT_EQ(GetUChar(gps[i], CKvfVelinGpsPacketV2::E_gpsMode), modes[i]) << i;
+        }
     }
     EXPECT_EQ(GetUChar(gps[4], CKvfVelinGpsPacketV2::E_gpsMode), 0) << "only the low byte of 262 counts";
     EXPECT_NEAR(GetDouble(gps[0], CKvfVelinGpsPacketV2::E_latitude), 48 + (30 + 7.5 / 60) / 60, 1e-12);

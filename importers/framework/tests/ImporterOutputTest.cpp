@@ -138,7 +138,9 @@ TEST(ImporterOutput, AnOutputWithoutPacketsIsRemovedButNeverAFileItDidNotCreate)
                   c.expected);
         EXPECT_EQ(std::filesystem::exists(path), c.kept);
         if (!c.message.empty())
+        {
             EXPECT_EQ(recorder.messages, std::vector<std::string>{c.message});
+        }
     }
 
     // A device given as output is never removed.

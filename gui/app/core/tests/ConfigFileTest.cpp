@@ -336,8 +336,9 @@ TEST(ConfigFileTest, PlaceOfTheFile)
             return c.writable;
         };
         EXPECT_EQ(ChooseConfigurationPath(place), c.expected) << c.executable << " " << c.writable << " " << c.xdg;
-        if (*c.executable)
+        if (*c.executable) {
             EXPECT_EQ(asked, "/opt/marvo");
+        }
     }
 }
 

@@ -93,7 +93,7 @@ void CVlmSettingsForm::BuildRows(CHierarchicalGrid& grid)
 
     std::string separator = FirstCharacter(Application::GetString(*m_configuration.m_adaptors->m_decimalSeparator));
     if (separator.empty())
-        separator = ".";
+        separator.push_back('.');
 
     const CVlmCnfGeneral& general = *m_configuration.m_general;
     m_startMode = new CHGItmCombo(startModes, 564, general.m_startMode->GetCode());

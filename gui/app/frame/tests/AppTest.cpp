@@ -141,12 +141,40 @@ TEST_F(AppTest, StartUpCases)
         EXPECT_EQ(app.GetDocument()->GetProject() != nullptr, c.project);
         EXPECT_EQ(services.MessageIds(), c.messages);
         EXPECT_EQ(app.GetMainFrame()->GetMenuId(), c.project ? 1050 : 128);
-        if (c.project)
+        if (c.project) {
             EXPECT_EQ(app.GetMainFrame()->windowTitle(), QStringLiteral("good.vlprj - MARVO INS"));
+        }
         EXPECT_EQ(ReadFileBytes(corrupt), "CVlmProject? no");
         app.OnAppExit();
         app.ExitInstance(0);
     }
+}
+
+// A result left empty by a run stopped in its merge: the project opens in every pane, and the
+// operator is told why its result cannot be shown.
+TEST_F(AppTest, AProjectWhoseResultIsEmptyOpensAndSaysWhy)
+{
+    const std::string project = WriteProject("good.vlprj");
+    const std::string result = (folder / "in.velout").string();
+    ASSERT_TRUE(WriteFileBytes(result, ""));
+    WriteConfiguration(1);
+    CVlmApp app(Environment());
+    ASSERT_TRUE(app.InitInstance({project}));
+    ASSERT_EQ(services.MessageIds(), std::vector<int>{kMsgDataFileUnreadable});
+    EXPECT_EQ(services.messages[0].text, "Failed to load file\n\n" + result + "\n\nReason: the file is empty");
+    CVlmProjectMainFrame& frame = *app.GetMainFrame();
+    ASSERT_NE(app.GetDocument()->GetProject(), nullptr);
+    EXPECT_EQ(frame.windowTitle(), QStringLiteral("good.vlprj - MARVO INS"));
+    CVlmViewProcessing* processing = frame.GetProcessingView();
+    EXPECT_TRUE(processing->IsContentShown());
+    ASSERT_NE(processing->GetTree().GetDataFiles(), nullptr);
+    EXPECT_EQ(processing->GetTree().GetDataFiles()->GetOutputRow()->GetValueText(), result);
+    EXPECT_FALSE(frame.GetMetadataView()->isHidden());
+    EXPECT_FALSE(frame.GetValueView()->isHidden());
+    EXPECT_TRUE(frame.CommandState(ID_FILE_SAVE).enabled);
+    EXPECT_EQ(ReadFileBytes(result), "");
+    app.OnAppExit();
+    app.ExitInstance(0);
 }
 
 TEST_F(AppTest, MenuOfTheProjectsInsType)

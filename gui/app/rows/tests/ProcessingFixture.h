@@ -90,7 +90,7 @@ public:
 struct SFixtureOptions {
     bool expert = false;
     // Changes the project before the view's first update.
-    std::function<void(CVlmProject&, const SProjectFiles&)> adjust;
+    std::function<void(CVlmProject&, const SProjectFiles&)> adjust = {};
     bool withProject = true;
 };
 

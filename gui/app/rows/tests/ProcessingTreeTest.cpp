@@ -100,8 +100,9 @@ TEST(ProcessingTreeTest, EverySensorKindShowsItsRowsAndTheExpertRowsOnlyInExpert
         EXPECT_EQ(ChildLabels(e), Join(kCommon, c.expert));
         // Every section a kind adds starts collapsed, but the DVL's current model.
         for (const CHGItem* child : e->GetChildren())
-            if (dynamic_cast<const CHGItmSection*>(child) && !dynamic_cast<const CItmRejectionGroup*>(child))
+            if (dynamic_cast<const CHGItmSection*>(child) && !dynamic_cast<const CItmRejectionGroup*>(child)) {
                 EXPECT_EQ(child->m_expanded, LabelOf(child) == "Current modeling") << LabelOf(child);
+            }
     }
     CHGItem* gps = expert.Top("Sensors")->GetChildren().at(0);
     EXPECT_EQ(ChildLabels(Find(gps, {"Standard deviation"})), (Labels{"Default", "Minimum value"}));

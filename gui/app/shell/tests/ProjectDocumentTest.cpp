@@ -1,11 +1,13 @@
 #include "DocumentFixture.h"
 #include "gui/tools/tests/FakeChildSupport.h"
 
+#include "common/kvf/velout/KvfVeloutFileV2.h"
 #include "gui/app/document/UpdateHint.h"
 #include "gui/app/shell/CommandIds.h"
 #include "model/sensors/Sensors.h"
 #include "testsupport/gui/ManualDispatcher.h"
 #include "testsupport/kvf/PacketFileBuilder.h"
+#include "testsupport/velout/VeloutFixture.h"
 
 #include <csignal>
 #include <filesystem>
@@ -619,8 +621,9 @@ TEST_F(ProjectDocumentTest, BadProjectFilesEndInTheWizardAndStayAsTheyWere)
     for (const auto& [fileName, bytes] : files) {
         SCOPED_TRACE(fileName);
         const std::string path = (folder / fileName).string();
-        if (!bytes.empty())
+        if (!bytes.empty()) {
             ASSERT_TRUE(WriteFileBytes(path, bytes));
+        }
         ASSERT_TRUE(docTemplate->OpenDocumentFile(good));
         services.messages.clear();
         wizardRuns = 0;
@@ -663,8 +666,9 @@ TEST_F(ProjectDocumentTest, DataFileVersionsAreCheckedOnOpen)
     services.messageAnswers = {MessageAnswer::Ok, MessageAnswer::Yes};
     services.renewAnswers = {true, false};
     ASSERT_TRUE(docTemplate->OpenDocumentFile(path));
-    EXPECT_EQ(services.MessageIds(), (std::vector<int>{kMsgDataFileLoadFailed, kMsgUpgradeDataFiles}));
-    EXPECT_EQ(services.messages[0].arguments, std::vector<std::string>{input});
+    EXPECT_EQ(services.MessageIds(), (std::vector<int>{kMsgDataFileUnreadable, kMsgUpgradeDataFiles}));
+    EXPECT_EQ(services.messages[0].arguments,
+              (std::vector<std::string>{input, "its header is cut short (the file ends after 17 bytes)"}));
     EXPECT_EQ(services.messages[1].buttons, MessageButtons::YesNo);
     EXPECT_EQ(services.renewDialogs, (std::vector<std::string>{old1, old2}));
     EXPECT_NE(document->GetProject(), nullptr); // the project stays open
@@ -675,8 +679,76 @@ TEST_F(ProjectDocumentTest, DataFileVersionsAreCheckedOnOpen)
     services.messageAnswers = {MessageAnswer::Ok, MessageAnswer::No};
     document->OnCloseDocument();
     ASSERT_TRUE(docTemplate->OpenDocumentFile(path));
-    EXPECT_EQ(services.MessageIds(), (std::vector<int>{kMsgDataFileLoadFailed, kMsgUpgradeDataFiles}));
+    EXPECT_EQ(services.MessageIds(), (std::vector<int>{kMsgDataFileUnreadable, kMsgUpgradeDataFiles}));
     EXPECT_TRUE(services.renewDialogs.empty());
+}
+
+// A result left partial (a run stopped in its merge, say): the project opens whole. A result
+// whose header cannot be read is named with the reason; one cut among its packets is read as
+// far as it goes, without a word.
+TEST_F(ProjectDocumentTest, APartialResultIsNamedWithItsReasonAndTheProjectStillOpens)
+{
+    const std::string path = WriteProject("p.vlprj");
+    const std::string output = (folder / "in.velout").string();
+    std::vector<velouttest::SResult> records(3);
+    for (std::size_t i = 0; i < records.size(); ++i)
+        records[i].ticks = std::int64_t(i + 1) * 10'000'000;
+    ASSERT_TRUE(velouttest::WriteVeloutFile(output, records));
+    const std::string whole = ReadFileBytes(output);
+    std::size_t headerSize = 0;
+    {
+        Persistance_Kvf_Velout::CKvfVeloutFileV2 file;
+        ASSERT_TRUE(file.Open(output, false));
+        headerSize = std::size_t(file.GetFirstPacketPosition().GetOffset());
+        ASSERT_GT(headerSize, 500u);
+        ASSERT_GT(whole.size(), headerSize);
+    }
+    const auto cutShort = [](std::size_t size) {
+        return "its header is cut short (the file ends after " + std::to_string(size) + " bytes)";
+    };
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::string reason; // empty: the result is shown
+    };
+    const Case cases[] = {
+        {"empty", "", "the file is empty"},
+        {"cut in its header", whole.substr(0, 60), cutShort(60)},
+        {"cut in its definitions", whole.substr(0, headerSize - 40), cutShort(headerSize - 40)},
+        {"its last packet cut", whole.substr(0, whole.size() - 10), ""},
+    };
+    const auto layersOf = [&](const Metier_Velmar::CVlmDataFile* file) {
+        std::size_t count = 0;
+        for (const auto& layer : document->GetProject()->GetDataModel()->m_layers)
+            count += layer->m_dataFile == file ? 1 : 0;
+        return count;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(WriteFileBytes(output, c.bytes));
+        document->OnCloseDocument();
+        frame.title.clear();
+        services.messages.clear();
+
+        ASSERT_EQ(docTemplate->OpenDocumentFile(path), document.get());
+        ASSERT_NE(Parameters(), nullptr);
+        EXPECT_EQ(document->GetPathName(), path);
+        EXPECT_EQ(frame.title, "p.vlprj");
+        EXPECT_FALSE(document->IsModified());
+        EXPECT_EQ(wizardRuns, 0);
+        EXPECT_EQ(Parameters()->m_outputDataFile->m_path, output);
+        EXPECT_GT(layersOf(Parameters()->m_inputDataFile.get()), 0u);
+        if (c.reason.empty()) {
+            EXPECT_TRUE(services.messages.empty()) << testing::PrintToString(services.MessageIds());
+            EXPECT_GT(layersOf(Parameters()->m_outputDataFile.get()), 0u);
+        } else {
+            ASSERT_EQ(services.MessageIds(), std::vector<int>{kMsgDataFileUnreadable});
+            EXPECT_EQ(services.messages[0].icon, MessageIcon::Warning);
+            EXPECT_EQ(services.messages[0].text, "Failed to load file\n\n" + output + "\n\nReason: " + c.reason);
+            EXPECT_EQ(layersOf(Parameters()->m_outputDataFile.get()), 0u);
+        }
+        EXPECT_EQ(ReadFileBytes(output), c.bytes);
+    }
 }
 
 TEST_F(ProjectDocumentTest, MissingDataFilesAreNamedOnceInTheOutputPanel)

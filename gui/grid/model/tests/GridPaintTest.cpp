@@ -144,8 +144,9 @@ TEST(GridPaintTest, AThemesColoursReplaceTheOwnersWhilePainting)
     grid.Paint(painter);
     EXPECT_EQ(painter.calls.at(0).color, dark.background);
     for (const RecordingPainter::Call& call : painter.calls) {
-        if (call.kind == 'L') // rows, the column line and the expand box's sign
+        if (call.kind == 'L') { // rows, the column line and the expand box's sign
             EXPECT_EQ(call.color, call.rect.Width() <= 5 && call.rect.Height() == 0 ? dark.text : dark.line);
+        }
     }
     const auto texts = painter.Texts();
     ASSERT_EQ(texts.size(), 5u); // the caption, then label and value of each row

@@ -143,8 +143,9 @@ TEST_F(ImporterFormTest, RefusedValuesKeepTheOldOneWithTheirMessage)
             EXPECT_EQ(edit->GetValueText(), before);
         } else {
             EXPECT_TRUE(services.messages.empty());
-            if (row != "date")
+            if (row != "date") {
                 EXPECT_EQ(edit->GetValueText(), c.shown);
+            }
         }
     }
 }
