@@ -2,6 +2,7 @@
 
 #include "engine/worker/JobTexts.h"
 #include "engine/worker/KalfusJob.h"
+#include "model/files/ResultSettlement.h"
 #include "model/parameters/SimulationParameters.h"
 #include "platform/ModulePath.h"
 #include "platform/StandardInput.h"
@@ -275,9 +276,11 @@ bool CKalfusWorkerThread::SettleResult(bool succeeded)
 
 void CKalfusWorkerThread::RemoveIntermediateFiles()
 {
-    // Beside the result, wherever its folder went during the job (a job that started holds it).
-    if (m_job != nullptr)
+    // Beside the result, wherever its folder went during the job.
+    if (m_job != nullptr && m_job->result.IsHeld())
         m_job->result.RemoveIntermediateFiles();
+    else
+        Metier_Velmar::RemoveIntermediateFiles(OutputPath());
 }
 
 std::time_t CKalfusWorkerThread::Now() const

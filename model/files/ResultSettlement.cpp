@@ -5,6 +5,7 @@
 #include "platform/UserName.h"
 
 #include <cerrno>
+#include <filesystem>
 #include <cstring>
 
 #include <fcntl.h>
@@ -219,16 +220,21 @@ SStep SettleIntermediateFiles(const platform::CFolder& folder, const std::string
     // Those of a run that died before completing; a completed one left what it was set to keep.
     if (!journal.owner.IsKnown())
         return {};
+    // One that cannot go is found by the next run that needs its name.
     if (journal.state != EState::stale)
-        for (const char* suffix : {"_FW", "_BW"}) {
-            const std::string entry = IntermediateFileName(name, suffix);
-            struct stat status {};
-            if (platform::StatEntry(folder.Descriptor(), entry, status) && S_ISREG(status.st_mode) &&
-                status.st_uid == ::geteuid())
-                Unlink(folder.Descriptor(), entry); // the next run that needs the name tells if it stays
-        }
+        RemoveIntermediateFiles(folder.Descriptor(), name);
     journal.owner = {};
     return Done();
+}
+
+void RemoveIntermediateFiles(int folder, const std::string& name)
+{
+    for (const char* suffix : {"_FW", "_BW"}) {
+        const std::string entry = IntermediateFileName(name, suffix);
+        struct stat status {};
+        if (platform::StatEntry(folder, entry, status) && S_ISREG(status.st_mode) && status.st_uid == ::geteuid())
+            Unlink(folder, entry);
+    }
 }
 
 SStep PutBackPrevious(const platform::CFolder& folder, const std::string& name, SResultJournal& journal, int result)
@@ -275,6 +281,15 @@ SStep PutBackPrevious(const platform::CFolder& folder, const std::string& name, 
     folder.Sync(ignored);
     NothingAside(journal);
     return Done(true);
+}
+
+void RemoveIntermediateFiles(const std::string& resultPath)
+{
+    const std::filesystem::path path(resultPath);
+    platform::CFolder folder;
+    std::string ignored;
+    if (!resultPath.empty() && folder.Open(path.parent_path().string(), ignored))
+        RemoveIntermediateFiles(folder.Descriptor(), path.filename().string());
 }
 
 } // namespace Metier_Velmar

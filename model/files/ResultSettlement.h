@@ -70,6 +70,11 @@ SStep SettlePrevious(const platform::CFolder& folder, const std::string& name, S
 SStep SettleCreated(const platform::CFolder& folder, const std::string& name, SResultJournal& journal);
 SStep SettleIntermediateFiles(const platform::CFolder& folder, const std::string& name, SResultJournal& journal);
 
+// Removes the forward and backward files beside the result `name` that are this user's.
+void RemoveIntermediateFiles(int folder, const std::string& name);
+// The same beside the result at `resultPath` (links not followed).
+void RemoveIntermediateFiles(const std::string& resultPath);
+
 // The previous result back at the result's name over the file the run was writing (`result`:
 // that file open, -1 to look it up): by a rename, or by copying its bytes where this user may
 // not replace the name or it was set aside as a copy. Done (restored), nothing when no previous

@@ -188,16 +188,6 @@ std::string IntermediateFilesProblem(const platform::CFolder& folder, const std:
     return {};
 }
 
-void RemoveIntermediateFilesIn(int folder, const std::string& name)
-{
-    for (const char* suffix : {"_FW", "_BW"}) {
-        const std::string entry = IntermediateFileName(name, suffix);
-        struct stat status {};
-        if (platform::StatEntry(folder, entry, status) && S_ISREG(status.st_mode))
-            ::unlinkat(folder, entry.c_str(), 0);
-    }
-}
-
 // Settles what a dead run left (ResultSettlement.h), writing the journal after each step done;
 // false with the step that could not be done. `restored`: a previous result came back.
 bool SettleDeadRun(const platform::CFolder& folder, const std::string& name, CResultLockFile& lock,
@@ -705,7 +695,7 @@ CRunResult::ERollBack CRunResult::RollBack(std::string& note)
 void CRunResult::RemoveIntermediateFiles()
 {
     if (m_folder.IsOpen())
-        RemoveIntermediateFilesIn(m_folder.Descriptor(), m_name);
+        Metier_Velmar::RemoveIntermediateFiles(m_folder.Descriptor(), m_name);
 }
 
 ERecoverResult RecoverResult(const std::string& resultPath, std::string& note)

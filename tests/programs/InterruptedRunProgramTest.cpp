@@ -36,6 +36,11 @@ struct SWay
     const char* rules;
 };
 
+void PrintTo(const SWay& way, std::ostream* out)
+{
+    *out << way.name;
+}
+
 struct KillAtEveryCall : PreviousResultProgram, testing::WithParamInterface<SWay>
 {
     // A run with these rules, to its end or its kill; its exit code.
