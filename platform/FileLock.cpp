@@ -93,15 +93,7 @@ CFileLock::Result CFileLock::Create(int folder, const std::string& name, const s
         refused = LockDescriptor(fd, true);
         return refused != EWOULDBLOCK;
     };
-    const auto held = [&](int fd, int refused) {
-        m_fd = fd;
-        m_folder = folder;
-        m_created = true;
-        m_locked = refused == 0;
-        m_error = refused;
-        m_name = name;
-        return m_locked ? Result::Locked : Result::Unsupported;
-    };
+    const auto held = [&](int fd, int refused) { return Hold(fd, folder, name, true, refused); };
 
     int refused = 0;
     int fd = OpenEntry(folder, ".", O_TMPFILE | O_RDWR, mode);
@@ -216,16 +208,21 @@ CFileLock::Result CFileLock::Lock(int folder, const std::string& name, EAccess a
             ::close(fd);
             continue;
         }
-        m_fd = fd;
-        m_folder = folder;
-        m_created = created;
-        m_locked = refused == 0;
-        m_error = refused;
-        m_name = name;
-        return m_locked ? Result::Locked : Result::Unsupported;
+        return Hold(fd, folder, name, created, refused);
     }
     m_error = EAGAIN;
     return Result::Failed;
+}
+
+CFileLock::Result CFileLock::Hold(int fd, int folder, const std::string& name, bool created, int refused)
+{
+    m_fd = fd;
+    m_folder = folder;
+    m_created = created;
+    m_locked = refused == 0;
+    m_error = refused;
+    m_name = name;
+    return m_locked ? Result::Locked : Result::Unsupported;
 }
 
 bool CFileLock::Remove()

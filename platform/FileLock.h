@@ -58,6 +58,9 @@ public:
     void Release();
 
 private:
+    // Keeps the open file: locked, or where `refused` (the lock's errno) held open unlocked.
+    Result Hold(int fd, int folder, const std::string& name, bool created, int refused);
+
     int m_fd = -1;
     int m_folder = AT_FDCWD;
     bool m_locked = false;

@@ -721,6 +721,10 @@ TEST(RunResult, TheJournalReadsBackWhatItWrote)
     journal.copied = true;
     journal.previous = {1234, 1700000000123456789, 2049, 77};
     journal.scratch = "r velout\n.new.ab";
+    journal.scratchFile = {0, 1, 2049, 78};
+    journal.writing = {10, 2, 2049, 79};
+    journal.headerLength = 123;
+    journal.headerDigest = 0xfedcba9876543210ULL;
     journal.owner = platform::CurrentProcessMark();
     const std::string text = FormatResultJournal(journal);
     SResultJournal read;
@@ -730,6 +734,10 @@ TEST(RunResult, TheJournalReadsBackWhatItWrote)
     EXPECT_EQ(read.previous.size, 1234u);
     EXPECT_EQ(read.previous.modified, 1700000000123456789);
     EXPECT_EQ(read.scratch, journal.scratch);
+    EXPECT_EQ(read.scratchFile.inode, 78u);
+    EXPECT_EQ(read.writing.inode, 79u);
+    EXPECT_EQ(read.headerLength, 123u);
+    EXPECT_EQ(read.headerDigest, 0xfedcba9876543210ULL);
     EXPECT_EQ(read.owner.pid, journal.owner.pid);
     EXPECT_TRUE(platform::IsRunningProcess(read.owner));
     // A shorter journal written over a longer one, cut before its truncation: still read.

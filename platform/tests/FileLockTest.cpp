@@ -82,3 +82,26 @@ TEST(FileLock, WhatCannotBeLocked)
     }
     EXPECT_EQ(testsupport::ReadFileBytes(dir / "target"), "");
 }
+
+// A file made with its content appears under its name whole and locked, never empty; a name
+// already taken is left as it was, with nothing beside it.
+TEST(FileLock, MadeHoldingItsContent)
+{
+    testsupport::TempDir dir;
+    platform::CFolder folder;
+    std::string reason;
+    ASSERT_TRUE(folder.Open(dir.path().string(), reason)) << reason;
+    CFileLock made;
+    ASSERT_EQ(made.Create(folder.Descriptor(), "r.lock", "journal\n", 0644), Result::Locked);
+    EXPECT_TRUE(made.Created());
+    EXPECT_EQ(testsupport::ReadFileBytes(dir / "r.lock"), "journal\n");
+    CFileLock other;
+    EXPECT_EQ(other.Lock(folder.Descriptor(), "r.lock", Access::write), Result::Busy);
+    EXPECT_EQ(other.Create(folder.Descriptor(), "r.lock", "another\n", 0644), Result::Failed);
+    EXPECT_EQ(other.Error(), EEXIST);
+    EXPECT_EQ(testsupport::ReadFileBytes(dir / "r.lock"), "journal\n");
+    std::size_t files = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.path()))
+        ++files;
+    EXPECT_EQ(files, 1u);
+}
