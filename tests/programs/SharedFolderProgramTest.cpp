@@ -89,6 +89,16 @@ TEST_F(SharedFolderProgram, AnotherUsersDeadRunIsThatUsersToSettle)
         EXPECT_EQ(OpenAs(kUserB, note), ERecoverResult::unsettled);
         EXPECT_TRUE(Contains(note, kAnotherUsers)) << note;
         EXPECT_EQ(Listing(), left);
+        // A lock file B may not even read (A's file-creation mask 077) still names its owner.
+        const fs::path lock = mission.output.string() + ".lock";
+        ASSERT_EQ(::chmod(lock.c_str(), 0600), 0);
+        EXPECT_EQ(RunAs(kUserB), 1) << lastOutput;
+        EXPECT_TRUE(Contains(lastOutput, "The result's lock file cannot be opened: " + lock.string() +
+                                             ": Permission denied (owner 50001). It goes with that user's next run "
+                                             "or opening of the project, or remove it by hand"))
+            << lastOutput;
+        ASSERT_EQ(::chmod(lock.c_str(), 0644), 0);
+        EXPECT_EQ(Listing(), left);
 
         // A's opening settles it: A's complete result, nothing else beside it.
         OpenAs(kUserA, note);
