@@ -81,7 +81,7 @@ bool IsEntry(int fd, int folder, const std::string& name)
     struct stat opened {};
     struct stat named {};
     return ::fstat(fd, &opened) == 0 && ::fstatat(folder, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
-           opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
+           IsSameFile(opened, named);
 }
 
 bool StatEntry(int folder, const std::string& name, struct stat& status)

@@ -19,6 +19,12 @@ int OpenEntry(int folder, const std::string& name, int flags, mode_t mode = 0);
 // True while the open file `fd` is the file that `name` names in the folder.
 bool IsEntry(int fd, int folder, const std::string& name);
 
+// True when two statuses are of the very same file (device and inode).
+inline bool IsSameFile(const struct stat& one, const struct stat& other)
+{
+    return one.st_dev == other.st_dev && one.st_ino == other.st_ino;
+}
+
 // What a name is: false when it names nothing (errno kept: ENOENT, or why it cannot be looked at).
 bool StatEntry(int folder, const std::string& name, struct stat& status);
 

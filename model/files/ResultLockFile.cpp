@@ -250,7 +250,7 @@ std::string WhereThePreviousResultIs(const platform::CFolder& folder, const std:
             if (candidate.empty() || !platform::StatEntry(at, candidate, status) || !S_ISREG(status.st_mode) ||
                 !journal->previous.Same(status))
                 continue;
-            if (hasResult && result.st_dev == status.st_dev && result.st_ino == status.st_ino)
+            if (hasResult && platform::IsSameFile(result, status))
                 return "; " + folder.PathOf(name) + " is the complete result";
             return "; the previous complete result is " + folder.PathOf(candidate) + ", and " + folder.PathOf(name) +
                    " may be partial";

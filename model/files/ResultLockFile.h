@@ -52,8 +52,8 @@ public:
     bool Remove(const platform::CFolder& folder);
     void Release() { m_lock.Release(); }
 
-    // Why a run cannot go on with what was found: `foreign`, `damaged`, `others`, `failed`
-    // (`resultPath`: the result as the run names it; `previousPath`: its previous result).
+    // Why a run cannot go on with what was found: `busy`, `foreign`, `damaged`, `others`,
+    // `failed` (`resultPath`: the result as the run names it).
     std::string Problem(const platform::CFolder& folder, const std::string& name, const std::string& resultPath) const;
 
 private:

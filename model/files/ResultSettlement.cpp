@@ -167,6 +167,23 @@ SStep SettleScratch(const platform::CFolder& folder, const std::string& name, SR
     return Done();
 }
 
+EPrevious FindPrevious(int folder, const std::string& name, const SResultJournal& journal)
+{
+    struct stat status {};
+    if (journal.state == EState::idle || !HoldsThePrevious(folder, name + kPreviousEnd, journal, status))
+        return EPrevious::none;
+    if (journal.state == EState::stale)
+        return EPrevious::stale;
+    struct stat result {};
+    const bool hasResult = platform::StatEntry(folder, name, result);
+    if (hasResult && platform::IsSameFile(result, status))
+        return EPrevious::secondName;
+    // A journal that does not say which file the run wrote tells nothing of the one at the path.
+    if (!journal.writing.IsKnown() || (hasResult && !IsTheFileTheRunWrote(folder, name, journal)))
+        return EPrevious::otherFile;
+    return EPrevious::waits;
+}
+
 SStep SettlePrevious(const platform::CFolder& folder, const std::string& name, SResultJournal& journal,
                      EWaiting waiting)
 {
@@ -174,33 +191,26 @@ SStep SettlePrevious(const platform::CFolder& folder, const std::string& name, S
         return {};
     const int at = folder.Descriptor();
     const std::string previous = name + kPreviousEnd;
-    struct stat status {};
-    if (!HoldsThePrevious(at, previous, journal, status)) {
-        NothingAside(journal); // gone, or another file since: nothing of the run's waits
-        return Done();
-    }
-    if (journal.state == EState::stale) {
+    switch (FindPrevious(at, name, journal)) {
+    case EPrevious::none:
+        break; // gone, or another file since: nothing of the run's waits
+    case EPrevious::stale:
         if (!Unlink(at, previous))
             return CouldNot("A previous result that could not be removed is in the way: " + folder.PathOf(previous) +
                             ": " + Reason(errno));
-        NothingAside(journal);
-        return Done();
-    }
-    struct stat result {};
-    const bool hasResult = platform::StatEntry(at, name, result);
-    if (hasResult && result.st_dev == status.st_dev && result.st_ino == status.st_ino) {
+        break;
+    case EPrevious::secondName:
         // Set aside up to its second name only: the result is still in place.
         if (!Unlink(at, previous))
             return CannotTouch(folder, previous, "removed", errno);
-        NothingAside(journal);
-        return Done();
-    }
-    // A journal that does not say which file the run wrote tells nothing of the one at the path.
-    if (!journal.writing.IsKnown() || (hasResult && !IsTheFileTheRunWrote(at, name, journal)))
+        break;
+    case EPrevious::otherFile:
         return BothThere(folder, name);
-    if (waiting == EWaiting::keep)
-        return {};
-    return PutBackPrevious(folder, name, journal);
+    case EPrevious::waits:
+        return waiting == EWaiting::keep ? SStep() : PutBackPrevious(folder, name, journal);
+    }
+    NothingAside(journal);
+    return Done();
 }
 
 SStep SettleCreated(const platform::CFolder& folder, const std::string& name, SResultJournal& journal)
@@ -242,15 +252,19 @@ SStep PutBackPrevious(const platform::CFolder& folder, const std::string& name, 
     const int at = folder.Descriptor();
     const std::string previous = name + kPreviousEnd;
     const std::string kept = folder.PathOf(previous);
-    struct stat status {};
-    if (journal.state != EState::aside || !HoldsThePrevious(at, previous, journal, status)) {
+    switch (journal.state == EState::aside ? FindPrevious(at, name, journal) : EPrevious::none) {
+    case EPrevious::none:
+    case EPrevious::stale:
         NothingAside(journal);
         return {};
+    case EPrevious::secondName:
+    case EPrevious::otherFile:
+        return BothThere(folder, name);
+    case EPrevious::waits:
+        break;
     }
     struct stat current {};
     const bool hasResult = platform::StatEntry(at, name, current);
-    if (hasResult && !IsTheFileTheRunWrote(at, name, journal))
-        return BothThere(folder, name);
     std::string ignored;
     if (!journal.copied || !hasResult) {
         const bool moved = hasResult ? ::renameat(at, previous.c_str(), at, name.c_str()) == 0

@@ -67,6 +67,16 @@ enum class EWaiting {
 };
 SStep SettlePrevious(const platform::CFolder& folder, const std::string& name, SResultJournal& journal,
                      EWaiting waiting);
+
+// Where the journal's previous result stands, looked at without touching anything.
+enum class EPrevious {
+    none,       // nothing of the run's waits (idle, or gone, or another file under its name)
+    stale,      // the run completed: it only waits to be removed
+    secondName, // the result's path still names it: set aside up to its second name only
+    otherFile,  // a file at the path that is not the one the run was writing
+    waits,      // it waits for the file the run was writing (or for none at the path)
+};
+EPrevious FindPrevious(int folder, const std::string& name, const SResultJournal& journal);
 SStep SettleCreated(const platform::CFolder& folder, const std::string& name, SResultJournal& journal);
 SStep SettleIntermediateFiles(const platform::CFolder& folder, const std::string& name, SResultJournal& journal);
 

@@ -152,22 +152,24 @@ std::string PreviousResultProblem(const platform::CFolder& folder, const std::st
     struct stat status {};
     if (!platform::StatEntry(folder.Descriptor(), name + kPreviousEnd, status))
         return {};
-    const bool ours = journal != nullptr && journal->state != EState::idle && S_ISREG(status.st_mode) &&
-                      journal->previous.Same(status);
-    if (!ours)
+    switch (journal != nullptr ? FindPrevious(folder.Descriptor(), name, *journal) : EPrevious::none) {
+    case EPrevious::none:
         return InTheWay(folder, name);
-    struct stat result {};
-    if (journal->state == EState::aside && journal->scratch.empty() &&
-        platform::StatEntry(folder.Descriptor(), name, result) &&
-        !(result.st_dev == status.st_dev && result.st_ino == status.st_ino) &&
-        !IsTheFileTheRunWrote(folder.Descriptor(), name, *journal))
-        return BothKept(folder, name);
+    case EPrevious::otherFile:
+        // While the journal names a scratch file, its first step may still change that.
+        return journal->scratch.empty() ? BothKept(folder, name) : std::string();
+    case EPrevious::stale:
+    case EPrevious::secondName:
+    case EPrevious::waits:
+        break;
+    }
     return {};
 }
 
-// Forward and backward files of another user's that this user may not replace: found before the
-// first pass, rather than failing the pass that opens them.
-std::string IntermediateFilesProblem(const platform::CFolder& folder, const std::string& name)
+// Makes way for the run's forward and backward files: another user's go where this user may
+// replace them; one this user may not is refused here, before the first pass, rather than
+// failing the pass that opens it. Empty when the way is clear.
+std::string MakeWayForIntermediateFiles(const platform::CFolder& folder, const std::string& name)
 {
     const int at = folder.Descriptor();
     for (const char* suffix : {"_FW", "_BW"}) {
@@ -351,7 +353,7 @@ CRunResult::EBegin CRunResult::Begin(const std::string& resultPath, std::string&
     if (error.empty() && !m_aside)
         error = PreviousResultProblem(m_folder, m_name, nullptr);
     if (error.empty() && intermediateFiles)
-        error = IntermediateFilesProblem(m_folder, m_name);
+        error = MakeWayForIntermediateFiles(m_folder, m_name);
     if (error.empty()) {
         m_journal.state = m_aside ? EState::aside : EState::idle;
         m_journal.owner = mine.owner;
