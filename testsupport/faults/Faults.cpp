@@ -31,6 +31,8 @@
 //
 // The hooks allocate nothing and call no hooked function (those files are written with raw
 // system calls); FAULTS, FAULTS_COUNT and FAULTS_TRACE are read once, at the first hooked call.
+#include "testsupport/preload/PreloadHooks.h"
+
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -619,26 +621,11 @@ int Act(const SRule* rule, Call call)
     return result;
 }
 
-template <typename Function>
-Function Next(const char* name)
-{
-    return reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
-}
-
-// The mode argument is there only when the open creates a file: O_TMPFILE holds O_DIRECTORY's
-// bit, so a plain directory open has none.
-bool Creates(int flags)
-{
-    return (flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE;
-}
-
-mode_t ModeOf(int flags, va_list arguments)
-{
-    return Creates(flags) ? static_cast<mode_t>(va_arg(arguments, int)) : 0;
-}
-
-using OpenFunction = int (*)(const char*, int, ...);
-using OpenAtFunction = int (*)(int, const char*, int, ...);
+using preload::Creates;
+using preload::ModeOf;
+using preload::Next;
+using preload::OpenAtFunction;
+using preload::OpenFunction;
 using FcntlFunction = int (*)(int, int, ...);
 
 // The rule that acts on an open: for O_TMPFILE, for a refused O_CREAT and for a creating one in a

@@ -6,6 +6,8 @@
 // whose path ends with the rest for reading. The test then acts on a program it knows where it stands.
 // When "<control>.hold" exists, the thread that stopped stays in the open after the program is
 // continued, until that file goes: the program's other threads act first.
+#include "testsupport/preload/PreloadHooks.h"
+
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -18,14 +20,10 @@
 
 namespace {
 
-using OpenFunction = int (*)(const char*, int, ...);
-using OpenAtFunction = int (*)(int, const char*, int, ...);
-
-template <typename Function>
-Function Next(const char* name)
-{
-    return reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
-}
+using preload::ModeOf;
+using preload::Next;
+using preload::OpenAtFunction;
+using preload::OpenFunction;
 
 // What a path is being opened or renamed for.
 enum class EUse { write, read };
@@ -96,12 +94,6 @@ int StopAfterRename(int result, const char* to)
     if (result == 0)
         StopIfDue(to, EUse::write);
     return result;
-}
-
-mode_t ModeOf(int flags, va_list arguments)
-{
-    const bool creates = (flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE;
-    return creates ? static_cast<mode_t>(va_arg(arguments, int)) : 0;
 }
 
 } // namespace
