@@ -8,6 +8,10 @@
 
 namespace preload
 {
+// Internal to each library: dlsym(RTLD_NEXT) looks past the library that calls it, so a Next
+// shared between two preloaded libraries would find the wrong next definition.
+namespace
+{
 
 // The next definition of a hooked function: the system's, or another preloaded library's.
 template <typename Function>
@@ -18,12 +22,12 @@ Function Next(const char* name)
 
 // The mode argument is there only when the open creates a file: O_TMPFILE holds O_DIRECTORY's
 // bit, so a plain directory open has none.
-inline bool Creates(int flags)
+bool Creates(int flags)
 {
     return (flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE;
 }
 
-inline mode_t ModeOf(int flags, va_list arguments)
+mode_t ModeOf(int flags, va_list arguments)
 {
     return Creates(flags) ? static_cast<mode_t>(va_arg(arguments, int)) : 0;
 }
@@ -31,4 +35,5 @@ inline mode_t ModeOf(int flags, va_list arguments)
 using OpenFunction = int (*)(const char*, int, ...);
 using OpenAtFunction = int (*)(int, const char*, int, ...);
 
+}  // namespace
 }  // namespace preload
