@@ -8,7 +8,7 @@
 #include "engine/logs/KalfusLogs.h"
 #include "engine/setup/KlfJobSetup.h"
 #include "engine/writers/KalfusWriter.h"
-#include "model/files/RunResult.h"
+#include "model/run/RunResult.h"
 
 #include <cstdint>
 #include <memory>

@@ -175,7 +175,6 @@ bool CKalfusWorkerThread::RunMergePass()
         SendMessage(kLevelError, OpenFailedText("Failed to open result file", writer));
         return false;
     }
-    job.result.NoteResultStart();
 
     S_mergeSteps steps;
     steps.fuse = FuseMergePair;

@@ -128,7 +128,6 @@ bool CKalfusWorkerThread::SetUpForwardPass()
                 SendMessage(kLevelError, OpenFailedText("Failed top open output file", *writer));
                 return false;
             }
-            job.result.NoteResultStart();
             job.writer = std::move(writer);
             return true;
         }

@@ -2,7 +2,7 @@
 
 #include "engine/worker/JobTexts.h"
 #include "engine/worker/KalfusJob.h"
-#include "model/files/ResultSettlement.h"
+#include "model/run/ResultSettlement.h"
 #include "model/parameters/SimulationParameters.h"
 #include "platform/ModulePath.h"
 #include "platform/StandardInput.h"

@@ -4,7 +4,7 @@
 #include "gui/core/OutputPanel.h"
 #include "gui/tools/ProcessKalfus.h"
 #include "gui/tools/StopEscalation.h"
-#include "model/files/RunResult.h"
+#include "model/run/RunResult.h"
 
 #include <chrono>
 #include <string>

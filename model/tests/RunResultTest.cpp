@@ -1,5 +1,5 @@
-#include "model/files/ResultSettlement.h"
-#include "model/files/RunResult.h"
+#include "model/run/ResultSettlement.h"
+#include "model/run/RunResult.h"
 
 #include "platform/FileLock.h"
 #include "testsupport/TempDir.h"
@@ -685,8 +685,8 @@ TEST(RunResult, ARollBackReplacesOnlyTheFileTheRunWrote)
     std::string error;
     ASSERT_EQ(Begin(run, path.string(), error), CRunResult::EBegin::ready) << error;
     ASSERT_TRUE(run.OpenResult(error)) << error;
+    ASSERT_TRUE(run.NoteResultStart("part"));
     ASSERT_NO_FATAL_FAILURE(WriteResult(run, "part"));
-    run.NoteResultStart();
     ASSERT_TRUE(testsupport::WriteFileBytes(dir / "newer", "newer"));
     fs::rename(dir / "newer", path);
     std::string note;

@@ -4,8 +4,8 @@
 // replaced by an older one; without locks, of two runs started together one is refused.
 #include "PreviousResultFixture.h"
 
-#include "model/files/ResultJournal.h"
-#include "model/files/RunResult.h"
+#include "model/run/ResultJournal.h"
+#include "model/run/RunResult.h"
 
 namespace
 {

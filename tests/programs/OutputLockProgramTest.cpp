@@ -2,7 +2,7 @@
 // anything, the first ends with a whole result.
 #include "ChildProcess.h"
 
-#include "model/files/RunResult.h"
+#include "model/run/RunResult.h"
 #include "platform/FileLock.h"
 #include "testsupport/TempDir.h"
 #include "testsupport/mission/OutputSummary.h"

@@ -4,7 +4,7 @@
 // cannot do there is refused before its first pass.
 #include "PreviousResultFixture.h"
 
-#include "model/files/RunResult.h"
+#include "model/run/RunResult.h"
 #include "model/parameters/ParametersFile.h"
 #include "model/parameters/SimulationParameters.h"
 #include "model/files/DataFile.h"

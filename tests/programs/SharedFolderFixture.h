@@ -3,7 +3,7 @@
 // folders are), the engine run as either of them, and a project opened as either of them.
 #include "PreviousResultFixture.h"
 
-#include "model/files/RunResult.h"
+#include "model/run/RunResult.h"
 
 #include <grp.h>
 #include <sys/wait.h>

@@ -1,6 +1,6 @@
 #include "testsupport/process/DeadRun.h"
 
-#include "model/files/RunResult.h"
+#include "model/run/RunResult.h"
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -28,9 +28,9 @@ bool LeaveADeadRun(const std::string& resultPath, const std::string& partial, st
         {
             if (!run->OpenResult(reason))
                 ::_exit(2);
-            if (::pwrite(run->ResultFile(), partial.data(), partial.size(), 0) != static_cast<ssize_t>(partial.size()))
+            if (!run->NoteResultStart(partial) ||
+                ::pwrite(run->ResultFile(), partial.data(), partial.size(), 0) != static_cast<ssize_t>(partial.size()))
                 ::_exit(3);
-            run->NoteResultStart();
         }
         ::_exit(0);
     }

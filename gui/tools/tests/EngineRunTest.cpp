@@ -7,7 +7,7 @@
 #include "gui/tools/KalfusReceiver.h"
 #include "gui/tools/OutputLine.h"
 #include "gui/tools/ToolMessages.h"
-#include "model/files/RunResult.h"
+#include "model/run/RunResult.h"
 #include "model/parameters/ParametersFile.h"
 #include "model/parameters/SimulationParameters.h"
 #include "platform/FileLock.h"

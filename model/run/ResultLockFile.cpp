@@ -1,4 +1,4 @@
-#include "model/files/ResultLockFile.h"
+#include "model/run/ResultLockFile.h"
 
 #include "platform/FileReplacement.h"
 #include "platform/UserName.h"

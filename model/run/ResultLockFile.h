@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/files/ResultJournal.h"
+#include "model/run/ResultJournal.h"
 #include "platform/FileLock.h"
 #include "platform/Folder.h"
 

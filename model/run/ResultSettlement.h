@@ -38,7 +38,7 @@
 // A step that could not be done keeps its entry: the run is refused, the opening says why, and
 // the owner's next run or opening finishes it.
 
-#include "model/files/ResultJournal.h"
+#include "model/run/ResultJournal.h"
 #include "platform/Folder.h"
 
 #include <string>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "model/files/ResultJournal.h"
-#include "model/files/ResultLockFile.h"
+#include "model/run/ResultJournal.h"
+#include "model/run/ResultLockFile.h"
 #include "platform/Folder.h"
 
 #include <string>
@@ -69,9 +69,10 @@ public:
     // The open result file, owned by this object: writers write through a duplicate. -1 before
     // OpenResult.
     int ResultFile() const { return m_result; }
-    // The run wrote the result's first bytes (its header): they go to disk and the journal keeps
-    // their digest, so that a file put at the path since is never taken for this run's.
-    void NoteResultStart();
+    // The run is about to write the result's first bytes (`header`): the journal keeps their
+    // digest first, so that a file put at the path since is never taken for this run's. False
+    // (errno kept) when the journal could not be written: the header must not be written then.
+    bool NoteResultStart(const std::string& header);
     // True when the result file holds something and is still at its name.
     bool HasResult() const;
     // The run completed: the result is written to disk, then the previous result goes. False
@@ -84,7 +85,15 @@ public:
     // the path is not this run's any more).
     enum class ERollBack { nothing, putBack, keptAside, bothKept };
     ERollBack RollBack(std::string& note);
-    // Removes the run's intermediate files beside the result (wherever its folder went).
+    // A new forward or backward file beside the result (`suffix` "_FW" or "_BW"), made by this
+    // run where nothing is at its name (never opened over what is there, never through a link):
+    // its name enters the journal first, its identity once made. A descriptor the caller owns,
+    // open for reading and writing; -1 with `error` when it cannot be made.
+    int CreateIntermediateFile(const std::string& suffix, std::string& error);
+    // The same file again, for reading, while its name still names it: -1 with `error` when it
+    // was removed or another file is there since.
+    int OpenIntermediateFile(const std::string& suffix, std::string& error);
+    // Removes the intermediate files this run made, and only those (wherever its folder went).
     void RemoveIntermediateFiles();
 
 private:

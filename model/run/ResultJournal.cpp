@@ -1,4 +1,4 @@
-#include "model/files/ResultJournal.h"
+#include "model/run/ResultJournal.h"
 
 #include "platform/FileReplacement.h"
 

@@ -1,7 +1,7 @@
-#include "model/files/RunResult.h"
+#include "model/run/RunResult.h"
 
 #include "model/files/PathUtils.h"
-#include "model/files/ResultSettlement.h"
+#include "model/run/ResultSettlement.h"
 #include "platform/FileReplacement.h"
 #include "platform/LinkTarget.h"
 #include "platform/UserName.h"
@@ -589,18 +589,31 @@ bool CRunResult::SetAsideAsCopy(std::string& error)
     return true;
 }
 
-void CRunResult::NoteResultStart()
+bool CRunResult::NoteResultStart(const std::string& header)
 {
-    struct stat status {};
-    if (!m_held || !m_aside || m_result < 0 || ::fstat(m_result, &status) != 0 || status.st_size <= 0)
-        return;
-    std::string start;
-    const std::size_t length = std::min<std::size_t>(static_cast<std::size_t>(status.st_size), kMaxHeader);
-    if (!platform::SyncFile(m_result) || !platform::ReadStart(m_result, length, start) || start.empty())
-        return;
-    m_journal.headerLength = start.size();
-    m_journal.headerDigest = HeaderDigest(start);
-    WriteJournal();
+    if (!m_held || !m_aside || header.empty())
+        return true;
+    m_journal.headerLength = header.size();
+    m_journal.headerDigest = HeaderDigest(header);
+    return WriteJournal();
+}
+
+int CRunResult::CreateIntermediateFile(const std::string& suffix, std::string& error)
+{
+    const std::string entry = IntermediateFileName(m_name, suffix);
+    const int fd = m_held ? platform::OpenEntry(m_folder.Descriptor(), entry, O_RDWR | O_CREAT | O_EXCL, 0666) : -1;
+    if (fd < 0)
+        error = m_folder.PathOf(entry) + ": " + Reason(m_held ? errno : EBADF);
+    return fd;
+}
+
+int CRunResult::OpenIntermediateFile(const std::string& suffix, std::string& error)
+{
+    const std::string entry = IntermediateFileName(m_name, suffix);
+    const int fd = m_held ? platform::OpenEntry(m_folder.Descriptor(), entry, O_RDONLY) : -1;
+    if (fd < 0)
+        error = m_folder.PathOf(entry) + ": " + Reason(m_held ? errno : EBADF);
+    return fd;
 }
 
 bool CRunResult::HasResult() const

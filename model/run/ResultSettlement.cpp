@@ -1,4 +1,4 @@
-#include "model/files/ResultSettlement.h"
+#include "model/run/ResultSettlement.h"
 
 #include "model/files/PathUtils.h"
 #include "platform/FileReplacement.h"
