@@ -2,6 +2,7 @@
 
 #include "platform/File.h"
 
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -10,12 +11,14 @@ namespace platform
 {
 namespace
 {
-// statx of a path, or of an open descriptor when path is empty.
-bool Query(int fd, const char* path, SPathStatus& status)
+bool Query(int fd, const char* path, int flags, SPathStatus& status)
 {
+    status = SPathStatus();
     struct statx info {};
-    const int flags = *path == '\0' ? AT_EMPTY_PATH : 0;
-    if (::statx(fd, path, flags, STATX_TYPE | STATX_SIZE | STATX_INO | STATX_BTIME | STATX_MTIME, &info) != 0)
+    if (::statx(fd, path, flags,
+                STATX_TYPE | STATX_MODE | STATX_UID | STATX_NLINK | STATX_SIZE | STATX_INO | STATX_BTIME |
+                    STATX_MTIME,
+                &info) != 0)
         return false;
     status.exists = true;
     status.size = info.stx_size;
@@ -27,25 +30,39 @@ bool Query(int fd, const char* path, SPathStatus& status)
         (info.stx_mask & STATX_BTIME) != 0
             ? static_cast<std::int64_t>(info.stx_btime.tv_sec) * 1'000'000'000 + info.stx_btime.tv_nsec
             : 0;
+    status.mode = info.stx_mode;
+    status.owner = info.stx_uid;
+    status.links = info.stx_nlink;
     return true;
 }
 }  // namespace
 
+bool SPathStatus::IsRegular() const { return exists && S_ISREG(mode); }
+
+bool SPathStatus::IsFolder() const { return exists && S_ISDIR(mode); }
+
 bool QueryPathStatus(const std::string& path, SPathStatus& status)
 {
-    status = SPathStatus();
-    if (path.empty() || !Query(AT_FDCWD, path.c_str(), status))
+    return !path.empty() && Query(AT_FDCWD, path.c_str(), 0, status);
+}
+
+bool QueryEntryStatus(int folder, const std::string& name, SPathStatus& status)
+{
+    if (name.empty())
     {
         status = SPathStatus();
+        errno = ENOENT;
         return false;
     }
-    return true;
+    return Query(folder, name.c_str(), AT_SYMLINK_NOFOLLOW, status);
 }
+
+bool QueryOpenStatus(int fd, SPathStatus& status) { return Query(fd, "", AT_EMPTY_PATH, status); }
 
 bool CFile::GetIdentity(SFileIdentity& identity) const
 {
     SPathStatus status;
-    if (m_fd < 0 || !Query(m_fd, "", status))
+    if (m_fd < 0 || !QueryOpenStatus(m_fd, status))
         return false;
     identity = status.identity;
     return true;

@@ -18,9 +18,15 @@ struct SFileIdentity
 
     bool IsKnown() const { return device != 0 || inode != 0; }
     bool operator==(const SFileIdentity&) const = default;
+    // The same file: device and inode, and the creation time where both know it.
+    bool IsSameFile(const SFileIdentity& other) const
+    {
+        return device == other.device && inode == other.inode &&
+               (birthNanoseconds == 0 || other.birthNanoseconds == 0 || birthNanoseconds == other.birthNanoseconds);
+    }
 };
 
-// What the file system says of a path right now.
+// What the file system says of a file right now.
 struct SPathStatus
 {
     bool exists = false;
@@ -29,9 +35,27 @@ struct SPathStatus
     // place at the same size.
     std::int64_t modifiedNanoseconds = 0;
     SFileIdentity identity;
+    unsigned mode = 0;        // type and permissions, as st_mode
+    unsigned owner = 0;       // user id
+    std::uint64_t links = 0;  // names it has
+
+    bool IsRegular() const;
+    bool IsFolder() const;
+    bool IsSameFile(const SPathStatus& other) const { return identity.IsSameFile(other.identity); }
+    // The same file, its content unchanged since this status was taken (same size and time).
+    bool IsUnchanged(const SPathStatus& other) const
+    {
+        return IsSameFile(other) && size == other.size && modifiedNanoseconds == other.modifiedNanoseconds;
+    }
 };
 
-// Looks the path up without opening it; false (and exists false) when nothing is there.
+// Looks the path up without opening it (links followed); false (and exists false) when nothing
+// is there.
 bool QueryPathStatus(const std::string& path, SPathStatus& status);
+// A name in a folder held open (a descriptor), never followed through a link: false (errno
+// kept: ENOENT, or why it cannot be looked at) when it names nothing.
+bool QueryEntryStatus(int folder, const std::string& name, SPathStatus& status);
+// An open file; false (errno kept) when it cannot be looked at.
+bool QueryOpenStatus(int fd, SPathStatus& status);
 
 }  // namespace platform

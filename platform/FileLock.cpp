@@ -3,6 +3,7 @@
 #include "platform/FileReplacement.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,6 +13,8 @@ namespace platform
 
 namespace
 {
+
+constexpr const char* kShortBase = ".lock.";
 
 // 0 when locked, else the errno: EWOULDBLOCK when another holder has it.
 int LockDescriptor(int fd, bool writable)
@@ -37,29 +40,6 @@ int LockDescriptor(int fd, bool writable)
     return errno == EAGAIN || errno == EACCES ? EWOULDBLOCK : cause;
 }
 
-bool WriteWhole(int fd, const std::string& content)
-{
-    std::size_t done = 0;
-    while (done < content.size())
-    {
-        const ssize_t n = ::pwrite(fd, content.data() + done, content.size() - done, static_cast<off_t>(done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-        {
-            if (n == 0)
-                errno = EIO;
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    int result = 0;
-    do
-        result = ::fdatasync(fd);
-    while (result != 0 && errno == EINTR);
-    return result == 0;
-}
-
 // The file system has no unnamed files, or no way to link one from /proc.
 bool NoUnnamedFiles(int error)
 {
@@ -74,9 +54,98 @@ void CloseKeepingErrno(int fd)
     errno = saved;
 }
 
+std::string OwnNameBase(int folder, const std::string& name)
+{
+    const long nameMax = ::fpathconf(folder, _PC_NAME_MAX);
+    return nameMax <= 0 || static_cast<long>(name.size()) + 7 <= nameMax ? name + "." : kShortBase;
+}
+
+// Writes `content`, with exactly `mode` (whatever the file-creation mask), and locks the file:
+// false (errno kept) on a failed call or when another holder has it (`refused` EWOULDBLOCK).
+bool Prepare(int fd, const std::string& content, mode_t mode, int& refused)
+{
+    if (::fchmod(fd, mode) != 0 || !WriteWhole(fd, content))
+        return false;
+    refused = LockDescriptor(fd, true);
+    return refused != EWOULDBLOCK;
+}
+
+bool LinkUnnamed(int fd, int folder, const std::string& name)
+{
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    int linked = 0;
+    do
+        linked = ::linkat(AT_FDCWD, self.c_str(), folder, name.c_str(), AT_SYMLINK_FOLLOW);
+    while (linked != 0 && errno == EINTR);
+    return linked == 0;
+}
+
+bool ExchangeNames(int folder, const std::string& one, const std::string& other)
+{
+    int result = 0;
+    do
+        result = ::renameat2(folder, one.c_str(), folder, other.c_str(), RENAME_EXCHANGE);
+    while (result != 0 && errno == EINTR);
+    return result == 0;
+}
+
 }  // namespace
 
 CFileLock::~CFileLock() { Release(); }
+
+bool CFileLock::IsOwnName(const std::string& name, const std::string& candidate)
+{
+    return IsUniqueFileName(name + ".", candidate) || IsUniqueFileName(kShortBase, candidate);
+}
+
+int CFileLock::MakeUnderOwnName(int folder, const std::string& name, const std::string& content, mode_t mode,
+                                std::string& own, int& refused)
+{
+    const std::string base = OwnNameBase(folder, name);
+    int fd = OpenEntry(folder, ".", O_TMPFILE | O_RDWR, mode);
+    if (fd >= 0 && !Prepare(fd, content, mode, refused))
+    {
+        m_error = refused == EWOULDBLOCK ? EWOULDBLOCK : errno;
+        ::close(fd);
+        return -1;
+    }
+    if (fd < 0 && !NoUnnamedFiles(errno))
+    {
+        m_error = errno;
+        return -1;
+    }
+    for (int attempt = 0; attempt < 100; ++attempt)
+    {
+        own = UniqueFileName(base);
+        if (fd >= 0)
+        {
+            if (LinkUnnamed(fd, folder, own))
+                return fd;
+            if (errno == EEXIST)
+                continue;
+            if (!NoUnnamedFiles(errno))
+                break;
+            // Unnamed but not linkable here: made under its name instead.
+            ::close(fd);
+            fd = -1;
+        }
+        const int made = OpenEntry(folder, own, O_RDWR | O_CREAT | O_EXCL, mode);
+        if (made < 0 && errno == EEXIST)
+            continue;
+        if (made < 0)
+            break;
+        if (Prepare(made, content, mode, refused))
+            return made;
+        m_error = refused == EWOULDBLOCK ? EWOULDBLOCK : errno;
+        ::unlinkat(folder, own.c_str(), 0);
+        ::close(made);
+        return -1;
+    }
+    m_error = errno;
+    if (fd >= 0)
+        ::close(fd);
+    return -1;
+}
 
 CFileLock::Result CFileLock::Create(int folder, const std::string& name, const std::string& content, mode_t mode)
 {
@@ -87,34 +156,20 @@ CFileLock::Result CFileLock::Create(int folder, const std::string& name, const s
         m_error = ENOENT;
         return Result::Failed;
     }
-    const auto ready = [&](int fd, int& refused) {
-        if (!WriteWhole(fd, content))
-            return false;
-        refused = LockDescriptor(fd, true);
-        return refused != EWOULDBLOCK;
-    };
-    const auto held = [&](int fd, int refused) { return Hold(fd, folder, name, true, refused); };
-
     int refused = 0;
     int fd = OpenEntry(folder, ".", O_TMPFILE | O_RDWR, mode);
     if (fd >= 0)
     {
-        if (!ready(fd, refused))
+        if (!Prepare(fd, content, mode, refused))
         {
-            m_error = errno;
+            m_error = refused == EWOULDBLOCK ? EWOULDBLOCK : errno;
             ::close(fd);
             return Result::Failed;
         }
-        const std::string self = "/proc/self/fd/" + std::to_string(fd);
-        int linked = 0;
-        do
-            linked = ::linkat(AT_FDCWD, self.c_str(), folder, name.c_str(), AT_SYMLINK_FOLLOW);
-        while (linked != 0 && errno == EINTR);
-        if (linked == 0)
-            return held(fd, refused);
+        if (LinkUnnamed(fd, folder, name))
+            return Hold(fd, refused);
         m_error = errno;
         ::close(fd);
-        fd = -1;
         if (m_error == EEXIST || !NoUnnamedFiles(m_error))
             return Result::Failed;
     }
@@ -125,41 +180,63 @@ CFileLock::Result CFileLock::Create(int folder, const std::string& name, const s
     }
 
     // Written under a name of its own, which goes once the file has its name (or could not).
-    const long nameMax = ::fpathconf(folder, _PC_NAME_MAX);
-    const std::string base = nameMax <= 0 || static_cast<long>(name.size()) + 7 <= nameMax ? name + "." : ".lock.";
-    std::string scratch;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt)
-    {
-        scratch = UniqueFileName(base);
-        fd = OpenEntry(folder, scratch, O_RDWR | O_CREAT | O_EXCL, mode);
-        if (fd < 0 && errno != EEXIST)
-            break;
-    }
+    std::string own;
+    fd = MakeUnderOwnName(folder, name, content, mode, own, refused);
     if (fd < 0)
-    {
-        m_error = errno;
         return Result::Failed;
-    }
-    bool named = ready(fd, refused);
-    if (named)
-    {
-        int linked = 0;
-        do
-            linked = ::linkat(folder, scratch.c_str(), folder, name.c_str(), 0);
-        while (linked != 0 && errno == EINTR);
-        named = linked == 0 || (NoUnnamedFiles(errno) && errno != ENOENT && RenameNoReplace(folder, scratch, name));
-    }
+    int linked = 0;
+    do
+        linked = ::linkat(folder, own.c_str(), folder, name.c_str(), 0);
+    while (linked != 0 && errno == EINTR);
+    const bool named = linked == 0 || (NoUnnamedFiles(errno) && errno != ENOENT && RenameNoReplace(folder, own, name));
     m_error = errno;
-    ::unlinkat(folder, scratch.c_str(), 0);
+    ::unlinkat(folder, own.c_str(), 0);
     if (!named)
     {
         CloseKeepingErrno(fd);
         return Result::Failed;
     }
-    return held(fd, refused);
+    return Hold(fd, refused);
 }
 
-CFileLock::Result CFileLock::Lock(int folder, const std::string& name, EAccess access, mode_t createMode)
+CFileLock::Result CFileLock::Exchange(int folder, const std::string& name, const std::string& content, mode_t mode,
+                                      const SFileIdentity& expected)
+{
+    Release();
+    m_error = 0;
+    if (name.empty())
+    {
+        m_error = ENOENT;
+        return Result::Failed;
+    }
+    std::string own;
+    int refused = 0;
+    const int fd = MakeUnderOwnName(folder, name, content, mode, own, refused);
+    if (fd < 0)
+        return Result::Failed;
+    if (!ExchangeNames(folder, own, name))
+    {
+        m_error = errno;
+        ::unlinkat(folder, own.c_str(), 0);
+        ::close(fd);
+        return Result::Failed;
+    }
+    // Won when the file we took the name from is the one expected.
+    SPathStatus taken;
+    if (QueryEntryStatus(folder, own, taken) && taken.identity.IsSameFile(expected))
+    {
+        ::unlinkat(folder, own.c_str(), 0);
+        return Hold(fd, refused);
+    }
+    // Another file had the name: it gets it back, and ours goes.
+    if (ExchangeNames(folder, own, name))
+        ::unlinkat(folder, own.c_str(), 0);
+    ::close(fd);
+    m_error = EEXIST;
+    return Result::Busy;
+}
+
+CFileLock::Result CFileLock::Lock(int folder, const std::string& name, EAccess access)
 {
     Release();
     m_error = 0;
@@ -172,21 +249,9 @@ CFileLock::Result CFileLock::Lock(int folder, const std::string& name, EAccess a
     // our lock leaves us a file no longer at the name: open again, a few times at most.
     for (int attempt = 0; attempt < 8; ++attempt)
     {
-        bool created = false;
-        bool existed = false;
-        int fd = -1;
-        if (access == EAccess::create)
-        {
-            fd = OpenEntry(folder, name, O_RDWR | O_CREAT | O_EXCL, createMode);
-            created = fd >= 0;
-            existed = fd < 0 && errno == EEXIST;
-        }
-        if (fd < 0 && (access != EAccess::create || existed))
-            fd = OpenEntry(folder, name, access == EAccess::read ? O_RDONLY : O_RDWR, 0);
+        const int fd = OpenEntry(folder, name, access == EAccess::read ? O_RDONLY : O_RDWR, 0);
         if (fd < 0)
         {
-            if (errno == ENOENT && existed)
-                continue;  // removed between the two opens
             m_error = errno;
             return Result::Failed;
         }
@@ -208,34 +273,18 @@ CFileLock::Result CFileLock::Lock(int folder, const std::string& name, EAccess a
             ::close(fd);
             continue;
         }
-        return Hold(fd, folder, name, created, refused);
+        return Hold(fd, refused);
     }
     m_error = EAGAIN;
     return Result::Failed;
 }
 
-CFileLock::Result CFileLock::Hold(int fd, int folder, const std::string& name, bool created, int refused)
+CFileLock::Result CFileLock::Hold(int fd, int refused)
 {
     m_fd = fd;
-    m_folder = folder;
-    m_created = created;
     m_locked = refused == 0;
     m_error = refused;
-    m_name = name;
     return m_locked ? Result::Locked : Result::Unsupported;
-}
-
-bool CFileLock::Remove()
-{
-    bool removed = false;
-    if (m_fd >= 0 && IsEntry(m_fd, m_folder, m_name))
-    {
-        removed = ::unlinkat(m_folder, m_name.c_str(), 0) == 0;
-        if (!removed)
-            m_error = errno;
-    }
-    Release();
-    return removed;
 }
 
 void CFileLock::Release()
@@ -243,10 +292,7 @@ void CFileLock::Release()
     if (m_fd >= 0)
         ::close(m_fd);
     m_fd = -1;
-    m_folder = AT_FDCWD;
     m_locked = false;
-    m_created = false;
-    m_name.clear();
 }
 
 }  // namespace platform

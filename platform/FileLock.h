@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/FileIdentity.h"
+
 #include <fcntl.h>
 
 #include <string>
@@ -18,15 +20,14 @@ public:
     enum class Result
     {
         Locked,       // held
-        Busy,         // another holder has it
+        Busy,         // another holder has it (Exchange: another file has the name)
         Unsupported,  // the file is open but its file system cannot lock it: held open, unlocked
         Failed,       // the file could not be opened (missing, not a regular file, no right)
     };
     enum class EAccess
     {
-        create,  // read and write, created empty when missing
-        write,   // read and write, must exist
-        read,    // read only is enough (to tell whether another holder has it)
+        write,  // read and write
+        read,   // read only is enough (to tell whether another holder has it)
     };
 
     CFileLock() = default;
@@ -38,35 +39,45 @@ public:
     // it is held: a file removed or put in its place meanwhile is opened again. A file opened for
     // reading only takes a shared lock where the file system has no flock: it still tells a
     // holder that writes.
-    Result Lock(int folder, const std::string& name, EAccess access, mode_t createMode = 0666);
-    // Makes the file under `name` holding `content`, on disk and locked before the name appears,
-    // so that the name never shows an empty or partial file: written without a name then linked
-    // to it, or where the file system cannot, under a name of its own then linked or renamed to
-    // it. Failed with Error() EEXIST when a file has the name already (nothing is left behind).
+    Result Lock(int folder, const std::string& name, EAccess access);
+    // Makes the file under `name` holding `content`, with exactly the permissions `mode`, on disk
+    // and locked before the name appears, so that the name never shows an empty or partial file:
+    // written without a name then linked to it, or where the file system cannot, under a name of
+    // its own ("<name>.XXXXXX", see OwnName) then linked or renamed to it. Failed with Error()
+    // EEXIST when a file has the name already (nothing is left behind).
     Result Create(int folder, const std::string& name, const std::string& content, mode_t mode);
+    // The same file made in place of the one `name` names, only while that is `expected`: made
+    // under a name of its own, then the two names exchanged in one call that only one of several
+    // callers can win. The file that was there keeps the name of our own until it is removed.
+    // Busy when another file had the name (it gets it back, and ours goes); Failed with Error()
+    // ENOENT when nothing has the name, or the system's error (no exchange of names on this file
+    // system: EINVAL, ENOSYS, EOPNOTSUPP).
+    Result Exchange(int folder, const std::string& name, const std::string& content, mode_t mode,
+                    const SFileIdentity& expected);
     Result Lock(const std::string& path, EAccess access) { return Lock(AT_FDCWD, path, access); }
     bool IsOpen() const { return m_fd >= 0; }
     bool IsLocked() const { return m_fd >= 0 && m_locked; }
     int Descriptor() const { return m_fd; }
-    // True when Lock or Create made the file.
-    bool Created() const { return m_created; }
     // The system's error of the open that failed, or of the lock the file system refused.
     int Error() const { return m_error; }
-    // Removes the file while it is still held and still at its name, then releases it: a holder
-    // that waited for it finds it gone and makes its own. False with the system's error kept.
-    bool Remove();
     void Release();
+
+    // The names Create and Exchange give their file before it has its own: `name` and six
+    // letters, or ".lock." and six letters where the first would be too long. True when
+    // `candidate` has that form for `name`.
+    static bool IsOwnName(const std::string& name, const std::string& candidate);
 
 private:
     // Keeps the open file: locked, or where `refused` (the lock's errno) held open unlocked.
-    Result Hold(int fd, int folder, const std::string& name, bool created, int refused);
+    Result Hold(int fd, int refused);
+    // A new file holding `content` under a name of its own, locked where the file system can;
+    // -1 with m_error.
+    int MakeUnderOwnName(int folder, const std::string& name, const std::string& content, mode_t mode,
+                         std::string& own, int& refused);
 
     int m_fd = -1;
-    int m_folder = AT_FDCWD;
     bool m_locked = false;
-    bool m_created = false;
     int m_error = 0;
-    std::string m_name;
 };
 
 }  // namespace platform

@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/random.h>
+#include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -78,23 +79,17 @@ int OpenEntry(int folder, const std::string& name, int flags, mode_t mode)
 
 bool IsEntry(int fd, int folder, const std::string& name)
 {
-    struct stat opened {};
-    struct stat named {};
-    return ::fstat(fd, &opened) == 0 && ::fstatat(folder, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
-           IsSameFile(opened, named);
+    SPathStatus opened;
+    SPathStatus named;
+    return QueryOpenStatus(fd, opened) && QueryEntryStatus(folder, name, named) && opened.IsSameFile(named);
 }
 
-bool StatEntry(int folder, const std::string& name, struct stat& status)
+bool IsWriteProtected(int folder, const std::string& name, const SPathStatus& status)
 {
-    return ::fstatat(folder, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0;
+    return (status.mode & 0222) == 0 || ::faccessat(folder, name.c_str(), W_OK, AT_EACCESS) != 0;
 }
 
-bool IsWriteProtected(int folder, const std::string& name, const struct stat& status)
-{
-    return (status.st_mode & 0222) == 0 || ::faccessat(folder, name.c_str(), W_OK, AT_EACCESS) != 0;
-}
-
-bool MayReplaceEntry(int folder, const struct stat& file, int& error)
+bool MayReplaceEntry(int folder, const SPathStatus& file, int& error)
 {
     if (::faccessat(folder, ".", W_OK | X_OK, AT_EACCESS) != 0)
     {
@@ -108,7 +103,7 @@ bool MayReplaceEntry(int folder, const struct stat& file, int& error)
         return false;
     }
     const uid_t user = ::geteuid();
-    if ((status.st_mode & S_ISVTX) != 0 && user != 0 && file.st_uid != user && status.st_uid != user)
+    if ((status.st_mode & S_ISVTX) != 0 && user != 0 && file.owner != user && status.st_uid != user)
     {
         error = EPERM;
         return false;
@@ -271,6 +266,34 @@ bool RenameNoReplace(int folder, const std::string& from, const std::string& to)
         return false;
     }
     return RenameAt(folder, from, to, 0);
+}
+
+bool WriteWhole(int fd, const std::string& content)
+{
+    std::size_t done = 0;
+    while (done < content.size())
+    {
+        const ssize_t n = ::pwrite(fd, content.data() + done, content.size() - done, static_cast<off_t>(done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+        {
+            if (n == 0)
+                errno = EIO;
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    int result = 0;
+    do
+        result = ::ftruncate(fd, static_cast<off_t>(content.size()));
+    while (Retry(result));
+    if (result != 0)
+        return false;
+    do
+        result = ::fdatasync(fd);
+    while (Retry(result));
+    return result == 0;
 }
 
 bool SyncFile(int fd)

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "platform/FileIdentity.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
-#include <sys/stat.h>
+#include <sys/types.h>
 
 namespace platform
 {
@@ -19,22 +21,13 @@ int OpenEntry(int folder, const std::string& name, int flags, mode_t mode = 0);
 // True while the open file `fd` is the file that `name` names in the folder.
 bool IsEntry(int fd, int folder, const std::string& name);
 
-// True when two statuses are of the very same file (device and inode).
-inline bool IsSameFile(const struct stat& one, const struct stat& other)
-{
-    return one.st_dev == other.st_dev && one.st_ino == other.st_ino;
-}
-
-// What a name is: false when it names nothing (errno kept: ENOENT, or why it cannot be looked at).
-bool StatEntry(int folder, const std::string& name, struct stat& status);
-
 // True when the file may not be written: no write permission for anyone, or none for this user.
-bool IsWriteProtected(int folder, const std::string& name, const struct stat& status);
+bool IsWriteProtected(int folder, const std::string& name, const SPathStatus& status);
 
 // Whether this user may give the name of `file` to another file (rename over it, unlink it):
 // the folder must be writable, and in a sticky folder the file or the folder must be ours.
 // False with the errno the system would give (EACCES, EROFS, EPERM).
-bool MayReplaceEntry(int folder, const struct stat& file, int& error);
+bool MayReplaceEntry(int folder, const SPathStatus& file, int& error);
 
 // `base` and six random letters or digits: a name for a file to be made exclusively.
 std::string UniqueFileName(const std::string& base);
@@ -66,6 +59,10 @@ long ReadAt(int fd, void* buffer, std::size_t size, std::uint64_t offset);
 
 // The first bytes of an open file, all of them up to `limit`; false (errno kept) on a failed read.
 bool ReadStart(int fd, std::size_t limit, std::string& bytes);
+
+// Makes the open file hold exactly `content` (written from its start, cut after it) and syncs its
+// data: false (errno kept) on a failed call.
+bool WriteWhole(int fd, const std::string& content);
 
 // fsync, retried when interrupted: false (errno kept) when the file could not be written to disk.
 bool SyncFile(int fd);

@@ -5,10 +5,34 @@
 #include <filesystem>
 #include <system_error>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace platform
 {
 
-bool FollowLinks(const std::string& path, std::string& target, std::string& reason)
+namespace
+{
+
+// True when this user may trust the link `link` (see FollowLinks); `owner` its owner.
+bool IsTrustedLink(const std::filesystem::path& link, unsigned& owner)
+{
+    struct stat status {};
+    struct stat folder {};
+    const std::filesystem::path parent = link.has_parent_path() ? link.parent_path() : ".";
+    if (::lstat(link.c_str(), &status) != 0)
+        return true; // gone: reading it says why
+    owner = status.st_uid;
+    if (::stat(parent.c_str(), &folder) != 0)
+        return false;
+    const uid_t user = ::geteuid();
+    return status.st_uid == user || status.st_uid == 0 || status.st_uid == folder.st_uid ||
+           (folder.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
+}  // namespace
+
+bool FollowLinks(const std::string& path, std::string& target, std::string& reason, SRefusedLink* refused)
 {
     namespace fs = std::filesystem;
     fs::path file(path);
@@ -27,6 +51,14 @@ bool FollowLinks(const std::string& path, std::string& target, std::string& reas
             }
             target = file.string();
             return true;
+        }
+        unsigned owner = 0;
+        if (refused != nullptr && !IsTrustedLink(file, owner))
+        {
+            refused->path = file.string();
+            refused->owner = owner;
+            reason.clear();
+            return false;
         }
         const fs::path next = fs::read_symlink(file, ec);
         if (ec)

@@ -276,11 +276,9 @@ bool CKalfusWorkerThread::SettleResult(bool succeeded)
 
 void CKalfusWorkerThread::RemoveIntermediateFiles()
 {
-    // Beside the result, wherever its folder went during the job.
+    // Those the job made, beside the result wherever its folder went during the job.
     if (m_job != nullptr && m_job->result.IsHeld())
         m_job->result.RemoveIntermediateFiles();
-    else
-        Metier_Velmar::RemoveIntermediateFiles(OutputPath());
 }
 
 std::time_t CKalfusWorkerThread::Now() const

@@ -42,6 +42,12 @@ bool FromHex(const std::string& text, std::string& bytes)
     return true;
 }
 
+// A name in the result's folder: no folder part.
+bool IsPlainName(const std::string& name)
+{
+    return !name.empty() && name.find('/') == std::string::npos && name != "." && name != "..";
+}
+
 template <typename Number>
 bool ParseNumber(const std::string& text, Number& value)
 {
@@ -65,14 +71,18 @@ std::vector<std::string> Words(const std::string& line)
 
 std::string MarkText(const SFileMark& mark)
 {
-    return std::to_string(mark.size) + " " + std::to_string(mark.modified) + " " + std::to_string(mark.device) + " " +
-           std::to_string(mark.inode);
+    return std::to_string(mark.size) + " " + std::to_string(mark.modifiedNanoseconds) + " " +
+           std::to_string(mark.identity.device) + " " + std::to_string(mark.identity.inode);
 }
 
-bool ParseMark(const std::vector<std::string>& words, SFileMark& mark)
+bool ParseMark(const std::vector<std::string>& words, std::size_t first, SFileMark& mark)
 {
-    return words.size() == 5 && ParseNumber(words[1], mark.size) && ParseNumber(words[2], mark.modified) &&
-           ParseNumber(words[3], mark.device) && ParseNumber(words[4], mark.inode);
+    mark = SFileMark();
+    mark.exists = words.size() >= first + 4 && ParseNumber(words[first], mark.size) &&
+                  ParseNumber(words[first + 1], mark.modifiedNanoseconds) &&
+                  ParseNumber(words[first + 2], mark.identity.device) &&
+                  ParseNumber(words[first + 3], mark.identity.inode);
+    return mark.exists;
 }
 
 std::string HexNumber(std::uint64_t value)
@@ -82,32 +92,21 @@ std::string HexNumber(std::uint64_t value)
     return error == std::errc() ? std::string(text, end) : std::string("0");
 }
 
+// "<key> <mark>", and "born <key> <creation time>" where the file system keeps it.
+std::string MarkLines(const std::string& key, const SFileMark& mark)
+{
+    std::string text = key + " " + MarkText(mark) + "\n";
+    if (mark.identity.birthNanoseconds != 0)
+        text += "born " + key + " " + std::to_string(mark.identity.birthNanoseconds) + "\n";
+    return text;
+}
+
 } // namespace
-
-SFileMark SFileMark::Of(const struct stat& status)
-{
-    SFileMark mark;
-    mark.size = static_cast<std::uint64_t>(status.st_size);
-    mark.modified = static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec;
-    mark.device = status.st_dev;
-    mark.inode = status.st_ino;
-    return mark;
-}
-
-bool SFileMark::SameContent(const struct stat& status) const
-{
-    const SFileMark other = Of(status);
-    return other.size == size && other.modified == modified;
-}
-
-bool SFileMark::SameFile(const struct stat& status) const
-{
-    return status.st_dev == device && status.st_ino == inode;
-}
 
 std::uint64_t HeaderDigest(const std::string& bytes)
 {
-    // FNV-1a: tells a result from another one; nothing forges it here, the journal is the user's.
+    // FNV-1a: tells a result from another one written at the same path. It proves nothing: a
+    // journal is followed only where its user alone could have written it.
     std::uint64_t digest = 14695981039346656037ULL;
     for (const unsigned char byte : bytes) {
         digest ^= byte;
@@ -134,17 +133,25 @@ std::string FormatResultJournal(const SResultJournal& journal)
         break;
     }
     if (journal.state != SResultJournal::EState::idle)
-        text += "previous " + MarkText(journal.previous) + "\n";
+        text += MarkLines("previous", journal.previous);
     if (!journal.scratch.empty())
         text += "scratch " + Hex(journal.scratch) + "\n";
-    if (!journal.scratch.empty() && journal.scratchFile.IsKnown())
-        text += "scratch-file " + MarkText(journal.scratchFile) + "\n";
-    if (journal.writing.IsKnown())
-        text += "writing " + MarkText(journal.writing) + "\n";
-    if (journal.writing.IsKnown() && journal.headerLength != 0)
+    if (!journal.scratch.empty() && journal.scratchFile.exists)
+        text += MarkLines("scratch-file", journal.scratchFile);
+    if (journal.writing.exists)
+        text += MarkLines("writing", journal.writing);
+    if (journal.writing.exists && journal.headerLength != 0)
         text += "header " + std::to_string(journal.headerLength) + " " + HexNumber(journal.headerDigest) + "\n";
-    if (journal.created.IsKnown())
-        text += "created " + MarkText(journal.created) + "\n";
+    if (journal.writing.exists && journal.copyingBack)
+        text += "copy-back\n";
+    if (journal.created.exists)
+        text += MarkLines("created", journal.created);
+    for (const SResultJournal::SNamedFile& file : journal.intermediate) {
+        text += "intermediate " + Hex(file.name);
+        if (file.file.exists)
+            text += " " + MarkText(file.file) + " " + std::to_string(file.file.identity.birthNanoseconds);
+        text += "\n";
+    }
     return text + "end\n";
 }
 
@@ -161,6 +168,7 @@ EJournalText ParseResultJournal(const std::string& text, SResultJournal& journal
     bool state = false;
     bool previous = false;
     bool ended = false;
+    std::vector<std::vector<std::string>> births;
     while (std::getline(lines, line)) {
         const std::vector<std::string> words = Words(line);
         if (words.empty())
@@ -187,18 +195,17 @@ EJournalText ParseResultJournal(const std::string& text, SResultJournal& journal
                 return EJournalText::torn;
             state = true;
         } else if (key == "previous") {
-            if (!ParseMark(words, journal.previous))
+            if (words.size() != 5 || !ParseMark(words, 1, journal.previous))
                 return EJournalText::torn;
             previous = true;
         } else if (key == "scratch") {
-            if (words.size() != 2 || !FromHex(words[1], journal.scratch) || journal.scratch.empty() ||
-                journal.scratch.find('/') != std::string::npos || journal.scratch == "." || journal.scratch == "..")
+            if (words.size() != 2 || !FromHex(words[1], journal.scratch) || !IsPlainName(journal.scratch))
                 return EJournalText::torn;
         } else if (key == "scratch-file") {
-            if (!ParseMark(words, journal.scratchFile))
+            if (words.size() != 5 || !ParseMark(words, 1, journal.scratchFile))
                 return EJournalText::torn;
         } else if (key == "writing") {
-            if (!ParseMark(words, journal.writing))
+            if (words.size() != 5 || !ParseMark(words, 1, journal.writing))
                 return EJournalText::torn;
         } else if (key == "header") {
             if (words.size() != 3 || !ParseNumber(words[1], journal.headerLength) || journal.headerLength == 0)
@@ -208,14 +215,36 @@ EJournalText ParseResultJournal(const std::string& text, SResultJournal& journal
             if (error != std::errc() || end != words[2].data() + words[2].size())
                 return EJournalText::torn;
         } else if (key == "created") {
-            if (!ParseMark(words, journal.created))
+            if (words.size() != 5 || !ParseMark(words, 1, journal.created))
                 return EJournalText::torn;
+        } else if (key == "copy-back") {
+            journal.copyingBack = true;
+        } else if (key == "born") {
+            if (words.size() != 3)
+                return EJournalText::torn;
+            births.push_back(words);
+        } else if (key == "intermediate") {
+            SResultJournal::SNamedFile file;
+            if ((words.size() != 2 && words.size() != 7) || !FromHex(words[1], file.name) || !IsPlainName(file.name) ||
+                (words.size() == 7 &&
+                 (!ParseMark(words, 2, file.file) || !ParseNumber(words[6], file.file.identity.birthNanoseconds))))
+                return EJournalText::torn;
+            journal.intermediate.push_back(file);
         }
         // Other keys are skipped: a later version adds only what this one may ignore and still
         // settle safely; a change this one must not ignore takes a new first line.
     }
     if (!ended || !state || (journal.state != SResultJournal::EState::idle && !previous))
         return EJournalText::torn;
+    for (const std::vector<std::string>& born : births) {
+        SFileMark* mark = born[1] == "previous"       ? &journal.previous
+                          : born[1] == "scratch-file" ? &journal.scratchFile
+                          : born[1] == "writing"      ? &journal.writing
+                          : born[1] == "created"      ? &journal.created
+                                                      : nullptr;
+        if (mark != nullptr && !ParseNumber(born[2], mark->identity.birthNanoseconds))
+            return EJournalText::torn;
+    }
     return EJournalText::ours;
 }
 
@@ -227,29 +256,7 @@ bool ReadResultJournal(int fd, std::string& text)
 
 bool WriteResultJournal(int fd, const SResultJournal& journal)
 {
-    const std::string text = FormatResultJournal(journal);
-    std::size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = ::pwrite(fd, text.data() + done, text.size() - done, static_cast<off_t>(done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            if (n == 0)
-                errno = EIO;
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    int result = 0;
-    do
-        result = ::ftruncate(fd, static_cast<off_t>(text.size()));
-    while (result != 0 && errno == EINTR);
-    if (result != 0)
-        return false;
-    do
-        result = ::fdatasync(fd);
-    while (result != 0 && errno == EINTR);
-    return result == 0;
+    return platform::WriteWhole(fd, FormatResultJournal(journal));
 }
 
 } // namespace Metier_Velmar

@@ -1,31 +1,18 @@
 #pragma once
 
+#include "platform/FileIdentity.h"
 #include "platform/ProcessMark.h"
 
 #include <cstdint>
 #include <string>
-
-#include <sys/stat.h>
+#include <vector>
 
 namespace Metier_Velmar {
 
-// What tells a file again after it was renamed: its size and last change of content, and where
-// the system keeps it (device and inode, kept by renames and links).
-struct SFileMark {
-    std::uint64_t size = 0;
-    std::int64_t modified = 0; // nanoseconds since the epoch
-    std::uint64_t device = 0;
-    std::uint64_t inode = 0;
-
-    static SFileMark Of(const struct stat& status);
-    bool IsKnown() const { return device != 0 || inode != 0 || size != 0 || modified != 0; }
-    // The same bytes as when marked: same size and time of last change.
-    bool SameContent(const struct stat& status) const;
-    // The very file: same device and inode.
-    bool SameFile(const struct stat& status) const;
-    // The very file, unchanged since marked.
-    bool Same(const struct stat& status) const { return SameFile(status) && SameContent(status); }
-};
+// What tells a file again after it was renamed: its status when marked, the size and last
+// change of its content, and its identity (device, inode and creation time, kept by renames and
+// links). A mark that is not `exists` is unknown.
+using SFileMark = platform::SPathStatus;
 
 // What a run writes, in the lock file beside its result, of what it has done there: the
 // evidence that a previous result under "<result>.previous" was set aside by a run of ours, of
@@ -37,15 +24,21 @@ struct SResultJournal {
         aside, // the previous result waits under "<result>.previous"; the result is being written
         stale, // a completed run could not remove the previous result: it is never put back
     };
+    struct SNamedFile {
+        std::string name; // in the result's folder
+        SFileMark file;   // once made
+    };
     EState state = EState::idle;
     bool copied = false;        // aside as a copy: the result file itself is being rewritten
+    bool copyingBack = false;   // the previous result's bytes are being copied back over `writing`
     SFileMark previous;         // the previous result (aside, stale)
     std::string scratch;        // a name the run is making in the result's folder
     SFileMark scratchFile;      // the file made under it, once made
     SFileMark writing;          // the file the run writes at the result's path (aside)
-    std::uint64_t headerLength = 0; // the first bytes the run wrote there, once on disk,
-    std::uint64_t headerDigest = 0; // and their digest
+    std::uint64_t headerLength = 0; // the first bytes the run writes there, named before they are
+    std::uint64_t headerDigest = 0; // written, by their digest
     SFileMark created;          // a result file the run made where there was none
+    std::vector<SNamedFile> intermediate; // the run's forward and backward files
     platform::SProcessMark owner; // the run, while it runs
 };
 
@@ -53,7 +46,7 @@ struct SResultJournal {
 std::uint64_t HeaderDigest(const std::string& bytes);
 
 enum class EJournalText {
-    empty,   // nothing written (a lock file just made)
+    empty,   // nothing written
     ours,    // a journal
     torn,    // begins as a journal but cannot be read whole
     foreign, // anything else: a file of the user's that bears the lock file's name

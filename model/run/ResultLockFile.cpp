@@ -1,30 +1,35 @@
 #include "model/run/ResultLockFile.h"
 
+#include "model/run/ResultNames.h"
+#include "model/run/ResultSettlement.h"
 #include "platform/FileReplacement.h"
 #include "platform/UserName.h"
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace Metier_Velmar {
 
 namespace {
 
-constexpr const char* kLockEnd = ".lock";
-constexpr const char* kPreviousEnd = ".previous";
+constexpr mode_t kLockMode = 0644; // readable by all: it tells whose run holds the result
 
-std::string Reason(int error) { return std::strerror(error); }
-
-std::string ModeText(mode_t mode)
+std::string ModeText(unsigned mode)
 {
     char text[8];
-    std::snprintf(text, sizeof text, "%04o", static_cast<unsigned>(mode & 07777));
+    std::snprintf(text, sizeof text, "%04o", mode & 07777);
     return text;
+}
+
+// The file system cannot exchange names.
+bool NoExchange(int error)
+{
+    return error == EINVAL || error == ENOSYS || error == EOPNOTSUPP || error == ENOTSUP;
 }
 
 } // namespace
@@ -39,91 +44,91 @@ ELockFile CResultLockFile::Take(const platform::CFolder& folder, const std::stri
     m_status = {};
     m_error = 0;
     m_unreadable = false;
-    const std::string lockName = name + kLockEnd;
-    m_name = lockName;
-    m_path = folder.PathOf(lockName);
+    m_name = LockName(name);
+    m_path = folder.PathOf(m_name);
     const int at = folder.Descriptor();
-    // A lock file removed between the tries is looked for again, a few times at most.
+    // A lock file that goes or is replaced between the calls is looked at again, a few times.
     for (int attempt = 0; attempt < 8; ++attempt) {
         if (how == ETakeLock::make) {
-            const CFileLock::Result made = m_lock.Create(at, lockName, FormatResultJournal(journal), 0644);
-            if (made != CFileLock::Result::Failed) {
-                ::fstat(m_lock.Descriptor(), &m_status);
+            if (m_lock.Create(at, m_name, FormatResultJournal(journal), kLockMode) != CFileLock::Result::Failed) {
+                platform::QueryOpenStatus(m_lock.Descriptor(), m_status);
                 m_found = journal;
                 m_error = m_lock.Error();
                 std::string ignored;
                 folder.Sync(ignored);
                 return m_kind = ELockFile::made;
             }
-            // ENOENT: its scratch name went (RemoveLeftLockFiles) before it was linked.
-            if (m_lock.Error() == ENOENT)
-                continue;
             if (m_lock.Error() != EEXIST) {
                 m_error = m_lock.Error();
                 return m_kind = ELockFile::failed;
             }
         }
-        std::string text;
-        if (how == ETakeLock::look) {
-            const int fd = platform::OpenEntry(at, lockName, O_RDONLY);
-            if (fd < 0) {
-                m_error = errno;
-                return m_kind = errno == ENOENT ? ELockFile::none : ELockFile::failed;
-            }
-            const bool read = ::fstat(fd, &m_status) == 0 && S_ISREG(m_status.st_mode) && ReadResultJournal(fd, text);
-            m_error = S_ISREG(m_status.st_mode) ? errno : EINVAL;
-            ::close(fd);
-            if (!read) {
-                m_unreadable = S_ISREG(m_status.st_mode);
-                return m_kind = ELockFile::failed;
-            }
-            return m_kind = Judge(folder, name, text, false);
-        }
-        // Opened for writing where this user may, else for reading: enough to lock it, and to
-        // tell whose it is.
-        CFileLock::Result taken = m_lock.Lock(at, lockName, CFileLock::EAccess::write);
-        if (taken == CFileLock::Result::Failed && (m_lock.Error() == EACCES || m_lock.Error() == EPERM))
-            taken = m_lock.Lock(at, lockName, CFileLock::EAccess::read);
-        if (taken == CFileLock::Result::Busy)
-            return m_kind = ELockFile::busy;
-        if (taken == CFileLock::Result::Failed) {
-            m_error = m_lock.Error();
+        if (!platform::QueryEntryStatus(at, m_name, m_status)) {
+            m_error = errno;
             if (m_error == ENOENT && how == ETakeLock::make)
                 continue;
             return m_kind = m_error == ENOENT ? ELockFile::none : ELockFile::failed;
         }
-        const bool writable = (::fcntl(m_lock.Descriptor(), F_GETFL) & O_ACCMODE) == O_RDWR;
-        if (::fstat(m_lock.Descriptor(), &m_status) != 0 || !ReadResultJournal(m_lock.Descriptor(), text)) {
+        if (!m_status.IsRegular())
+            return m_kind = ELockFile::foreign;
+        // Looking takes no lock: a run that starts meanwhile must not be refused for it. A run
+        // or an opening locks it a moment, which tells a holder on another machine.
+        CFileLock opened;
+        int fd = -1;
+        if (how == ETakeLock::look) {
+            fd = platform::OpenEntry(at, m_name, O_RDONLY);
+        } else {
+            const CFileLock::Result taken = opened.Lock(at, m_name, CFileLock::EAccess::read);
+            if (taken == CFileLock::Result::Busy)
+                return m_kind = ELockFile::busy;
+            fd = opened.Descriptor();
+            if (taken == CFileLock::Result::Failed)
+                errno = opened.Error();
+        }
+        if (fd < 0) {
             m_error = errno;
-            m_unreadable = true;
-            m_lock.Release();
+            if (m_error == ENOENT)
+                continue;
             return m_kind = ELockFile::failed;
         }
-        m_error = m_lock.Error();
-        m_kind = Judge(folder, name, text, writable);
-        if (m_kind != ELockFile::dead)
-            m_lock.Release();
-        return m_kind;
+        platform::SPathStatus read;
+        std::string text;
+        const bool same = platform::QueryOpenStatus(fd, read) && read.IsSameFile(m_status);
+        const bool readWhole = same && ReadResultJournal(fd, text);
+        m_error = errno;
+        if (how == ETakeLock::look)
+            ::close(fd);
+        if (!same)
+            continue;
+        m_status = read;
+        if (!readWhole) {
+            m_unreadable = true;
+            return m_kind = ELockFile::failed;
+        }
+        m_kind = Judge(folder, name, text);
+        if (m_kind != ELockFile::dead || how == ETakeLock::look)
+            return m_kind;
+        m_kind = Claim(folder, journal, opened);
+        if (m_kind != ELockFile::none)
+            return m_kind;
     }
     m_error = EAGAIN;
     return m_kind = ELockFile::failed;
 }
 
-ELockFile CResultLockFile::Judge(const platform::CFolder& folder, const std::string& name, const std::string& text,
-                                 bool writable)
+ELockFile CResultLockFile::Judge(const platform::CFolder& folder, const std::string& name, const std::string& text)
 {
+    platform::SPathStatus previous;
     const EJournalText kind = ParseResultJournal(text, m_found);
-    // Without locks, a run is known by its journal's owner still running.
-    if ((kind == EJournalText::ours || kind == EJournalText::torn) && platform::IsRunningProcess(m_found.owner) &&
-        !m_lock.IsLocked())
+    // A run that still runs holds it, whether or not this run could lock it.
+    if ((kind == EJournalText::ours || kind == EJournalText::torn) && platform::IsRunningProcess(m_found.owner))
         return ELockFile::busy;
-    struct stat previous {};
     switch (kind) {
     case EJournalText::empty:
         // Never one of a run's (a run's lock file appears with its journal): a user's own, or
         // one emptied since; with a previous result waiting, the latter.
-        return platform::StatEntry(folder.Descriptor(), name + kPreviousEnd, previous) ? ELockFile::damaged
-                                                                                        : ELockFile::foreign;
+        return platform::QueryEntryStatus(folder.Descriptor(), PreviousName(name), previous) ? ELockFile::damaged
+                                                                                             : ELockFile::foreign;
     case EJournalText::foreign:
         return ELockFile::foreign;
     case EJournalText::torn:
@@ -132,14 +137,63 @@ ELockFile CResultLockFile::Judge(const platform::CFolder& folder, const std::str
         break;
     }
     // Acted on only by the one user who alone could have written it.
-    const bool trusted = m_status.st_uid == ::geteuid() && (m_status.st_mode & 022) == 0;
-    if (!trusted)
-        return ELockFile::others;
-    if (m_lock.IsOpen() && !writable) {
-        m_error = EACCES; // this user's own, made read-only
+    const bool trusted = m_status.owner == ::geteuid() && (m_status.mode & 022) == 0;
+    return trusted ? ELockFile::dead : ELockFile::others;
+}
+
+ELockFile CResultLockFile::Claim(const platform::CFolder& folder, const SResultJournal& mine,
+                                 platform::CFileLock& dead)
+{
+    using platform::CFileLock;
+    const int at = folder.Descriptor();
+    SResultJournal claimed = m_found;
+    claimed.owner = mine.owner;
+    const std::string text = FormatResultJournal(claimed);
+    std::string ignored;
+    switch (m_lock.Exchange(at, m_name, text, kLockMode, m_status.identity)) {
+    case CFileLock::Result::Locked:
+    case CFileLock::Result::Unsupported:
+        m_error = m_lock.Error();
+        folder.Sync(ignored);
+        return ELockFile::dead;
+    case CFileLock::Result::Busy:
+        return ELockFile::busy;
+    case CFileLock::Result::Failed:
+        break;
+    }
+    m_error = m_lock.Error();
+    if (m_error == ENOENT)
+        return ELockFile::none; // gone meanwhile: looked at again
+    if (!NoExchange(m_error))
+        return ELockFile::failed;
+    // Taken over in place: this run's journal goes into the dead run's lock file, under its lock.
+    dead.Release();
+    const CFileLock::Result taken = m_lock.Lock(at, m_name, CFileLock::EAccess::write);
+    if (taken == CFileLock::Result::Busy)
+        return ELockFile::busy;
+    platform::SPathStatus now;
+    if (taken == CFileLock::Result::Failed || !platform::QueryOpenStatus(m_lock.Descriptor(), now) ||
+        !now.IsSameFile(m_status)) {
+        m_lock.Release();
+        m_error = taken == CFileLock::Result::Failed ? m_lock.Error() : EAGAIN;
+        return taken == CFileLock::Result::Failed && m_error != ENOENT ? ELockFile::failed : ELockFile::none;
+    }
+    m_error = m_lock.Error();
+    if (!Write(claimed)) {
+        m_error = errno;
+        m_lock.Release();
         return ELockFile::failed;
     }
-    return ELockFile::dead;
+    if (m_lock.IsLocked())
+        return ELockFile::dead;
+    // Without locks, two runs may take it over at once: the one whose journal stays there goes on.
+    std::string read;
+    SResultJournal stays;
+    if (ReadResultJournal(m_lock.Descriptor(), read) && ParseResultJournal(read, stays) == EJournalText::ours &&
+        stays.owner.pid == mine.owner.pid && stays.owner.start == mine.owner.start)
+        return ELockFile::dead;
+    m_lock.Release();
+    return ELockFile::busy;
 }
 
 bool CResultLockFile::Write(const SResultJournal& journal)
@@ -163,35 +217,38 @@ bool CResultLockFile::Remove(const platform::CFolder& folder)
 std::string CResultLockFile::Problem(const platform::CFolder& folder, const std::string& name,
                                      const std::string& resultPath) const
 {
-    const std::string owner = platform::UserName(m_status.st_uid);
+    const std::string owner = platform::UserName(m_status.owner);
+    const bool mine = m_status.owner == ::geteuid();
     switch (m_kind) {
     case ELockFile::foreign:
-        return "The result's lock file is in the way: " + m_path;
+        if (mine && m_status.IsRegular())
+            return "The result's lock file is in the way: " + m_path;
+        return "The result's lock file is in the way: " + m_path + WhatIsThere(folder, m_name);
     case ELockFile::damaged:
         return "The result's lock file cannot be read: " + m_path + ": it holds no complete journal" +
                WhereThePreviousResultIs(folder, name, nullptr);
-    case ELockFile::others:
-        if (m_status.st_uid != ::geteuid())
+    case ELockFile::others: {
+        if (!mine) {
+            const std::string removal = WhoMayRemove(folder, m_status);
             return "The result's lock file is another user's, left by a run that did not end: " + m_path + " (owner " +
-                   owner + "). It goes with that user's next run or opening of the project, or remove it by hand" +
+                   owner + "). It goes with that user's next run or opening of the project" +
+                   (removal.rfind("remove", 0) == 0 ? ", or " : "; ") + removal +
                    WhereThePreviousResultIs(folder, name, &m_found);
+        }
         return "The result's lock file may be written by other users, its journal is not followed: " + m_path +
-               " (mode " + ModeText(m_status.st_mode) + "). Remove it by hand once no run writes the result" +
+               " (mode " + ModeText(m_status.mode) + "). Remove it by hand once no run writes the result" +
                WhereThePreviousResultIs(folder, name, &m_found);
-    case ELockFile::failed: {
+    }
+    case ELockFile::failed:
         if (m_unreadable)
             return "The result's lock file cannot be read: " + m_path + ": " + Reason(m_error);
-        if (m_error != EACCES && m_error != EPERM)
+        if ((m_error != EACCES && m_error != EPERM) || !m_status.exists || mine)
             return "The result's lock file cannot be opened: " + m_path + ": " + Reason(m_error);
-        struct stat status {};
-        const bool known = platform::StatEntry(folder.Descriptor(), name + kLockEnd, status);
-        if (!known || status.st_uid == ::geteuid())
-            return "The result's lock file cannot be opened: " + m_path + ": " + Reason(m_error);
-        return "The result's lock file cannot be opened: " + m_path + ": " + Reason(m_error) + " (owner " +
-               platform::UserName(status.st_uid) +
-               "). It goes with that user's next run or opening of the project, or remove it by hand" +
+        // Another user's that this user may not read: a run of that user's may still hold it.
+        return "The result's lock file cannot be opened: " + m_path + ": " + Reason(m_error) + " (owner " + owner +
+               "). It may be held by a run that still goes: it goes when that run ends, or with that user's next "
+               "run or opening of the project" +
                WhereThePreviousResultIs(folder, name, nullptr);
-    }
     case ELockFile::busy:
         return "The output file is being written by another run: " + resultPath;
     case ELockFile::none:
@@ -213,57 +270,27 @@ void RemoveLeftLockFiles(const platform::CFolder& folder, const std::string& nam
         return;
     }
     ::rewinddir(entries);
-    const std::string base = name + kLockEnd + ".";
+    const std::string lock = LockName(name);
     while (const struct dirent* entry = ::readdir(entries)) {
         const std::string candidate = entry->d_name;
-        if (!platform::IsUniqueFileName(base, candidate) && !platform::IsUniqueFileName(".lock.", candidate))
+        if (!platform::CFileLock::IsOwnName(lock, candidate))
             continue;
-        struct stat status {};
-        if (!platform::StatEntry(at, candidate, status) || !S_ISREG(status.st_mode) || status.st_uid != ::geteuid() ||
-            (status.st_mode & 022) != 0)
+        platform::SPathStatus status;
+        if (!platform::QueryEntryStatus(at, candidate, status) || !status.IsRegular() || status.owner != ::geteuid() ||
+            (status.mode & 022) != 0 || status.size == 0)
             continue;
         const int fd = platform::OpenEntry(at, candidate, O_RDONLY);
         std::string text;
         SResultJournal journal;
-        // Empty: killed before it was written (or about to be: that run makes another).
         const bool dead = fd >= 0 && ReadResultJournal(fd, text) &&
-                          (text.empty() || (ParseResultJournal(text, journal) == EJournalText::ours &&
-                                            journal.owner.IsKnown() && !platform::IsRunningProcess(journal.owner)));
+                          ParseResultJournal(text, journal) == EJournalText::ours && journal.owner.IsKnown() &&
+                          !platform::IsRunningProcess(journal.owner);
         if (fd >= 0)
             ::close(fd);
         if (dead)
             ::unlinkat(at, candidate.c_str(), 0);
     }
     ::closedir(entries);
-}
-
-std::string WhereThePreviousResultIs(const platform::CFolder& folder, const std::string& name,
-                                     const SResultJournal* journal)
-{
-    const int at = folder.Descriptor();
-    const std::string previous = name + kPreviousEnd;
-    struct stat status {};
-    if (journal != nullptr && journal->state == SResultJournal::EState::aside) {
-        struct stat result {};
-        const bool hasResult = platform::StatEntry(at, name, result);
-        for (const std::string& candidate : {previous, journal->scratch}) {
-            if (candidate.empty() || !platform::StatEntry(at, candidate, status) || !S_ISREG(status.st_mode) ||
-                !journal->previous.Same(status))
-                continue;
-            if (hasResult && platform::IsSameFile(result, status))
-                return "; " + folder.PathOf(name) + " is the complete result";
-            return "; the previous complete result is " + folder.PathOf(candidate) + ", and " + folder.PathOf(name) +
-                   " may be partial";
-        }
-        return {};
-    }
-    if (journal != nullptr)
-        return journal->state == SResultJournal::EState::stale ? "; " + folder.PathOf(name) + " is the complete result"
-                                                               : std::string();
-    if (platform::StatEntry(at, previous, status))
-        return "; " + folder.PathOf(name) + " may be partial, and " + folder.PathOf(previous) +
-               " may hold the last complete result";
-    return {};
 }
 
 } // namespace Metier_Velmar

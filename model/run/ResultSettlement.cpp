@@ -1,28 +1,24 @@
 #include "model/run/ResultSettlement.h"
 
 #include "model/files/PathUtils.h"
+#include "model/run/ResultNames.h"
 #include "platform/FileReplacement.h"
 #include "platform/UserName.h"
 
 #include <cerrno>
-#include <filesystem>
-#include <cstring>
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace Metier_Velmar {
 
 namespace {
 
-constexpr const char* kPreviousEnd = ".previous";
 constexpr const char* kScratchEnd = ".new.";
 constexpr std::size_t kUniqueLetters = 6; // of UniqueFileName
 
 using EState = SResultJournal::EState;
-
-std::string Reason(int error) { return std::strerror(error); }
+using platform::SPathStatus;
 
 bool Unlink(int folder, const std::string& name)
 {
@@ -36,10 +32,11 @@ void Close(int& fd)
     fd = -1;
 }
 
-SStep Done(bool restored = false)
+SStep Done(bool renamed, bool restored = false)
 {
     SStep step;
     step.outcome = EStep::done;
+    step.renamed = renamed;
     step.restored = restored;
     return step;
 }
@@ -56,23 +53,19 @@ SStep CouldNot(std::string error, bool keptAside = false)
 // "A file left by an interrupted run cannot be <what>: <path> (owner <user>): <reason>".
 SStep CannotTouch(const platform::CFolder& folder, const std::string& entry, const std::string& what, int cause)
 {
-    struct stat status {};
-    const std::string owner = platform::StatEntry(folder.Descriptor(), entry, status)
-                                  ? " (owner " + platform::UserName(status.st_uid) + ")"
+    SPathStatus status;
+    const std::string owner = platform::QueryEntryStatus(folder.Descriptor(), entry, status)
+                                  ? " (owner " + platform::UserName(status.owner) + ")"
                                   : std::string();
     return CouldNot("A file left by an interrupted run cannot be " + what + ": " + folder.PathOf(entry) + owner + ": " +
                     Reason(cause));
-}
-
-SStep BothThere(const platform::CFolder& folder, const std::string& name)
-{
-    return CouldNot(BothKept(folder, name));
 }
 
 void NothingAside(SResultJournal& journal)
 {
     journal.state = EState::idle;
     journal.copied = false;
+    journal.copyingBack = false;
     journal.previous = SFileMark();
     journal.writing = SFileMark();
     journal.headerLength = 0;
@@ -86,9 +79,111 @@ void ScratchLeaves(SResultJournal& journal)
 }
 
 // The previous result of the journal under `entry`, unchanged since it was marked.
-bool HoldsThePrevious(int folder, const std::string& entry, const SResultJournal& journal, struct stat& status)
+bool HoldsThePrevious(int folder, const std::string& entry, const SResultJournal& journal, SPathStatus& status)
 {
-    return platform::StatEntry(folder, entry, status) && S_ISREG(status.st_mode) && journal.previous.Same(status);
+    return !entry.empty() && platform::QueryEntryStatus(folder, entry, status) && status.IsRegular() &&
+           journal.previous.IsUnchanged(status);
+}
+
+// A file the run made under a name: the one it marked, or where the run died before it could
+// mark it, one still empty, this user's, with no other name.
+bool IsRunsOwn(const SPathStatus& status, const SFileMark& mark)
+{
+    if (!status.IsRegular())
+        return false;
+    if (mark.exists)
+        return mark.IsSameFile(status);
+    return status.owner == ::geteuid() && status.size == 0 && status.links == 1;
+}
+
+// The first bytes of the open file are the run's header.
+bool StartsWithHeader(int fd, const SResultJournal& journal)
+{
+    std::string start;
+    return journal.headerLength != 0 && platform::ReadStart(fd, journal.headerLength, start) &&
+           start.size() == journal.headerLength && HeaderDigest(start) == journal.headerDigest;
+}
+
+// The result set aside as a copy, still untouched at its path.
+bool IsTheCopiedResult(const SPathStatus& result, const SResultJournal& journal)
+{
+    return journal.copied && journal.writing.exists && journal.writing.IsUnchanged(result);
+}
+
+// The previous result under the scratch name goes: a copy of the result, which is untouched.
+SStep DropCopy(const platform::CFolder& folder, SResultJournal& journal)
+{
+    if (!Unlink(folder.Descriptor(), journal.scratch))
+        return CannotTouch(folder, journal.scratch, "removed", errno);
+    ScratchLeaves(journal);
+    return Done(true);
+}
+
+// The previous result under the scratch name (exchanged for the new file) takes its own name.
+SStep NameThePrevious(const platform::CFolder& folder, const std::string& name, SResultJournal& journal)
+{
+    const std::string previous = PreviousName(name);
+    if (!platform::RenameNoReplace(folder.Descriptor(), journal.scratch, previous))
+        return CannotTouch(folder, journal.scratch, "renamed to " + folder.PathOf(previous), errno);
+    ScratchLeaves(journal);
+    return Done(true);
+}
+
+// The previous result back at the result's name by a rename.
+SStep PutBackByName(const platform::CFolder& folder, const std::string& name, SResultJournal& journal,
+                    bool hasResult, bool& tryCopy)
+{
+    const int at = folder.Descriptor();
+    const std::string previous = PreviousName(name);
+    const bool moved = hasResult ? ::renameat(at, previous.c_str(), at, name.c_str()) == 0
+                                 : platform::RenameNoReplace(at, previous, name);
+    if (moved) {
+        std::string ignored;
+        folder.Sync(ignored);
+        NothingAside(journal);
+        return Done(true, true);
+    }
+    tryCopy = errno == EPERM || errno == EACCES;
+    return CouldNot(folder.PathOf(previous) + ": " + Reason(errno), true);
+}
+
+// The previous result's bytes back into the file the run was writing (`result`: that file open,
+// -1 to open it), where this user may write it but not replace its name. Journaled before it
+// begins, so that a settle resumes it; the file at the path is then the run's whatever it holds.
+SStep PutBackByCopy(const platform::CFolder& folder, const std::string& name, SResultJournal& journal,
+                    const FWriteJournal& write, int result)
+{
+    const int at = folder.Descriptor();
+    const std::string previous = PreviousName(name);
+    const std::string kept = folder.PathOf(previous);
+    if (!journal.copyingBack) {
+        journal.copyingBack = true;
+        if (!write(journal))
+            return CouldNot(kept + ": " + Reason(errno), true);
+    }
+    int source = platform::OpenEntry(at, previous, O_RDONLY);
+    int target = result >= 0 ? ::fcntl(result, F_DUPFD_CLOEXEC, 0) : platform::OpenEntry(at, name, O_RDWR);
+    SPathStatus opened;
+    if (target >= 0 && (!platform::QueryOpenStatus(target, opened) || !journal.writing.IsSameFile(opened))) {
+        Close(source);
+        Close(target);
+        return CouldNot(BothKept(folder, name));
+    }
+    const bool copied = source >= 0 && target >= 0 && platform::CopyFileContents(source, target) &&
+                        platform::SyncFile(target);
+    const int cause = errno;
+    Close(source);
+    Close(target);
+    if (!copied)
+        return CouldNot(kept + ": " + Reason(cause), true);
+    if (!Unlink(at, previous)) {
+        // Back, but still there: never to be put back again.
+        journal.state = EState::stale;
+        journal.copyingBack = false;
+        return Done(false, true);
+    }
+    NothingAside(journal);
+    return Done(true, true);
 }
 
 } // namespace
@@ -111,22 +206,51 @@ std::string BothKept(const platform::CFolder& folder, const std::string& name)
     return "The result file " + folder.PathOf(name) +
            " is not the one an interrupted run was writing: it is kept, and the previous result that run set aside "
            "waits beside it as " +
-           folder.PathOf(name + kPreviousEnd) + ". Remove or rename one of them";
+           folder.PathOf(PreviousName(name)) + ". Remove or rename one of them";
 }
 
-bool IsTheFileTheRunWrote(int folder, const std::string& name, const SResultJournal& journal)
+bool IsTheFileTheRunWrote(int folder, const std::string& name, const SResultJournal& journal, int opened)
 {
-    struct stat status {};
-    if (!platform::StatEntry(folder, name, status) || !S_ISREG(status.st_mode) || !journal.writing.SameFile(status))
+    SPathStatus status;
+    const bool found = opened >= 0 ? platform::QueryOpenStatus(opened, status)
+                                   : platform::QueryEntryStatus(folder, name, status);
+    if (!found || !status.IsRegular() || !journal.writing.exists || !journal.writing.IsSameFile(status))
         return false;
-    if (journal.headerLength == 0)
+    if (journal.copyingBack || IsTheCopiedResult(status, journal) || status.size == 0)
         return true;
-    const int fd = platform::OpenEntry(folder, name, O_RDONLY);
-    std::string start;
-    const bool read = fd >= 0 && platform::ReadStart(fd, journal.headerLength, start);
-    if (fd >= 0)
-        ::close(fd);
-    return read && start.size() == journal.headerLength && HeaderDigest(start) == journal.headerDigest;
+    int fd = opened >= 0 ? opened : platform::OpenEntry(folder, name, O_RDONLY);
+    const bool header = fd >= 0 && StartsWithHeader(fd, journal);
+    if (opened < 0)
+        Close(fd);
+    return header;
+}
+
+SPreviousPlace FindPrevious(int folder, const std::string& name, const SResultJournal& journal)
+{
+    SPreviousPlace place;
+    if (journal.state == EState::idle)
+        return place;
+    SPathStatus previous;
+    for (const std::string& entry : {PreviousName(name), journal.scratch}) {
+        if (HoldsThePrevious(folder, entry, journal, previous)) {
+            place.entry = entry;
+            break;
+        }
+    }
+    if (place.entry.empty())
+        return place;
+    SPathStatus result;
+    const bool hasResult = platform::QueryEntryStatus(folder, name, result);
+    if (journal.state == EState::stale)
+        place.where = EPrevious::stale;
+    else if (hasResult &&
+             (result.IsSameFile(previous) || (!journal.copyingBack && IsTheCopiedResult(result, journal))))
+        place.where = EPrevious::atThePath;
+    else if (hasResult && !IsTheFileTheRunWrote(folder, name, journal))
+        place.where = EPrevious::otherFile;
+    else
+        place.where = EPrevious::waits;
+    return place;
 }
 
 SStep SettleScratch(const platform::CFolder& folder, const std::string& name, SResultJournal& journal)
@@ -134,176 +258,154 @@ SStep SettleScratch(const platform::CFolder& folder, const std::string& name, SR
     if (journal.scratch.empty())
         return {};
     const int at = folder.Descriptor();
-    const std::string scratch = journal.scratch;
-    struct stat status {};
-    if (journal.state == EState::aside && journal.copied) {
-        // The result itself is untouched while the copy's name is in the journal: the copy goes,
-        // under whichever name it reached.
-        for (const std::string& entry : {scratch, name + kPreviousEnd})
-            if (HoldsThePrevious(at, entry, journal, status) && !Unlink(at, entry))
-                return CannotTouch(folder, entry, "removed", errno);
-        ScratchLeaves(journal);
-        NothingAside(journal);
-        return Done();
-    }
-    if (!IsScratchName(name, scratch) || !platform::StatEntry(at, scratch, status) || !S_ISREG(status.st_mode)) {
+    SPathStatus status;
+    if (!IsScratchName(name, journal.scratch) || !platform::QueryEntryStatus(at, journal.scratch, status) ||
+        !status.IsRegular()) {
         ScratchLeaves(journal); // nothing of the run's under that name
-        return Done();
+        return Done(false);
     }
-    if (journal.state == EState::aside && journal.previous.Same(status)) {
-        // Exchanged for the new file: the previous result takes its own name.
-        if (!platform::RenameNoReplace(at, scratch, name + kPreviousEnd))
-            return CannotTouch(folder, scratch, "renamed to " + folder.PathOf(name + kPreviousEnd), errno);
-        ScratchLeaves(journal);
-        return Done();
-    }
-    // Made by the run: its identity, or, when the run died before it could write it, empty and
-    // this user's.
-    const bool made = journal.scratchFile.IsKnown() ? journal.scratchFile.SameFile(status)
-                                                    : status.st_uid == ::geteuid() && status.st_size == 0;
-    if (made && !Unlink(at, scratch))
-        return CannotTouch(folder, scratch, "removed", errno);
+    if (journal.state == EState::aside && journal.previous.IsUnchanged(status))
+        return journal.copied ? DropCopy(folder, journal) : NameThePrevious(folder, name, journal);
+    if (IsRunsOwn(status, journal.scratchFile) && !Unlink(at, journal.scratch))
+        return CannotTouch(folder, journal.scratch, "removed", errno);
     ScratchLeaves(journal);
-    return Done();
-}
-
-EPrevious FindPrevious(int folder, const std::string& name, const SResultJournal& journal)
-{
-    struct stat status {};
-    if (journal.state == EState::idle || !HoldsThePrevious(folder, name + kPreviousEnd, journal, status))
-        return EPrevious::none;
-    if (journal.state == EState::stale)
-        return EPrevious::stale;
-    struct stat result {};
-    const bool hasResult = platform::StatEntry(folder, name, result);
-    if (hasResult && platform::IsSameFile(result, status))
-        return EPrevious::secondName;
-    // A journal that does not say which file the run wrote tells nothing of the one at the path.
-    if (!journal.writing.IsKnown() || (hasResult && !IsTheFileTheRunWrote(folder, name, journal)))
-        return EPrevious::otherFile;
-    return EPrevious::waits;
+    return Done(true);
 }
 
 SStep SettlePrevious(const platform::CFolder& folder, const std::string& name, SResultJournal& journal,
-                     EWaiting waiting)
+                     EWaiting waiting, const FWriteJournal& write, int result)
 {
     if (journal.state == EState::idle)
         return {};
     const int at = folder.Descriptor();
-    const std::string previous = name + kPreviousEnd;
-    switch (FindPrevious(at, name, journal)) {
+    const SPreviousPlace previous = FindPrevious(at, name, journal);
+    switch (previous.where) {
     case EPrevious::none:
-        break; // gone, or another file since: nothing of the run's waits
+        NothingAside(journal); // gone, or another file since: nothing of the run's waits
+        return Done(false);
     case EPrevious::stale:
-        if (!Unlink(at, previous))
-            return CouldNot("A previous result that could not be removed is in the way: " + folder.PathOf(previous) +
-                            ": " + Reason(errno));
-        break;
-    case EPrevious::secondName:
-        // Set aside up to its second name only: the result is still in place.
-        if (!Unlink(at, previous))
-            return CannotTouch(folder, previous, "removed", errno);
-        break;
+        if (!Unlink(at, previous.entry))
+            return CouldNot("A previous result that could not be removed is in the way: " +
+                            folder.PathOf(previous.entry) + ": " + Reason(errno));
+        NothingAside(journal);
+        return Done(true);
+    case EPrevious::atThePath:
+        // Set aside up to a second name, or copied, only: the result is still in place.
+        if (!Unlink(at, previous.entry))
+            return CannotTouch(folder, previous.entry, "removed", errno);
+        NothingAside(journal);
+        return Done(true);
     case EPrevious::otherFile:
-        return BothThere(folder, name);
+        return CouldNot(BothKept(folder, name));
     case EPrevious::waits:
-        return waiting == EWaiting::keep ? SStep() : PutBackPrevious(folder, name, journal);
+        break;
     }
-    NothingAside(journal);
-    return Done();
+    if (waiting == EWaiting::keep)
+        return {};
+    SPathStatus current;
+    const bool hasResult = platform::QueryEntryStatus(at, name, current);
+    bool tryCopy = journal.copied || journal.copyingBack;
+    if (!tryCopy || !hasResult) {
+        const SStep renamed = PutBackByName(folder, name, journal, hasResult, tryCopy);
+        if (renamed.outcome == EStep::done || !tryCopy || !hasResult)
+            return renamed;
+    }
+    return PutBackByCopy(folder, name, journal, write, result);
 }
 
 SStep SettleCreated(const platform::CFolder& folder, const std::string& name, SResultJournal& journal)
 {
-    if (!journal.created.IsKnown())
+    if (!journal.created.exists)
         return {};
-    struct stat status {};
-    if (journal.state == EState::idle && platform::StatEntry(folder.Descriptor(), name, status) &&
-        journal.created.SameFile(status) && status.st_size == 0 && !Unlink(folder.Descriptor(), name))
+    SPathStatus status;
+    const bool empty = journal.state == EState::idle &&
+                       platform::QueryEntryStatus(folder.Descriptor(), name, status) && status.IsRegular() &&
+                       journal.created.IsSameFile(status) && status.size == 0;
+    if (empty && !Unlink(folder.Descriptor(), name))
         return CannotTouch(folder, name, "removed", errno);
     journal.created = SFileMark();
-    return Done();
+    return Done(empty);
 }
 
-SStep SettleIntermediateFiles(const platform::CFolder& folder, const std::string& name, SResultJournal& journal)
+SStep SettleIntermediateFiles(const platform::CFolder& folder, SResultJournal& journal)
 {
-    // Those of a run that died before completing; a completed one left what it was set to keep.
-    if (!journal.owner.IsKnown())
+    if (journal.intermediate.empty())
         return {};
-    // One that cannot go is found by the next run that needs its name.
-    if (journal.state != EState::stale)
-        RemoveIntermediateFiles(folder.Descriptor(), name);
-    journal.owner = {};
-    return Done();
-}
-
-void RemoveIntermediateFiles(int folder, const std::string& name)
-{
-    for (const char* suffix : {"_FW", "_BW"}) {
-        const std::string entry = IntermediateFileName(name, suffix);
-        struct stat status {};
-        if (platform::StatEntry(folder, entry, status) && S_ISREG(status.st_mode) && status.st_uid == ::geteuid())
-            Unlink(folder, entry);
-    }
-}
-
-SStep PutBackPrevious(const platform::CFolder& folder, const std::string& name, SResultJournal& journal, int result)
-{
     const int at = folder.Descriptor();
-    const std::string previous = name + kPreviousEnd;
-    const std::string kept = folder.PathOf(previous);
-    switch (journal.state == EState::aside ? FindPrevious(at, name, journal) : EPrevious::none) {
+    bool removed = false;
+    while (!journal.intermediate.empty()) {
+        const SResultJournal::SNamedFile& file = journal.intermediate.back();
+        SPathStatus status;
+        if (platform::QueryEntryStatus(at, file.name, status) && IsRunsOwn(status, file.file)) {
+            if (!Unlink(at, file.name))
+                return CannotTouch(folder, file.name, "removed", errno);
+            removed = true;
+        }
+        journal.intermediate.pop_back();
+    }
+    return Done(removed);
+}
+
+bool SettleDeadRun(const platform::CFolder& folder, const std::string& name, SResultJournal& journal,
+                   EWaiting waiting, const FWriteJournal& write, SStep& stopped, bool& restored)
+{
+    restored = false;
+    const std::function<SStep()> steps[] = {
+        [&] { return SettleScratch(folder, name, journal); },
+        [&] { return SettlePrevious(folder, name, journal, waiting, write); },
+        [&] { return SettleCreated(folder, name, journal); },
+        [&] { return SettleIntermediateFiles(folder, journal); },
+    };
+    for (const auto& step : steps) {
+        const SStep done = step();
+        if (done.outcome == EStep::couldNot) {
+            stopped = done;
+            return false;
+        }
+        if (done.outcome != EStep::done)
+            continue;
+        restored = restored || done.restored;
+        std::string reason;
+        // The change of names on disk before its entry leaves the journal.
+        if (done.renamed && !folder.Sync(reason)) {
+            stopped = CouldNot("The result's folder cannot be written to disk: " + folder.Path() + ": " + reason);
+            return false;
+        }
+        if (!write(journal)) {
+            stopped = CouldNot("The result's lock file cannot be written: " + folder.PathOf(LockName(name)) + ": " +
+                               Reason(errno));
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string WhereThePreviousResultIs(const platform::CFolder& folder, const std::string& name,
+                                     const SResultJournal* journal)
+{
+    const std::string result = folder.PathOf(name);
+    if (journal == nullptr) {
+        SPathStatus status;
+        if (platform::QueryEntryStatus(folder.Descriptor(), PreviousName(name), status))
+            return "; " + result + " may be partial, and " + folder.PathOf(PreviousName(name)) +
+                   " may hold the last complete result";
+        return {};
+    }
+    if (journal->state == EState::stale)
+        return "; " + result + " is the complete result";
+    const SPreviousPlace previous = FindPrevious(folder.Descriptor(), name, *journal);
+    switch (previous.where) {
+    case EPrevious::atThePath:
+        return "; " + result + " is the complete result";
+    case EPrevious::otherFile:
+    case EPrevious::waits:
+        return "; the previous complete result is " + folder.PathOf(previous.entry) + ", and " + result +
+               " may be partial";
     case EPrevious::none:
     case EPrevious::stale:
-        NothingAside(journal);
-        return {};
-    case EPrevious::secondName:
-    case EPrevious::otherFile:
-        return BothThere(folder, name);
-    case EPrevious::waits:
         break;
     }
-    struct stat current {};
-    const bool hasResult = platform::StatEntry(at, name, current);
-    std::string ignored;
-    if (!journal.copied || !hasResult) {
-        const bool moved = hasResult ? ::renameat(at, previous.c_str(), at, name.c_str()) == 0
-                                     : platform::RenameNoReplace(at, previous, name);
-        if (moved) {
-            folder.Sync(ignored);
-            NothingAside(journal);
-            return Done(true);
-        }
-        if (errno != EPERM && errno != EACCES)
-            return CouldNot(kept + ": " + Reason(errno), true);
-    }
-    // Where this user may write the result but not replace its name, its bytes come back.
-    int source = platform::OpenEntry(at, previous, O_RDONLY);
-    int target = result >= 0 ? ::dup(result) : platform::OpenEntry(at, name, O_RDWR);
-    const bool copied = source >= 0 && target >= 0 && platform::CopyFileContents(source, target) &&
-                        platform::SyncFile(target);
-    const int cause = errno;
-    Close(source);
-    Close(target);
-    if (!copied)
-        return CouldNot(kept + ": " + Reason(cause), true);
-    if (!Unlink(at, previous)) {
-        // Back, but still there: never to be put back again.
-        journal.state = EState::stale;
-        return Done(true);
-    }
-    folder.Sync(ignored);
-    NothingAside(journal);
-    return Done(true);
-}
-
-void RemoveIntermediateFiles(const std::string& resultPath)
-{
-    const std::filesystem::path path(resultPath);
-    platform::CFolder folder;
-    std::string ignored;
-    if (!resultPath.empty() && folder.Open(path.parent_path().string(), ignored))
-        RemoveIntermediateFiles(folder.Descriptor(), path.filename().string());
+    return {};
 }
 
 } // namespace Metier_Velmar

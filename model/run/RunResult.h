@@ -2,26 +2,26 @@
 
 #include "model/run/ResultJournal.h"
 #include "model/run/ResultLockFile.h"
-#include "platform/Folder.h"
+#include "model/run/ResultPlace.h"
 
 #include <string>
 #include <vector>
 
 namespace Metier_Velmar {
 
-// "<result>.lock": the file a run locks for its whole length, beside the file the path finally
-// names (links followed). It holds the run's journal (see SResultJournal) and goes when the run
-// ends; one left behind tells what a run that died had done.
-std::string ResultLockName(const std::string& resultPath);
+// "<result>.lock" is the file a run locks for its whole length, beside the file the path finally
+// names (links followed, where this user may trust them). It holds the run's journal (see
+// SResultJournal) and goes when the run ends; one left behind tells what a run that died had done.
 
-// What a run would be refused for the place of its result, found without touching anything:
-// a folder that cannot be reached or written, a name too long for the files beside it, a result
-// file that is no regular file or is write-protected, a lock file that is no journal, cannot be
-// read or is not this user's to settle, a file under the previous result's name that no run set
-// aside, a file at the path that is not the one an interrupted run was writing. Empty when none.
+// What a run would be refused for the place of its result, found without touching or locking
+// anything: a link another user made, a folder that cannot be reached or written, a name too
+// long for the files beside it, a result file that is no regular file or is write-protected, a
+// lock file that is no journal, cannot be read or is not this user's to settle, a file under the
+// previous result's name that no run set aside, a file at the path that is not the one an
+// interrupted run was writing. Empty when none.
 std::string ResultPlaceProblem(const std::string& resultPath);
-// True when a run holds the result (without locks on its file system: when the run that wrote
-// the lock file still runs on this machine).
+// True when a run holds the result: the run that wrote its lock file still runs on this machine.
+// Nothing is locked to tell.
 bool IsResultBusy(const std::string& resultPath);
 
 // The result file of one processing run. Begin takes the result's lock file before the run
@@ -36,7 +36,8 @@ bool IsResultBusy(const std::string& resultPath);
 // what another user's run left is that user's: the run is refused.
 //
 // Everything happens in the result's folder held open (a folder renamed meanwhile keeps the
-// work) and beside the file the path finally names (a link stays a link). The previous result is
+// work) and beside the file the path finally names (a link stays a link). The files the run
+// makes there are made new, never opened over what is at their names. The previous result is
 // set aside by names where the folder lets this user replace the result (a hard link then a
 // rename; an exchange of names; two renames), and otherwise, for a result this user may write
 // but not replace (a sticky folder), as a copy while the result is rewritten in place.
@@ -60,7 +61,7 @@ public:
     EBegin Begin(const std::string& resultPath, std::string& error, std::vector<std::string>& warnings,
                  bool intermediateFiles = false);
     // The file the run writes (links followed); the given path before Begin.
-    const std::string& Path() const { return m_path; }
+    const std::string& Path() const { return m_place.path; }
     bool IsHeld() const { return m_held; }
 
     // Before the first write of the result: a previous result moves aside and the file the run
@@ -100,27 +101,31 @@ private:
     bool WriteJournal();
     // The lock file goes; one that cannot is left telling nothing.
     void EndJournal();
-    // A new file under a unique name beside the result, named in the journal first and then
-    // known by its identity (`written`: it is the file the run writes); -1 (errno kept) when
-    // none could be made.
-    int CreateScratch(std::string& scratch, bool written);
+    // A new file under a unique name beside the result, with `mode`, named in the journal first
+    // and then known by its identity (`mark` too, the journal entry that names it); -1 (errno
+    // kept) when none could be made.
+    int CreateScratch(std::string& scratch, mode_t mode, SFileMark* mark);
+    // The scratch file takes the result's name where none is there; false (errno kept, the
+    // scratch file gone) when it cannot.
+    bool NameScratchAsResult(const std::string& scratch);
     // Nothing moved: the scratch file goes, the journal is idle again, `error` says why.
     bool AbandonSetAside(int cause, const std::string& scratch, const std::string& what, std::string& error);
     bool SetAsideByNames(std::string& error);
     bool SetAsideAsCopy(std::string& error);
-    // A new result file where there is none; -1 (errno kept) when it cannot be made.
-    int CreateResult(mode_t mode);
+    // A dead run's previous result is kept: the file it was writing is rewritten in place, if it
+    // is still that file, or made anew where none is at the path.
+    bool OpenKeptResult(bool exists, std::string& error);
+    // A new result file where there is none.
+    bool CreateResult(std::string& error);
     void Reset();
 
-    platform::CFolder m_folder;
+    SResultPlace m_place;
     CResultLockFile m_lock;
     SResultJournal m_journal;
-    std::string m_path;  // the file written
-    std::string m_name;  // its name in its folder
     int m_result = -1;
     bool m_held = false;
-    bool m_aside = false;     // a previous result waits for this run under "<result>.previous"
-    bool m_createdResult = false;
+    bool m_aside = false;  // a previous result waits for this run under "<result>.previous"
+    std::string m_told;    // the sentence this run gave when it kept a file it did not write
 };
 
 // After a run whose engine could not end itself (killed), or when a project opens: unless a run

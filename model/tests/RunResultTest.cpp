@@ -2,6 +2,7 @@
 #include "model/run/RunResult.h"
 
 #include "platform/FileLock.h"
+#include "platform/UserName.h"
 #include "testsupport/TempDir.h"
 #include "testsupport/process/DeadRun.h"
 
@@ -50,10 +51,12 @@ bool Busy(const std::string& path)
     return IsResultBusy(path);
 }
 
-// Writes `bytes` through the run's result file, as the engine's writers do.
-void WriteResult(const CRunResult& run, const std::string& bytes)
+// Writes `bytes` through the run's result file, as the engine's writers do: their digest named
+// first.
+void WriteResult(CRunResult& run, const std::string& bytes)
 {
     ASSERT_GE(run.ResultFile(), 0);
+    ASSERT_TRUE(run.NoteResultStart(bytes));
     ASSERT_EQ(::ftruncate(run.ResultFile(), 0), 0);
     ASSERT_EQ(::pwrite(run.ResultFile(), bytes.data(), bytes.size(), 0), static_cast<ssize_t>(bytes.size()));
 }
@@ -151,7 +154,8 @@ TEST(RunResult, WhatABeginRefusesTouchesNothing)
     const Case cases[] = {
         {"a previous result's name taken by a folder",
          [](const fs::path& d) { fs::create_directory(d / "r.velout.previous"); }, "r.velout",
-         "The previous result cannot be kept aside, {}/r.velout.previous is in the way"},
+         "The previous result cannot be kept aside, {}/r.velout.previous is in the way: a folder (owner " +
+             platform::UserName(::geteuid()) + "). Remove it by hand"},
         // No run of ours set it aside: a backup of the user's, say.
         {"a previous result's name taken by a file",
          [](const fs::path& d) { ASSERT_TRUE(testsupport::WriteFileBytes(d / "r.velout.previous", "backup")); },
@@ -185,7 +189,12 @@ TEST(RunResult, WhatABeginRefusesTouchesNothing)
         ASSERT_NO_FATAL_FAILURE(c.make(dir.path()));
         platform::CFileLock other;
         if (c.expected == CRunResult::EBegin::busy) {
-            ASSERT_EQ(other.Lock(ResultLockName((dir / c.path).string()), platform::CFileLock::EAccess::create),
+            platform::CFolder folder;
+            std::string reason;
+            ASSERT_TRUE(folder.Open(dir.path().string(), reason)) << reason;
+            SResultJournal running;
+            running.owner = platform::CurrentProcessMark();
+            ASSERT_EQ(other.Create(folder.Descriptor(), c.path + ".lock", FormatResultJournal(running), 0644),
                       platform::CFileLock::Result::Locked);
         }
         const Files before = FilesIn(dir.path());
@@ -365,10 +374,20 @@ TEST(RunResult, RecoverPutsBackOnlyWhatARunOfOursSetAside)
         {"the user's backup under the previous result's name",
          {{"r.velout", "new"}, {"r.velout.previous", "backup"}}, nothing, false, ERecoverResult::nothing,
          {{"r.velout", "new"}, {"r.velout.previous", "backup"}}},
+        // Forward and backward files the run did not make are no business of it.
         {"a dead run's previous result", with({{"r.velout", "old"}}, intermediates), diedWriting, false,
-         ERecoverResult::putBack, {{"r.velout", "old"}}},
+         ERecoverResult::putBack, with({{"r.velout", "old"}}, intermediates)},
         {"a dead run's previous result, the run seen dying", with({{"r.velout", "old"}}, intermediates), diedWriting,
-         true, ERecoverResult::putBack, {{"r.velout", "old"}}},
+         true, ERecoverResult::putBack, with({{"r.velout", "old"}}, intermediates)},
+        {"a dead run's previous result and its own intermediate files", {{"r.velout", "old"}},
+         [](const std::string& path) {
+             std::string error;
+             testsupport::SDeadRunSteps steps;
+             steps.intermediateFiles = true;
+             ASSERT_TRUE(testsupport::LeaveADeadRun(path, "part", error, steps)) << error;
+             ASSERT_EQ(testsupport::ReadFileBytes(fs::path(path).parent_path() / "r_FW.velout"), "fw");
+         },
+         false, ERecoverResult::putBack, {{"r.velout", "old"}}},
         {"a dead run's previous result, the result removed since",
          {{"r.velout", "old"}},
          [](const std::string& path) {
@@ -445,7 +464,9 @@ TEST(RunResult, AFolderRenamedDuringTheRunKeepsItsWork)
         std::string error;
         ASSERT_EQ(Begin(run, path, error), CRunResult::EBegin::ready) << error;
         ASSERT_TRUE(run.OpenResult(error)) << error;
-        ASSERT_TRUE(testsupport::WriteFileBytes(dir / "a" / "r_FW.velout", "fw"));
+        const int forward = run.CreateIntermediateFile("_FW", error);
+        ASSERT_GE(forward, 0) << error;
+        ::close(forward);
         fs::rename(dir / "a", dir / "b");
         ASSERT_NO_FATAL_FAILURE(WriteResult(run, "new"));
         EXPECT_TRUE(run.HasResult());
@@ -535,11 +556,11 @@ TEST(RunResult, AJournalIsFollowedOnlyByTheUserWhoAloneCouldWriteIt)
             if (planted) {
                 journal.scratch = "notes";
             } else {
-                struct stat backup {};
-                ASSERT_EQ(::stat((dir / "r.velout.previous").c_str(), &backup), 0);
+                SFileMark backup;
+                ASSERT_TRUE(platform::QueryPathStatus((dir / "r.velout.previous").string(), backup));
                 journal.state = SResultJournal::EState::aside;
-                journal.previous = SFileMark::Of(backup);
-                journal.writing = SFileMark::Of(backup);
+                journal.previous = backup;
+                journal.writing = backup;
                 journal.scratch = "r.velout.new.AbC123";
             }
             const fs::path lock = dir / "r.velout.lock";
@@ -685,7 +706,6 @@ TEST(RunResult, ARollBackReplacesOnlyTheFileTheRunWrote)
     std::string error;
     ASSERT_EQ(Begin(run, path.string(), error), CRunResult::EBegin::ready) << error;
     ASSERT_TRUE(run.OpenResult(error)) << error;
-    ASSERT_TRUE(run.NoteResultStart("part"));
     ASSERT_NO_FATAL_FAILURE(WriteResult(run, "part"));
     ASSERT_TRUE(testsupport::WriteFileBytes(dir / "newer", "newer"));
     fs::rename(dir / "newer", path);
@@ -716,30 +736,57 @@ TEST(RunResult, ScratchNamesHaveOneForm)
 // The journal survives what a torn write or another version leaves.
 TEST(RunResult, TheJournalReadsBackWhatItWrote)
 {
+    const auto mark = [](std::uint64_t size, std::int64_t modified, std::uint64_t inode, std::int64_t born) {
+        SFileMark made;
+        made.exists = true;
+        made.size = size;
+        made.modifiedNanoseconds = modified;
+        made.identity = {2049, inode, born};
+        return made;
+    };
     SResultJournal journal;
     journal.state = SResultJournal::EState::aside;
     journal.copied = true;
-    journal.previous = {1234, 1700000000123456789, 2049, 77};
+    journal.copyingBack = true;
+    journal.previous = mark(1234, 1700000000123456789, 77, 1600000000000000001);
     journal.scratch = "r velout\n.new.ab";
-    journal.scratchFile = {0, 1, 2049, 78};
-    journal.writing = {10, 2, 2049, 79};
+    journal.scratchFile = mark(0, 1, 78, 0);
+    journal.writing = mark(10, 2, 79, 5);
     journal.headerLength = 123;
     journal.headerDigest = 0xfedcba9876543210ULL;
+    journal.created = mark(0, 3, 80, 6);
+    journal.intermediate = {{"r_FW.velout", mark(9, 4, 81, 7)}, {"r_BW.velout", SFileMark()}};
     journal.owner = platform::CurrentProcessMark();
     const std::string text = FormatResultJournal(journal);
     SResultJournal read;
     ASSERT_EQ(ParseResultJournal(text, read), EJournalText::ours);
     EXPECT_EQ(read.state, journal.state);
     EXPECT_TRUE(read.copied);
-    EXPECT_EQ(read.previous.size, 1234u);
-    EXPECT_EQ(read.previous.modified, 1700000000123456789);
+    EXPECT_TRUE(read.copyingBack);
+    EXPECT_TRUE(read.previous.IsUnchanged(journal.previous));
+    EXPECT_EQ(read.previous.identity, journal.previous.identity);
     EXPECT_EQ(read.scratch, journal.scratch);
-    EXPECT_EQ(read.scratchFile.inode, 78u);
-    EXPECT_EQ(read.writing.inode, 79u);
+    EXPECT_EQ(read.scratchFile.identity, journal.scratchFile.identity);
+    EXPECT_EQ(read.writing.identity, journal.writing.identity);
+    EXPECT_EQ(read.created.identity, journal.created.identity);
     EXPECT_EQ(read.headerLength, 123u);
     EXPECT_EQ(read.headerDigest, 0xfedcba9876543210ULL);
+    ASSERT_EQ(read.intermediate.size(), 2u);
+    EXPECT_EQ(read.intermediate[0].name, "r_FW.velout");
+    EXPECT_EQ(read.intermediate[0].file.identity, journal.intermediate[0].file.identity);
+    EXPECT_FALSE(read.intermediate[1].file.exists);
     EXPECT_EQ(read.owner.pid, journal.owner.pid);
     EXPECT_TRUE(platform::IsRunningProcess(read.owner));
+    // The lines of the version before: no creation times, intermediate files or copy-back.
+    SResultJournal older;
+    ASSERT_EQ(ParseResultJournal("result journal 1\nstate aside moved\nprevious 3 4 5 6\nwriting 0 1 5 7\nend\n",
+                                 older),
+              EJournalText::ours);
+    EXPECT_EQ(older.writing.identity.inode, 7u);
+    EXPECT_EQ(older.writing.identity.birthNanoseconds, 0);
+    // Names with a folder part are no names of the result's folder.
+    EXPECT_EQ(ParseResultJournal("result journal 1\nstate idle\nintermediate 2e2e2f78\nend\n", read),
+              EJournalText::torn);
     // A shorter journal written over a longer one, cut before its truncation: still read.
     EXPECT_EQ(ParseResultJournal(FormatResultJournal(SResultJournal()) + "tail of an older one\n", read),
               EJournalText::ours);

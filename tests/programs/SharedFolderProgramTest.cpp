@@ -126,15 +126,12 @@ TEST_F(SharedFolderProgram, APlantedLockFileMovesNothing)
     ASSERT_TRUE(testsupport::WriteFileBytes(notes, "B's notes"));
     for (const fs::path& file : {backup, notes})
         ASSERT_EQ(::chown(file.c_str(), kUserB, kGroup), 0);
-    struct stat status {};
-    ASSERT_EQ(::stat(backup.c_str(), &status), 0);
     Metier_Velmar::SResultJournal namingNotes;
     namingNotes.scratch = notes.filename().string();
     Metier_Velmar::SResultJournal copyingTheBackup;
     copyingTheBackup.state = Metier_Velmar::SResultJournal::EState::aside;
-    copyingTheBackup.previous = Metier_Velmar::SFileMark::Of(status);
-    ASSERT_EQ(::stat(mission.output.c_str(), &status), 0);
-    copyingTheBackup.writing = Metier_Velmar::SFileMark::Of(status);
+    ASSERT_TRUE(platform::QueryPathStatus(backup.string(), copyingTheBackup.previous));
+    ASSERT_TRUE(platform::QueryPathStatus(mission.output.string(), copyingTheBackup.writing));
 
     for (const auto* journal : {&namingNotes, &copyingTheBackup}) {
         SCOPED_TRACE(journal == &namingNotes ? "naming B's notes" : "copying the mark of B's backup");

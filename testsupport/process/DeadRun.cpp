@@ -10,6 +10,14 @@ namespace testsupport
 
 bool LeaveADeadRun(const std::string& resultPath, const std::string& partial, std::string& error, bool openResult)
 {
+    SDeadRunSteps steps;
+    steps.openResult = openResult;
+    return LeaveADeadRun(resultPath, partial, error, steps);
+}
+
+bool LeaveADeadRun(const std::string& resultPath, const std::string& partial, std::string& error,
+                   const SDeadRunSteps& steps)
+{
     const pid_t child = ::fork();
     if (child < 0)
     {
@@ -22,13 +30,25 @@ bool LeaveADeadRun(const std::string& resultPath, const std::string& partial, st
         auto* run = new Metier_Velmar::CRunResult;
         std::string reason;
         std::vector<std::string> warnings;
-        if (run->Begin(resultPath, reason, warnings) != Metier_Velmar::CRunResult::EBegin::ready)
+        if (run->Begin(resultPath, reason, warnings, steps.intermediateFiles) !=
+            Metier_Velmar::CRunResult::EBegin::ready)
             ::_exit(1);
-        if (openResult)
+        if (steps.intermediateFiles)
+        {
+            for (const char* suffix : {"_FW", "_BW"})
+            {
+                const int fd = run->CreateIntermediateFile(suffix, reason);
+                const std::string bytes = suffix[1] == 'F' ? "fw" : "bw";
+                if (fd < 0 || ::pwrite(fd, bytes.data(), bytes.size(), 0) != static_cast<ssize_t>(bytes.size()))
+                    ::_exit(4);
+                ::close(fd);
+            }
+        }
+        if (steps.openResult)
         {
             if (!run->OpenResult(reason))
                 ::_exit(2);
-            if (!run->NoteResultStart(partial) ||
+            if ((steps.noteHeader && !run->NoteResultStart(partial)) ||
                 ::pwrite(run->ResultFile(), partial.data(), partial.size(), 0) != static_cast<ssize_t>(partial.size()))
                 ::_exit(3);
         }
@@ -38,9 +58,9 @@ bool LeaveADeadRun(const std::string& resultPath, const std::string& partial, st
     if (::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
     {
         static const char* const kSteps[] = {"ended", "could not begin", "could not open its result",
-                                             "could not write its result"};
+                                             "could not write its result", "could not make its intermediate files"};
         const int code = WIFEXITED(status) ? WEXITSTATUS(status) : 0;
-        error = std::string("the dying run ") + (code >= 1 && code <= 3 ? kSteps[code] : "ended otherwise") +
+        error = std::string("the dying run ") + (code >= 1 && code <= 4 ? kSteps[code] : "ended otherwise") +
                 " over " + resultPath;
         return false;
     }

@@ -483,7 +483,7 @@ TEST_F(EngineRunTest, TheRunMovesFilesOnlyAfterAnEngineThatDied)
         ASSERT_TRUE(run.Start(&frame, settings));
         platform::CFileLock other;
         if (c.held) {
-            ASSERT_EQ(other.Lock(Metier_Velmar::ResultLockName(result), platform::CFileLock::EAccess::write),
+            ASSERT_EQ(other.Lock(result + ".lock", platform::CFileLock::EAccess::write),
                       platform::CFileLock::Result::Locked);
             run.GetProcess().SendCommand("go");
         }

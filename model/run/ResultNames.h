@@ -1,0 +1,32 @@
+#pragma once
+
+#include "platform/FileIdentity.h"
+#include "platform/Folder.h"
+
+#include <string>
+
+namespace Metier_Velmar {
+
+// The names a run gives files beside its result `name`, and how what is found there is told.
+
+inline constexpr const char* kPreviousEnd = ".previous"; // the previous result set aside
+inline constexpr const char* kLockEnd = ".lock";          // the lock file holding the journal
+
+inline std::string PreviousName(const std::string& name) { return name + kPreviousEnd; }
+inline std::string LockName(const std::string& name) { return name + kLockEnd; }
+
+// The system's sentence for an errno.
+std::string Reason(int error);
+
+// What an entry is, for a sentence: "a symbolic link", "a FIFO", "a folder", "a file", ...
+std::string KindOf(const platform::SPathStatus& status);
+
+// Who may remove `status` from the folder, as the end of a sentence: "remove it by hand" where
+// this user may, else "only <owner> or the folder's owner (<owner>) can remove it".
+std::string WhoMayRemove(const platform::CFolder& folder, const platform::SPathStatus& status);
+
+// ": <what it is> (owner <user>). <Who may remove it>": what is at `entry` beside the result, for
+// a refusal that names it; empty when nothing is there.
+std::string WhatIsThere(const platform::CFolder& folder, const std::string& entry);
+
+} // namespace Metier_Velmar
