@@ -587,6 +587,8 @@ CRunResult::ERollBack CRunResult::RollBack(std::string& note)
     if (m_aside) {
         const FWriteJournal write = [this](const SResultJournal& journal) { return m_lock.Write(journal); };
         const SStep step = SettlePrevious(m_place.folder, m_place.name, m_journal, EWaiting::putBack, write, m_result);
+        if (step.renamed)
+            SyncKeepingErrno(m_place.folder);
         if (step.outcome == EStep::done && step.restored) {
             note = m_place.path;
             result = ERollBack::putBack;
