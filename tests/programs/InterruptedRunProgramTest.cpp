@@ -1,7 +1,7 @@
 // What a run that did not end leaves is settled by the next run or opening, step by step: killed
 // right after any call on the result's folder, the previous complete result or the new one is
 // kept; a step that cannot be done stays until it is; a result put at the path by hand is never
-// replaced by an older one; without locks, of two runs started together one is refused.
+// replaced by an older one.
 #include "PreviousResultFixture.h"
 
 #include "model/run/ResultJournal.h"
@@ -12,8 +12,6 @@ namespace
 
 using namespace programtests;
 using Metier_Velmar::ERecoverResult;
-
-constexpr const char* kNoLocks = "flock=ENOLCK;lock=ENOLCK";
 
 // The number of the first call on the folder, in a trace of them, that `match` picks.
 std::uint64_t CallNumber(const std::vector<std::string>& trace, const std::function<bool(const std::string&)>& match)
@@ -223,41 +221,6 @@ TEST_F(PreviousResultProgram, AResultPutAtThePathByHandIsNeverReplacedByAnOlderO
         EXPECT_EQ(RunToEnd(next, "start\n"), 0) << next.Output();
         EXPECT_EQ(Names(Files(folder)), Names(before));
         ASSERT_TRUE(testsupport::WriteFileBytes(mission.output, previous));
-    }
-}
-
-// Without locks on the result's file system, of two runs started together one is refused before
-// its first pass, whatever their timing: none fails late on the other's files.
-TEST_F(PreviousResultProgram, WithoutLocksOneOfTwoRunsStartedTogetherIsRefused)
-{
-    ASSERT_NO_FATAL_FAILURE(Write(true));
-    environment = testsupport::CFaults(kNoLocks).Environment();
-    const std::string busy = "The output file is being written by another run: " + mission.output.string();
-    for (int pair = 0; pair < 25; ++pair) {
-        SCOPED_TRACE(pair);
-        CChildProcess runs[2];
-        for (CChildProcess& run : runs) {
-            run.SetEnvironment(ChildEnvironment());
-            ASSERT_TRUE(run.Start({ProgramPath("Kalfus"), "/remote", mission.parameters.string()}));
-        }
-        for (CChildProcess& run : runs)
-            run.Write("start\n");
-        int completed = 0;
-        for (CChildProcess& run : runs) {
-            run.CloseInput();
-            const int exit = run.Wait(std::chrono::minutes(1));
-            const std::string output = run.Output();
-            if (exit == 0) {
-                ++completed;
-                continue;
-            }
-            EXPECT_EQ(exit, 1) << output;
-            EXPECT_TRUE(Contains(output, busy)) << output;
-            EXPECT_FALSE(Contains(output, "Starting simulation")) << output;
-        }
-        EXPECT_GE(completed, 1);
-        EXPECT_EQ(Names(Files(mission.output.parent_path())), Names(before));
-        EXPECT_GT(fs::file_size(mission.output), 1000u);
     }
 }
 

@@ -1,11 +1,17 @@
 #pragma once
 // The sample mission in a folder shared by two users of one group (the sticky bit set, as shared
-// folders are), the engine run as either of them, and a project opened as either of them.
+// folders are, or the group's folder without it), the engine run as either of them, and a project
+// opened as either of them.
 #include "PreviousResultFixture.h"
 
 #include "model/run/RunResult.h"
 
+#include <chrono>
+#include <csignal>
+#include <functional>
+
 #include <grp.h>
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -55,8 +61,13 @@ struct SharedFolderProgram : PreviousResultProgram
         child.SetUser(user, kGroup);
         child.SetUmask(002);
     }
-    // A mission in a folder of the group with the sticky bit, as a shared folder is.
-    void Share()
+    enum class EShared {
+        sticky, // root's, 1777: each user removes only their own entries
+        setgid, // root's, group 50000, 2775: any user of the group removes any entry
+    };
+    // A mission in a folder of the group with the sticky bit, as a shared folder is, or in the
+    // group's folder whose new entries take its group.
+    void Share(EShared kind = EShared::sticky)
     {
         ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
         ASSERT_EQ(::chmod(temp.c_str(), 01777), 0);
@@ -66,7 +77,7 @@ struct SharedFolderProgram : PreviousResultProgram
         ASSERT_EQ(::chmod(control.c_str(), 0777), 0);
         const fs::path folder = mission.output.parent_path();
         ASSERT_EQ(::chown(folder.c_str(), 0, kGroup), 0);
-        ASSERT_EQ(::chmod(folder.c_str(), 01777), 0);
+        ASSERT_EQ(::chmod(folder.c_str(), kind == EShared::sticky ? 01777 : 02775), 0);
         for (const auto& entry : fs::directory_iterator(folder))
             ASSERT_EQ(::chmod(entry.path().c_str(), 0644), 0);
         fs::remove(mission.output);
@@ -81,49 +92,110 @@ struct SharedFolderProgram : PreviousResultProgram
         lastOutput = child.Output() + child.Errors();
         return exit;
     }
-    // The project opened by `user`: what the window does with the result as it opens.
-    Metier_Velmar::ERecoverResult OpenAs(uid_t user, std::string& note)
+    // `work` done in a child process as `user` (root: as this process is), the text it gives
+    // passed back: its exit code, or -1 when it could not start or did not end within a minute
+    // (it is then killed).
+    static int InChildAs(uid_t user, const std::function<int(std::string&)>& work, std::string& text)
     {
-        if (user == kRoot)
-            return Metier_Velmar::RecoverResult(mission.output.string(), note);
+        text.clear();
         int pipe[2];
         if (::pipe(pipe) != 0)
-            return Metier_Velmar::ERecoverResult::busy;
+            return -1;
         const pid_t child = ::fork();
         if (child == 0) {
             ::close(pipe[0]);
-            if (!BecomeUser(user))
+            if (user != kRoot && !BecomeUser(user))
                 ::_exit(100);
             std::string told;
-            const auto recovered = Metier_Velmar::RecoverResult(mission.output.string(), told);
+            const int exit = work(told);
             (void)!::write(pipe[1], told.data(), told.size());
-            ::_exit(static_cast<int>(recovered));
+            ::_exit(exit);
         }
         ::close(pipe[1]);
-        note.clear();
-        char buffer[4096];
-        for (ssize_t n; (n = ::read(pipe[0], buffer, sizeof buffer)) > 0;)
-            note.append(buffer, static_cast<std::size_t>(n));
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+        bool ended = false;
+        while (child > 0) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline -
+                                                                                    std::chrono::steady_clock::now());
+            pollfd readable{pipe[0], POLLIN, 0};
+            const int ready = left.count() > 0 ? ::poll(&readable, 1, static_cast<int>(left.count())) : 0;
+            if (ready < 0 && errno == EINTR)
+                continue;
+            if (ready <= 0)
+                break;
+            char buffer[4096];
+            const ssize_t n = ::read(pipe[0], buffer, sizeof buffer);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0) {
+                ended = true;
+                break;
+            }
+            text.append(buffer, static_cast<std::size_t>(n));
+        }
         ::close(pipe[0]);
+        if (child > 0 && !ended)
+            ::kill(child, SIGKILL);
         int status = 0;
-        if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) > 10) {
+        if (child < 0 || ::waitpid(child, &status, 0) != child || !ended || !WIFEXITED(status))
+            return -1;
+        return WEXITSTATUS(status);
+    }
+    // The project opened by `user`: what the window does with the result as it opens.
+    Metier_Velmar::ERecoverResult OpenAs(uid_t user, std::string& note)
+    {
+        const std::string result = mission.output.string();
+        const int exit = InChildAs(
+            user, [&](std::string& told) { return static_cast<int>(Metier_Velmar::RecoverResult(result, told)); },
+            note);
+        if (exit < 0 || exit > 10) {
             ADD_FAILURE() << "the opening as user " << user << " did not end";
             return Metier_Velmar::ERecoverResult::busy;
         }
-        return static_cast<Metier_Velmar::ERecoverResult>(WEXITSTATUS(status));
+        return static_cast<Metier_Velmar::ERecoverResult>(exit);
     }
-    // The files of the mission's folder with their bytes, modes and owners.
+    // The window's check of the result's place, as `user` sees it.
+    std::string PlaceProblemAs(uid_t user)
+    {
+        const std::string result = mission.output.string();
+        std::string problem;
+        const int exit = InChildAs(
+            user,
+            [&](std::string& told) {
+                told = Metier_Velmar::ResultPlaceProblem(result);
+                return 0;
+            },
+            problem);
+        if (exit != 0)
+            ADD_FAILURE() << "the check of the result's place as user " << user << " did not end";
+        return problem;
+    }
+    // The entries of the mission's folder with their bytes (a FIFO, a folder by its kind), modes
+    // and owners.
     std::map<std::string, std::string> Listing() const
     {
-        std::map<std::string, std::string> listing = Files(mission.output.parent_path());
+        const fs::path folder = mission.output.parent_path();
+        std::map<std::string, std::string> listing = Files(folder);
+        for (const auto& entry : fs::directory_iterator(folder)) {
+            const std::string name = entry.path().filename().string();
+            if (entry.is_fifo() && !entry.is_symlink())
+                listing[name] = "FIFO";
+            else if (entry.is_directory() && !entry.is_symlink())
+                listing[name] = "folder";
+        }
         for (auto& [name, what] : listing) {
             struct stat status {};
-            if (::lstat((mission.output.parent_path() / name).c_str(), &status) == 0)
+            if (::lstat((folder / name).c_str(), &status) == 0)
                 what += " mode " + std::to_string(status.st_mode & 07777) + " owner " + std::to_string(status.st_uid);
         }
         return listing;
     }
     std::string lastOutput;
 };
+
+inline void PrintTo(SharedFolderProgram::EShared kind, std::ostream* out)
+{
+    *out << (kind == SharedFolderProgram::EShared::sticky ? "sticky" : "setgid");
+}
 
 }  // namespace programtests

@@ -1,6 +1,12 @@
-// Two users of one group in a sticky shared folder: what one user's run left is that user's to
-// settle, and another user's lock file is never a reason to move or remove anything.
+// Two users of one group in a shared folder: what one user's run left is that user's to settle,
+// another user's lock file is never a reason to move or remove anything, and nothing another user
+// plants beside the result is ever written through.
 #include "SharedFolderFixture.h"
+
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 namespace
 {
@@ -199,5 +205,381 @@ TEST_F(SharedFolderProgram, AWritableResultInAFolderThatIsNotIsRefusedFirst)
     EXPECT_FALSE(Contains(lastOutput, "Starting simulation")) << lastOutput;
     EXPECT_EQ(Files(folder), before);
 }
+
+
+// What user A (50001) plants at a name beside the result before B's or root's run.
+enum class EPlant {
+    linkToPrivate, // A's symbolic link to a file in B's private folder
+    linkToRoots,   // A's symbolic link to a file of root's
+    hardLink,      // A's hard link to a file of B's that the group may write (the entry is B's file)
+    fifo,          // A's FIFO
+    folder,        // A's empty folder
+    file,          // A's file
+    ownLink,       // B's own symbolic link to a file in a folder of B's
+};
+
+const char* PlantName(EPlant plant)
+{
+    switch (plant) {
+    case EPlant::linkToPrivate: return "A's link to B's private file";
+    case EPlant::linkToRoots: return "A's link to root's file";
+    case EPlant::hardLink: return "A's hard link to B's file";
+    case EPlant::fifo: return "A's FIFO";
+    case EPlant::folder: return "A's folder";
+    case EPlant::file: return "A's file";
+    case EPlant::ownLink: return "B's own link";
+    }
+    return "";
+}
+
+using EShared = SharedFolderProgram::EShared;
+constexpr uid_t kB = SharedFolderProgram::kUserB;
+constexpr uid_t kR = SharedFolderProgram::kRoot;
+constexpr EShared kSticky = EShared::sticky;
+constexpr EShared kSetgid = EShared::setgid;
+
+enum class EOutcome {
+    completes, // the run goes to its end, its result where the path leads
+    refused,   // before its first pass, with the text, nothing changed
+};
+constexpr EOutcome kCompletes = EOutcome::completes;
+constexpr EOutcome kRefused = EOutcome::refused;
+
+constexpr const char* kForward = "mission_FW.velout";
+constexpr const char* kBackward = "mission_BW.velout";
+constexpr const char* kResult = "mission.velout";
+constexpr const char* kLock = "mission.velout.lock";
+constexpr const char* kPrevious = "mission.velout.previous";
+
+// The refusals; "{}" stands for the planted entry's path.
+const std::string kOnlyA = "Only 50001 or the folder's owner (root) can remove it";
+const std::string kByHand = "Remove it by hand";
+std::string IntermediateInTheWay(const std::string& what, const std::string& owner, const std::string& advice)
+{
+    return "The intermediate file {} is in the way: " + what + " (owner " + owner + "). " + advice;
+}
+const std::string kAsIntermediate = "The intermediate file {} is another user's (owner 50001) and cannot be replaced: "
+                                    "Operation not permitted. That user's next run replaces it; only 50001 or the "
+                                    "folder's owner (root) can remove it";
+std::string LockInTheWay(const std::string& what, const std::string& owner, const std::string& advice)
+{
+    return "The result's lock file is in the way: {}: " + what + " (owner " + owner + "). " + advice;
+}
+const std::string kOwnLock = "The result's lock file is in the way: {}";
+std::string PreviousInTheWay(const std::string& what, const std::string& owner, const std::string& advice)
+{
+    return "The previous result cannot be kept aside, {} is in the way: " + what + " (owner " + owner + "). " + advice;
+}
+const std::string kOwnPrevious = "The previous result cannot be kept aside, {} is in the way";
+std::string LinkNotFollowed(const std::string& owner)
+{
+    return "The result file's path is a link that another user made in a folder others may write: {} (owner " + owner +
+           "). It is not followed: remove it, or give the result the path it leads to";
+}
+const std::string kNotRegular = "The result file is not a regular file: {}";
+const std::string kAFolder = "Output data file is a folder: {}";
+
+struct SPlanted
+{
+    const char* name;
+    EPlant plant;
+    EShared folder;
+    uid_t user;
+    EOutcome outcome;
+    std::string text;
+};
+
+// Another user's entries go where this user may remove them; what this user may not remove, and a
+// folder, are refused. A link at the result's path is followed only where it is this user's; the
+// lock file's and the previous result's names are never followed nor written.
+const SPlanted kPlanted[] = {
+    // The forward and backward files.
+    {kForward, EPlant::linkToPrivate, kSticky, kB, kRefused, IntermediateInTheWay("a symbolic link", "50001", kOnlyA)},
+    {kForward, EPlant::linkToRoots, kSticky, kB, kRefused, IntermediateInTheWay("a symbolic link", "50001", kOnlyA)},
+    {kForward, EPlant::hardLink, kSticky, kB, kCompletes, ""},
+    {kForward, EPlant::fifo, kSticky, kB, kRefused, IntermediateInTheWay("a FIFO", "50001", kOnlyA)},
+    {kForward, EPlant::folder, kSticky, kB, kRefused, IntermediateInTheWay("a folder", "50001", kOnlyA)},
+    {kForward, EPlant::file, kSticky, kB, kRefused, kAsIntermediate},
+    {kForward, EPlant::linkToPrivate, kSetgid, kB, kCompletes, ""},
+    {kForward, EPlant::linkToRoots, kSetgid, kB, kCompletes, ""},
+    {kForward, EPlant::hardLink, kSetgid, kB, kCompletes, ""},
+    {kForward, EPlant::fifo, kSetgid, kB, kCompletes, ""},
+    {kForward, EPlant::folder, kSetgid, kB, kRefused, IntermediateInTheWay("a folder", "50001", kByHand)},
+    {kForward, EPlant::file, kSetgid, kB, kCompletes, ""},
+    {kBackward, EPlant::linkToPrivate, kSticky, kB, kRefused, IntermediateInTheWay("a symbolic link", "50001", kOnlyA)},
+    {kBackward, EPlant::linkToRoots, kSticky, kB, kRefused, IntermediateInTheWay("a symbolic link", "50001", kOnlyA)},
+    {kBackward, EPlant::hardLink, kSticky, kB, kCompletes, ""},
+    {kBackward, EPlant::fifo, kSticky, kB, kRefused, IntermediateInTheWay("a FIFO", "50001", kOnlyA)},
+    {kBackward, EPlant::folder, kSticky, kB, kRefused, IntermediateInTheWay("a folder", "50001", kOnlyA)},
+    {kBackward, EPlant::file, kSticky, kB, kRefused, kAsIntermediate},
+    {kBackward, EPlant::linkToPrivate, kSetgid, kB, kCompletes, ""},
+    {kBackward, EPlant::linkToRoots, kSetgid, kB, kCompletes, ""},
+    {kBackward, EPlant::hardLink, kSetgid, kB, kCompletes, ""},
+    {kBackward, EPlant::fifo, kSetgid, kB, kCompletes, ""},
+    {kBackward, EPlant::folder, kSetgid, kB, kRefused, IntermediateInTheWay("a folder", "50001", kByHand)},
+    {kBackward, EPlant::file, kSetgid, kB, kCompletes, ""},
+    {kForward, EPlant::linkToPrivate, kSticky, kR, kCompletes, ""},
+    {kBackward, EPlant::linkToRoots, kSticky, kR, kCompletes, ""},
+    {kBackward, EPlant::fifo, kSticky, kR, kCompletes, ""},
+    {kForward, EPlant::folder, kSticky, kR, kRefused, IntermediateInTheWay("a folder", "50001", kByHand)},
+    {kForward, EPlant::hardLink, kSetgid, kR, kCompletes, ""},
+    // The result itself.
+    {kResult, EPlant::linkToPrivate, kSticky, kB, kRefused, LinkNotFollowed("50001")},
+    {kResult, EPlant::linkToRoots, kSticky, kB, kRefused, LinkNotFollowed("50001")},
+    {kResult, EPlant::hardLink, kSticky, kB, kCompletes, ""},
+    {kResult, EPlant::fifo, kSticky, kB, kRefused, kNotRegular},
+    {kResult, EPlant::folder, kSticky, kB, kRefused, kAFolder},
+    {kResult, EPlant::file, kSticky, kB, kCompletes, ""},
+    {kResult, EPlant::ownLink, kSticky, kB, kCompletes, ""},
+    {kResult, EPlant::linkToPrivate, kSetgid, kB, kRefused, LinkNotFollowed("50001")},
+    {kResult, EPlant::linkToRoots, kSetgid, kB, kRefused, LinkNotFollowed("50001")},
+    {kResult, EPlant::hardLink, kSetgid, kB, kCompletes, ""},
+    {kResult, EPlant::fifo, kSetgid, kB, kRefused, kNotRegular},
+    {kResult, EPlant::folder, kSetgid, kB, kRefused, kAFolder},
+    {kResult, EPlant::file, kSetgid, kB, kCompletes, ""},
+    {kResult, EPlant::ownLink, kSetgid, kB, kCompletes, ""},
+    {kResult, EPlant::linkToPrivate, kSticky, kR, kRefused, LinkNotFollowed("50001")},
+    {kResult, EPlant::ownLink, kSticky, kR, kRefused, LinkNotFollowed("50002")},
+    {kResult, EPlant::linkToRoots, kSetgid, kR, kRefused, LinkNotFollowed("50001")},
+    {kResult, EPlant::hardLink, kSetgid, kR, kCompletes, ""},
+    // The lock file.
+    {kLock, EPlant::linkToPrivate, kSticky, kB, kRefused, LockInTheWay("a symbolic link", "50001", kOnlyA)},
+    {kLock, EPlant::linkToRoots, kSticky, kB, kRefused, LockInTheWay("a symbolic link", "50001", kOnlyA)},
+    {kLock, EPlant::hardLink, kSticky, kB, kRefused, kOwnLock},
+    {kLock, EPlant::fifo, kSticky, kB, kRefused, LockInTheWay("a FIFO", "50001", kOnlyA)},
+    {kLock, EPlant::folder, kSticky, kB, kRefused, LockInTheWay("a folder", "50001", kOnlyA)},
+    {kLock, EPlant::file, kSticky, kB, kRefused, LockInTheWay("a file", "50001", kOnlyA)},
+    {kLock, EPlant::linkToPrivate, kSetgid, kB, kRefused, LockInTheWay("a symbolic link", "50001", kByHand)},
+    {kLock, EPlant::linkToRoots, kSetgid, kB, kRefused, LockInTheWay("a symbolic link", "50001", kByHand)},
+    {kLock, EPlant::hardLink, kSetgid, kB, kRefused, kOwnLock},
+    {kLock, EPlant::fifo, kSetgid, kB, kRefused, LockInTheWay("a FIFO", "50001", kByHand)},
+    {kLock, EPlant::folder, kSetgid, kB, kRefused, LockInTheWay("a folder", "50001", kByHand)},
+    {kLock, EPlant::file, kSetgid, kB, kRefused, LockInTheWay("a file", "50001", kByHand)},
+    {kLock, EPlant::linkToPrivate, kSticky, kR, kRefused, LockInTheWay("a symbolic link", "50001", kByHand)},
+    {kLock, EPlant::hardLink, kSticky, kR, kRefused, LockInTheWay("a file", "50002", kByHand)},
+    {kLock, EPlant::fifo, kSetgid, kR, kRefused, LockInTheWay("a FIFO", "50001", kByHand)},
+    // The previous result's name.
+    {kPrevious, EPlant::linkToPrivate, kSticky, kB, kRefused, PreviousInTheWay("a symbolic link", "50001", kOnlyA)},
+    {kPrevious, EPlant::linkToRoots, kSticky, kB, kRefused, PreviousInTheWay("a symbolic link", "50001", kOnlyA)},
+    {kPrevious, EPlant::hardLink, kSticky, kB, kRefused, kOwnPrevious},
+    {kPrevious, EPlant::fifo, kSticky, kB, kRefused, PreviousInTheWay("a FIFO", "50001", kOnlyA)},
+    {kPrevious, EPlant::folder, kSticky, kB, kRefused, PreviousInTheWay("a folder", "50001", kOnlyA)},
+    {kPrevious, EPlant::file, kSticky, kB, kRefused, PreviousInTheWay("a file", "50001", kOnlyA)},
+    {kPrevious, EPlant::linkToPrivate, kSetgid, kB, kRefused, PreviousInTheWay("a symbolic link", "50001", kByHand)},
+    {kPrevious, EPlant::linkToRoots, kSetgid, kB, kRefused, PreviousInTheWay("a symbolic link", "50001", kByHand)},
+    {kPrevious, EPlant::hardLink, kSetgid, kB, kRefused, kOwnPrevious},
+    {kPrevious, EPlant::fifo, kSetgid, kB, kRefused, PreviousInTheWay("a FIFO", "50001", kByHand)},
+    {kPrevious, EPlant::folder, kSetgid, kB, kRefused, PreviousInTheWay("a folder", "50001", kByHand)},
+    {kPrevious, EPlant::file, kSetgid, kB, kRefused, PreviousInTheWay("a file", "50001", kByHand)},
+    {kPrevious, EPlant::linkToRoots, kSticky, kR, kRefused, PreviousInTheWay("a symbolic link", "50001", kByHand)},
+    {kPrevious, EPlant::hardLink, kSticky, kR, kRefused, PreviousInTheWay("a file", "50002", kByHand)},
+    {kPrevious, EPlant::folder, kSetgid, kR, kRefused, PreviousInTheWay("a folder", "50001", kByHand)},
+};
+
+std::string WithPath(std::string text, const fs::path& path)
+{
+    const std::size_t at = text.find("{}");
+    return at == std::string::npos ? text : text.replace(at, 2, path.string());
+}
+
+// The engine's line for an error, whole.
+std::string ErrorLine(const std::string& text)
+{
+    return "message 2 0 \"" + text + "\"\n";
+}
+
+struct PlantedNames : SharedFolderProgram, testing::WithParamInterface<EShared>
+{
+    // Files of B's and root's that no run may write.
+    fs::path privateFile, rootsFile, groupFile;
+    // Where B's own link leads.
+    fs::path resultOfB;
+
+    struct SVictim
+    {
+        fs::path file;
+        uid_t owner;
+        mode_t mode;
+        std::string bytes;
+    };
+    std::vector<SVictim> victims;
+
+    void MakeVictims()
+    {
+        const fs::path privateFolder = dir / "private-of-B";
+        const fs::path sharedFolder = dir / "shared-of-B";
+        const fs::path resultsFolder = dir / "results-of-B";
+        privateFile = privateFolder / "notes";
+        rootsFile = dir / "settings-of-root";
+        groupFile = sharedFolder / "group-notes";
+        resultOfB = resultsFolder / "mission.velout";
+        const struct {
+            fs::path folder;
+            mode_t mode;
+        } folders[] = {{privateFolder, 0700}, {sharedFolder, 0755}, {resultsFolder, 0755}};
+        for (const auto& f : folders) {
+            fs::create_directory(f.folder);
+            ASSERT_EQ(::chown(f.folder.c_str(), kUserB, kGroup), 0);
+            ASSERT_EQ(::chmod(f.folder.c_str(), f.mode), 0);
+        }
+        victims = {{privateFile, kUserB, 0600, "B's private notes"},
+                   {rootsFile, kRoot, 0644, "root's settings"},
+                   {groupFile, kUserB, 0664, "B's notes for the group"}};
+        ASSERT_NO_FATAL_FAILURE(RestoreVictims());
+    }
+    void RestoreVictims()
+    {
+        for (const SVictim& victim : victims) {
+            ASSERT_TRUE(testsupport::WriteFileBytes(victim.file, victim.bytes));
+            ASSERT_EQ(::chown(victim.file.c_str(), victim.owner, kGroup), 0);
+            ASSERT_EQ(::chmod(victim.file.c_str(), victim.mode), 0);
+        }
+    }
+    void ExpectVictimsUntouched(const char* after)
+    {
+        for (const SVictim& victim : victims) {
+            EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(victim.file))) << victim.file << " after " << after;
+            EXPECT_EQ(Digest(testsupport::ReadFileBytes(victim.file)), Digest(victim.bytes))
+                << victim.file << " after " << after;
+        }
+    }
+    // Nothing of the rows before: the mission's inputs alone, B's own result folder empty, the
+    // victims' bytes as they were.
+    void Clear()
+    {
+        const fs::path folder = mission.output.parent_path();
+        for (const auto& entry : fs::directory_iterator(folder)) {
+            const std::string name = entry.path().filename().string();
+            if (name.rfind("mission.velout", 0) == 0 || name.rfind("mission_", 0) == 0)
+                fs::remove_all(entry.path());
+        }
+        for (const auto& entry : fs::directory_iterator(resultOfB.parent_path()))
+            fs::remove_all(entry.path());
+        ASSERT_NO_FATAL_FAILURE(RestoreVictims());
+    }
+    // A file of `owner`'s, made as root.
+    void Give(const fs::path& file, const std::string& bytes, uid_t owner)
+    {
+        ASSERT_TRUE(testsupport::WriteFileBytes(file, bytes));
+        ASSERT_EQ(::chown(file.c_str(), owner, kGroup), 0);
+        ASSERT_EQ(::chmod(file.c_str(), 0664), 0);
+    }
+    // The entry made at `path` by the user who plants it.
+    void Plant(EPlant plant, const fs::path& path)
+    {
+        const std::string at = path.string();
+        std::function<int()> make;
+        uid_t by = kUserA;
+        switch (plant) {
+        case EPlant::linkToPrivate:
+            make = [&] { return ::symlink(privateFile.c_str(), at.c_str()); };
+            break;
+        case EPlant::linkToRoots:
+            make = [&] { return ::symlink(rootsFile.c_str(), at.c_str()); };
+            break;
+        case EPlant::hardLink:
+            make = [&] { return ::link(groupFile.c_str(), at.c_str()); };
+            break;
+        case EPlant::fifo:
+            make = [&] { return ::mkfifo(at.c_str(), 0664); };
+            break;
+        case EPlant::folder:
+            make = [&] { return ::mkdir(at.c_str(), 0775); };
+            break;
+        case EPlant::file:
+            make = [&] {
+                const int fd = ::open(at.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0664);
+                const bool written = fd >= 0 && ::write(fd, "A's file", 8) == 8;
+                return fd >= 0 && ::close(fd) == 0 && written ? 0 : -1;
+            };
+            break;
+        case EPlant::ownLink:
+            ASSERT_NO_FATAL_FAILURE(Give(resultOfB, "B's older result", kUserB));
+            make = [&] { return ::symlink(resultOfB.c_str(), at.c_str()); };
+            by = kUserB;
+            break;
+        }
+        std::string told;
+        ASSERT_EQ(InChildAs(
+                      by,
+                      [&](std::string& error) {
+                          const bool made = make() == 0;
+                          error = std::strerror(errno);
+                          return made ? 0 : 1;
+                      },
+                      told),
+                  0)
+            << told;
+    }
+};
+
+// For each entry another user plants at a name beside the result: no run and no opening of the
+// project, B's or root's, ever writes B's or root's files through it; the run either goes to its
+// end or is refused before its first pass saying what is in the way, whose it is and who can
+// remove it; a FIFO never holds a run.
+TEST_P(PlantedNames, NoRunWritesThroughWhatAnotherUserPlanted)
+{
+    ASSERT_NO_FATAL_FAILURE(Write(true));
+    ASSERT_NO_FATAL_FAILURE(Share(GetParam()));
+    ASSERT_NO_FATAL_FAILURE(MakeVictims());
+    const fs::path folder = mission.output.parent_path();
+    for (const SPlanted& row : kPlanted) {
+        if (row.folder != GetParam())
+            continue;
+        SCOPED_TRACE(std::string(PlantName(row.plant)) + " at " + row.name + ", run by " +
+                     (row.user == kRoot ? "root" : "B"));
+        const fs::path at = folder / row.name;
+        const std::string text = WithPath(row.text, at);
+        const bool intermediate = row.name == std::string(kForward) || row.name == std::string(kBackward);
+        ASSERT_NO_FATAL_FAILURE(Clear());
+        // B's earlier result, where the row plants beside it.
+        if (row.name != std::string(kResult)) {
+            ASSERT_NO_FATAL_FAILURE(Give(mission.output, previous, kUserB));
+        }
+        ASSERT_NO_FATAL_FAILURE(Plant(row.plant, at));
+        const auto planted = Listing();
+
+        // The project opened, and the window's check: nothing moves; they tell what the run will.
+        std::string note;
+        const ERecoverResult opened = OpenAs(row.user, note);
+        const std::string problem = PlaceProblemAs(row.user);
+        ExpectVictimsUntouched("the opening");
+        EXPECT_EQ(Listing(), planted);
+        if (!intermediate) {
+            EXPECT_EQ(problem, row.outcome == kRefused ? text : std::string());
+        }
+        if (row.outcome == kRefused && Contains(row.text, "is a link that another user made")) {
+            EXPECT_EQ(opened, ERecoverResult::unsettled);
+            EXPECT_EQ(note, text);
+        }
+
+        const int exit = RunAs(row.user);
+        ExpectVictimsUntouched("the run");
+        if (row.outcome == kRefused) {
+            EXPECT_EQ(exit, 1) << lastOutput;
+            EXPECT_TRUE(Contains(lastOutput, ErrorLine(text))) << text << "\n" << lastOutput;
+            EXPECT_FALSE(Contains(lastOutput, "Starting simulation")) << lastOutput;
+            EXPECT_EQ(Listing(), planted);
+            continue;
+        }
+        EXPECT_EQ(exit, 0) << lastOutput;
+        EXPECT_EQ(Names(Listing()), Names(before)) << lastOutput;
+        if (row.plant == EPlant::ownLink) {
+            // Followed: the result is where B's link leads, the link stays.
+            ASSERT_TRUE(fs::is_symlink(mission.output));
+            EXPECT_EQ(fs::read_symlink(mission.output), resultOfB);
+            EXPECT_EQ(Names(Files(resultOfB.parent_path())), std::vector<std::string>{"mission.velout"});
+            EXPECT_EQ(fs::file_size(resultOfB), previous.size());
+        } else {
+            EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(mission.output)));
+            EXPECT_EQ(fs::file_size(mission.output), previous.size());
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Folder, PlantedNames, testing::Values(EShared::sticky, EShared::setgid),
+                         [](const testing::TestParamInfo<EShared>& info) {
+                             return std::string(info.param == EShared::sticky ? "Sticky" : "Setgid");
+                         });
 
 }  // namespace
