@@ -95,14 +95,17 @@ TEST_F(SharedFolderProgram, AnotherUsersDeadRunIsThatUsersToSettle)
         EXPECT_EQ(OpenAs(kUserB, note), ERecoverResult::unsettled);
         EXPECT_TRUE(Contains(note, kAnotherUsers)) << note;
         EXPECT_EQ(Listing(), left);
-        // A lock file B may not even read (A's file-creation mask 077) still names its owner.
+        // A lock file B may not even read (made so by hand) still names its owner, and may be a
+        // live run's: nothing advises removing it.
         const fs::path lock = mission.output.string() + ".lock";
         ASSERT_EQ(::chmod(lock.c_str(), 0600), 0);
         EXPECT_EQ(RunAs(kUserB), 1) << lastOutput;
         EXPECT_TRUE(Contains(lastOutput, "The result's lock file cannot be opened: " + lock.string() +
-                                             ": Permission denied (owner 50001). It goes with that user's next run "
-                                             "or opening of the project, or remove it by hand"))
+                                             ": Permission denied (owner 50001). It may be held by a run that still "
+                                             "goes: it goes when that run ends, or with that user's next run or "
+                                             "opening of the project"))
             << lastOutput;
+        EXPECT_FALSE(Contains(lastOutput, "remove it by hand")) << lastOutput;
         ASSERT_EQ(::chmod(lock.c_str(), 0644), 0);
         EXPECT_EQ(Listing(), left);
 
@@ -178,7 +181,8 @@ TEST_F(SharedFolderProgram, AnotherUsersIntermediateFilesAreFoundBeforeTheFirstP
     EXPECT_EQ(RunAs(kUserB), 1) << lastOutput;
     EXPECT_TRUE(Contains(lastOutput, "The intermediate file " + (folder / "mission_FW.velout").string() +
                                          " is another user's (owner 50001) and cannot be replaced: Operation not "
-                                         "permitted. That user's next run replaces it, or remove it by hand"))
+                                         "permitted. That user's next run replaces it; only 50001 or the folder's "
+                                         "owner (root) can remove it"))
         << lastOutput;
     EXPECT_FALSE(Contains(lastOutput, "Starting simulation")) << lastOutput;
     EXPECT_EQ(Listing(), before);
