@@ -6,9 +6,11 @@
 // The lock file appears under its name holding its journal, readable by all (it holds no
 // secret), so an empty one is never a run's. Its "owner" names the run while it runs: a journal
 // whose owner still runs on this machine is busy, whether or not its lock could be taken. Once
-// the owner runs no more, the journal is dead; it is claimed by one call that only one run can
-// win, which makes the claimer its owner, and settled by it. Names that lock files take before
-// their own ("<result>.lock.XXXXXX") hold a journal themselves, and go once their run is dead.
+// the owner runs no more, the journal is dead: a run or an opening claims it by one exchange of
+// names that only one of them can win (where the file system cannot exchange names, it is taken
+// over in place, under its lock), becomes its owner, and settles it. Names that lock files take
+// before their own ("<result>.lock.XXXXXX") hold a journal themselves; the next run or opening
+// removes those whose run is dead.
 //
 // Who acts on a journal: only the user who alone could have written it, the lock file's owner
 // when nobody else may write the lock file. Anyone else (root too) only reads it, to say whose
@@ -34,9 +36,10 @@
 // being copied back, or is the untouched result a copy was made from. Any other file there is
 // kept, beside the previous result, and both are told.
 //
-// A name enters the journal before the call that makes it: a file is made under a scratch name,
-// then renamed to its own without replacing anything. An entry leaves the journal once its step
-// is done and on disk: after a step that made, renamed or removed a name, the folder is synced
+// A name enters the journal before the call that makes it, and the file is made new (never
+// opened over what is there); a result where there was none is made under a scratch name, then
+// renamed to its own without replacing anything. An entry leaves the journal once its step is
+// done and on disk: after a step that made, renamed or removed a name, the folder is synced
 // before the journal without the entry is written.
 //
 // Settling a dead run (by its owner, having claimed it): one step per entry, in this order, each
