@@ -2,7 +2,6 @@
 
 #include "engine/worker/JobTexts.h"
 #include "engine/worker/KalfusJob.h"
-#include "model/run/ResultSettlement.h"
 #include "model/parameters/SimulationParameters.h"
 #include "platform/ModulePath.h"
 #include "platform/StandardInput.h"
@@ -276,11 +275,9 @@ bool CKalfusWorkerThread::SettleResult(bool succeeded)
 
 void CKalfusWorkerThread::RemoveIntermediateFiles()
 {
-    // Beside the result, wherever its folder went during the job.
+    // Only the files the held result made, wherever its folder went during the job.
     if (m_job != nullptr && m_job->result.IsHeld())
         m_job->result.RemoveIntermediateFiles();
-    else
-        Metier_Velmar::RemoveIntermediateFiles(OutputPath());
 }
 
 std::time_t CKalfusWorkerThread::Now() const
