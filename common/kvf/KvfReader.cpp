@@ -2,6 +2,9 @@
 
 #include "platform/File.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace Persistance_Kvf
 {
 namespace
@@ -13,6 +16,18 @@ public:
     {
         if (!m_file.Open(path, platform::CFile::Mode::OpenReadShared))
             return false;
+        m_file.GetIdentity(m_identity);
+        return true;
+    }
+    bool Adopt(int fd)
+    {
+        struct stat status {};
+        if (fd < 0 || ::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || !m_file.Adopt(fd))
+        {
+            if (fd >= 0)
+                ::close(fd);
+            return false;
+        }
         m_file.GetIdentity(m_identity);
         return true;
     }
@@ -33,6 +48,14 @@ std::unique_ptr<IKvfReader> CKvfFileReaderSource::Open(const std::string& path)
 {
     auto reader = std::make_unique<CFileReader>();
     if (!reader->Open(path))
+        return nullptr;
+    return reader;
+}
+
+std::unique_ptr<IKvfReader> AdoptFileReader(int fd)
+{
+    auto reader = std::make_unique<CFileReader>();
+    if (!reader->Adopt(fd))
         return nullptr;
     return reader;
 }

@@ -34,6 +34,10 @@ public:
     virtual std::unique_ptr<IKvfReader> Open(const std::string& path) = 0;
 };
 
+// Reads the regular file open at `fd`, which it takes (closed when refused too); null for a
+// negative descriptor or one that is no regular file.
+std::unique_ptr<IKvfReader> AdoptFileReader(int fd);
+
 // Regular files of the file system, opened read-only while others may go on writing them.
 class CKvfFileReaderSource final : public IKvfReaderSource
 {

@@ -2,26 +2,31 @@
 
 namespace Application_Kalfus {
 
-bool CKalfusMergeReader::Open(const std::string& forwardPath, const std::string& backwardPath, std::string& error)
+bool CKalfusMergeReader::Open(const COpener& open, std::string& error)
 {
-    Persistance_Kvf::S_kvfFileHeader header;
-    bool unsupported = false;
-    if (!m_forward.Open(forwardPath, false)) {
-        error = "Failed to re-open forward result: " + m_forward.DescribeWriteFailure();
+    // Each file read through the descriptor its maker gives, never by its name.
+    const auto openFile = [&open, &error](Persistance_Kvf_Velout::CKvfVeloutFileV2& file, const char* suffix,
+                                          const std::string& which) {
+        std::string why;
+        const int fd = open ? open(suffix, why) : -1;
+        if (fd < 0) {
+            error = "Failed to re-open " + which + " result: " + why;
+            return false;
+        }
+        if (!file.Open(Persistance_Kvf::AdoptFileReader(fd))) {
+            error = "Failed to re-open " + which + " result: not a regular file";
+            return false;
+        }
+        Persistance_Kvf::S_kvfFileHeader header;
+        bool unsupported = false;
+        if (!file.ReadHeader(header, unsupported)) {
+            error = "Failed to read header of " + which + " result";
+            return false;
+        }
+        return true;
+    };
+    if (!openFile(m_forward, "_FW", "forward") || !openFile(m_backward, "_BW", "backward"))
         return false;
-    }
-    if (!m_forward.ReadHeader(header, unsupported)) {
-        error = "Failed to read header of forward result";
-        return false;
-    }
-    if (!m_backward.Open(backwardPath, false)) {
-        error = "Failed to re-open backward result: " + m_backward.DescribeWriteFailure();
-        return false;
-    }
-    if (!m_backward.ReadHeader(header, unsupported)) {
-        error = "Failed to read header of backward result";
-        return false;
-    }
     if (m_forward.GetExtendedChannel() == nullptr || m_forward.GetStatesChannel() == nullptr ||
         m_backward.GetExtendedChannel() == nullptr || m_backward.GetStatesChannel() == nullptr ||
         !m_forward.GetExtendedChannel()->Rewind() || !m_forward.GetStatesChannel()->Rewind() ||

@@ -3,6 +3,7 @@
 #include "common/kvf/velout/KvfVeloutFileV2.h"
 #include "common/kvf/velout/VeloutPackets.h"
 
+#include <functional>
 #include <string>
 
 namespace Application_Kalfus {
@@ -24,8 +25,12 @@ public:
         kBadRecord // a states record is missing, inconsistent or of another size than its pair
     };
 
+    // Opens one of the files for reading ("_FW" forward, "_BW" backward): a descriptor the
+    // reader takes, or -1 with `error` saying why ("<file>: <reason>").
+    using COpener = std::function<int(const std::string& suffix, std::string& error)>;
+
     // Opens both files and positions their channels; on failure `error` holds the job message.
-    bool Open(const std::string& forwardPath, const std::string& backwardPath, std::string& error);
+    bool Open(const COpener& open, std::string& error);
     E_next Next(S_mergePair& pair);
 
 private:

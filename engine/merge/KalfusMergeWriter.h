@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace Application_Kalfus {
 
@@ -24,6 +25,8 @@ public:
                        std::int64_t flushIntervalMs = 0);
     ~CKalfusMergeWriter() override;
 
+    // Set before Open: shown the file's header block before it is written, may refuse it.
+    void SetHeaderCheck(Persistance_Kvf::CKvfFile::HeaderCheck check) { m_file.SetHeaderCheck(std::move(check)); }
     // `fd`: the file already open (taken), `path` naming it.
     bool Open(const std::string& path, int fd = -1);
     bool Close() override;

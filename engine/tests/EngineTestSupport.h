@@ -9,12 +9,22 @@
 #include "platform/StandardInput.h"
 
 #include <chrono>
+#include <filesystem>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include <fcntl.h>
+
 namespace enginetest {
+
+// A new file at `path` (never one that is there), open for reading and writing as a run makes
+// its intermediate files; -1 when it cannot be made.
+inline int CreateNewFile(const std::filesystem::path& path)
+{
+    return ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+}
 
 // Collects the protocol lines that the program would write, from any thread. The date of the
 // start message is replaced by "<date>" so that sequences can be compared whole.

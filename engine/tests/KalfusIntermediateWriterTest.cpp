@@ -1,5 +1,7 @@
 #include "engine/writers/KalfusIntermediateWriter.h"
 
+#include "EngineTestSupport.h"
+
 #include "common/kvf/velout/KvfVeloutFileV2.h"
 #include "testsupport/TempDir.h"
 
@@ -46,7 +48,7 @@ TEST(KalfusIntermediateWriter, OneEpochPerDateWithAllThreePackets)
     const std::string path = (dir / "out_FW.velout").string();
     {
         CFakeIntermediateWriter writer(0, false, CDateTime());
-        ASSERT_TRUE(writer.Open(path));
+        ASSERT_TRUE(writer.Open(path, enginetest::CreateNewFile(path)));
         COutputRequestList requests{{CDateTimeSpan(5), "GPS", 0, 0}};
         ASSERT_TRUE(writer.PushCurrent(CDateTimeSpan(10)));
         ASSERT_TRUE(writer.WriteResults(CDateTimeSpan(10), requests, true)); // same date: no new epoch
@@ -98,8 +100,44 @@ TEST(KalfusIntermediateWriter, StateCountChangeFailsTheEpoch)
 {
     testsupport::TempDir dir;
     CFakeIntermediateWriter writer(1, false, CDateTime());
-    ASSERT_TRUE(writer.Open((dir / "out_BW.velout").string()));
+    const std::string path = (dir / "out_BW.velout").string();
+    ASSERT_TRUE(writer.Open(path, enginetest::CreateNewFile(path)));
     ASSERT_TRUE(writer.PushCurrent(CDateTimeSpan(10)));
     writer.stateCount = 4;
     EXPECT_FALSE(writer.PushCurrent(CDateTimeSpan(20)));
+}
+
+// The writer writes the file it is given, never what its name leads to: here the name was taken
+// and a link to another file planted there before the writer opened.
+TEST(KalfusIntermediateWriter, WritesThroughItsDescriptorNeverByName)
+{
+    testsupport::TempDir dir;
+    const std::string path = (dir / "out_FW.velout").string();
+    ASSERT_TRUE(testsupport::WriteFileBytes(dir / "other", "another file"));
+    const int fd = enginetest::CreateNewFile(path);
+    ASSERT_GE(fd, 0);
+    std::filesystem::rename(path, dir / "made");
+    std::filesystem::create_symlink(dir / "other", path);
+    {
+        CFakeIntermediateWriter writer(0, false, CDateTime());
+        ASSERT_TRUE(writer.Open(path, fd));
+        ASSERT_TRUE(writer.PushCurrent(CDateTimeSpan(10)));
+        ASSERT_TRUE(writer.Close());
+        // Without a descriptor nothing is opened.
+        CFakeIntermediateWriter none(1, false, CDateTime());
+        EXPECT_FALSE(none.Open((dir / "out_BW.velout").string(), -1));
+    }
+    EXPECT_EQ(testsupport::ReadFileBytes(dir / "other"), "another file");
+    EXPECT_FALSE(std::filesystem::exists(dir / "out_BW.velout"));
+
+    Persistance_Kvf_Velout::CKvfVeloutFileV2 file;
+    ASSERT_TRUE(file.Open((dir / "made").string(), false));
+    Persistance_Kvf::S_kvfFileHeader header;
+    bool unsupported = false;
+    ASSERT_TRUE(file.ReadHeader(header, unsupported));
+    EXPECT_EQ(Persistance_Kvf::FixedText(header.fileName, sizeof header.fileName), "out_FW.velout");
+    Std s;
+    ASSERT_TRUE(file.GetStandardChannel()->Rewind());
+    ASSERT_TRUE(file.GetStandardChannel()->ReadNext(s));
+    EXPECT_EQ(s.GetDate().GetTicks(), 10);
 }

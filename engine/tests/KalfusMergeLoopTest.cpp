@@ -1,3 +1,5 @@
+#include "EngineTestSupport.h"
+
 #include "engine/logs/KalfusLogs.h"
 #include "engine/merge/KalfusMergeLoop.h"
 #include "engine/merge/KalfusMergeWriter.h"
@@ -7,8 +9,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <string>
 #include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 using namespace Application_Kalfus;
 using Outils_Temps::CDateTime;
@@ -51,8 +58,8 @@ SPasses WritePasses(const testsupport::TempDir& dir, const std::vector<std::int6
 {
     SPasses p{(dir / "o_FW.velout").string(), (dir / "o_BW.velout").string()};
     CFakeIntermediate f(0, 0.0), b(1, 2.0);
-    EXPECT_TRUE(f.Open(p.forward));
-    EXPECT_TRUE(b.Open(p.backward));
+    EXPECT_TRUE(f.Open(p.forward, enginetest::CreateNewFile(p.forward)));
+    EXPECT_TRUE(b.Open(p.backward, enginetest::CreateNewFile(p.backward)));
     COutputRequestList none;
     for (auto t : fw)
         EXPECT_TRUE(f.WriteResults(CDateTimeSpan(t), none, true));
@@ -61,6 +68,18 @@ SPasses WritePasses(const testsupport::TempDir& dir, const std::vector<std::int6
     EXPECT_TRUE(f.Close());
     EXPECT_TRUE(b.Close());
     return p;
+}
+
+// Opens "<dir>/<base><suffix>.velout" for reading, naming it with the reason when it cannot.
+CKalfusMergeReader::COpener OpenerIn(const testsupport::TempDir& dir, const std::string& base = "o")
+{
+    return [stem = (dir / base).string()](const std::string& suffix, std::string& error) {
+        const std::string path = stem + suffix + ".velout";
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            error = path + ": " + std::strerror(errno);
+        return fd;
+    };
 }
 
 struct SMergeRun {
@@ -76,7 +95,7 @@ SMergeRun Merge(const testsupport::TempDir& dir, const SPasses& p, const std::ve
     SMergeRun run{};
     CKalfusMergeReader reader;
     std::string error;
-    EXPECT_TRUE(reader.Open(p.forward, p.backward, error)) << error;
+    EXPECT_TRUE(reader.Open(OpenerIn(dir), error)) << error;
     CKalfusOutputDateLogger log;
     for (auto t : outputs)
         EXPECT_TRUE(log.Push(S_outputRequest{CDateTimeSpan(t), "", 0, 0}));
@@ -161,12 +180,45 @@ TEST(KalfusMergeReader, OpenFailuresNameTheFile)
     testsupport::TempDir dir;
     CKalfusMergeReader reader;
     std::string error;
-    EXPECT_FALSE(reader.Open((dir / "none_FW.velout").string(), (dir / "none_BW.velout").string(), error));
+    EXPECT_FALSE(reader.Open(OpenerIn(dir, "none"), error));
     EXPECT_EQ(error, "Failed to re-open forward result: " + (dir / "none_FW.velout").string() +
                          ": No such file or directory");
     const auto p = WritePasses(dir, {10}, {10});
+    std::filesystem::remove(p.backward);
     CKalfusMergeReader second;
-    EXPECT_FALSE(second.Open(p.forward, (dir / "none_BW.velout").string(), error));
-    EXPECT_EQ(error, "Failed to re-open backward result: " + (dir / "none_BW.velout").string() +
-                         ": No such file or directory");
+    EXPECT_FALSE(second.Open(OpenerIn(dir), error));
+    EXPECT_EQ(error, "Failed to re-open backward result: " + p.backward + ": No such file or directory");
+}
+
+// The files are read through the descriptors the opener gives, whatever their names lead to
+// since; one that is no regular file is refused rather than read (a pipe would block).
+TEST(KalfusMergeReader, ReadsTheDescriptorsItIsGiven)
+{
+    testsupport::TempDir dir;
+    const auto p = WritePasses(dir, {10, 20}, {10, 20});
+    std::vector<std::string> asked;
+    int pipeEnds[2] = {-1, -1};
+    ASSERT_EQ(::pipe2(pipeEnds, O_CLOEXEC), 0);
+    const auto opener = [&](const std::string& suffix, std::string& why) {
+        asked.push_back(suffix);
+        const int fd = OpenerIn(dir)(suffix, why);
+        // Once open, the names go: only the descriptors lead to the files.
+        std::filesystem::remove(suffix == "_FW" ? p.forward : p.backward);
+        return fd;
+    };
+    CKalfusMergeReader reader;
+    std::string error;
+    ASSERT_TRUE(reader.Open(opener, error)) << error;
+    EXPECT_EQ(asked, (std::vector<std::string>{"_FW", "_BW"}));
+    S_mergePair pair;
+    EXPECT_EQ(reader.Next(pair), CKalfusMergeReader::kPair);
+    EXPECT_EQ(pair.forwardExt.GetDate().GetTicks(), 10);
+    EXPECT_EQ(pair.backwardExt.GetDate().GetTicks(), 10);
+
+    CKalfusMergeReader piped;
+    const auto pipeOpener = [&](const std::string&, std::string&) { return ::dup(pipeEnds[0]); };
+    EXPECT_FALSE(piped.Open(pipeOpener, error));
+    EXPECT_EQ(error, "Failed to re-open forward result: not a regular file");
+    ::close(pipeEnds[0]);
+    ::close(pipeEnds[1]);
 }

@@ -1,5 +1,7 @@
 // An epoch written by the intermediate writer and loaded back into a merge snapshot.
 
+#include "EngineTestSupport.h"
+
 #include "engine/merge/KalfusSnapshot.h"
 #include "engine/writers/KalfusIntermediateWriter.h"
 #include "estimation/core/Contexte.h"
@@ -53,7 +55,7 @@ struct KalfusSnapshot : testing::Test {
         const auto path = (dir / "epoch_FW.velout").string();
         {
             Application_Kalfus::CKalfusIntermediateWriter writer(0, false, Outils_Temps::CDateTime());
-            ASSERT_TRUE(writer.Open(path));
+            ASSERT_TRUE(writer.Open(path, enginetest::CreateNewFile(path)));
             ASSERT_TRUE(writer.PushCurrent(Outils_Temps::CDateTimeSpan(25000000)));
             ASSERT_TRUE(writer.Close());
         }

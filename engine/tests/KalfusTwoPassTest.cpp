@@ -4,6 +4,8 @@
 #include "EngineTestSupport.h"
 #include "SensorFixtures.h"
 
+#include "model/run/ResultJournal.h"
+#include "model/run/RunResult.h"
 #include "model/sensors/Sensors.h"
 #include "testsupport/TempDir.h"
 #include "testsupport/mission/SampleMission.h"
@@ -16,7 +18,11 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <functional>
+#include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -60,6 +66,11 @@ struct TwoPassRun : testing::Test {
     int Run(const std::string& configuration, Lines& lines)
     {
         FixedClockWorker worker(&notifier, nullptr, reader.get());
+        return Run(worker, configuration, lines);
+    }
+    int Run(FixedClockWorker& worker, const std::string& configuration, Lines& lines)
+    {
+        notifier.Clear();
         const auto path = dir / "Kalfus.conf.xml";
         EXPECT_TRUE(testsupport::WriteFileBytes(path, configuration));
         worker.SetConfigurationPath(path.string());
@@ -137,19 +148,89 @@ TEST_F(TwoPassRun, DelayedHeaveIsAppliedToTheMergedOutput)
     EXPECT_FALSE(std::filesystem::exists(Intermediate("_BW")));
 }
 
-TEST_F(TwoPassRun, UnwritableIntermediateFileAbortsTheJob)
+// An intermediate file is always a new one: whatever is at its name (a folder, a symbolic or a
+// hard link planted there) is never opened nor written through, and the job fails before its
+// first pass with the file and the system's reason.
+TEST_F(TwoPassRun, WhatIsAtAnIntermediateNameIsNeverOpened)
 {
+    namespace fs = std::filesystem;
     ASSERT_TRUE(WriteImuFile(dir / "in.velin", 8));
-    parameters->m_outputDataFile->m_path = (dir / "out.velout").string();
-    std::filesystem::create_directory(dir / "out_FW.velout");
-    Lines lines;
-    EXPECT_EQ(Run("<configuration/>", lines), Application_Kalfus::kJobFailed);
-    // The file and the system's reason follow the text.
-    const std::string failed = "message 2 0 \"Failed top open output file (FW): " +
-                               (dir / "out_FW.velout").string() + ": Is a directory\"";
-    EXPECT_NE(std::find(lines.begin(), lines.end(), failed), lines.end()) << testing::PrintToString(lines);
-    EXPECT_NE(std::find(lines.begin(), lines.end(), "message 0 0 \"Simulation aborted (00:00:00)\""), lines.end());
-    EXPECT_EQ(std::find(lines.begin(), lines.end(), "message 0 0 \"...starting backward stage...\""), lines.end());
+    ASSERT_TRUE(testsupport::WriteFileBytes(dir / "other", "another file"));
+    const std::vector<std::pair<const char*, std::function<void(const fs::path&)>>> plants{
+        {"folder", [](const fs::path& at) { fs::create_directory(at); }},
+        {"symbolic link", [this](const fs::path& at) { fs::create_symlink(dir / "other", at); }},
+        {"hard link", [this](const fs::path& at) { fs::create_hard_link(dir / "other", at); }},
+    };
+    for (const auto& [what, plant] : plants) {
+        for (const std::string suffix : {"_FW", "_BW"}) {
+            SCOPED_TRACE(what + (" at " + suffix));
+            const fs::path planted = Intermediate(suffix.c_str());
+            plant(planted);
+            Lines lines;
+            EXPECT_EQ(Run("<configuration/>", lines), Application_Kalfus::kJobFailed);
+            const std::string failed = "message 2 0 \"Failed top open output file (" + suffix.substr(1) +
+                                       "): " + planted.string() + ": File exists\"";
+            EXPECT_NE(std::find(lines.begin(), lines.end(), failed), lines.end()) << testing::PrintToString(lines);
+            EXPECT_NE(std::find(lines.begin(), lines.end(), "message 0 0 \"Simulation aborted (00:00:00)\""),
+                      lines.end());
+            EXPECT_EQ(std::find(lines.begin(), lines.end(), "message 0 0 \"...starting backward stage...\""),
+                      lines.end());
+            EXPECT_EQ(testsupport::ReadFileBytes(dir / "other"), "another file");
+            EXPECT_FALSE(fs::exists(Output()));
+            std::error_code ignored;
+            fs::remove(planted, ignored);
+            // The forward file this job made before it met the backward one goes with the job.
+            EXPECT_FALSE(fs::exists(Intermediate("_FW")));
+        }
+    }
+}
+
+// Keeps the lock file's journal and the result's first bytes as they stand once the job has
+// written its result, before it settles it.
+class JournalWatchingWorker : public FixedClockWorker {
+public:
+    JournalWatchingWorker(enginetest::RecordingNotifier* notifier, platform::WakeableReader* input,
+                          std::string result)
+        : FixedClockWorker(notifier, nullptr, input), m_result(std::move(result))
+    {
+    }
+    std::string journal;
+    std::string start;
+
+protected:
+    void DeleteWriters() override
+    {
+        CKalfusWorkerThread::DeleteWriters();
+        journal = testsupport::ReadFileBytes(Metier_Velmar::ResultLockName(m_result));
+        start = testsupport::ReadFileBytes(m_result);
+    }
+
+private:
+    std::string m_result;
+};
+
+// Over a previous result, the journal holds the length and digest of the result's header block
+// before the block is written, after one pass as after the merge: a file put at the path since
+// is never taken for the run's.
+TEST_F(TwoPassRun, TheJournalKnowsTheResultsFirstBytes)
+{
+    ASSERT_TRUE(WriteImuFile(dir / "in.velin", 3));
+    ASSERT_TRUE(testsupport::WriteFileBytes(Output(), "previous result"));
+    for (const int mode : {0, 1}) {
+        SCOPED_TRACE(mode == 1 ? "two passes" : "one pass");
+        parameters->m_processingMode = mode;
+        JournalWatchingWorker worker(&notifier, reader.get(), Output());
+        Lines lines;
+        ASSERT_EQ(Run(worker, "<configuration/>", lines), Application_Kalfus::kJobCompleted)
+            << testing::PrintToString(lines);
+        Metier_Velmar::SResultJournal journal;
+        ASSERT_EQ(Metier_Velmar::ParseResultJournal(worker.journal, journal), Metier_Velmar::EJournalText::ours)
+            << worker.journal;
+        const std::uint64_t headerBlock = 13591; // header, four channels and their definitions
+        EXPECT_EQ(journal.headerLength, headerBlock);
+        ASSERT_GE(worker.start.size(), headerBlock);
+        EXPECT_EQ(journal.headerDigest, Metier_Velmar::HeaderDigest(worker.start.substr(0, headerBlock)));
+    }
 }
 
 TEST_F(TwoPassRun, StopDuringTheBackwardPassAbortsWithoutMerging)

@@ -168,17 +168,17 @@ TEST(KalfusWorker, StopBeforeTheJobDoesNotReachTheNextJob)
     EXPECT_EQ(run.Run(), kJobCompleted);
 }
 
-// removeIntermediateFile applies to two-pass jobs only, and "no" keeps the files.
+// A job removes only the forward and backward files its held result made (see the two-pass
+// runs): files that merely bear their names stay, whatever the mode and removeIntermediateFile.
 struct IntermediateCase {
     const char* name;
     int mode;
     const char* configuration; // empty: no file
-    bool removed;
 };
 
 class KalfusWorkerIntermediate : public testing::TestWithParam<IntermediateCase> {};
 
-TEST_P(KalfusWorkerIntermediate, RemovesTheForwardAndBackwardFilesWhenConfigured)
+TEST_P(KalfusWorkerIntermediate, KeepsFilesTheJobDidNotMake)
 {
     const auto& c = GetParam();
     testsupport::TempDir dir;
@@ -191,18 +191,16 @@ TEST_P(KalfusWorkerIntermediate, RemovesTheForwardAndBackwardFilesWhenConfigured
         run.worker->SetConfigurationPath((dir / "Kalfus.conf.xml").string());
     }
     run.Run();
-    EXPECT_EQ(!std::filesystem::exists(dir / "result_FW.velout"), c.removed);
-    EXPECT_EQ(!std::filesystem::exists(dir / "result_BW.velout"), c.removed);
+    EXPECT_EQ(testsupport::ReadFileBytes(dir / "result_FW.velout"), "x");
+    EXPECT_EQ(testsupport::ReadFileBytes(dir / "result_BW.velout"), "x");
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, KalfusWorkerIntermediate,
-    testing::Values(IntermediateCase{"TwoPassDefault", 1, "", true},
-                    IntermediateCase{"SinglePass", 0, "", false},
+    testing::Values(IntermediateCase{"TwoPassDefault", 1, ""}, IntermediateCase{"SinglePass", 0, ""},
                     IntermediateCase{"TwoPassKept", 1,
                                      "<configuration><general><removeIntermediateFile>no</removeIntermediateFile>"
-                                     "</general></configuration>",
-                                     false}),
+                                     "</general></configuration>"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(KalfusWorker, ReadsItsConfigurationAtEachJob)

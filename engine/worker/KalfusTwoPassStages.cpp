@@ -10,6 +10,8 @@
 #include "estimation/facade/Ins.h"
 #include "model/parameters/SimulationParameters.h"
 
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace Application_Kalfus {
@@ -164,13 +166,18 @@ bool CKalfusWorkerThread::RunMergePass()
 
     CKalfusMergeReader reader;
     std::string error;
-    if (!reader.Open(IntermediateFileName(output, "_FW"), IntermediateFileName(output, "_BW"), error)) {
+    const auto openIntermediate = [&job](const std::string& suffix, std::string& why) {
+        return job.result.OpenIntermediateFile(suffix, why);
+    };
+    if (!reader.Open(openIntermediate, error)) {
         SendMessage(kLevelError, error);
         return false;
     }
     int fd = -1;
     if (!OpenResultFile(fd))
         return false;
+    writer.SetHeaderCheck(
+        [result = &job.result](std::string_view block) { return result->NoteResultStart(std::string(block)); });
     if (!writer.Open(output, fd)) {
         SendMessage(kLevelError, OpenFailedText("Failed to open result file", writer));
         return false;

@@ -13,6 +13,8 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace Application_Kalfus {
@@ -124,6 +126,9 @@ bool CKalfusWorkerThread::SetUpForwardPass()
                                                              general->m_outputBias->GetBool(), misalignment,
                                                              parameters->m_timeOrigin, GetFlushIntervalMs());
             writer->SetHeaveOutput(heaveOutput);
+            writer->SetHeaderCheck([result = &job.result](std::string_view block) {
+                return result->NoteResultStart(std::string(block));
+            });
             if (!writer->Open(output, fd)) {
                 SendMessage(kLevelError, OpenFailedText("Failed top open output file", *writer));
                 return false;
@@ -136,14 +141,24 @@ bool CKalfusWorkerThread::SetUpForwardPass()
         auto backward = std::make_unique<CKalfusIntermediateWriter>(1, parameters->m_timeOriginKnown,
                                                                     parameters->m_timeOrigin);
         forward->SetHeaveOutput(heaveOutput);
-        if (output.empty() || !forward->Open(IntermediateFileName(output, "_FW"))) {
-            SendMessage(kLevelError, OpenFailedText("Failed top open output file (FW)", *forward));
+        // Each file is a new one the held result makes beside it, written through its descriptor.
+        const auto open = [this, &job, &output](CKalfusIntermediateWriter& writer, const char* suffix,
+                                                const std::string& failure) {
+            std::string error;
+            const int fd = job.result.CreateIntermediateFile(suffix, error);
+            if (fd < 0) {
+                SendMessage(kLevelError, error.empty() ? failure : failure + ": " + error);
+                return false;
+            }
+            if (!writer.Open(IntermediateFileName(output, suffix), fd)) {
+                SendMessage(kLevelError, OpenFailedText(failure, writer));
+                return false;
+            }
+            return true;
+        };
+        if (!open(*forward, "_FW", "Failed top open output file (FW)") ||
+            !open(*backward, "_BW", "Failed top open output file (BW)"))
             return false;
-        }
-        if (!backward->Open(IntermediateFileName(output, "_BW"))) {
-            SendMessage(kLevelError, OpenFailedText("Failed top open output file (BW)", *backward));
-            return false;
-        }
         job.writer = std::move(forward);
         job.backwardWriter = std::move(backward);
         return true;

@@ -2,7 +2,6 @@
 
 #include "engine/worker/JobTexts.h"
 #include "engine/worker/KalfusJob.h"
-#include "model/run/ResultSettlement.h"
 #include "model/parameters/SimulationParameters.h"
 #include "platform/ModulePath.h"
 #include "platform/StandardInput.h"
@@ -276,7 +275,7 @@ bool CKalfusWorkerThread::SettleResult(bool succeeded)
 
 void CKalfusWorkerThread::RemoveIntermediateFiles()
 {
-    // Those the job made, beside the result wherever its folder went during the job.
+    // Only the files the held result made, wherever its folder went during the job.
     if (m_job != nullptr && m_job->result.IsHeld())
         m_job->result.RemoveIntermediateFiles();
 }

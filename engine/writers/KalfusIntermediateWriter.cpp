@@ -24,12 +24,13 @@ CKalfusIntermediateWriter::~CKalfusIntermediateWriter()
     m_file.Close();
 }
 
-bool CKalfusIntermediateWriter::Open(const std::string& path)
+bool CKalfusIntermediateWriter::Open(const std::string& path, int fd)
 {
     m_status[0] = m_status[1] = m_status[2] = 0;
     m_hasLast = false;
     m_states.reset();
-    return OpenKalfusOutputFile(m_file, path, std::time(nullptr));
+    // Never by path: the file is the one its maker opened.
+    return fd >= 0 && OpenKalfusOutputFile(m_file, path, std::time(nullptr), fd);
 }
 
 bool CKalfusIntermediateWriter::Close()

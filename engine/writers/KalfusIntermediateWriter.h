@@ -26,7 +26,8 @@ public:
     CKalfusIntermediateWriter(int direction, bool originKnown, const Outils_Temps::CDateTime& origin);
     ~CKalfusIntermediateWriter() override;
 
-    bool Open(const std::string& path);
+    // Over the new file open at `fd` (taken), `path` naming it in its header and in messages.
+    bool Open(const std::string& path, int fd);
     bool Close() override;
     std::string DescribeWriteFailure() const override { return m_file.DescribeWriteFailure(); }
     int GetDirection() const { return m_direction; }

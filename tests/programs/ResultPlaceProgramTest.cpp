@@ -124,9 +124,9 @@ TEST_F(PreviousResultProgram, AFolderRenamedDuringTheMergeKeepsTheRun)
     EXPECT_GT(fs::file_size(renamed / "mission.velout"), 1000u);
 }
 
-// Renamed before the merge opens its intermediate files again: the job fails, naming the file
-// and the reason, and leaves the previous result alone with nothing beside it.
-TEST_F(PreviousResultProgram, AFolderRenamedBeforeTheMergeEndsTheJobCleanly)
+// Renamed before the merge opens its intermediate files again: the merge reads them where the
+// folder went, and the run completes there with nothing left beside its result.
+TEST_F(PreviousResultProgram, AFolderRenamedBeforeTheMergeKeepsTheRun)
 {
     ASSERT_NO_FATAL_FAILURE(Write(true));
     testsupport::CStopAt stopAt(dir.path().string());
@@ -136,15 +136,15 @@ TEST_F(PreviousResultProgram, AFolderRenamedBeforeTheMergeEndsTheJobCleanly)
     ASSERT_TRUE(child.Start({ProgramPath("Kalfus"), "/remote", mission.parameters.string()}));
     child.Write("start\n");
     ASSERT_TRUE(testsupport::WaitUntilStopped(child.Pid())) << child.Output();
-    const fs::path folder = mission.output.parent_path();
+    ASSERT_TRUE(stopAt.Reached());
+    EXPECT_TRUE(Contains(child.Output(), "...starting merging stage...")) << child.Output();
     const fs::path renamed = dir / "renamed";
-    fs::rename(folder, renamed);
+    fs::rename(mission.output.parent_path(), renamed);
     child.Signal(SIGCONT);
-    EXPECT_EQ(child.Wait(std::chrono::minutes(1)), 1) << child.Output();
-    EXPECT_TRUE(Contains(child.Output(), "Failed to re-open forward result: " + (folder / "mission_FW.velout").string() +
-                                             ": No such file or directory"))
-        << child.Output();
-    EXPECT_EQ(Files(renamed), before);
+    EXPECT_EQ(child.Wait(std::chrono::minutes(1)), 0) << child.Output();
+    EXPECT_TRUE(Contains(child.Output(), "Simulation completed")) << child.Output();
+    EXPECT_EQ(Names(Files(renamed)), Names(before));
+    EXPECT_GT(fs::file_size(renamed / "mission.velout"), 1000u);
 }
 
 // A result its owner made write-protected is refused untouched; a private or group-shared one

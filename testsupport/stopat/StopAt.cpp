@@ -1,9 +1,10 @@
 // Preloaded into a program under test (LD_PRELOAD), stops it at a known point. STOPAT names a
 // control file that holds the end of a path: the first time the program opens a file whose path
-// ends so for writing from its start (O_TRUNC), the control file goes and the program stops
-// itself (SIGSTOP) before the open; the first time it renames a file to such a path, it stops
-// once the rename is done. A text that begins with "read:" stops it before it opens a file
-// whose path ends with the rest for reading. The test then acts on a program it knows where it stands.
+// ends so for writing from its start (O_TRUNC, or a new file with O_EXCL), the control file goes
+// and the program stops itself (SIGSTOP) before the open; the first time it renames a file to
+// such a path, it stops once the rename is done. A text that begins with "read:" stops it before
+// it opens a file whose path ends with the rest for reading. A name in a folder's descriptor
+// ends as "/<name>" does. The test then acts on a program it knows where it stands.
 // When "<control>.hold" exists, the thread that stopped stays in the open after the program is
 // continued, until that file goes: the program's other threads act first.
 #include "testsupport/preload/PreloadHooks.h"
@@ -31,7 +32,8 @@ enum class EUse { write, read };
 // The armed text, "read:" first for an open for reading.
 constexpr char kReadMark[] = "read:";
 
-void StopIfDue(const char* path, EUse use)
+// `named`: `path` is a name in a folder's descriptor, as if "/" came before it.
+void StopIfDue(const char* path, EUse use, bool named = false)
 {
     if (path == nullptr)
         return;
@@ -61,7 +63,8 @@ void StopIfDue(const char* path, EUse use)
     if (forReading != (use == EUse::read))
         return;
     const size_t pathLength = strlen(path);
-    if (length == 0 || length > pathLength || strcmp(path + pathLength - length, end) != 0)
+    const bool wholeName = named && length == pathLength + 1 && end[0] == '/' && strcmp(end + 1, path) == 0;
+    if (!wholeName && (length == 0 || length > pathLength || strcmp(path + pathLength - length, end) != 0))
         return;
     // One stop, even when two threads get here together.
     if (unlink(control) != 0)
@@ -80,20 +83,26 @@ void StopIfDue(const char* path, EUse use)
 
 // The mode argument is there only when the open creates a file: O_TMPFILE holds O_DIRECTORY's
 // bit, so a plain directory open has none.
-void StopBeforeOpen(const char* path, int flags)
+void StopBeforeOpen(const char* path, int flags, bool named = false)
 {
-    if ((flags & O_TRUNC) != 0)
-        StopIfDue(path, EUse::write);
+    if ((flags & O_TRUNC) != 0 || (flags & (O_CREAT | O_EXCL)) == (O_CREAT | O_EXCL))
+        StopIfDue(path, EUse::write, named);
     else if ((flags & O_ACCMODE) == O_RDONLY)
-        StopIfDue(path, EUse::read);
+        StopIfDue(path, EUse::read, named);
 }
 
 // A rename's result, once the program has stopped after it when it was due.
-int StopAfterRename(int result, const char* to)
+int StopAfterRename(int result, const char* to, bool named = false)
 {
     if (result == 0)
-        StopIfDue(to, EUse::write);
+        StopIfDue(to, EUse::write, named);
     return result;
+}
+
+// A path relative to a folder's descriptor.
+bool IsName(int folder, const char* path)
+{
+    return folder != AT_FDCWD && path != nullptr && *path != '/';
 }
 
 } // namespace
@@ -117,7 +126,7 @@ int StopAfterRename(int result, const char* to)
         va_start(arguments, flags);                                              \
         const mode_t mode = ModeOf(flags, arguments);                            \
         va_end(arguments);                                                       \
-        StopBeforeOpen(path, flags);                                             \
+        StopBeforeOpen(path, flags, IsName(folder, path));                       \
         static const OpenAtFunction real = Next<OpenAtFunction>(#name);          \
         return real(folder, path, flags, mode);                                  \
     }
@@ -135,13 +144,13 @@ int rename(const char* from, const char* to)
 int renameat(int fromFolder, const char* from, int toFolder, const char* to)
 {
     static const auto real = Next<int (*)(int, const char*, int, const char*)>("renameat");
-    return StopAfterRename(real(fromFolder, from, toFolder, to), to);
+    return StopAfterRename(real(fromFolder, from, toFolder, to), to, IsName(toFolder, to));
 }
 
 int renameat2(int fromFolder, const char* from, int toFolder, const char* to, unsigned flags)
 {
     static const RenameAtFunction real = Next<RenameAtFunction>("renameat2");
-    return StopAfterRename(real(fromFolder, from, toFolder, to, flags), to);
+    return StopAfterRename(real(fromFolder, from, toFolder, to, flags), to, IsName(toFolder, to));
 }
 
 STOPAT_OPEN(open)

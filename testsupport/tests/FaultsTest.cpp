@@ -447,6 +447,53 @@ TEST(Faults, TheProtectedRuleRefusesAnothersFileInAStickyFolder)
     }
 }
 
+// The stop library stops before an open for writing from the start (truncated or new) or for
+// reading, as armed; a name opened in a folder's descriptor ends as "/<name>" does.
+TEST(StopAt, StopsBeforeTheArmedOpen)
+{
+    struct SStopCase
+    {
+        const char* armed;
+        std::vector<std::string> calls;  // in a folder that holds a and ba
+        bool stops;
+    };
+    const SStopCase cases[] = {
+        {"/x", {"create", "./x"}, true},
+        {"/x", {"createnew", "./x"}, true},
+        {"x", {"createnew", "./x"}, true},
+        {"/x", {"createnew", "./ax"}, false},
+        {"/a", {"readnamed", "./a"}, false},
+        {"read:/a", {"readnamed", "./a"}, true},
+        {"read:/a", {"readnamed", "./ba"}, false},
+        {"read:/x", {"createnew", "./x"}, false},
+    };
+    for (const SStopCase& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.armed) + " " + c.calls[0] + " " + c.calls[1]);
+        testsupport::TempDir dir;
+        const fs::path folder = dir / "work";
+        fs::create_directories(folder);
+        for (const char* name : {"a", "ba"})
+            ASSERT_TRUE(testsupport::WriteFileBytes(folder / name, name));
+        const testsupport::CStopAt stopAt(dir.path().string());
+        const std::string armed = c.armed;
+        ASSERT_TRUE(armed.rfind("read:", 0) == 0 ? stopAt.ArmRead(armed.substr(5)) : stopAt.Arm(armed));
+        const pid_t pid = StartProbe(c.calls, stopAt.Environment(), folder, dir / "out", dir / "err");
+        ASSERT_GT(pid, 0);
+        const std::string line = c.calls[0] + " " + fs::path(c.calls[1]).filename().string() + ": ok\n";
+        if (c.stops)
+        {
+            ASSERT_EQ(WaitFor(pid), -SIGSTOP);
+            EXPECT_TRUE(stopAt.Reached());
+            EXPECT_EQ(Read(dir / "out"), "");
+            kill(pid, SIGCONT);
+        }
+        EXPECT_EQ(WaitFor(pid), 0);
+        EXPECT_EQ(Read(dir / "out"), line);
+        EXPECT_EQ(stopAt.Reached(), c.stops);
+    }
+}
+
 // Two preloads that each put themselves ahead of the same list: both ahead of it, each part once.
 TEST(Faults, MergedEnvironmentsPreloadBothLibraries)
 {

@@ -5,10 +5,12 @@
 //     faults_probe link <from> <to> | rename <from> <to> | exchange <a> <b> | unlink <path>
 //                  | flock <path> | lock <path> | fsync <path> | dupfd <path> | tmpfile <folder>
 //                  | create <path> | truncate <path> | chmod <path> | chmodat <path>
-//                  | fsyncdir <folder> ...
+//                  | fsyncdir <folder> | createnew <path> | readnamed <path> ...
 //
 // create opens with O_CREAT | O_TRUNC; truncate cuts a file to 2 bytes; chmod sets mode 0640 on
-// a descriptor, chmodat 0600 by name in a descriptor of the file's folder.
+// a descriptor, chmodat 0600 by name in a descriptor of the file's folder. createnew makes a new
+// file (O_CREAT | O_EXCL) and readnamed opens one for reading, both by name in a descriptor of
+// its folder.
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -58,6 +60,16 @@ int OnDescriptor(const char* path, Call call, int flags = O_RDWR)
     return result;
 }
 
+// Runs a call on the name of `path` in a descriptor of its folder.
+template <typename Call>
+int ByName(const char* path, Call call)
+{
+    const char* slash = std::strrchr(path, '/');
+    const std::string folder = slash == nullptr ? "." : slash == path ? "/" : std::string(path, slash);
+    const std::string name = Name(path);
+    return OnDescriptor(folder.c_str(), [&](int fd) { return call(fd, name.c_str()); }, O_RDONLY | O_DIRECTORY);
+}
+
 // The call named `call` on `first` (and `second`); -2 for an unknown call.
 int Make(const std::string& call, const char* first, const char* second)
 {
@@ -102,13 +114,15 @@ int Make(const std::string& call, const char* first, const char* second)
     if (call == "chmod")
         return OnDescriptor(first, [](int fd) { return fchmod(fd, 0640); });
     if (call == "chmodat")
-    {
-        const char* slash = std::strrchr(first, '/');
-        const std::string folder = slash == nullptr ? "." : slash == first ? "/" : std::string(first, slash);
-        const std::string name = Name(first);
-        return OnDescriptor(folder.c_str(), [&](int fd) { return fchmodat(fd, name.c_str(), 0600, 0); },
-                            O_RDONLY | O_DIRECTORY);
-    }
+        return ByName(first, [](int folder, const char* name) { return fchmodat(folder, name, 0600, 0); });
+    if (call == "createnew")
+        return ByName(first, [](int folder, const char* name) {
+            return Closed(openat(folder, name, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
+        });
+    if (call == "readnamed")
+        return ByName(first, [](int folder, const char* name) {
+            return Closed(openat(folder, name, O_RDONLY | O_CLOEXEC));
+        });
     if (call == "fsyncdir")
         return OnDescriptor(first, [](int fd) { return fsync(fd); }, O_RDONLY | O_DIRECTORY);
     return -2;
