@@ -201,7 +201,7 @@ protected:
     void DeleteWriters() override
     {
         CKalfusWorkerThread::DeleteWriters();
-        journal = testsupport::ReadFileBytes(Metier_Velmar::ResultLockName(m_result));
+        journal = testsupport::ReadFileBytes(m_result + ".lock");
         start = testsupport::ReadFileBytes(m_result);
     }
 
