@@ -60,11 +60,12 @@ std::string OwnNameBase(int folder, const std::string& name)
     return nameMax <= 0 || static_cast<long>(name.size()) + 7 <= nameMax ? name + "." : kShortBase;
 }
 
-// Writes `content`, with exactly `mode` (whatever the file-creation mask), and locks the file:
-// false (errno kept) on a failed call or when another holder has it (`refused` EWOULDBLOCK).
+// Writes `content`, then gives the file exactly `mode` (whatever the file-creation mask), and
+// locks it: false (errno kept) on a failed call or when another holder has it (`refused`
+// EWOULDBLOCK).
 bool Prepare(int fd, const std::string& content, mode_t mode, int& refused)
 {
-    if (::fchmod(fd, mode) != 0 || !WriteWhole(fd, content))
+    if (!WriteWhole(fd, content) || ::fchmod(fd, mode) != 0)
         return false;
     refused = LockDescriptor(fd, true);
     return refused != EWOULDBLOCK;
@@ -129,7 +130,9 @@ int CFileLock::MakeUnderOwnName(int folder, const std::string& name, const std::
             ::close(fd);
             fd = -1;
         }
-        const int made = OpenEntry(folder, own, O_RDWR | O_CREAT | O_EXCL, mode);
+        // Without permissions until it holds its content: an empty file of ours under such a
+        // name tells a kill in between, never a file of the user's.
+        const int made = OpenEntry(folder, own, O_RDWR | O_CREAT | O_EXCL, 0);
         if (made < 0 && errno == EEXIST)
             continue;
         if (made < 0)

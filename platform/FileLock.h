@@ -63,8 +63,9 @@ public:
     void Release();
 
     // The names Create and Exchange give their file before it has its own: `name` and six
-    // letters, or ".lock." and six letters where the first would be too long. True when
-    // `candidate` has that form for `name`.
+    // letters, or ".lock." and six letters where the first would be too long. A file made under
+    // such a name has no permissions until it holds its content. True when `candidate` has that
+    // form for `name`.
     static bool IsOwnName(const std::string& name, const std::string& candidate);
 
 private:

@@ -7,6 +7,7 @@
 #include "model/run/ResultJournal.h"
 #include "model/run/RunResult.h"
 #include "model/sensors/Sensors.h"
+#include "platform/UserName.h"
 #include "testsupport/TempDir.h"
 #include "testsupport/mission/SampleMission.h"
 
@@ -148,9 +149,9 @@ TEST_F(TwoPassRun, DelayedHeaveIsAppliedToTheMergedOutput)
     EXPECT_FALSE(std::filesystem::exists(Intermediate("_BW")));
 }
 
-// An intermediate file is always a new one: whatever is at its name (a folder, a symbolic or a
-// hard link planted there) is never opened nor written through, and the job fails before its
-// first pass with the file and the system's reason.
+// An intermediate file is always a new one: whatever is at its name is never opened nor written
+// through. A link planted there goes (the name only) and the job makes its own file; a folder
+// fails the job before its first pass, naming it.
 TEST_F(TwoPassRun, WhatIsAtAnIntermediateNameIsNeverOpened)
 {
     namespace fs = std::filesystem;
@@ -167,20 +168,30 @@ TEST_F(TwoPassRun, WhatIsAtAnIntermediateNameIsNeverOpened)
             const fs::path planted = Intermediate(suffix.c_str());
             plant(planted);
             Lines lines;
-            EXPECT_EQ(Run("<configuration/>", lines), Application_Kalfus::kJobFailed);
-            const std::string failed = "message 2 0 \"Failed top open output file (" + suffix.substr(1) +
-                                       "): " + planted.string() + ": File exists\"";
-            EXPECT_NE(std::find(lines.begin(), lines.end(), failed), lines.end()) << testing::PrintToString(lines);
-            EXPECT_NE(std::find(lines.begin(), lines.end(), "message 0 0 \"Simulation aborted (00:00:00)\""),
-                      lines.end());
-            EXPECT_EQ(std::find(lines.begin(), lines.end(), "message 0 0 \"...starting backward stage...\""),
-                      lines.end());
+            const bool folder = std::string(what) == "folder";
+            EXPECT_EQ(Run("<configuration/>", lines),
+                      folder ? Application_Kalfus::kJobFailed : Application_Kalfus::kJobCompleted);
+            if (folder) {
+                const std::string refused = "message 2 0 \"The intermediate file " + planted.string() +
+                                            " is in the way: a folder (owner " + platform::UserName(::geteuid()) +
+                                            "). Remove it by hand\"";
+                EXPECT_NE(std::find(lines.begin(), lines.end(), refused), lines.end())
+                    << testing::PrintToString(lines);
+                EXPECT_EQ(std::find_if(lines.begin(), lines.end(),
+                                       [](const std::string& line) {
+                                           return line.find("Starting simulation") != std::string::npos;
+                                       }),
+                          lines.end());
+                EXPECT_FALSE(fs::exists(Output()));
+                fs::remove(planted);
+            } else {
+                EXPECT_TRUE(fs::exists(Output()));
+                EXPECT_FALSE(fs::exists(planted));
+                fs::remove(Output());
+            }
             EXPECT_EQ(testsupport::ReadFileBytes(dir / "other"), "another file");
-            EXPECT_FALSE(fs::exists(Output()));
-            std::error_code ignored;
-            fs::remove(planted, ignored);
-            // The forward file this job made before it met the backward one goes with the job.
             EXPECT_FALSE(fs::exists(Intermediate("_FW")));
+            EXPECT_FALSE(fs::exists(Intermediate("_BW")));
         }
     }
 }

@@ -58,6 +58,9 @@ ELockFile CResultLockFile::Take(const platform::CFolder& folder, const std::stri
                 folder.Sync(ignored);
                 return m_kind = ELockFile::made;
             }
+            // ENOENT: the name of its own went (RemoveLeftLockFiles) before it was linked.
+            if (m_lock.Error() == ENOENT)
+                continue;
             if (m_lock.Error() != EEXIST) {
                 m_error = m_lock.Error();
                 return m_kind = ELockFile::failed;
@@ -276,17 +279,20 @@ void RemoveLeftLockFiles(const platform::CFolder& folder, const std::string& nam
         if (!platform::CFileLock::IsOwnName(lock, candidate))
             continue;
         platform::SPathStatus status;
-        if (!platform::QueryEntryStatus(at, candidate, status) || !status.IsRegular() || status.owner != ::geteuid() ||
-            (status.mode & 022) != 0 || status.size == 0)
+        if (!platform::QueryEntryStatus(at, candidate, status) || !status.IsRegular() || status.owner != ::geteuid())
             continue;
-        const int fd = platform::OpenEntry(at, candidate, O_RDONLY);
-        std::string text;
-        SResultJournal journal;
-        const bool dead = fd >= 0 && ReadResultJournal(fd, text) &&
-                          ParseResultJournal(text, journal) == EJournalText::ours && journal.owner.IsKnown() &&
-                          !platform::IsRunningProcess(journal.owner);
-        if (fd >= 0)
-            ::close(fd);
+        // Killed before it held its content: made without permissions, which a file of the
+        // user's never has by chance.
+        bool dead = status.size == 0 && (status.mode & 07777) == 0;
+        if (!dead && status.size != 0 && (status.mode & 022) == 0) {
+            const int fd = platform::OpenEntry(at, candidate, O_RDONLY);
+            std::string text;
+            SResultJournal journal;
+            dead = fd >= 0 && ReadResultJournal(fd, text) && ParseResultJournal(text, journal) == EJournalText::ours &&
+                   journal.owner.IsKnown() && !platform::IsRunningProcess(journal.owner);
+            if (fd >= 0)
+                ::close(fd);
+        }
         if (dead)
             ::unlinkat(at, candidate.c_str(), 0);
     }

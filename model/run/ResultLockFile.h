@@ -74,8 +74,9 @@ private:
 // Where the file system cannot link a file without a name, or a dead run's journal is claimed,
 // a lock file is first written under a name of its own ("<name>.lock.XXXXXX", or ".lock.XXXXXX"
 // near the name limit). Those that a run of this user's killed at that point left hold a journal
-// whose run no longer runs: they go. Files of the user's that merely bear such names are never
-// touched. Called while the result's lock file is held.
+// whose run no longer runs, or are still empty and without permissions: they go. Files of the
+// user's that merely bear such names are never touched. Called while the result's lock file is
+// held, or where there is none.
 void RemoveLeftLockFiles(const platform::CFolder& folder, const std::string& name);
 
 } // namespace Metier_Velmar

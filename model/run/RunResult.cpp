@@ -639,6 +639,8 @@ ERecoverResult RecoverResult(const std::string& resultPath, std::string& note)
     CResultLockFile lock;
     switch (lock.Take(place.folder, place.name, ETakeLock::settle, mine)) {
     case ELockFile::none:
+        RemoveLeftLockFiles(place.folder, place.name);
+        return ERecoverResult::nothing;
     case ELockFile::made:
         return ERecoverResult::nothing;
     case ELockFile::foreign: {

@@ -280,6 +280,9 @@ TEST(RunResultNames, OnlyLockFilesOfDeadRunsAreRemoved)
     ASSERT_TRUE(testsupport::WriteFileBytes(dir / "r.velout.lock.Dead12", FormatResultJournal(dead)));
     for (const auto& entry : fs::directory_iterator(dir.path()))
         ASSERT_EQ(::chmod(entry.path().c_str(), 0644), 0);
+    // Killed before it held its journal: made without permissions.
+    ASSERT_TRUE(testsupport::WriteFileBytes(dir / "r.velout.lock.Empty1", ""));
+    ASSERT_EQ(::chmod((dir / "r.velout.lock.Empty1").c_str(), 0), 0);
     const mode_t mask = ::umask(077);
     CRunResult run;
     std::string error;

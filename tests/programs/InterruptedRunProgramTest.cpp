@@ -171,8 +171,8 @@ TEST_P(KillAtEveryCall, TheNextRunOrOpeningKeepsTheLastCompleteResult)
     const std::string calls = "folder:" + folder.string();
     for (const bool completes : {true, false}) {
         SCOPED_TRACE(completes ? "a run that completes" : "a run that fails at its end");
-        // The result's second sync is the one that ends the run.
-        const std::string rules = way + (completes ? "" : ";fsync:mission.velout=EIO@2");
+        // The result's sync is the one that ends the run.
+        const std::string rules = way + (completes ? "" : ";fsync:mission.velout=EIO@1");
         testsupport::CFaults counted(rules + ";" + calls + "=count");
         counted.RecordFolderCalls(dir.path().string());
         CChildProcess reference;
@@ -418,7 +418,7 @@ TEST_F(PreviousResultProgram, AResultPutAtThePathByHandIsNeverReplacedByAnOlderO
     environment.clear();
     ASSERT_TRUE(testsupport::WriteFileBytes(mission.output, previous));
     const std::vector<std::string> trace = counted.FolderCallTrace();
-    // Killed once the result is written and synced, as a run in its pass.
+    // Killed once the result is written and synced, before the run says it is complete.
     const std::uint64_t headerSynced = CallNumber(trace, [](const std::string& line) {
         return Contains(line, " fsync ") && EndsWith(line, "/mission.velout");
     });
@@ -433,15 +433,15 @@ TEST_F(PreviousResultProgram, AResultPutAtThePathByHandIsNeverReplacedByAnOlderO
     ASSERT_GT(resultMade, 0u);
     ASSERT_LT(resultMade, headerSynced);
 
-    enum class EKilled { inItsPass, beforeItWroteAnything, atItsResultsSync, keptInItsFirstPass };
+    enum class EKilled { beforeItWroteAnything, atItsResultsSync, keptInItsFirstPass };
     enum class EPut { moved, copied, madeAnew };
     const struct {
         const char* name;
         EKilled killed;
         EPut put;
     } cases[] = {
-        {"moved there", EKilled::inItsPass, EPut::moved},
-        {"copied over the run's file", EKilled::inItsPass, EPut::copied},
+        {"moved there", EKilled::atItsResultsSync, EPut::moved},
+        {"copied over the run's file", EKilled::atItsResultsSync, EPut::copied},
         {"copied over a file the run had not written yet", EKilled::beforeItWroteAnything, EPut::copied},
         {"copied over a killed run's file once the run keeping its previous result was killed too",
          EKilled::keptInItsFirstPass, EPut::copied},
@@ -453,12 +453,9 @@ TEST_F(PreviousResultProgram, AResultPutAtThePathByHandIsNeverReplacedByAnOlderO
             return testsupport::CFaults("folder:" + folder.string() + "=kill@" + std::to_string(call)).Environment();
         };
         switch (c.killed) {
-        case EKilled::inItsPass:
         case EKilled::beforeItWroteAnything:
         case EKilled::atItsResultsSync: {
-            environment = killAt(c.killed == EKilled::inItsPass          ? headerSynced + 1
-                                 : c.killed == EKilled::atItsResultsSync ? headerSynced
-                                                                         : resultMade);
+            environment = killAt(c.killed == EKilled::atItsResultsSync ? headerSynced : resultMade);
             CChildProcess killed;
             ASSERT_EQ(RunToEnd(killed, "start\n"), -1000 - SIGKILL) << killed.Output();
             break;
@@ -494,7 +491,7 @@ TEST_F(PreviousResultProgram, AResultPutAtThePathByHandIsNeverReplacedByAnOlderO
             ASSERT_EQ(::stat(mission.output.c_str(), &made), 0);
             if (made.st_ino != removed.st_ino) {
                 // Another file than the run's by its number too: nothing to tell it by here.
-                std::cout << "[  SKIPPED ] " << c.name << ": the file system gave the new file another inode number"
+                std::cout << "Row left out, " << c.name << ": the file system gave the new file another inode number"
                           << std::endl;
                 fs::remove(mission.output.string() + ".previous");
                 std::string ignored;
@@ -505,11 +502,14 @@ TEST_F(PreviousResultProgram, AResultPutAtThePathByHandIsNeverReplacedByAnOlderO
             break;
         }
         }
-        // A dead run's forward file may go whatever else stays.
+        // A dead run's forward file may go whatever else stays, and its journal drops the steps
+        // the opening could do.
         const auto resultFiles = [&] {
             auto files = Files(folder);
             files.erase("mission_FW.velout");
             files.erase("mission_BW.velout");
+            if (files.count("mission.velout.lock") != 0)
+                files["mission.velout.lock"] = "(journal)";
             return files;
         };
         const auto left = resultFiles();

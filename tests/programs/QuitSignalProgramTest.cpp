@@ -158,9 +158,9 @@ struct QuitSignalResultProgram : programtests::PreviousResultProgram
 TEST_F(QuitSignalResultProgram, ASignalPastTheJobsPointOfNoReturnLeavesItCompleted)
 {
     ASSERT_NO_FATAL_FAILURE(Write(false));
-    // Stopped right after the new result's last sync (the first one is of its header), as the
-    // result replaces the previous one; held there while the main thread takes the signal.
-    const testsupport::CFaults faults("fsync:mission.velout=stop@2", dir.path().string());
+    // Stopped right after the new result's sync, as the result replaces the previous one; held
+    // there while the main thread takes the signal.
+    const testsupport::CFaults faults("fsync:mission.velout=stop@1", dir.path().string());
     CChildProcess child;
     child.SetEnvironment(ChildEnvironment(faults.Environment()));
     ASSERT_TRUE(child.Start({ProgramPath("Kalfus"), "/remote", mission.parameters.string()}));

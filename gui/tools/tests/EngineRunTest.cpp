@@ -353,7 +353,9 @@ TEST_F(EngineRunTest, StopRequestsAndTheTerminateQuestion)
     // not even end on SIGTERM.
     ASSERT_TRUE(testsupport::WriteFileBytes(result, "old result"));
     std::string error;
-    ASSERT_TRUE(testsupport::LeaveADeadRun(result, "part", error)) << error;
+    testsupport::SDeadRunSteps steps;
+    steps.intermediateFiles = true; // the engine's own forward and backward files
+    ASSERT_TRUE(testsupport::LeaveADeadRun(result, "part", error, steps)) << error;
     const std::string forward = (dir / "mission" / "mission_FW.velout").string();
     const std::string backward = (dir / "mission" / "mission_BW.velout").string();
     Script({"ignore 15", "write " + result + " part", "write " + forward + " fw", "write " + backward + " bw",
@@ -472,7 +474,9 @@ TEST_F(EngineRunTest, TheRunMovesFilesOnlyAfterAnEngineThatDied)
         // window can tell).
         ASSERT_TRUE(testsupport::WriteFileBytes(result, "old"));
         std::string error;
-        ASSERT_TRUE(testsupport::LeaveADeadRun(result, "part", error)) << error;
+        testsupport::SDeadRunSteps steps;
+        steps.intermediateFiles = true; // the engine's own forward and backward files
+        ASSERT_TRUE(testsupport::LeaveADeadRun(result, "part", error, steps)) << error;
         Lines script{"write " + result + " part", "write " + forward + " fw", "write " + backward + " bw"};
         if (c.held)
             script.insert(script.begin(), {"stdin " + stdinLog, "await go"});
