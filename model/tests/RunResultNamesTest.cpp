@@ -3,6 +3,8 @@
 #include "model/run/ResultSettlement.h"
 #include "model/run/RunResult.h"
 
+#include "RunResultFixtures.h"
+
 #include "platform/FileReplacement.h"
 #include "platform/UserName.h"
 #include "testsupport/TempDir.h"
@@ -24,22 +26,7 @@ namespace {
 
 using namespace Metier_Velmar;
 namespace fs = std::filesystem;
-using Files = std::map<std::string, std::string>;
-
-Files FilesIn(const fs::path& folder)
-{
-    Files files;
-    for (const auto& entry : fs::directory_iterator(folder)) {
-        std::string& what = files[entry.path().filename().string()];
-        if (entry.is_symlink())
-            what = "-> " + fs::read_symlink(entry.path()).string();
-        else if (entry.is_regular_file())
-            what = testsupport::ReadFileBytes(entry.path());
-        else
-            what = entry.is_directory() ? "(folder)" : "(special)";
-    }
-    return files;
-}
+using namespace runresulttests;
 
 // Everything but the lock file's journal.
 Files WithoutTheLockFile(const fs::path& folder, const std::string& lock = "r.velout.lock")
@@ -48,20 +35,6 @@ Files WithoutTheLockFile(const fs::path& folder, const std::string& lock = "r.ve
     if (files.count(lock) != 0)
         files[lock] = "(journal)";
     return files;
-}
-
-void WriteResult(CRunResult& run, const std::string& bytes)
-{
-    ASSERT_GE(run.ResultFile(), 0);
-    ASSERT_TRUE(run.NoteResultStart(bytes));
-    ASSERT_EQ(::ftruncate(run.ResultFile(), 0), 0);
-    ASSERT_EQ(::pwrite(run.ResultFile(), bytes.data(), bytes.size(), 0), static_cast<ssize_t>(bytes.size()));
-}
-
-CRunResult::EBegin Begin(CRunResult& run, const std::string& path, std::string& error, bool intermediate = false)
-{
-    std::vector<std::string> warnings;
-    return run.Begin(path, error, warnings, intermediate);
 }
 
 std::string BothKept(const fs::path& path)

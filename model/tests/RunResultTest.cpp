@@ -1,6 +1,8 @@
 #include "model/run/ResultSettlement.h"
 #include "model/run/RunResult.h"
 
+#include "RunResultFixtures.h"
+
 #include "platform/FileLock.h"
 #include "platform/UserName.h"
 #include "testsupport/TempDir.h"
@@ -23,22 +25,7 @@ namespace {
 
 using namespace Metier_Velmar;
 namespace fs = std::filesystem;
-using Files = std::map<std::string, std::string>;
-
-Files FilesIn(const fs::path& folder)
-{
-    Files files;
-    for (const auto& entry : fs::directory_iterator(folder)) {
-        std::string& what = files[entry.path().filename().string()];
-        if (entry.is_symlink())
-            what = "-> " + fs::read_symlink(entry.path()).string();
-        else if (entry.is_regular_file())
-            what = testsupport::ReadFileBytes(entry.path());
-        else
-            what = entry.is_directory() ? "(folder)" : "(special)";
-    }
-    return files;
-}
+using namespace runresulttests;
 
 void Write(const Files& files, const fs::path& folder)
 {
@@ -49,22 +36,6 @@ void Write(const Files& files, const fs::path& folder)
 bool Busy(const std::string& path)
 {
     return IsResultBusy(path);
-}
-
-// Writes `bytes` through the run's result file, as the engine's writers do: their digest named
-// first.
-void WriteResult(CRunResult& run, const std::string& bytes)
-{
-    ASSERT_GE(run.ResultFile(), 0);
-    ASSERT_TRUE(run.NoteResultStart(bytes));
-    ASSERT_EQ(::ftruncate(run.ResultFile(), 0), 0);
-    ASSERT_EQ(::pwrite(run.ResultFile(), bytes.data(), bytes.size(), 0), static_cast<ssize_t>(bytes.size()));
-}
-
-CRunResult::EBegin Begin(CRunResult& run, const std::string& path, std::string& error)
-{
-    std::vector<std::string> warnings;
-    return run.Begin(path, error, warnings);
 }
 
 bool Commit(CRunResult& run)

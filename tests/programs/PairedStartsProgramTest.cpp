@@ -15,41 +15,6 @@ std::string BusyLine(const fs::path& result)
     return "message 2 0 \"The output file is being written by another run: " + result.string() + "\"\n";
 }
 
-// Without locks on the result's file system, of two runs started together one is refused before
-// its first pass, whatever their timing: none fails late on the other's files.
-TEST_F(PreviousResultProgram, WithoutLocksOneOfTwoRunsStartedTogetherIsRefused)
-{
-    ASSERT_NO_FATAL_FAILURE(Write(true));
-    environment = testsupport::CFaults(kNoLocks).Environment();
-    const std::string busy = "The output file is being written by another run: " + mission.output.string();
-    for (int pair = 0; pair < 25; ++pair) {
-        SCOPED_TRACE(pair);
-        CChildProcess runs[2];
-        for (CChildProcess& run : runs) {
-            run.SetEnvironment(ChildEnvironment());
-            ASSERT_TRUE(run.Start({ProgramPath("Kalfus"), "/remote", mission.parameters.string()}));
-        }
-        for (CChildProcess& run : runs)
-            run.Write("start\n");
-        int completed = 0;
-        for (CChildProcess& run : runs) {
-            run.CloseInput();
-            const int exit = run.Wait(std::chrono::minutes(1));
-            const std::string output = run.Output();
-            if (exit == 0) {
-                ++completed;
-                continue;
-            }
-            EXPECT_EQ(exit, 1) << output;
-            EXPECT_TRUE(Contains(output, busy)) << output;
-            EXPECT_FALSE(Contains(output, "Starting simulation")) << output;
-        }
-        EXPECT_EQ(completed, 1);
-        EXPECT_EQ(Names(Files(mission.output.parent_path())), Names(before));
-        EXPECT_GT(fs::file_size(mission.output), 1000u);
-    }
-}
-
 // Two runs started together: whether each can lock, and whether a dead run's journal waits.
 struct SPair
 {
@@ -67,9 +32,9 @@ struct PairedStarts : PreviousResultProgram, testing::WithParamInterface<SPair>
 {
 };
 
-// Each pair: exactly one run completes; the other is refused as busy before its first pass; the
-// result is whole and nothing but the mission's files is beside it. Which run starts first
-// alternates.
+// Each pair: exactly one run completes, whatever their timing; the other is refused as busy
+// before its first pass, never failing late on the other's files; the result is whole and
+// nothing but the mission's files is beside it. Which run can lock alternates.
 TEST_P(PairedStarts, ExactlyOneOfTwoRunsStartedTogetherGoes)
 {
     ASSERT_NO_FATAL_FAILURE(Write(true));
@@ -111,7 +76,8 @@ TEST_P(PairedStarts, ExactlyOneOfTwoRunsStartedTogetherGoes)
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, PairedStarts,
-                         testing::Values(SPair{"OverADeadRunWithoutLocks", true, {false, false}},
+                         testing::Values(SPair{"WithoutLocks", false, {false, false}},
+                                         SPair{"OverADeadRunWithoutLocks", true, {false, false}},
                                          SPair{"OverADeadRunWithLocksOnOneSide", true, {true, false}},
                                          SPair{"WithLocksOnOneSide", false, {true, false}}),
                          [](const testing::TestParamInfo<SPair>& info) { return std::string(info.param.name); });
