@@ -74,42 +74,36 @@ ELockFile CResultLockFile::Take(const platform::CFolder& folder, const std::stri
         }
         if (!m_status.IsRegular())
             return m_kind = ELockFile::foreign;
-        // Looking takes no lock: a run that starts meanwhile must not be refused for it. A run
-        // or an opening locks it a moment, which tells a holder on another machine.
-        CFileLock opened;
-        int fd = -1;
-        if (how == ETakeLock::look) {
-            fd = platform::OpenEntry(at, m_name, O_RDONLY);
-        } else {
-            const CFileLock::Result taken = opened.Lock(at, m_name, CFileLock::EAccess::read);
-            if (taken == CFileLock::Result::Busy)
-                return m_kind = ELockFile::busy;
-            fd = opened.Descriptor();
-            if (taken == CFileLock::Result::Failed)
-                errno = opened.Error();
-        }
+        // Read without a lock: looking must not refuse a run that starts meanwhile.
+        const int fd = platform::OpenEntry(at, m_name, O_RDONLY);
         if (fd < 0) {
             m_error = errno;
             if (m_error == ENOENT)
                 continue;
             return m_kind = ELockFile::failed;
         }
-        platform::SPathStatus read;
-        std::string text;
-        const bool same = platform::QueryOpenStatus(fd, read) && read.IsSameFile(m_status);
-        const bool readWhole = same && ReadResultJournal(fd, text);
-        m_error = errno;
-        if (how == ETakeLock::look)
-            ::close(fd);
-        if (!same)
+        m_kind = Read(folder, name, fd);
+        ::close(fd);
+        if (m_kind == ELockFile::none)
             continue;
-        m_status = read;
-        if (!readWhole) {
-            m_unreadable = true;
+        if (m_kind != ELockFile::dead || how == ETakeLock::look)
+            return m_kind;
+        // To settle it: locked a moment (which tells a holder on another machine), read again,
+        // and claimed.
+        CFileLock opened;
+        const CFileLock::Result taken = opened.Lock(at, m_name, CFileLock::EAccess::read);
+        if (taken == CFileLock::Result::Busy)
+            return m_kind = ELockFile::busy;
+        if (taken == CFileLock::Result::Failed) {
+            m_error = opened.Error();
+            if (m_error == ENOENT)
+                continue;
             return m_kind = ELockFile::failed;
         }
-        m_kind = Judge(folder, name, text);
-        if (m_kind != ELockFile::dead || how == ETakeLock::look)
+        m_kind = Read(folder, name, opened.Descriptor());
+        if (m_kind == ELockFile::none)
+            continue;
+        if (m_kind != ELockFile::dead)
             return m_kind;
         m_kind = Claim(folder, journal, opened);
         if (m_kind != ELockFile::none)
@@ -117,6 +111,21 @@ ELockFile CResultLockFile::Take(const platform::CFolder& folder, const std::stri
     }
     m_error = EAGAIN;
     return m_kind = ELockFile::failed;
+}
+
+ELockFile CResultLockFile::Read(const platform::CFolder& folder, const std::string& name, int fd)
+{
+    platform::SPathStatus read;
+    if (!platform::QueryOpenStatus(fd, read) || !read.IsSameFile(m_status))
+        return ELockFile::none;
+    m_status = read;
+    std::string text;
+    if (!ReadResultJournal(fd, text)) {
+        m_error = errno;
+        m_unreadable = true;
+        return ELockFile::failed;
+    }
+    return Judge(folder, name, text);
 }
 
 ELockFile CResultLockFile::Judge(const platform::CFolder& folder, const std::string& name, const std::string& text)

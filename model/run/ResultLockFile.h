@@ -58,6 +58,8 @@ public:
     std::string Problem(const platform::CFolder& folder, const std::string& name, const std::string& resultPath) const;
 
 private:
+    // What the lock file open at `fd` tells: none when it is no longer the file at its name.
+    ELockFile Read(const platform::CFolder& folder, const std::string& name, int fd);
     ELockFile Judge(const platform::CFolder& folder, const std::string& name, const std::string& text);
     ELockFile Claim(const platform::CFolder& folder, const SResultJournal& mine, platform::CFileLock& dead);
 
