@@ -30,6 +30,26 @@ bool IsTrustedLink(const std::filesystem::path& link, unsigned& owner)
            (folder.st_mode & (S_IWGRP | S_IWOTH)) == 0;
 }
 
+// The first link along the folders of `file` that this user may not trust: false with it.
+bool FoldersAreTrusted(const std::filesystem::path& file, SRefusedLink& refused)
+{
+    namespace fs = std::filesystem;
+    fs::path prefix;
+    for (const fs::path& part : file.parent_path())
+    {
+        prefix /= part;
+        std::error_code ec;
+        unsigned owner = 0;
+        if (fs::is_symlink(fs::symlink_status(prefix, ec)) && !IsTrustedLink(prefix, owner))
+        {
+            refused.path = prefix.string();
+            refused.owner = owner;
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 bool FollowLinks(const std::string& path, std::string& target, std::string& reason, SRefusedLink* refused)
@@ -39,6 +59,11 @@ bool FollowLinks(const std::string& path, std::string& target, std::string& reas
     // As many links as the system itself follows in one lookup.
     for (int hops = 0; hops < 40; ++hops)
     {
+        if (refused != nullptr && !FoldersAreTrusted(file, *refused))
+        {
+            reason.clear();
+            return false;
+        }
         std::error_code ec;
         if (!fs::is_symlink(fs::symlink_status(file, ec)))
         {

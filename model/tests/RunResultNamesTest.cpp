@@ -274,8 +274,8 @@ TEST(RunResultNames, OnlyLockFilesOfDeadRunsAreRemoved)
     EXPECT_EQ(FilesIn(dir.path()), expected);
 }
 
-// A link at the result's path is followed when this user may trust it: its own, root's, the
-// folder owner's, or any in a folder no other user may write. Another user's in a folder others
+// A link at the result's path, or on its way to it, is followed when this user may trust it: its
+// own, root's, the folder owner's, or any in a folder no other user may write. Another user's in a folder others
 // may write is not: the run is refused before anything is written, and the opening and the
 // window say the same.
 TEST(RunResultNames, ALinkAnotherUserMadeWhereOthersMayWriteIsNotFollowed)
@@ -304,30 +304,36 @@ TEST(RunResultNames, ALinkAnotherUserMadeWhereOthersMayWriteIsNotFollowed)
         ASSERT_EQ(::chown(shared.c_str(), c.folderOwner, 0), 0);
         ASSERT_EQ(::chmod(shared.c_str(), c.folderMode), 0);
         ASSERT_TRUE(testsupport::WriteFileBytes(dir / "thesis.txt", "the user's thesis"));
-        const fs::path link = shared / "r.velout";
-        fs::create_symlink(dir / "thesis.txt", link);
-        ASSERT_EQ(::lchown(link.c_str(), c.linkOwner, 0), 0);
-        CRunResult run;
-        std::string error;
-        const auto begun = Begin(run, link.string(), error);
-        if (c.followed) {
-            ASSERT_EQ(begun, CRunResult::EBegin::ready) << error;
-            EXPECT_EQ(run.Path(), (dir / "thesis.txt").string());
-            run.RollBack(error);
-            continue;
+        // At the result's name, or as a folder on its way.
+        for (const bool folderLink : {false, true}) {
+            SCOPED_TRACE(folderLink ? "a folder on its way" : "the result's name");
+            const fs::path link = shared / (folderLink ? "sub" : "r.velout");
+            fs::remove(link);
+            fs::create_symlink(folderLink ? dir.path() : dir / "thesis.txt", link);
+            ASSERT_EQ(::lchown(link.c_str(), c.linkOwner, 0), 0);
+            const fs::path path = folderLink ? link / "thesis.txt" : link;
+            CRunResult run;
+            std::string error;
+            const auto begun = Begin(run, path.string(), error);
+            if (c.followed) {
+                ASSERT_EQ(begun, CRunResult::EBegin::ready) << error;
+                EXPECT_EQ(fs::canonical(run.Path()), dir / "thesis.txt");
+                run.RollBack(error);
+                continue;
+            }
+            const std::string expected =
+                "The result file's path is a link that another user made in a folder others may write: " +
+                link.string() + " (owner " + platform::UserName(kOther) +
+                "). It is not followed: remove it, or give the result the path it leads to";
+            EXPECT_EQ(begun, CRunResult::EBegin::failed);
+            EXPECT_EQ(error, expected);
+            EXPECT_EQ(ResultPlaceProblem(path.string()), expected);
+            std::string note;
+            EXPECT_EQ(RecoverResult(path.string(), note), ERecoverResult::unsettled);
+            EXPECT_EQ(note, expected);
+            EXPECT_EQ(testsupport::ReadFileBytes(dir / "thesis.txt"), "the user's thesis");
+            EXPECT_FALSE(fs::exists(dir / "thesis.txt.lock"));
         }
-        const std::string expected =
-            "The result file's path is a link that another user made in a folder others may write: " + link.string() +
-            " (owner " + platform::UserName(kOther) + "). It is not followed: remove it, or give the result the path "
-            "it leads to";
-        EXPECT_EQ(begun, CRunResult::EBegin::failed);
-        EXPECT_EQ(error, expected);
-        EXPECT_EQ(ResultPlaceProblem(link.string()), expected);
-        std::string note;
-        EXPECT_EQ(RecoverResult(link.string(), note), ERecoverResult::unsettled);
-        EXPECT_EQ(note, expected);
-        EXPECT_EQ(testsupport::ReadFileBytes(dir / "thesis.txt"), "the user's thesis");
-        EXPECT_FALSE(fs::exists(dir / "thesis.txt.lock"));
     }
 }
 
