@@ -92,6 +92,20 @@ bool CheckResultPlace(const std::string& resultPath, SResultPlace& place, std::s
     return true;
 }
 
+std::string RewriteInPlaceProblem(const platform::CFolder& folder, const std::string& name)
+{
+    // Kept as a copy, a result is rewritten in place: never one that other names lead to as well
+    // (a hard link another user made to a file of a third).
+    platform::SPathStatus status;
+    int cause = 0;
+    if (!platform::QueryEntryStatus(folder.Descriptor(), name, status) || status.size == 0 || status.links < 2 ||
+        platform::MayReplaceEntry(folder.Descriptor(), status, cause) || cause != EPERM)
+        return {};
+    return "The result file cannot be rewritten in place, it has other names that would change with it: " +
+           folder.PathOf(name) + " (owner " + platform::UserName(status.owner) + ", " + std::to_string(status.links) +
+           " names)";
+}
+
 std::string PreviousResultProblem(const platform::CFolder& folder, const std::string& name,
                                   const SResultJournal* journal)
 {

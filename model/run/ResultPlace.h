@@ -32,6 +32,10 @@ bool CheckResultPlace(const std::string& resultPath, SResultPlace& place, std::s
 std::string PreviousResultProblem(const platform::CFolder& folder, const std::string& name,
                                   const SResultJournal* journal);
 
+// A result this user may write but not replace is rewritten in place: refused where other names
+// (hard links) lead to that file too, since they would change with it. Empty when none.
+std::string RewriteInPlaceProblem(const platform::CFolder& folder, const std::string& name);
+
 // Makes way for a run's forward and backward files: what is at their names goes where this user
 // may remove it (a name only: a link's target, a hard link's other names are untouched); a
 // folder, or what this user may not remove, is refused here, before the first pass. Empty when

@@ -230,7 +230,17 @@ SPreviousPlace FindPrevious(int folder, const std::string& name, const SResultJo
     SPreviousPlace place;
     if (journal.state == EState::idle)
         return place;
+    SPathStatus result;
+    const bool hasResult = platform::QueryEntryStatus(folder, name, result);
     SPathStatus previous;
+    // A second name of the result itself stays one whatever was written into the file since.
+    if (journal.state == EState::aside && hasResult &&
+        platform::QueryEntryStatus(folder, PreviousName(name), previous) && previous.IsSameFile(result) &&
+        journal.previous.IsSameFile(previous)) {
+        place.where = EPrevious::atThePath;
+        place.entry = PreviousName(name);
+        return place;
+    }
     for (const std::string& entry : {PreviousName(name), journal.scratch}) {
         if (HoldsThePrevious(folder, entry, journal, previous)) {
             place.entry = entry;
@@ -239,8 +249,6 @@ SPreviousPlace FindPrevious(int folder, const std::string& name, const SResultJo
     }
     if (place.entry.empty())
         return place;
-    SPathStatus result;
-    const bool hasResult = platform::QueryEntryStatus(folder, name, result);
     if (journal.state == EState::stale)
         place.where = EPrevious::stale;
     else if (hasResult &&

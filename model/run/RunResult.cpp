@@ -67,7 +67,8 @@ std::string ResultPlaceProblem(const std::string& resultPath)
     CResultLockFile lock;
     switch (lock.Take(place.folder, place.name, ETakeLock::look)) {
     case ELockFile::none:
-        return PreviousResultProblem(place.folder, place.name, nullptr);
+        problem = PreviousResultProblem(place.folder, place.name, nullptr);
+        return problem.empty() ? RewriteInPlaceProblem(place.folder, place.name) : problem;
     case ELockFile::dead:
         return PreviousResultProblem(place.folder, place.name, &lock.Found());
     default:
@@ -172,6 +173,8 @@ CRunResult::EBegin CRunResult::Begin(const std::string& resultPath, std::string&
     }
     if (error.empty() && !m_aside)
         error = PreviousResultProblem(folder, name, nullptr);
+    if (error.empty() && !m_aside)
+        error = RewriteInPlaceProblem(folder, name);
     if (error.empty() && intermediateFiles)
         error = MakeWayForIntermediateFiles(folder, name);
     if (error.empty()) {

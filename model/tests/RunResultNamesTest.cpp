@@ -99,6 +99,33 @@ TEST(RunResultNames, ANewerResultCopiedOverTheRunsFileIsKept)
     }
 }
 
+// A run killed once its previous result had a second name, before the new file took the result's
+// name: the two names are one file, and what the user writes into it since shows under both. The
+// second name goes; the result's path keeps what the user wrote, and runs go on.
+TEST(RunResultNames, ASecondNameOfTheResultGoesWhateverWasWrittenIntoIt)
+{
+    testsupport::TempDir dir;
+    const fs::path path = dir / "r.velout";
+    ASSERT_TRUE(testsupport::WriteFileBytes(path, "old"));
+    SResultJournal journal;
+    journal.state = SResultJournal::EState::aside;
+    ASSERT_TRUE(platform::QueryPathStatus(path.string(), journal.previous));
+    fs::create_hard_link(path, path.string() + ".previous");
+    journal.scratch = "r.velout.new.AbC123";
+    ASSERT_TRUE(testsupport::WriteFileBytes(dir / journal.scratch, ""));
+    ASSERT_TRUE(platform::QueryPathStatus((dir / journal.scratch).string(), journal.scratchFile));
+    journal.writing = journal.scratchFile;
+    ASSERT_TRUE(testsupport::WriteFileBytes(path.string() + ".lock", FormatResultJournal(journal)));
+    ASSERT_EQ(::chmod((path.string() + ".lock").c_str(), 0644), 0);
+    ASSERT_NO_FATAL_FAILURE(CopyOver(path, "newer"));
+    std::string note;
+    EXPECT_EQ(RecoverResult(path.string(), note), ERecoverResult::nothing) << note;
+    EXPECT_EQ(FilesIn(dir.path()), (Files{{"r.velout", "newer"}}));
+    CRunResult run;
+    std::string error;
+    EXPECT_EQ(Begin(run, path.string(), error), CRunResult::EBegin::ready) << error;
+}
+
 // A run that keeps a dead run's previous result looks, as it opens the result, whether the file
 // there is still the dead run's: a newer result moved there or copied over it meanwhile is kept,
 // and the previous result with it; where the user removed it, a new one is made.

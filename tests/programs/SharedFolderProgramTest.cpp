@@ -237,6 +237,7 @@ const char* PlantName(EPlant plant)
 }
 
 using EShared = SharedFolderProgram::EShared;
+constexpr uid_t kA = SharedFolderProgram::kUserA;
 constexpr uid_t kB = SharedFolderProgram::kUserB;
 constexpr uid_t kR = SharedFolderProgram::kRoot;
 constexpr EShared kSticky = EShared::sticky;
@@ -281,6 +282,8 @@ std::string LinkNotFollowed(const std::string& owner)
            "). It is not followed: remove it, or give the result the path it leads to";
 }
 const std::string kNotRegular = "The result file is not a regular file: {}";
+const std::string kOtherNames = "The result file cannot be rewritten in place, it has other names that would change "
+                                "with it: {} (owner 50002, 2 names)";
 const std::string kAFolder = "Output data file is a folder: {}";
 
 struct SPlanted
@@ -331,6 +334,8 @@ const SPlanted kPlanted[] = {
     {kResult, EPlant::linkToPrivate, kSticky, kB, kRefused, LinkNotFollowed("50001")},
     {kResult, EPlant::linkToRoots, kSticky, kB, kRefused, LinkNotFollowed("50001")},
     {kResult, EPlant::hardLink, kSticky, kB, kCompletes, ""},
+    // A user who may write B's file but not replace its name would rewrite it in place.
+    {kResult, EPlant::hardLink, kSticky, kA, kRefused, kOtherNames},
     {kResult, EPlant::fifo, kSticky, kB, kRefused, kNotRegular},
     {kResult, EPlant::folder, kSticky, kB, kRefused, kAFolder},
     {kResult, EPlant::file, kSticky, kB, kCompletes, ""},
