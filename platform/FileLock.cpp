@@ -3,7 +3,6 @@
 #include "platform/FileReplacement.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -100,17 +99,17 @@ bool CFileLock::IsOwnName(const std::string& name, const std::string& candidate)
 }
 
 int CFileLock::MakeUnderOwnName(int folder, const std::string& name, const std::string& content, mode_t mode,
-                                std::string& own, int& refused)
+                                bool unnamedFirst, std::string& own, int& refused)
 {
     const std::string base = OwnNameBase(folder, name);
-    int fd = OpenEntry(folder, ".", O_TMPFILE | O_RDWR, mode);
+    int fd = unnamedFirst ? OpenEntry(folder, ".", O_TMPFILE | O_RDWR, mode) : -1;
     if (fd >= 0 && !Prepare(fd, content, mode, refused))
     {
         m_error = refused == EWOULDBLOCK ? EWOULDBLOCK : errno;
         ::close(fd);
         return -1;
     }
-    if (fd < 0 && !NoUnnamedFiles(errno))
+    if (unnamedFirst && fd < 0 && !NoUnnamedFiles(errno))
     {
         m_error = errno;
         return -1;
@@ -184,7 +183,7 @@ CFileLock::Result CFileLock::Create(int folder, const std::string& name, const s
 
     // Written under a name of its own, which goes once the file has its name (or could not).
     std::string own;
-    fd = MakeUnderOwnName(folder, name, content, mode, own, refused);
+    fd = MakeUnderOwnName(folder, name, content, mode, false, own, refused);
     if (fd < 0)
         return Result::Failed;
     int linked = 0;
@@ -214,7 +213,7 @@ CFileLock::Result CFileLock::Exchange(int folder, const std::string& name, const
     }
     std::string own;
     int refused = 0;
-    const int fd = MakeUnderOwnName(folder, name, content, mode, own, refused);
+    const int fd = MakeUnderOwnName(folder, name, content, mode, true, own, refused);
     if (fd < 0)
         return Result::Failed;
     if (!ExchangeNames(folder, own, name))

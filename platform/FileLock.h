@@ -43,7 +43,7 @@ public:
     // Makes the file under `name` holding `content`, with exactly the permissions `mode`, on disk
     // and locked before the name appears, so that the name never shows an empty or partial file:
     // written without a name then linked to it, or where the file system cannot, under a name of
-    // its own ("<name>.XXXXXX", see OwnName) then linked or renamed to it. Failed with Error()
+    // its own ("<name>.XXXXXX", see IsOwnName) then linked or renamed to it. Failed with Error()
     // EEXIST when a file has the name already (nothing is left behind).
     Result Create(int folder, const std::string& name, const std::string& content, mode_t mode);
     // The same file made in place of the one `name` names, only while that is `expected`: made
@@ -71,10 +71,11 @@ public:
 private:
     // Keeps the open file: locked, or where `refused` (the lock's errno) held open unlocked.
     Result Hold(int fd, int refused);
-    // A new file holding `content` under a name of its own, locked where the file system can;
-    // -1 with m_error.
+    // A new file holding `content` under a name of its own, locked where the file system can:
+    // made without a name then linked (`unnamedFirst`, where the file system can), else made
+    // under the name. -1 with m_error.
     int MakeUnderOwnName(int folder, const std::string& name, const std::string& content, mode_t mode,
-                         std::string& own, int& refused);
+                         bool unnamedFirst, std::string& own, int& refused);
 
     int m_fd = -1;
     bool m_locked = false;

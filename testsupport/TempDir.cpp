@@ -1,5 +1,7 @@
 #include "testsupport/TempDir.h"
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -36,6 +38,13 @@ bool WriteFileBytes(const std::filesystem::path& path, const std::string& bytes)
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     return static_cast<bool>(out.flush());
+}
+
+bool RewriteFileInPlace(const std::filesystem::path& path, const std::string& bytes) {
+    struct stat before {};
+    struct stat after {};
+    return ::stat(path.c_str(), &before) == 0 && WriteFileBytes(path, bytes) && ::stat(path.c_str(), &after) == 0 &&
+           after.st_dev == before.st_dev && after.st_ino == before.st_ino;
 }
 
 } // namespace testsupport

@@ -43,5 +43,8 @@ private:
 std::string ReadFileBytes(const std::filesystem::path& path);
 // Writes bytes to a file, replacing it; false on failure.
 bool WriteFileBytes(const std::filesystem::path& path, const std::string& bytes);
+// Writes bytes over an existing file as cp does: the same file, cut and rewritten. False when it
+// was not there, could not be written, or is another file afterwards.
+bool RewriteFileInPlace(const std::filesystem::path& path, const std::string& bytes);
 
 } // namespace testsupport

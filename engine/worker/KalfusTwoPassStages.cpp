@@ -11,7 +11,6 @@
 #include "model/parameters/SimulationParameters.h"
 
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace Application_Kalfus {
@@ -176,8 +175,7 @@ bool CKalfusWorkerThread::RunMergePass()
     int fd = -1;
     if (!OpenResultFile(fd))
         return false;
-    writer.SetHeaderCheck(
-        [result = &job.result](std::string_view block) { return result->NoteResultStart(std::string(block)); });
+    writer.SetHeaderCheck(ResultHeaderCheck());
     if (!writer.Open(output, fd)) {
         SendMessage(kLevelError, OpenFailedText("Failed to open result file", writer));
         return false;

@@ -14,7 +14,6 @@
 #include <algorithm>
 #include <memory>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace Application_Kalfus {
@@ -126,9 +125,7 @@ bool CKalfusWorkerThread::SetUpForwardPass()
                                                              general->m_outputBias->GetBool(), misalignment,
                                                              parameters->m_timeOrigin, GetFlushIntervalMs());
             writer->SetHeaveOutput(heaveOutput);
-            writer->SetHeaderCheck([result = &job.result](std::string_view block) {
-                return result->NoteResultStart(std::string(block));
-            });
+            writer->SetHeaderCheck(ResultHeaderCheck());
             if (!writer->Open(output, fd)) {
                 SendMessage(kLevelError, OpenFailedText("Failed top open output file", *writer));
                 return false;

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <string_view>
 #include <cstdio>
 #include <filesystem>
 #include <limits>
@@ -234,6 +235,13 @@ bool CKalfusWorkerThread::OpenResultFile(int& fd)
         return false;
     }
     return true;
+}
+
+Persistance_Kvf::CKvfFile::HeaderCheck CKalfusWorkerThread::ResultHeaderCheck()
+{
+    return [this](std::string_view block) {
+        return m_job != nullptr && m_job->result.NoteResultStart(std::string(block));
+    };
 }
 
 bool CKalfusWorkerThread::SettleResult(bool succeeded)

@@ -2,6 +2,7 @@
 
 #include "common/console/EngineExitCodes.h"
 #include "common/console/Thread.h"
+#include "common/kvf/KvfFile.h"
 #include "engine/configuration/KlfCnfConfigFile.h"
 #include "engine/interfaces/IKalfusNotification.h"
 #include "common/time/DateTimeSpan.h"
@@ -134,6 +135,9 @@ protected:
     // Before the result's first write: the previous result moves aside and the result file is
     // opened; `fd` is a descriptor of it for the writer. Reports its failure.
     bool OpenResultFile(int& fd);
+    // For the result's writer: the job's result names the header block's digest before the
+    // block is written.
+    Persistance_Kvf::CKvfFile::HeaderCheck ResultHeaderCheck();
 
 private:
     bool RunStages(bool twoPass);

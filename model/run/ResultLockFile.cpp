@@ -233,7 +233,7 @@ std::string CResultLockFile::Problem(const platform::CFolder& folder, const std:
     const bool mine = m_status.owner == ::geteuid();
     switch (m_kind) {
     case ELockFile::foreign:
-        if (mine && m_status.IsRegular())
+        if (IsTheUsersOwnFile())
             return "The result's lock file is in the way: " + m_path;
         return "The result's lock file is in the way: " + m_path + WhatIsThere(folder, m_name);
     case ELockFile::damaged:
@@ -241,10 +241,11 @@ std::string CResultLockFile::Problem(const platform::CFolder& folder, const std:
                WhereThePreviousResultIs(folder, name, nullptr);
     case ELockFile::others: {
         if (!mine) {
-            const std::string removal = WhoMayRemove(folder, m_status);
+            const std::string removal = MayRemove(folder, m_status)
+                                            ? ", or remove it by hand"
+                                            : "; only " + OthersWhoMayRemove(folder, m_status) + " can remove it";
             return "The result's lock file is another user's, left by a run that did not end: " + m_path + " (owner " +
-                   owner + "). It goes with that user's next run or opening of the project" +
-                   (removal.rfind("remove", 0) == 0 ? ", or " : "; ") + removal +
+                   owner + "). It goes with that user's next run or opening of the project" + removal +
                    WhereThePreviousResultIs(folder, name, &m_found);
         }
         return "The result's lock file may be written by other users, its journal is not followed: " + m_path +

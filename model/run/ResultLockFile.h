@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include <unistd.h>
+
 namespace Metier_Velmar {
 
 // What the lock file beside a result is, once taken.
@@ -38,13 +40,14 @@ public:
     ELockFile Take(const platform::CFolder& folder, const std::string& name, ETakeLock how,
                    const SResultJournal& journal = {});
 
-    ELockFile Kind() const { return m_kind; }
     // The journal found in it (for `made`, the one it was made with; for `dead`, the dead run's).
     const SResultJournal& Found() const { return m_found; }
     // True when its file system cannot lock it: runs are then told apart by the journal's owner.
     bool Unlocked() const { return m_lock.IsOpen() && !m_lock.IsLocked(); }
     int Error() const { return m_error; }
     const std::string& Path() const { return m_path; }
+    // A file of the user's own under its name (`foreign`): the user's business, not a run's.
+    bool IsTheUsersOwnFile() const { return m_status.IsRegular() && m_status.owner == ::geteuid(); }
 
     // Rewrites the journal (on disk when it returns); false with errno kept.
     bool Write(const SResultJournal& journal);

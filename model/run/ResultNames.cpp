@@ -26,16 +26,19 @@ std::string KindOf(const platform::SPathStatus& status)
     return "a file";
 }
 
-std::string WhoMayRemove(const platform::CFolder& folder, const platform::SPathStatus& status)
+bool MayRemove(const platform::CFolder& folder, const platform::SPathStatus& status)
 {
     int ignored = 0;
-    if (platform::MayReplaceEntry(folder.Descriptor(), status, ignored))
-        return "remove it by hand";
+    return platform::MayReplaceEntry(folder.Descriptor(), status, ignored);
+}
+
+std::string OthersWhoMayRemove(const platform::CFolder& folder, const platform::SPathStatus& status)
+{
     platform::SPathStatus held;
     const std::string owner = platform::UserName(status.owner);
     if (!platform::QueryOpenStatus(folder.Descriptor(), held) || held.owner == status.owner)
-        return "only " + owner + " can remove it";
-    return "only " + owner + " or the folder's owner (" + platform::UserName(held.owner) + ") can remove it";
+        return owner;
+    return owner + " or the folder's owner (" + platform::UserName(held.owner) + ")";
 }
 
 std::string WhatIsThere(const platform::CFolder& folder, const std::string& entry)
@@ -43,9 +46,9 @@ std::string WhatIsThere(const platform::CFolder& folder, const std::string& entr
     platform::SPathStatus status;
     if (!platform::QueryEntryStatus(folder.Descriptor(), entry, status))
         return {};
-    std::string advice = WhoMayRemove(folder, status);
-    advice[0] = static_cast<char>(advice[0] - 'a' + 'A');
-    return ": " + KindOf(status) + " (owner " + platform::UserName(status.owner) + "). " + advice;
+    return ": " + KindOf(status) + " (owner " + platform::UserName(status.owner) + "). " +
+           (MayRemove(folder, status) ? "Remove it by hand"
+                                      : "Only " + OthersWhoMayRemove(folder, status) + " can remove it");
 }
 
 } // namespace Metier_Velmar

@@ -21,9 +21,10 @@ std::string Reason(int error);
 // What an entry is, for a sentence: "a symbolic link", "a FIFO", "a folder", "a file", ...
 std::string KindOf(const platform::SPathStatus& status);
 
-// Who may remove `status` from the folder, as the end of a sentence: "remove it by hand" where
-// this user may, else "only <owner> or the folder's owner (<owner>) can remove it".
-std::string WhoMayRemove(const platform::CFolder& folder, const platform::SPathStatus& status);
+// Whether this user may remove `status` from the folder.
+bool MayRemove(const platform::CFolder& folder, const platform::SPathStatus& status);
+// Who may, where this user may not: "<owner>", or "<owner> or the folder's owner (<owner>)".
+std::string OthersWhoMayRemove(const platform::CFolder& folder, const platform::SPathStatus& status);
 
 // ": <what it is> (owner <user>). <Who may remove it>": what is at `entry` beside the result, for
 // a refusal that names it; empty when nothing is there.

@@ -148,7 +148,8 @@ std::string MakeWayForIntermediateFiles(const platform::CFolder& folder, const s
         if (status.IsRegular() && status.owner != ::geteuid() && cause != 0)
             return "The intermediate file " + folder.PathOf(entry) + " is another user's (owner " +
                    platform::UserName(status.owner) + ") and cannot be replaced: " + Reason(cause) +
-                   ". That user's next run replaces it; " + WhoMayRemove(folder, status);
+                   ". That user's next run replaces it; only " + OthersWhoMayRemove(folder, status) +
+                   " can remove it";
         return "The intermediate file " + folder.PathOf(entry) + " is in the way" + WhatIsThere(folder, entry);
     }
     return {};

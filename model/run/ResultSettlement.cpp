@@ -186,6 +186,41 @@ SStep PutBackByCopy(const platform::CFolder& folder, const std::string& name, SR
     return Done(true, true);
 }
 
+// The step that settles a scratch name (see the statement in ResultSettlement.h).
+SStep SettleScratch(const platform::CFolder& folder, const std::string& name, SResultJournal& journal)
+{
+    if (journal.scratch.empty())
+        return {};
+    const int at = folder.Descriptor();
+    SPathStatus status;
+    if (!IsScratchName(name, journal.scratch) || !platform::QueryEntryStatus(at, journal.scratch, status) ||
+        !status.IsRegular()) {
+        ScratchLeaves(journal); // nothing of the run's under that name
+        return Done(false);
+    }
+    if (journal.state == EState::aside && journal.previous.IsUnchanged(status))
+        return journal.copied ? DropCopy(folder, journal) : NameThePrevious(folder, name, journal);
+    if (IsRunsOwn(status, journal.scratchFile) && !Unlink(at, journal.scratch))
+        return CannotTouch(folder, journal.scratch, "removed", errno);
+    ScratchLeaves(journal);
+    return Done(true);
+}
+
+// The step that settles a result made where there was none.
+SStep SettleCreated(const platform::CFolder& folder, const std::string& name, SResultJournal& journal)
+{
+    if (!journal.created.exists)
+        return {};
+    SPathStatus status;
+    const bool empty = journal.state == EState::idle &&
+                       platform::QueryEntryStatus(folder.Descriptor(), name, status) && status.IsRegular() &&
+                       journal.created.IsSameFile(status) && status.size == 0;
+    if (empty && !Unlink(folder.Descriptor(), name))
+        return CannotTouch(folder, name, "removed", errno);
+    journal.created = SFileMark();
+    return Done(empty);
+}
+
 } // namespace
 
 std::string ScratchName(const platform::CFolder& folder, const std::string& name)
@@ -261,24 +296,6 @@ SPreviousPlace FindPrevious(int folder, const std::string& name, const SResultJo
     return place;
 }
 
-SStep SettleScratch(const platform::CFolder& folder, const std::string& name, SResultJournal& journal)
-{
-    if (journal.scratch.empty())
-        return {};
-    const int at = folder.Descriptor();
-    SPathStatus status;
-    if (!IsScratchName(name, journal.scratch) || !platform::QueryEntryStatus(at, journal.scratch, status) ||
-        !status.IsRegular()) {
-        ScratchLeaves(journal); // nothing of the run's under that name
-        return Done(false);
-    }
-    if (journal.state == EState::aside && journal.previous.IsUnchanged(status))
-        return journal.copied ? DropCopy(folder, journal) : NameThePrevious(folder, name, journal);
-    if (IsRunsOwn(status, journal.scratchFile) && !Unlink(at, journal.scratch))
-        return CannotTouch(folder, journal.scratch, "removed", errno);
-    ScratchLeaves(journal);
-    return Done(true);
-}
 
 SStep SettlePrevious(const platform::CFolder& folder, const std::string& name, SResultJournal& journal,
                      EWaiting waiting, const FWriteJournal& write, int result)
@@ -321,19 +338,6 @@ SStep SettlePrevious(const platform::CFolder& folder, const std::string& name, S
     return PutBackByCopy(folder, name, journal, write, result);
 }
 
-SStep SettleCreated(const platform::CFolder& folder, const std::string& name, SResultJournal& journal)
-{
-    if (!journal.created.exists)
-        return {};
-    SPathStatus status;
-    const bool empty = journal.state == EState::idle &&
-                       platform::QueryEntryStatus(folder.Descriptor(), name, status) && status.IsRegular() &&
-                       journal.created.IsSameFile(status) && status.size == 0;
-    if (empty && !Unlink(folder.Descriptor(), name))
-        return CannotTouch(folder, name, "removed", errno);
-    journal.created = SFileMark();
-    return Done(empty);
-}
 
 SStep SettleIntermediateFiles(const platform::CFolder& folder, SResultJournal& journal)
 {

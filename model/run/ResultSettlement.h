@@ -84,9 +84,8 @@ using FWriteJournal = std::function<bool(const SResultJournal&)>;
 std::string ScratchName(const platform::CFolder& folder, const std::string& name);
 bool IsScratchName(const std::string& name, const std::string& candidate);
 
-// The steps, on what a run left in `journal`. They change the journal as their entries leave
-// it; the caller writes it after each done step (SettleDeadRun).
-SStep SettleScratch(const platform::CFolder& folder, const std::string& name, SResultJournal& journal);
+// Steps of the settle that a run also takes on its own, on what is in `journal`. They change the
+// journal as their entries leave it; the caller writes it after each done step.
 enum class EWaiting {
     keep,    // a previous result that waits stays aside for a next run
     putBack, // it comes back
@@ -94,7 +93,6 @@ enum class EWaiting {
 // `result`: the file the run was writing, open (-1 to open it by its name).
 SStep SettlePrevious(const platform::CFolder& folder, const std::string& name, SResultJournal& journal,
                      EWaiting waiting, const FWriteJournal& write, int result = -1);
-SStep SettleCreated(const platform::CFolder& folder, const std::string& name, SResultJournal& journal);
 SStep SettleIntermediateFiles(const platform::CFolder& folder, SResultJournal& journal);
 
 // The steps in order, writing the journal after each done step (the folder synced first where

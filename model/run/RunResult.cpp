@@ -115,9 +115,16 @@ bool CRunResult::WriteJournal()
     return m_lock.Write(m_journal);
 }
 
-void CRunResult::EndJournal()
+void CRunResult::EndJournal(bool leftToSettle)
 {
-    m_lock.Remove(m_place.folder);
+    if (!leftToSettle) {
+        m_lock.Remove(m_place.folder);
+        return;
+    }
+    // No run goes on with it: its owner is gone.
+    m_journal.owner = {};
+    WriteJournal();
+    m_lock.Release();
 }
 
 CRunResult::EBegin CRunResult::Begin(const std::string& resultPath, std::string& error,
@@ -248,22 +255,35 @@ bool CRunResult::NameScratchAsResult(const std::string& scratch)
     return true;
 }
 
-bool CRunResult::CreateResult(std::string& error)
+int CRunResult::MakeResultFile(mode_t mode, SFileMark& mark, int attributesFrom)
 {
     std::string scratch;
-    int fd = CreateScratch(scratch, 0666, &m_journal.created);
-    if (fd >= 0 && !NameScratchAsResult(scratch))
-        Close(fd);
-    if (fd < 0) {
+    int fd = CreateScratch(scratch, mode, &mark);
+    if (fd >= 0 && attributesFrom >= 0)
+        platform::CopyFileAttributes(attributesFrom, fd);
+    if (fd >= 0 && !NameScratchAsResult(scratch)) {
         const int cause = errno;
+        Close(fd);
+        errno = cause;
+    }
+    const int cause = errno;
+    if (fd < 0) {
         m_journal.scratch.clear();
         m_journal.scratchFile = SFileMark();
-        m_journal.created = SFileMark();
-        WriteJournal();
-        error = "The result file cannot be opened: " + m_place.path + ": " + Reason(cause);
-        return false;
+        mark = SFileMark();
     }
     WriteJournal();
+    errno = cause;
+    return fd;
+}
+
+bool CRunResult::CreateResult(std::string& error)
+{
+    const int fd = MakeResultFile(0666, m_journal.created, -1);
+    if (fd < 0) {
+        error = "The result file cannot be opened: " + m_place.path + ": " + Reason(errno);
+        return false;
+    }
     m_result = fd;
     return true;
 }
@@ -282,38 +302,24 @@ bool CRunResult::OpenKeptResult(bool exists, std::string& error)
         }
         if (fd >= 0 && !Truncate(fd))
             Close(fd);
-        // Empty now: the run's whatever the journal still says of its bytes.
-        m_journal.copyingBack = false;
     } else {
-        std::string scratch;
-        fd = CreateScratch(scratch, 0600, &m_journal.writing);
-        if (fd >= 0) {
-            int source = platform::OpenEntry(folder, PreviousName(m_place.name), O_RDONLY);
-            if (source >= 0)
-                platform::CopyFileAttributes(source, fd);
-            Close(source);
-            if (!NameScratchAsResult(scratch)) {
-                const int cause = errno;
-                Close(fd);
-                errno = cause;
-            }
-        }
-        if (fd < 0) {
-            const int cause = errno;
-            m_journal.scratch.clear();
-            m_journal.scratchFile = SFileMark();
-            WriteJournal();
-            error = cause == EEXIST ? (m_told = BothKept(m_place.folder, m_place.name))
-                                    : "The result file cannot be opened: " + m_place.path + ": " + Reason(cause);
+        // Made anew, with the previous result's permissions.
+        int source = platform::OpenEntry(folder, PreviousName(m_place.name), O_RDONLY);
+        fd = MakeResultFile(0600, m_journal.writing, source);
+        const int cause = errno;
+        Close(source);
+        if (fd < 0 && cause == EEXIST) {
+            error = m_told = BothKept(m_place.folder, m_place.name);
             return false;
         }
-        m_journal.copyingBack = false;
-        WriteJournal();
+        errno = cause;
     }
     if (fd < 0) {
         error = "The result file cannot be opened: " + m_place.path + ": " + Reason(errno);
         return false;
     }
+    // Empty now, or new: the run's whatever the journal still says of a copy back.
+    m_journal.copyingBack = false;
     m_result = fd;
     return true;
 }
@@ -570,14 +576,8 @@ bool CRunResult::Commit(std::string& error, std::string& warning)
     Close(m_result);
     m_held = false;
     m_aside = false;
-    if (stale) {
-        // Left for whoever holds the lock next, who removes it.
-        m_journal.owner = {};
-        WriteJournal();
-        m_lock.Release();
-    } else {
-        EndJournal();
-    }
+    // A stale previous result is left for whoever holds the lock next, who removes it.
+    EndJournal(stale);
     return true;
 }
 
@@ -612,14 +612,8 @@ CRunResult::ERollBack CRunResult::RollBack(std::string& note)
     m_journal.created = SFileMark();
     // Forward and backward files still named are kept (the configuration says so).
     m_journal.intermediate.clear();
-    if (m_journal.state != EState::idle || !m_journal.scratch.empty()) {
-        // Left for whoever holds the lock next; no run goes on with it.
-        m_journal.owner = {};
-        WriteJournal();
-        m_lock.Release();
-    } else {
-        EndJournal();
-    }
+    // What could not be settled is left for whoever holds the lock next.
+    EndJournal(m_journal.state != EState::idle || !m_journal.scratch.empty());
     return result;
 }
 
@@ -646,15 +640,12 @@ ERecoverResult RecoverResult(const std::string& resultPath, std::string& note)
         return ERecoverResult::nothing;
     case ELockFile::made:
         return ERecoverResult::nothing;
-    case ELockFile::foreign: {
+    case ELockFile::foreign:
         // A file of the user's under that name is the user's; anything else is told.
-        note = lock.Problem(place.folder, place.name, resultPath);
-        if (note == "The result's lock file is in the way: " + lock.Path()) {
-            note.clear();
+        if (lock.IsTheUsersOwnFile())
             return ERecoverResult::nothing;
-        }
+        note = lock.Problem(place.folder, place.name, resultPath);
         return ERecoverResult::unsettled;
-    }
     case ELockFile::busy:
         return ERecoverResult::busy;
     case ELockFile::damaged:

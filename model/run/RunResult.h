@@ -99,8 +99,9 @@ public:
 
 private:
     bool WriteJournal();
-    // The lock file goes; one that cannot is left telling nothing.
-    void EndJournal();
+    // The lock file goes (one that cannot is left telling nothing), or where something is left
+    // to settle, the journal stays without this run as its owner.
+    void EndJournal(bool leftToSettle);
     // A new file under a unique name beside the result, with `mode`, named in the journal first
     // and then known by its identity (`mark` too, the journal entry that names it); -1 (errno
     // kept) when none could be made.
@@ -115,6 +116,11 @@ private:
     // A dead run's previous result is kept: the file it was writing is rewritten in place, if it
     // is still that file, or made anew where none is at the path.
     bool OpenKeptResult(bool exists, std::string& error);
+    // A new file at the result's name where none is there: made under a scratch name (the
+    // journal names it, and `mark` its identity), with the permissions of `attributesFrom`
+    // (-1: none), then renamed without replacing anything. -1 (errno kept, EEXIST when a file
+    // took the name meanwhile) when it cannot; its names have then left the journal.
+    int MakeResultFile(mode_t mode, SFileMark& mark, int attributesFrom);
     // A new result file where there is none.
     bool CreateResult(std::string& error);
     void Reset();

@@ -45,17 +45,6 @@ std::string BothKept(const fs::path& path)
            path.string() + ".previous. Remove or rename one of them";
 }
 
-// A newer result written over the file at the path, as cp does: the same file, other bytes.
-void CopyOver(const fs::path& path, const std::string& bytes)
-{
-    struct stat before {};
-    struct stat after {};
-    ASSERT_EQ(::stat(path.c_str(), &before), 0);
-    ASSERT_TRUE(testsupport::WriteFileBytes(path, bytes));
-    ASSERT_EQ(::stat(path.c_str(), &after), 0);
-    ASSERT_EQ(before.st_ino, after.st_ino);
-}
-
 // A newer result copied over the dead run's file at the path is never replaced by the older
 // previous result: neither when the run died before the first bytes of its result, nor when a
 // next run kept its previous result and died in turn. The journal names those bytes before they
@@ -86,7 +75,7 @@ TEST(RunResultNames, ANewerResultCopiedOverTheRunsFileIsKept)
         const fs::path path = dir / "r.velout";
         ASSERT_TRUE(testsupport::WriteFileBytes(path, "old"));
         ASSERT_NO_FATAL_FAILURE(c.die(path.string()));
-        ASSERT_NO_FATAL_FAILURE(CopyOver(path, "newer"));
+        ASSERT_TRUE(testsupport::RewriteFileInPlace(path, "newer"));
         const Files before = FilesIn(dir.path());
         std::string note;
         EXPECT_EQ(RecoverResult(path.string(), note), ERecoverResult::unsettled);
@@ -117,7 +106,7 @@ TEST(RunResultNames, ASecondNameOfTheResultGoesWhateverWasWrittenIntoIt)
     journal.writing = journal.scratchFile;
     ASSERT_TRUE(testsupport::WriteFileBytes(path.string() + ".lock", FormatResultJournal(journal)));
     ASSERT_EQ(::chmod((path.string() + ".lock").c_str(), 0644), 0);
-    ASSERT_NO_FATAL_FAILURE(CopyOver(path, "newer"));
+    ASSERT_TRUE(testsupport::RewriteFileInPlace(path, "newer"));
     std::string note;
     EXPECT_EQ(RecoverResult(path.string(), note), ERecoverResult::nothing) << note;
     EXPECT_EQ(FilesIn(dir.path()), (Files{{"r.velout", "newer"}}));

@@ -120,17 +120,6 @@ void FindWhereAKeptRunMakesItsForwardFile(PreviousResultProgram& test, const fs:
     ASSERT_NO_FATAL_FAILURE(LeaveARunKilledAtItsEnd(test, parameters));
 }
 
-// Writes `bytes` over the file at `path`, as cp does: the same file, its bytes rewritten.
-void CopyOver(const fs::path& path, const std::string& bytes)
-{
-    struct stat before {};
-    struct stat after {};
-    ASSERT_EQ(::stat(path.c_str(), &before), 0);
-    ASSERT_TRUE(testsupport::WriteFileBytes(path, bytes));
-    ASSERT_EQ(::stat(path.c_str(), &after), 0);
-    ASSERT_EQ(after.st_ino, before.st_ino);
-}
-
 // How the previous result is set aside: by a second name, by an exchange of names, by two renames.
 struct SWay
 {
@@ -480,7 +469,7 @@ TEST_F(PreviousResultProgram, AResultPutAtThePathByHandIsNeverReplacedByAnOlderO
             fs::rename(dir / "copy.velout", mission.output);
             break;
         case EPut::copied:
-            ASSERT_NO_FATAL_FAILURE(CopyOver(mission.output, newer));
+            ASSERT_TRUE(testsupport::RewriteFileInPlace(mission.output, newer));
             break;
         case EPut::madeAnew: {
             struct stat removed {};
