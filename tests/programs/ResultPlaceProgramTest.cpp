@@ -137,11 +137,14 @@ TEST_F(PreviousResultProgram, AFolderRenamedBeforeTheMergeKeepsTheRun)
     child.Write("start\n");
     ASSERT_TRUE(testsupport::WaitUntilStopped(child.Pid())) << child.Output();
     ASSERT_TRUE(stopAt.Reached());
-    EXPECT_TRUE(Contains(child.Output(), "...starting merging stage...")) << child.Output();
+    // Only the merge reads the forward file.
+    EXPECT_TRUE(fs::exists(mission.output.parent_path() / "mission_BW.velout"));
     const fs::path renamed = dir / "renamed";
     fs::rename(mission.output.parent_path(), renamed);
     child.Signal(SIGCONT);
     EXPECT_EQ(child.Wait(std::chrono::minutes(1)), 0) << child.Output();
+    // The stage's message may still have been on its way out when the run stopped.
+    EXPECT_TRUE(Contains(child.Output(), "...starting merging stage...")) << child.Output();
     EXPECT_TRUE(Contains(child.Output(), "Simulation completed")) << child.Output();
     EXPECT_EQ(Names(Files(renamed)), Names(before));
     EXPECT_GT(fs::file_size(renamed / "mission.velout"), 1000u);
