@@ -37,14 +37,6 @@ Files WithoutTheLockFile(const fs::path& folder, const std::string& lock = "r.ve
     return files;
 }
 
-std::string BothKept(const fs::path& path)
-{
-    return "The result file " + path.string() +
-           " is not the one an interrupted run was writing: it is kept, and the previous result that run set "
-           "aside waits beside it as " +
-           path.string() + ".previous. Remove or rename one of them";
-}
-
 // A newer result copied over the dead run's file at the path is never replaced by the older
 // previous result: neither when the run died before the first bytes of its result, nor when a
 // next run kept its previous result and died in turn. The journal names those bytes before they
@@ -79,11 +71,11 @@ TEST(RunResultNames, ANewerResultCopiedOverTheRunsFileIsKept)
         const Files before = FilesIn(dir.path());
         std::string note;
         EXPECT_EQ(RecoverResult(path.string(), note), ERecoverResult::unsettled);
-        EXPECT_EQ(note, BothKept(path));
+        EXPECT_EQ(note, testsupport::BothKept(path.string()));
         CRunResult run;
         std::string error;
         EXPECT_EQ(Begin(run, path.string(), error), CRunResult::EBegin::failed);
-        EXPECT_EQ(error, BothKept(path));
+        EXPECT_EQ(error, testsupport::BothKept(path.string()));
         EXPECT_EQ(FilesIn(dir.path()), before);
     }
 }
@@ -147,14 +139,14 @@ TEST(RunResultNames, ARunThatKeepsAPreviousResultOpensOnlyTheDeadRunsFile)
             continue;
         }
         EXPECT_FALSE(run.OpenResult(error));
-        EXPECT_EQ(error, BothKept(path));
+        EXPECT_EQ(error, testsupport::BothKept(path.string()));
         // Said once: the roll back has nothing more to tell.
         std::string note;
         EXPECT_EQ(run.RollBack(note), CRunResult::ERollBack::nothing);
         EXPECT_EQ(WithoutTheLockFile(dir.path()),
                   (Files{{"r.velout", "newer"}, {"r.velout.previous", "old"}, {"r.velout.lock", "(journal)"}}));
         EXPECT_EQ(RecoverResult(path.string(), note), ERecoverResult::unsettled);
-        EXPECT_EQ(note, BothKept(path));
+        EXPECT_EQ(note, testsupport::BothKept(path.string()));
     }
 }
 

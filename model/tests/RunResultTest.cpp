@@ -637,10 +637,7 @@ TEST(RunResult, AResultPutAtThePathSinceARunDiedIsKeptBesideThePreviousOne)
             ASSERT_NO_FATAL_FAILURE(DieDuringARun(path.string(), true));
             ASSERT_NO_FATAL_FAILURE(c.put(path));
             const Files before = FilesIn(dir.path());
-            const std::string expected = "The result file " + path.string() +
-                                         " is not the one an interrupted run was writing: it is kept, and the previous "
-                                         "result that run set aside waits beside it as " +
-                                         path.string() + ".previous. Remove or rename one of them";
+            const std::string expected = testsupport::BothKept(path.string());
             std::string note;
             EXPECT_EQ(RecoverResult(path.string(), note), ERecoverResult::unsettled);
             EXPECT_EQ(note, expected);

@@ -7,6 +7,7 @@
 
 #include "model/run/ResultJournal.h"
 #include "model/run/RunResult.h"
+#include "testsupport/process/DeadRun.h"
 
 #include <algorithm>
 #include <iostream>
@@ -74,16 +75,6 @@ std::string AShorterResult(PreviousResultProgram& test)
     fs::remove(mission.output.string() + ".short");
     EXPECT_GT(bytes.size(), 1000u);
     return bytes;
-}
-
-// What a run or the opening says of a file at the result's path that is not the one an
-// interrupted run was writing.
-std::string BothKept(const fs::path& result)
-{
-    return "The result file " + result.string() +
-           " is not the one an interrupted run was writing: it is kept, and the previous result that run set aside "
-           "waits beside it as " +
-           result.string() + ".previous. Remove or rename one of them";
 }
 
 // A two-pass run of `parameters` killed as it ends its merge, once its result is on disk: its
@@ -398,7 +389,7 @@ TEST_F(PreviousResultProgram, AResultPutAtThePathByHandIsNeverReplacedByAnOlderO
     const std::string newer = AShorterResult(*this);
     ASSERT_NE(newer.size(), previous.size());
     const fs::path twoPass = ParametersWith(mission, dir / "twopass.dat", [](auto& p) { p.m_processingMode = 1; });
-    const std::string both = BothKept(mission.output);
+    const std::string both = testsupport::BothKept(mission.output.string());
     testsupport::CFaults counted("folder:" + folder.string() + "=count");
     counted.RecordFolderCalls(dir.path().string());
     environment = counted.Environment();
@@ -531,7 +522,7 @@ TEST_F(PreviousResultProgram, AResultMovedInDuringTheFirstPassOfARunKeepingAPrev
     const fs::path folder = mission.output.parent_path();
     const std::string newer = AShorterResult(*this);
     ASSERT_NE(newer.size(), previous.size());
-    const std::string both = BothKept(mission.output);
+    const std::string both = testsupport::BothKept(mission.output.string());
     // Held as it makes its forward file: the fault library's stop.
     std::uint64_t forward = 0;
     ASSERT_NO_FATAL_FAILURE(FindWhereAKeptRunMakesItsForwardFile(*this, mission.parameters, forward));

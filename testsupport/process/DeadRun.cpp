@@ -67,4 +67,12 @@ bool LeaveADeadRun(const std::string& resultPath, const std::string& partial, st
     return true;
 }
 
+std::string BothKept(const std::string& resultPath)
+{
+    return "The result file " + resultPath +
+           " is not the one an interrupted run was writing: it is kept, and the previous result that run set aside "
+           "waits beside it as " +
+           resultPath + ".previous. Remove or rename one of them";
+}
+
 }  // namespace testsupport

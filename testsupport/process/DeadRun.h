@@ -23,4 +23,8 @@ bool LeaveADeadRun(const std::string& resultPath, const std::string& partial, st
 bool LeaveADeadRun(const std::string& resultPath, const std::string& partial, std::string& error,
                    const SDeadRunSteps& steps);
 
+// What a run or the opening says of a file at `resultPath` that is not the one an interrupted
+// run was writing: both are kept.
+std::string BothKept(const std::string& resultPath);
+
 }  // namespace testsupport
