@@ -1,10 +1,13 @@
 #include "platform/LinkTarget.h"
 
+#include "platform/FileIdentity.h"
+
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,20 +17,18 @@ namespace platform
 namespace
 {
 
-// True when this user may trust the link `link` (see FollowLinks); `owner` its owner.
+// True when `link` is no link, or one this user may trust (see FollowLinks); `owner` its owner.
 bool IsTrustedLink(const std::filesystem::path& link, unsigned& owner)
 {
-    struct stat status {};
-    struct stat folder {};
-    const std::filesystem::path parent = link.has_parent_path() ? link.parent_path() : ".";
-    if (::lstat(link.c_str(), &status) != 0)
-        return true; // gone: reading it says why
-    owner = status.st_uid;
-    if (::stat(parent.c_str(), &folder) != 0)
+    SPathStatus status;
+    if (!QueryEntryStatus(AT_FDCWD, link.string(), status) || !S_ISLNK(status.mode))
+        return true; // gone, or no link: the lookup that follows says why
+    owner = status.owner;
+    SPathStatus folder;
+    if (!QueryPathStatus(link.has_parent_path() ? link.parent_path().string() : ".", folder))
         return false;
-    const uid_t user = ::geteuid();
-    return status.st_uid == user || status.st_uid == 0 || status.st_uid == folder.st_uid ||
-           (folder.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+    return status.owner == ::geteuid() || status.owner == 0 || status.owner == folder.owner ||
+           (folder.mode & (S_IWGRP | S_IWOTH)) == 0;
 }
 
 // The first link along the folders of `file` that this user may not trust: false with it.
@@ -38,9 +39,8 @@ bool FoldersAreTrusted(const std::filesystem::path& file, SRefusedLink& refused)
     for (const fs::path& part : file.parent_path())
     {
         prefix /= part;
-        std::error_code ec;
         unsigned owner = 0;
-        if (fs::is_symlink(fs::symlink_status(prefix, ec)) && !IsTrustedLink(prefix, owner))
+        if (!IsTrustedLink(prefix, owner))
         {
             refused.path = prefix.string();
             refused.owner = owner;

@@ -9,8 +9,8 @@
 // the owner runs no more, the journal is dead: a run or an opening claims it by one exchange of
 // names that only one of them can win (where the file system cannot exchange names, it is taken
 // over in place, under its lock), becomes its owner, and settles it. Names that lock files take
-// before their own ("<result>.lock.XXXXXX") hold a journal themselves; the next run or opening
-// removes those whose run is dead.
+// before their own ("<result>.lock.XXXXXX") hold a journal themselves, or are empty and without
+// permissions until they do; the user's next run or opening removes those whose run is dead.
 //
 // Who acts on a journal: only the user who alone could have written it, the lock file's owner
 // when nobody else may write the lock file. Anyone else (root too) only reads it, to say whose
