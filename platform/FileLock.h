@@ -20,7 +20,7 @@ public:
     enum class Result
     {
         Locked,       // held
-        Busy,         // another holder has it (Exchange: another file has the name)
+        Busy,         // another holder has it
         Unsupported,  // the file is open but its file system cannot lock it: held open, unlocked
         Failed,       // the file could not be opened (missing, not a regular file, no right)
     };
@@ -40,20 +40,10 @@ public:
     // reading only takes a shared lock where the file system has no flock: it still tells a
     // holder that writes.
     Result Lock(int folder, const std::string& name, EAccess access);
-    // Makes the file under `name` holding `content`, with exactly the permissions `mode`, on disk
-    // and locked before the name appears, so that the name never shows an empty or partial file:
-    // written without a name then linked to it, or where the file system cannot, under a name of
-    // its own ("<name>.XXXXXX", see IsOwnName) then linked or renamed to it. Failed with Error()
-    // EEXIST when a file has the name already (nothing is left behind).
-    Result Create(int folder, const std::string& name, const std::string& content, mode_t mode);
-    // The same file made in place of the one `name` names, only while that is `expected`: made
-    // under a name of its own, then the two names exchanged in one call that only one of several
-    // callers can win. The file that was there keeps the name of our own until it is removed.
-    // Busy when another file had the name (it gets it back, and ours goes); Failed with Error()
-    // ENOENT when nothing has the name, or the system's error (no exchange of names on this file
-    // system: EINVAL, ENOSYS, EOPNOTSUPP).
-    Result Exchange(int folder, const std::string& name, const std::string& content, mode_t mode,
-                    const SFileIdentity& expected);
+    // Makes a new file under `name` (never opened over one that is there: Failed with Error()
+    // EEXIST), with `mode` as the file-creation mask leaves it, and locks it. Busy when another
+    // holder locked it first (it is left where it is).
+    Result Create(int folder, const std::string& name, mode_t mode);
     Result Lock(const std::string& path, EAccess access) { return Lock(AT_FDCWD, path, access); }
     bool IsOpen() const { return m_fd >= 0; }
     bool IsLocked() const { return m_fd >= 0 && m_locked; }
@@ -62,21 +52,9 @@ public:
     int Error() const { return m_error; }
     void Release();
 
-    // The names Create and Exchange give their file before it has its own: `name` and six
-    // letters, or ".lock." and six letters where the first would be too long. A file made under
-    // such a name has no permissions until it holds its content. True when `candidate` has that
-    // form for `name`.
-    static bool IsOwnName(const std::string& name, const std::string& candidate);
-
 private:
     // Keeps the open file: locked, or where `refused` (the lock's errno) held open unlocked.
     Result Hold(int fd, int refused);
-    // A new file holding `content` under a name of its own, locked where the file system can:
-    // made without a name then linked (`unnamedFirst`, where the file system can), else made
-    // under the name. -1 with m_error.
-    int MakeUnderOwnName(int folder, const std::string& name, const std::string& content, mode_t mode,
-                         bool unnamedFirst, std::string& own, int& refused);
-
     int m_fd = -1;
     bool m_locked = false;
     int m_error = 0;

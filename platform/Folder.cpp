@@ -28,6 +28,13 @@ bool CFolder::Open(const std::string& path, std::string& reason)
     return true;
 }
 
+void CFolder::Adopt(int fd, const std::string& path)
+{
+    Close();
+    m_fd = fd;
+    m_path = path;
+}
+
 void CFolder::Close()
 {
     if (m_fd >= 0)

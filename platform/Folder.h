@@ -17,6 +17,8 @@ public:
 
     // False with the system's reason.
     bool Open(const std::string& path, std::string& reason);
+    // Takes a folder descriptor opened elsewhere; `path` names it in messages.
+    void Adopt(int fd, const std::string& path);
     void Close();
     bool IsOpen() const { return m_fd >= 0; }
     int Descriptor() const { return m_fd; }

@@ -194,9 +194,6 @@ bool CKvfFile::WriteHeader(const S_kvfFileHeader& header, const S_kvfChannelEntr
         channels[c].Encode(block.data() + S_kvfFileHeader::kSize + std::size_t{c} * S_kvfChannelEntry::kSize);
     if (used > 0)
         block.insert(block.end(), definitions, definitions + used);
-    if (m_headerCheck &&
-        !m_headerCheck(std::string_view(reinterpret_cast<const char*>(block.data()), block.size())))
-        return false;
     if (!m_file.WriteAt(m_pointer, block.data(), block.size()))
         return false;
     m_pointer += static_cast<std::int64_t>(block.size());

@@ -7,11 +7,8 @@
 #include "platform/File.h"
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
-#include <string_view>
-#include <utility>
 #include <vector>
 
 namespace Persistance_Kvf
@@ -61,11 +58,6 @@ public:
     int GetSystemError() const { return m_file.GetLastError(); }
     // Device and inode of the file read; unknown when closed or not a file.
     platform::SFileIdentity GetIdentity() const;
-
-    // Shown the whole header block WriteHeader is about to write; false refuses it: nothing is
-    // written and WriteHeader fails. Kept across Open and Close.
-    using HeaderCheck = std::function<bool(std::string_view block)>;
-    void SetHeaderCheck(HeaderCheck check) { m_headerCheck = std::move(check); }
 
     // Header, channel table and definitions block (heads and field entries one after another,
     // definitionsSize bytes). Counts come from the header.
@@ -129,7 +121,6 @@ private:
     bool ReadPacketWithin(std::int64_t position, std::int64_t end, S_kvfPacketHead& head);
 
     std::unique_ptr<IKvfReader> m_reader;  // reads go here when set
-    HeaderCheck m_headerCheck;
 
     platform::CFile m_file;
     std::string m_path;

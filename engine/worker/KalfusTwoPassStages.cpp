@@ -156,7 +156,6 @@ bool CKalfusWorkerThread::RunMergePass()
         return false;
     S_klfJob& job = *m_job;
     const auto& parameters = *GetParameters();
-    const std::string output = OutputPath();
     const Metier_Positioning::CMisalignment* misalignment =
         parameters.m_insConfiguration != nullptr ? parameters.m_insConfiguration->m_userMisalignment.get() : nullptr;
     CKalfusMergeWriter writer(parameters.m_timeOriginKnown, misalignment, parameters.m_timeOrigin, FillMergedRecord,
@@ -175,8 +174,7 @@ bool CKalfusWorkerThread::RunMergePass()
     int fd = -1;
     if (!OpenResultFile(fd))
         return false;
-    writer.SetHeaderCheck(ResultHeaderCheck());
-    if (!writer.Open(output, fd)) {
+    if (!writer.Open(job.result.ResultFilePath(), fd)) {
         SendMessage(kLevelError, OpenFailedText("Failed to open result file", writer));
         return false;
     }

@@ -74,10 +74,20 @@ bool CKalfusWorkerThread::OpenInputFiles()
         SendMessage(kLevelError, reason);
         return false;
     }
-    // What the result's place refuses is refused here, before the first pass.
+    // What the result's place and the temporary folder refuse is refused here, before the first
+    // pass.
+    if (!CheckTemporaryFolder(reason)) {
+        SendMessage(kLevelError, reason);
+        return false;
+    }
+    using Metier_Velmar::EIntermediateFiles;
+    const EIntermediateFiles intermediate =
+        !IsTwoPass() ? EIntermediateFiles::none
+        : GetConfiguration()->m_general->m_removeIntermediateFile->GetBool() ? EIntermediateFiles::removed
+                                                                              : EIntermediateFiles::kept;
     std::string error;
     std::vector<std::string> warnings;
-    if (m_job->result.Begin(parameters->m_outputDataFile->m_path, error, warnings, IsTwoPass()) !=
+    if (m_job->result.Begin(parameters->m_outputDataFile->m_path, intermediate, error, warnings) !=
         Metier_Velmar::CRunResult::EBegin::ready) {
         SendMessage(kLevelError, error);
         return false;
@@ -112,7 +122,6 @@ bool CKalfusWorkerThread::SetUpForwardPass()
     const bool ok = m_job->setup->InitForward(GetImuRate(), [this, parameters]() {
         S_klfJob& job = *m_job;
         const bool heaveOutput = job.setup->HasHeaveOutput();
-        const std::string output = OutputPath();
         if (!IsTwoPass()) {
             int fd = -1;
             if (!OpenResultFile(fd))
@@ -125,8 +134,7 @@ bool CKalfusWorkerThread::SetUpForwardPass()
                                                              general->m_outputBias->GetBool(), misalignment,
                                                              parameters->m_timeOrigin, GetFlushIntervalMs());
             writer->SetHeaveOutput(heaveOutput);
-            writer->SetHeaderCheck(ResultHeaderCheck());
-            if (!writer->Open(output, fd)) {
+            if (!writer->Open(job.result.ResultFilePath(), fd)) {
                 SendMessage(kLevelError, OpenFailedText("Failed top open output file", *writer));
                 return false;
             }
@@ -139,7 +147,7 @@ bool CKalfusWorkerThread::SetUpForwardPass()
                                                                     parameters->m_timeOrigin);
         forward->SetHeaveOutput(heaveOutput);
         // Each file is a new one the held result makes beside it, written through its descriptor.
-        const auto open = [this, &job, &output](CKalfusIntermediateWriter& writer, const char* suffix,
+        const auto open = [this, &job](CKalfusIntermediateWriter& writer, const char* suffix,
                                                 const std::string& failure) {
             std::string error;
             const int fd = job.result.CreateIntermediateFile(suffix, error);
@@ -147,7 +155,7 @@ bool CKalfusWorkerThread::SetUpForwardPass()
                 SendMessage(kLevelError, error.empty() ? failure : failure + ": " + error);
                 return false;
             }
-            if (!writer.Open(IntermediateFileName(output, suffix), fd)) {
+            if (!writer.Open(job.result.IntermediateFilePath(suffix), fd)) {
                 SendMessage(kLevelError, OpenFailedText(failure, writer));
                 return false;
             }

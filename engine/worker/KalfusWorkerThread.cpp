@@ -139,10 +139,8 @@ int CKalfusWorkerThread::Run()
         succeeded = RunStages(twoPass);
 
     DeleteWriters();
-    // Only a job that started owns its intermediate names: one refused before (its output a
-    // folder, say) must not remove files that merely bear them.
-    if (m_started && twoPass && general->m_removeIntermediateFile->GetBool())
-        RemoveIntermediateFiles();
+    if (twoPass)
+        EndIntermediateFiles();
     // The point of no return: a stop asked until now is seen, a later one is refused. A stopped
     // job completed nothing, whatever its stages answered.
     {
@@ -237,13 +235,6 @@ bool CKalfusWorkerThread::OpenResultFile(int& fd)
     return true;
 }
 
-Persistance_Kvf::CKvfFile::HeaderCheck CKalfusWorkerThread::ResultHeaderCheck()
-{
-    return [this](std::string_view block) {
-        return m_job != nullptr && m_job->result.NoteResultStart(std::string(block));
-    };
-}
-
 bool CKalfusWorkerThread::SettleResult(bool succeeded)
 {
     if (m_job == nullptr)
@@ -256,36 +247,23 @@ bool CKalfusWorkerThread::SettleResult(bool succeeded)
     }
     if (succeeded) {
         std::string error;
-        std::string warning;
-        if (result.Commit(error, warning)) {
-            if (!warning.empty())
-                SendMessage(kLevelWarning, warning);
+        if (result.Commit(error))
             return true;
-        }
         SendMessage(kLevelError, error);
     }
-    std::string note;
-    switch (result.RollBack(note)) {
-    case Metier_Velmar::CRunResult::ERollBack::nothing:
-        break;
-    case Metier_Velmar::CRunResult::ERollBack::putBack:
-        SendMessage(kLevelInformation, "The previous result was put back: " + note);
-        break;
-    case Metier_Velmar::CRunResult::ERollBack::keptAside:
-        SendMessage(kLevelWarning, "The previous result could not be put back, it is kept as " + note);
-        break;
-    case Metier_Velmar::CRunResult::ERollBack::bothKept:
-        SendMessage(kLevelWarning, note);
-        break;
-    }
+    result.Abandon();
     return false;
 }
 
-void CKalfusWorkerThread::RemoveIntermediateFiles()
+void CKalfusWorkerThread::EndIntermediateFiles()
 {
     // Only the files the held result made, wherever its folder went during the job.
-    if (m_job != nullptr && m_job->result.IsHeld())
-        m_job->result.RemoveIntermediateFiles();
+    if (m_job == nullptr || !m_job->result.IsHeld())
+        return;
+    std::vector<std::string> warnings;
+    m_job->result.EndIntermediateFiles(warnings);
+    for (const std::string& warning : warnings)
+        SendMessage(kLevelWarning, warning);
 }
 
 std::time_t CKalfusWorkerThread::Now() const

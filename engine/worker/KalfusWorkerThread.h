@@ -132,18 +132,17 @@ protected:
     // The file the job writes its result to: the parameters' output file, links followed once
     // the job holds it.
     std::string OutputPath() const;
-    // Before the result's first write: the previous result moves aside and the result file is
-    // opened; `fd` is a descriptor of it for the writer. Reports its failure.
+    // Before the result's first write: the file the new result is written to is made beside
+    // the result; `fd` is a descriptor of it for the writer. Reports its failure.
     bool OpenResultFile(int& fd);
-    // For the result's writer: the job's result names the header block's digest before the
-    // block is written.
-    Persistance_Kvf::CKvfFile::HeaderCheck ResultHeaderCheck();
 
 private:
     bool RunStages(bool twoPass);
-    void RemoveIntermediateFiles();
-    // The end of a job for its result: a completed job that wrote a result drops the previous
-    // one; any other puts it back. False when the completed job left no result.
+    // The forward and backward files take their names beside the result, or go, as the
+    // configuration says.
+    void EndIntermediateFiles();
+    // The end of a job for its result: a completed job that wrote a result puts it in place; any
+    // other leaves the previous one as it was. False when the completed job left no result.
     bool SettleResult(bool succeeded);
 
     Communication_Interfaces::IKalfusNotification* m_notifier;

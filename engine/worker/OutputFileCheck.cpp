@@ -5,10 +5,15 @@
 #include "model/parameters/SimulationParameters.h"
 #include "model/sensors/Sensor.h"
 #include "platform/File.h"
+#include "platform/TempFile.h"
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 #include <vector>
+
+#include <unistd.h>
 
 namespace Application_Kalfus {
 
@@ -61,6 +66,22 @@ bool CheckOutputFiles(const Metier_Velmar::CVlmSimulationParameters& parameters,
         }
     }
     return true;
+}
+
+bool CheckTemporaryFolder(std::string& message)
+{
+    const std::string folder = platform::TempDirectory();
+    std::error_code ec;
+    int error = 0;
+    if (!std::filesystem::is_directory(folder, ec))
+        error = ec ? ec.value() : (std::filesystem::exists(folder, ec) ? ENOTDIR : ENOENT);
+    else if (::access(folder.c_str(), W_OK | X_OK) != 0)
+        error = errno;
+    if (error == 0)
+        return true;
+    message = "The temporary folder cannot be written: " + folder + ": " + std::strerror(error) +
+              ". Set TMPDIR to a folder that can be";
+    return false;
 }
 
 } // namespace Application_Kalfus

@@ -13,4 +13,8 @@ namespace Application_Kalfus {
 // input data file or a further data file, also through links. False with the reason.
 bool CheckOutputFiles(const Metier_Velmar::CVlmSimulationParameters& parameters, std::string& message);
 
+// Refuses a temporary folder (where the job keeps its logs) that is missing or cannot be
+// written, naming it. False with the reason.
+bool CheckTemporaryFolder(std::string& message);
+
 } // namespace Application_Kalfus

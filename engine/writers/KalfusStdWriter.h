@@ -25,7 +25,6 @@ public:
     ~CKalfusStdWriter() override;
 
     // Set before Open: shown the file's header block before it is written, may refuse it.
-    void SetHeaderCheck(Persistance_Kvf::CKvfFile::HeaderCheck check) { m_file.SetHeaderCheck(std::move(check)); }
     // `fd`: the file already open (taken), `path` naming it.
     bool Open(const std::string& path, int fd = -1);
     bool Close() override;

@@ -276,35 +276,37 @@ Metier_Velmar::CVlmDataFile* CEngineRun::ResultFile()
     return result && result->m_path == m_resultPath ? result : nullptr;
 }
 
-Metier_Velmar::ERecoverResult RecoverPreviousResult(const std::string& resultPath, std::string& line)
+Metier_Velmar::ESettleDeadRun SettleDeadRun(const std::string& resultPath, std::vector<std::string>& lines)
 {
+    lines.clear();
     std::string note;
-    const Metier_Velmar::ERecoverResult recovered = Metier_Velmar::RecoverResult(resultPath, note);
-    switch (recovered) {
-    case Metier_Velmar::ERecoverResult::putBack:
-        line = FormatOutputLine(1, Text(kStrPreviousResultBack, {note}));
+    const Metier_Velmar::ESettleDeadRun settled = Metier_Velmar::SettleDeadRun(resultPath, note);
+    switch (settled) {
+    case Metier_Velmar::ESettleDeadRun::settled:
+        lines.push_back(FormatOutputLine(1, Text(kStrResultUnchanged, {resultPath})));
+        if (!note.empty())
+            lines.push_back(FormatOutputLine(1, Text(kStrDeadRunFilesLeft, {note})));
         break;
-    case Metier_Velmar::ERecoverResult::failed:
-        line = FormatOutputLine(1, Text(kStrPreviousResultKept, {note}));
+    case Metier_Velmar::ESettleDeadRun::unsettled:
+        lines.push_back(FormatOutputLine(1, note));
         break;
-    case Metier_Velmar::ERecoverResult::unsettled:
-        line = FormatOutputLine(1, note);
-        break;
-    case Metier_Velmar::ERecoverResult::nothing:
-    case Metier_Velmar::ERecoverResult::busy: // the run that holds it keeps the previous result
-        line.clear();
+    case Metier_Velmar::ESettleDeadRun::nothing:
+    case Metier_Velmar::ESettleDeadRun::busy: // another run holds the result now
         break;
     }
-    return recovered;
+    return settled;
 }
 
-void CEngineRun::RecoverAfterDeath()
+void CEngineRun::SettleAfterDeath()
 {
-    std::string line;
-    const Metier_Velmar::ERecoverResult recovered = RecoverPreviousResult(m_resultPath, line);
-    if (!line.empty())
+    std::vector<std::string> lines;
+    const Metier_Velmar::ESettleDeadRun settled = SettleDeadRun(m_resultPath, lines);
+    // The engine never touched the result: what it wrote beside it is gone.
+    if (settled == Metier_Velmar::ESettleDeadRun::nothing)
+        lines.insert(lines.begin(), FormatOutputLine(1, Text(kStrResultUnchanged, {m_resultPath})));
+    for (const std::string& line : lines)
         Output(line);
-    if (recovered == Metier_Velmar::ERecoverResult::putBack)
+    if (settled != Metier_Velmar::ESettleDeadRun::busy)
         if (Metier_Velmar::CVlmDataFile* result = ResultFile())
             m_document.OnResultFileRestored(*result);
 }
@@ -340,7 +342,7 @@ void CEngineRun::EndOfRun()
     if (end.terminated)
         Output(FormatOutputLine(1, Outils_Application::LoadString(kStrRunTerminated)));
     if (died)
-        RecoverAfterDeath();
+        SettleAfterDeath();
     m_running = false;
     m_document.BroadcastRunHint(kHintProcessingEnded);
     if (m_frame) {

@@ -36,8 +36,8 @@ public:
     // the result file too); false when refused or failed (the save reports its own failures).
     virtual bool SaveProjectForRun() = 0;
     virtual bool SaveProjectAsForRun() = 0;
-    // The previous result file is back at its path after an engine that died during its run:
-    // what the document knew of the file forgotten, then its analyzer started again.
+    // An engine died during its run, and what it was writing is gone: what the document knew of
+    // the result file forgotten, then its analyzer started again on the file at its path.
     virtual void OnResultFileRestored(Metier_Velmar::CVlmDataFile& resultFile) = 0;
     // Hint 24 (started) or 25 (ended), with no object.
     virtual void BroadcastRunHint(int hint) = 0;
@@ -106,9 +106,9 @@ private:
                          const SEngineRunSettings& settings, std::string& path);
     void EndOfRun();
     void Output(const std::string& line);
-    // After an engine that died: the previous result back, its intermediate files and empty
-    // result gone, unless another run holds the result.
-    void RecoverAfterDeath();
+    // After an engine that died: what it made beside the result goes, unless another run holds
+    // the result; the result is as the last run that completed left it.
+    void SettleAfterDeath();
     // The project's result file when it is still the run's.
     Metier_Velmar::CVlmDataFile* ResultFile();
 
@@ -128,9 +128,9 @@ private:
 // folder nor one of the data files, nor locked by another run.
 std::vector<std::string> RunFileProblems(const Metier_Velmar::CVlmSimulationParameters& parameters);
 
-// What an engine that could not end itself left beside the result settled (see
-// Metier_Velmar::RecoverResult), with the output-panel line that tells it: the previous result
-// put back, or what could not be settled and why; `line` is empty when there is nothing to tell.
-Metier_Velmar::ERecoverResult RecoverPreviousResult(const std::string& resultPath, std::string& line);
+// What an engine that could not end itself made beside the result settled (see
+// Metier_Velmar::SettleDeadRun), with the output-panel lines that tell it: the result unchanged,
+// or what could not be settled and why; none when there is nothing to tell.
+Metier_Velmar::ESettleDeadRun SettleDeadRun(const std::string& resultPath, std::vector<std::string>& lines);
 
 } // namespace Application_Velmar

@@ -1,14 +1,14 @@
 #include "model/run/ResultLockFile.h"
 
+#include "model/files/PathUtils.h"
 #include "model/run/ResultNames.h"
-#include "model/run/ResultSettlement.h"
-#include "platform/FileReplacement.h"
+#include "platform/FolderEntry.h"
 #include "platform/UserName.h"
 
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -17,7 +17,85 @@ namespace Metier_Velmar {
 
 namespace {
 
+constexpr const char* kFirstLine = "kalfus run 1\n";
+constexpr const char* kEarlierFirstLine = "result journal 1\n";
+constexpr std::size_t kMaxRecord = 64 * 1024;
 constexpr mode_t kLockMode = 0644; // readable by all: it tells whose run holds the result
+
+std::string Hex(const std::string& bytes)
+{
+    static const char kDigits[] = "0123456789abcdef";
+    std::string text;
+    for (const unsigned char byte : bytes) {
+        text += kDigits[byte >> 4];
+        text += kDigits[byte & 15];
+    }
+    return text;
+}
+
+bool FromHex(const std::string& text, std::string& bytes)
+{
+    if (text.size() % 2 != 0)
+        return false;
+    bytes.clear();
+    for (std::size_t i = 0; i < text.size(); i += 2) {
+        unsigned value = 0;
+        const auto [end, error] = std::from_chars(text.data() + i, text.data() + i + 2, value, 16);
+        if (error != std::errc() || end != text.data() + i + 2)
+            return false;
+        bytes += static_cast<char>(value);
+    }
+    return true;
+}
+
+template <typename Number>
+bool ParseNumber(const std::string& text, Number& value)
+{
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return error == std::errc() && end == text.data() + text.size();
+}
+
+std::vector<std::string> Words(const std::string& line)
+{
+    std::vector<std::string> words;
+    std::size_t start = 0;
+    while (start < line.size()) {
+        const std::size_t space = line.find(' ', start);
+        const std::size_t end = space == std::string::npos ? line.size() : space;
+        if (end > start)
+            words.push_back(line.substr(start, end - start));
+        start = end + 1;
+    }
+    return words;
+}
+
+bool ParseOwner(const std::vector<std::string>& words, platform::SProcessMark& owner)
+{
+    if (words.size() != 4 || !ParseNumber(words[2], owner.pid) || !ParseNumber(words[3], owner.start))
+        return false;
+    owner.boot = words[1];
+    return true;
+}
+
+// The whole lines of `text` after its first: a last line without its end was being written when
+// the writer stopped, and so were bytes from a NUL on (a file system's zeroes after a power cut).
+std::vector<std::string> WholeLines(const std::string& text, std::size_t from)
+{
+    std::vector<std::string> lines;
+    while (from < text.size()) {
+        const std::size_t end = text.find('\n', from);
+        if (end == std::string::npos)
+            break;
+        std::string line = text.substr(from, end - from);
+        if (line.find('\0') != std::string::npos)
+            break;
+        lines.push_back(std::move(line));
+        from = end + 1;
+    }
+    return lines;
+}
+
+bool IsRole(const std::string& role) { return role == "result" || role == "_FW" || role == "_BW"; }
 
 std::string ModeText(unsigned mode)
 {
@@ -26,287 +104,315 @@ std::string ModeText(unsigned mode)
     return text;
 }
 
-// The file system cannot exchange names.
-bool NoExchange(int error)
+// The name a recorded file stands in for.
+std::string FinalName(const std::string& name, const std::string& role)
 {
-    return error == EINVAL || error == ENOSYS || error == EOPNOTSUPP || error == ENOTSUP;
+    return role == "result" ? name : IntermediateFileName(name, role);
 }
 
 } // namespace
 
-ELockFile CResultLockFile::Take(const platform::CFolder& folder, const std::string& name, ETakeLock how,
-                                const SResultJournal& journal)
+std::string FormatRecordedFile(const SRunRecord::SFile& file) { return "file " + file.role + " " + Hex(file.name) + "\n"; }
+
+std::string FormatRunRecord(const SRunRecord& record)
+{
+    std::string text = kFirstLine;
+    if (record.owner.IsKnown())
+        text += "owner " + record.owner.boot + " " + std::to_string(record.owner.pid) + " " +
+                std::to_string(record.owner.start) + "\n";
+    for (const SRunRecord::SFile& file : record.files)
+        text += FormatRecordedFile(file);
+    return text;
+}
+
+ERecordText ParseRunRecord(const std::string& text, SRunRecord& record)
+{
+    record = SRunRecord();
+    if (text.empty())
+        return ERecordText::empty;
+    const std::string first = kFirstLine;
+    const std::string earlier = kEarlierFirstLine;
+    if (text.compare(0, earlier.size(), earlier) == 0) {
+        // Only what tells whether its run still goes and what it had set aside.
+        record.earlier = true;
+        for (const std::string& line : WholeLines(text, earlier.size())) {
+            const std::vector<std::string> words = Words(line);
+            if (words.size() >= 2 && words[0] == "state")
+                record.earlierState = words[1];
+            else if (!words.empty() && words[0] == "owner" && !ParseOwner(words, record.owner))
+                record.owner = {};
+        }
+        return ERecordText::ours;
+    }
+    if (text.compare(0, first.size(), first) != 0)
+        return ERecordText::foreign;
+    for (const std::string& line : WholeLines(text, first.size())) {
+        const std::vector<std::string> words = Words(line);
+        if (words.size() == 4 && words[0] == "owner" && !record.owner.IsKnown()) {
+            if (!ParseOwner(words, record.owner))
+                return ERecordText::damaged;
+            continue;
+        }
+        SRunRecord::SFile file;
+        if (words.size() != 3 || words[0] != "file" || !IsRole(words[1]) || !FromHex(words[2], file.name) ||
+            file.name.empty() || file.name.find('/') != std::string::npos || file.name.find('\0') != std::string::npos)
+            return ERecordText::damaged;
+        file.role = words[1];
+        record.files.push_back(file);
+    }
+    return ERecordText::ours;
+}
+
+bool CResultLockFile::IsTheUsersOwnFile() const { return m_status.IsRegular() && m_status.owner == ::geteuid(); }
+
+ELockFile CResultLockFile::Take(const platform::CFolder& folder, const std::string& name, ETakeLock how)
 {
     using platform::CFileLock;
     m_lock.Release();
     m_kind = ELockFile::none;
-    m_found = SResultJournal();
+    m_found = SRunRecord();
+    m_left.clear();
     m_status = {};
+    m_size = 0;
     m_error = 0;
     m_unreadable = false;
+    m_resultName = name;
     m_name = LockName(name);
     m_path = folder.PathOf(m_name);
     const int at = folder.Descriptor();
+    bool settled = false;
     // A lock file that goes or is replaced between the calls is looked at again, a few times.
-    for (int attempt = 0; attempt < 8; ++attempt) {
+    for (int attempt = 0; attempt < 16; ++attempt) {
         if (how == ETakeLock::make) {
-            if (m_lock.Create(at, m_name, FormatResultJournal(journal), kLockMode) != CFileLock::Result::Failed) {
-                platform::QueryOpenStatus(m_lock.Descriptor(), m_status);
-                m_found = journal;
-                m_error = m_lock.Error();
-                std::string ignored;
-                folder.Sync(ignored);
-                return m_kind = ELockFile::made;
-            }
-            // ENOENT: the name of its own went (RemoveLeftLockFiles) before it was linked.
-            if (m_lock.Error() == ENOENT)
+            m_kind = Make(folder);
+            if (m_kind == ELockFile::made)
+                return m_kind;
+            if (m_kind == ELockFile::none)
                 continue;
-            if (m_lock.Error() != EEXIST) {
-                m_error = m_lock.Error();
-                return m_kind = ELockFile::failed;
-            }
+            if (m_kind == ELockFile::failed && m_error != EEXIST)
+                return m_kind;
         }
         if (!platform::QueryEntryStatus(at, m_name, m_status)) {
             m_error = errno;
             if (m_error == ENOENT && how == ETakeLock::make)
                 continue;
-            return m_kind = m_error == ENOENT ? ELockFile::none : ELockFile::failed;
+            if (m_error == ENOENT)
+                return m_kind = settled ? ELockFile::settled : ELockFile::none;
+            return m_kind = ELockFile::failed;
         }
         if (!m_status.IsRegular())
             return m_kind = ELockFile::foreign;
-        // Read without a lock: looking must not refuse a run that starts meanwhile.
-        const int fd = platform::OpenEntry(at, m_name, O_RDONLY);
+        // Looking locks nothing: a run that starts meanwhile must not be refused for it.
+        CFileLock held;
+        int fd = -1;
+        if (how == ETakeLock::look) {
+            fd = platform::OpenEntry(at, m_name, O_RDONLY);
+            if (fd < 0)
+                m_error = errno;
+        } else {
+            const CFileLock::Result taken = held.Lock(at, m_name, CFileLock::EAccess::read);
+            if (taken == CFileLock::Result::Busy)
+                return m_kind = ELockFile::busy;
+            fd = held.Descriptor();
+            if (fd < 0)
+                m_error = held.Error();
+        }
         if (fd < 0) {
-            m_error = errno;
             if (m_error == ENOENT)
                 continue;
             return m_kind = ELockFile::failed;
         }
-        m_kind = Read(folder, name, fd);
-        ::close(fd);
+        m_kind = Read(folder, fd);
+        if (how == ETakeLock::look)
+            ::close(fd);
         if (m_kind == ELockFile::none)
             continue;
-        if (m_kind != ELockFile::dead || how == ETakeLock::look)
+        if (m_kind == ELockFile::settled && how == ETakeLock::look)
+            return m_kind = ELockFile::dead;
+        if (m_kind != ELockFile::settled)
             return m_kind;
-        // To settle it: locked a moment (which tells a holder on another machine), read again,
-        // and claimed.
-        CFileLock opened;
-        const CFileLock::Result taken = opened.Lock(at, m_name, CFileLock::EAccess::read);
-        if (taken == CFileLock::Result::Busy)
-            return m_kind = ELockFile::busy;
-        if (taken == CFileLock::Result::Failed) {
-            m_error = opened.Error();
-            if (m_error == ENOENT)
-                continue;
-            return m_kind = ELockFile::failed;
-        }
-        m_kind = Read(folder, name, opened.Descriptor());
-        if (m_kind == ELockFile::none)
-            continue;
-        if (m_kind != ELockFile::dead)
-            return m_kind;
-        m_kind = Claim(folder, journal, opened);
-        if (m_kind != ELockFile::none)
-            return m_kind;
+        Settle(folder, name, held);
+        settled = true;
+        if (how == ETakeLock::settle)
+            return m_kind = ELockFile::settled;
     }
     m_error = EAGAIN;
     return m_kind = ELockFile::failed;
 }
 
-ELockFile CResultLockFile::Read(const platform::CFolder& folder, const std::string& name, int fd)
+ELockFile CResultLockFile::Make(const platform::CFolder& folder)
+{
+    using platform::CFileLock;
+    const int at = folder.Descriptor();
+    // Made without permissions until it holds its record: one of this user's found so was made
+    // by a run that died before it could write it, which a file of the user's never is by chance.
+    switch (m_lock.Create(at, m_name, 0)) {
+    case CFileLock::Result::Busy:
+        return ELockFile::none;
+    case CFileLock::Result::Failed:
+        m_error = m_lock.Error();
+        return ELockFile::failed;
+    case CFileLock::Result::Locked:
+    case CFileLock::Result::Unsupported:
+        break;
+    }
+    SRunRecord mine;
+    mine.owner = platform::CurrentProcessMark();
+    const std::string text = FormatRunRecord(mine);
+    if (!platform::WriteWhole(m_lock.Descriptor(), text) || ::fchmod(m_lock.Descriptor(), kLockMode) != 0) {
+        m_error = errno;
+        if (platform::IsEntry(m_lock.Descriptor(), at, m_name))
+            ::unlinkat(at, m_name.c_str(), 0);
+        m_lock.Release();
+        return ELockFile::failed;
+    }
+    // Without locks, a run that took it for a dead one's may have removed it meanwhile.
+    if (!platform::IsEntry(m_lock.Descriptor(), at, m_name)) {
+        m_lock.Release();
+        return ELockFile::none;
+    }
+    platform::QueryOpenStatus(m_lock.Descriptor(), m_status);
+    m_error = m_lock.Error();
+    m_found = mine;
+    m_size = text.size();
+    std::string ignored;
+    folder.Sync(ignored);
+    return ELockFile::made;
+}
+
+ELockFile CResultLockFile::Read(const platform::CFolder& folder, int fd)
 {
     platform::SPathStatus read;
-    if (!platform::QueryOpenStatus(fd, read) || !read.IsSameFile(m_status))
+    if (!platform::QueryOpenStatus(fd, read) || !read.IsSameFile(m_status) ||
+        !platform::IsEntry(fd, folder.Descriptor(), m_name))
         return ELockFile::none;
     m_status = read;
+    const bool trusted = m_status.owner == ::geteuid() && (m_status.mode & 022) == 0;
+    // Without permissions: a run of this user's died before its record was whole, having made
+    // nothing yet.
+    if (trusted && (m_status.mode & 07777) == 0) {
+        m_found = SRunRecord();
+        return ELockFile::settled;
+    }
     std::string text;
-    if (!ReadResultJournal(fd, text)) {
+    if (!platform::ReadStart(fd, kMaxRecord + 1, text)) {
         m_error = errno;
         m_unreadable = true;
         return ELockFile::failed;
     }
-    return Judge(folder, name, text);
-}
-
-ELockFile CResultLockFile::Judge(const platform::CFolder& folder, const std::string& name, const std::string& text)
-{
-    platform::SPathStatus previous;
-    const EJournalText kind = ParseResultJournal(text, m_found);
-    // A run that still runs holds it, whether or not this run could lock it.
-    if ((kind == EJournalText::ours || kind == EJournalText::torn) && platform::IsRunningProcess(m_found.owner))
-        return ELockFile::busy;
-    switch (kind) {
-    case EJournalText::empty:
-        // Never one of a run's (a run's lock file appears with its journal): a user's own, or
-        // one emptied since; with a previous result waiting, the latter.
-        return platform::QueryEntryStatus(folder.Descriptor(), PreviousName(name), previous) ? ELockFile::damaged
-                                                                                             : ELockFile::foreign;
-    case EJournalText::foreign:
+    switch (text.size() > kMaxRecord ? ERecordText::foreign : ParseRunRecord(text, m_found)) {
+    case ERecordText::empty:
+    case ERecordText::foreign:
         return ELockFile::foreign;
-    case EJournalText::torn:
+    case ERecordText::damaged:
         return ELockFile::damaged;
-    case EJournalText::ours:
+    case ERecordText::ours:
         break;
     }
+    // A run that still runs holds it, whether or not its file system could lock it.
+    if (platform::IsRunningProcess(m_found.owner))
+        return ELockFile::busy;
+    if (m_found.earlier)
+        return ELockFile::earlier;
     // Acted on only by the one user who alone could have written it.
-    const bool trusted = m_status.owner == ::geteuid() && (m_status.mode & 022) == 0;
-    return trusted ? ELockFile::dead : ELockFile::others;
+    return trusted ? ELockFile::settled : ELockFile::others;
 }
 
-ELockFile CResultLockFile::Claim(const platform::CFolder& folder, const SResultJournal& mine,
-                                 platform::CFileLock& dead)
+void CResultLockFile::Settle(const platform::CFolder& folder, const std::string& name, platform::CFileLock& held)
 {
-    using platform::CFileLock;
     const int at = folder.Descriptor();
-    SResultJournal claimed = m_found;
-    claimed.owner = mine.owner;
-    const std::string text = FormatResultJournal(claimed);
+    for (const SRunRecord::SFile& file : m_found.files) {
+        // Only a name of the run's own form, holding a file of this user's with no other name.
+        if (!IsOwnFileName(folder, FinalName(name, file.role), file.name))
+            continue;
+        platform::SPathStatus status;
+        if (!platform::QueryEntryStatus(at, file.name, status))
+            continue;
+        if (status.IsRegular() && status.owner == ::geteuid() && status.links == 1 &&
+            (::unlinkat(at, file.name.c_str(), 0) == 0 || errno == ENOENT))
+            continue;
+        m_left.push_back(folder.PathOf(file.name) + WhatIsThere(folder, file.name));
+    }
+    if (held.IsOpen() && platform::IsEntry(held.Descriptor(), at, m_name))
+        ::unlinkat(at, m_name.c_str(), 0);
+    held.Release();
     std::string ignored;
-    switch (m_lock.Exchange(at, m_name, text, kLockMode, m_status.identity)) {
-    case CFileLock::Result::Locked:
-    case CFileLock::Result::Unsupported:
-        m_error = m_lock.Error();
-        folder.Sync(ignored);
-        return ELockFile::dead;
-    case CFileLock::Result::Busy:
-        return ELockFile::busy;
-    case CFileLock::Result::Failed:
-        break;
-    }
-    m_error = m_lock.Error();
-    if (m_error == ENOENT)
-        return ELockFile::none; // gone meanwhile: looked at again
-    if (!NoExchange(m_error))
-        return ELockFile::failed;
-    // Taken over in place: this run's journal goes into the dead run's lock file, under its lock.
-    dead.Release();
-    const CFileLock::Result taken = m_lock.Lock(at, m_name, CFileLock::EAccess::write);
-    if (taken == CFileLock::Result::Busy)
-        return ELockFile::busy;
-    platform::SPathStatus now;
-    if (taken == CFileLock::Result::Failed || !platform::QueryOpenStatus(m_lock.Descriptor(), now) ||
-        !now.IsSameFile(m_status)) {
-        m_lock.Release();
-        m_error = taken == CFileLock::Result::Failed ? m_lock.Error() : EAGAIN;
-        return taken == CFileLock::Result::Failed && m_error != ENOENT ? ELockFile::failed : ELockFile::none;
-    }
-    m_error = m_lock.Error();
-    if (!Write(claimed)) {
-        m_error = errno;
-        m_lock.Release();
-        return ELockFile::failed;
-    }
-    if (m_lock.IsLocked())
-        return ELockFile::dead;
-    // Without locks, two runs may take it over at once: the one whose journal stays there goes on.
-    std::string read;
-    SResultJournal stays;
-    if (ReadResultJournal(m_lock.Descriptor(), read) && ParseResultJournal(read, stays) == EJournalText::ours &&
-        stays.owner.pid == mine.owner.pid && stays.owner.start == mine.owner.start)
-        return ELockFile::dead;
-    m_lock.Release();
-    return ELockFile::busy;
+    folder.Sync(ignored);
 }
 
-bool CResultLockFile::Write(const SResultJournal& journal)
+bool CResultLockFile::Add(const SRunRecord::SFile& file)
 {
-    return WriteResultJournal(m_lock.Descriptor(), journal);
+    const std::string line = FormatRecordedFile(file);
+    if (!platform::AppendSynced(m_lock.Descriptor(), m_size, line))
+        return false;
+    m_size += line.size();
+    m_found.files.push_back(file);
+    return true;
 }
 
-bool CResultLockFile::Remove(const platform::CFolder& folder)
+void CResultLockFile::Remove(const platform::CFolder& folder)
 {
-    const bool removed = m_lock.IsOpen() && platform::IsEntry(m_lock.Descriptor(), folder.Descriptor(), m_name) &&
-                         ::unlinkat(folder.Descriptor(), m_name.c_str(), 0) == 0;
-    std::string ignored;
-    if (removed)
+    if (m_lock.IsOpen() && platform::IsEntry(m_lock.Descriptor(), folder.Descriptor(), m_name) &&
+        ::unlinkat(folder.Descriptor(), m_name.c_str(), 0) == 0) {
+        std::string ignored;
         folder.Sync(ignored);
-    else if (m_lock.IsOpen())
-        WriteResultJournal(m_lock.Descriptor(), SResultJournal());
+    }
     m_lock.Release();
-    return removed;
 }
 
-std::string CResultLockFile::Problem(const platform::CFolder& folder, const std::string& name,
-                                     const std::string& resultPath) const
+std::string CResultLockFile::Problem(const platform::CFolder& folder, const std::string& resultPath) const
 {
     const std::string owner = platform::UserName(m_status.owner);
-    const bool mine = m_status.owner == ::geteuid();
     switch (m_kind) {
     case ELockFile::foreign:
         if (IsTheUsersOwnFile())
             return "The result's lock file is in the way: " + m_path;
         return "The result's lock file is in the way: " + m_path + WhatIsThere(folder, m_name);
     case ELockFile::damaged:
-        return "The result's lock file cannot be read: " + m_path + ": it holds no complete journal" +
-               WhereThePreviousResultIs(folder, name, nullptr);
+        return "The result's lock file cannot be read: " + m_path +
+               ": it holds no complete record of a run. Remove it by hand once no run writes the result";
+    case ELockFile::earlier: {
+        std::string text = "The result's lock file was left by an earlier version of the engine, whose run did not "
+                           "end: " +
+                           m_path + ".";
+        const std::string result = folder.PathOf(m_resultName);
+        const std::string previous = folder.PathOf(m_resultName + ".previous");
+        if (m_found.earlierState == "aside")
+            text += " The last complete result may wait as " + previous + ": if so, rename it to " + result +
+                    " to put it back.";
+        else if (m_found.earlierState == "stale")
+            text += " The result " + result + " is complete; " + previous + ", if there, is an older one.";
+        return text + " Then remove the lock file";
+    }
     case ELockFile::others: {
-        if (!mine) {
+        if (m_status.owner != ::geteuid()) {
             const std::string removal = MayRemove(folder, m_status)
                                             ? ", or remove it by hand"
                                             : "; only " + OthersWhoMayRemove(folder, m_status) + " can remove it";
             return "The result's lock file is another user's, left by a run that did not end: " + m_path + " (owner " +
-                   owner + "). It goes with that user's next run or opening of the project" + removal +
-                   WhereThePreviousResultIs(folder, name, &m_found);
+                   owner + "). It goes with that user's next run or opening of the project" + removal;
         }
-        return "The result's lock file may be written by other users, its journal is not followed: " + m_path +
-               " (mode " + ModeText(m_status.mode) + "). Remove it by hand once no run writes the result" +
-               WhereThePreviousResultIs(folder, name, &m_found);
+        return "The result's lock file may be written by other users, its record is not followed: " + m_path +
+               " (mode " + ModeText(m_status.mode) + "). Remove it by hand once no run writes the result";
     }
     case ELockFile::failed:
         if (m_unreadable)
             return "The result's lock file cannot be read: " + m_path + ": " + Reason(m_error);
-        if ((m_error != EACCES && m_error != EPERM) || !m_status.exists || mine)
+        if ((m_error != EACCES && m_error != EPERM) || !m_status.exists || m_status.owner == ::geteuid())
             return "The result's lock file cannot be opened: " + m_path + ": " + Reason(m_error);
         // Another user's that this user may not read: a run of that user's may still hold it.
         return "The result's lock file cannot be opened: " + m_path + ": " + Reason(m_error) + " (owner " + owner +
                "). It may be held by a run that still goes: it goes when that run ends, or with that user's next "
-               "run or opening of the project" +
-               WhereThePreviousResultIs(folder, name, nullptr);
+               "run or opening of the project";
     case ELockFile::busy:
         return "The output file is being written by another run: " + resultPath;
     case ELockFile::none:
     case ELockFile::made:
     case ELockFile::dead:
+    case ELockFile::settled:
         break;
     }
     return {};
-}
-
-void RemoveLeftLockFiles(const platform::CFolder& folder, const std::string& name)
-{
-    const int at = folder.Descriptor();
-    const int listed = ::fcntl(at, F_DUPFD_CLOEXEC, 0);
-    DIR* entries = listed >= 0 ? ::fdopendir(listed) : nullptr;
-    if (entries == nullptr) {
-        if (listed >= 0)
-            ::close(listed);
-        return;
-    }
-    ::rewinddir(entries);
-    const std::string lock = LockName(name);
-    while (const struct dirent* entry = ::readdir(entries)) {
-        const std::string candidate = entry->d_name;
-        if (!platform::CFileLock::IsOwnName(lock, candidate))
-            continue;
-        platform::SPathStatus status;
-        if (!platform::QueryEntryStatus(at, candidate, status) || !status.IsRegular() || status.owner != ::geteuid())
-            continue;
-        // Killed before it held its content: made without permissions, which a file of the
-        // user's never has by chance.
-        bool dead = status.size == 0 && (status.mode & 07777) == 0;
-        if (!dead && status.size != 0 && (status.mode & 022) == 0) {
-            const int fd = platform::OpenEntry(at, candidate, O_RDONLY);
-            std::string text;
-            SResultJournal journal;
-            dead = fd >= 0 && ReadResultJournal(fd, text) && ParseResultJournal(text, journal) == EJournalText::ours &&
-                   journal.owner.IsKnown() && !platform::IsRunningProcess(journal.owner);
-            if (fd >= 0)
-                ::close(fd);
-        }
-        if (dead)
-            ::unlinkat(at, candidate.c_str(), 0);
-    }
-    ::closedir(entries);
 }
 
 } // namespace Metier_Velmar

@@ -1,87 +1,108 @@
 #pragma once
 
-#include "model/run/ResultJournal.h"
 #include "platform/FileIdentity.h"
 #include "platform/FileLock.h"
 #include "platform/Folder.h"
+#include "platform/ProcessMark.h"
 
 #include <string>
-
-#include <unistd.h>
+#include <vector>
 
 namespace Metier_Velmar {
 
-// What the lock file beside a result is, once taken.
+// What the lock file of a run holds: the run, then each file it makes beside the result, named
+// before the file is made. Lines are only ever added, each on disk before the file it names is
+// made, so a record cut short by a power cut lacks only a name whose file was never made.
+struct SRunRecord {
+    struct SFile {
+        std::string role; // "result", or the suffix of a forward or backward file ("_FW", "_BW")
+        std::string name; // in the result's folder
+    };
+    platform::SProcessMark owner;
+    std::vector<SFile> files;
+    // A journal of the version before: a previous result set aside, perhaps. `earlierState` is
+    // its "state" line's word (idle, aside, stale; empty when it has none).
+    bool earlier = false;
+    std::string earlierState;
+};
+
+enum class ERecordText {
+    empty,   // nothing written
+    ours,    // a record (or an earlier version's journal: `earlier`)
+    damaged, // begins as a record but a line of it cannot be read
+    foreign, // anything else: a file of the user's that bears the lock file's name
+};
+
+std::string FormatRunRecord(const SRunRecord& record);
+std::string FormatRecordedFile(const SRunRecord::SFile& file);
+ERecordText ParseRunRecord(const std::string& text, SRunRecord& record);
+
+// What the lock file beside a result is, once looked at.
 enum class ELockFile {
     none,    // no lock file (only when not asked to make one)
-    made,    // made by this run, holding the journal it was given
-    dead,    // a journal of this user's that no live run holds: this run settles it
+    made,    // made by this run, holding its record
+    settled, // a run of this user's that died left it: what that run made is gone, and so is it
+    dead,    // the same, only looked at: the next run or opening settles it
     busy,    // a live run holds it
-    foreign, // no journal: empty, a file of the user's under its name, or anything else there
-    damaged, // begins as a journal but cannot be read whole (cut short)
-    others,  // a journal this user may not act on: another user's, or one that others may write
-    failed,  // it cannot be opened, made or read: `error` says why
+    foreign, // no record: a file of the user's under its name, or anything else there
+    earlier, // a journal of the version before, left by a run that did not end
+    damaged, // begins as a record but cannot be read
+    others,  // a record this user may not act on: another user's, or one that others may write
+    failed,  // it cannot be opened, made or read: Error() says why
 };
 
 enum class ETakeLock {
-    make,   // made holding `journal` where there is none, else a dead run's claimed to settle
-    settle, // a dead run's claimed to settle, never made
-    look,   // read only: what it tells, for the window; nothing is locked or claimed
+    make,   // made holding this run's record, a dead run's of this user's settled first
+    settle, // a dead run's of this user's settled, never made
+    look,   // read only: what it tells, for the window; nothing is locked, removed or made
 };
 
-// The lock file of the result `name` in `folder`: "<name>.lock".
-//
-// A dead run's journal is claimed by one call that only one run can win: a lock file of this run,
-// holding that journal with this run as its owner, takes the dead one's name by an exchange of
-// names, which succeeds for the run that finds the dead one there. Where the file system has no
-// exchange of names, the dead lock file is taken over in place, under its lock.
+// The lock file of the result `name` in `folder`: "<name>.lock". It keeps one run at a time on
+// the result and names the files the run makes, so that what a run that died made goes with its
+// user's next run or opening, and only that.
 class CResultLockFile {
 public:
-    ELockFile Take(const platform::CFolder& folder, const std::string& name, ETakeLock how,
-                   const SResultJournal& journal = {});
+    ELockFile Take(const platform::CFolder& folder, const std::string& name, ETakeLock how);
 
-    // The journal found in it (for `made`, the one it was made with; for `dead`, the dead run's).
-    const SResultJournal& Found() const { return m_found; }
-    // True when its file system cannot lock it: runs are then told apart by the journal's owner.
+    // The record found (for `made`, this run's; for `settled`, the dead run's).
+    const SRunRecord& Found() const { return m_found; }
+    // Files a dead run named that were not its own: left where they are, told here.
+    const std::vector<std::string>& Left() const { return m_left; }
+    // True when its file system cannot lock it: runs are then told apart by the record's owner.
     bool Unlocked() const { return m_lock.IsOpen() && !m_lock.IsLocked(); }
     int Error() const { return m_error; }
     const std::string& Path() const { return m_path; }
     // A file of the user's own under its name (`foreign`): the user's business, not a run's.
-    bool IsTheUsersOwnFile() const { return m_status.IsRegular() && m_status.owner == ::geteuid(); }
+    bool IsTheUsersOwnFile() const;
 
-    // Rewrites the journal (on disk when it returns); false with errno kept.
-    bool Write(const SResultJournal& journal);
-    // The lock file goes while still held and at its name, then the folder is synced; one that
-    // cannot go is left telling nothing. Released either way.
-    bool Remove(const platform::CFolder& folder);
+    // Adds a file the run is about to make (on disk when it returns); false with errno kept.
+    bool Add(const SRunRecord::SFile& file);
+    // The lock file goes while still held and at its name, then the folder is synced. Released
+    // either way.
+    void Remove(const platform::CFolder& folder);
     void Release() { m_lock.Release(); }
 
-    // Why a run cannot go on with what was found: `busy`, `foreign`, `damaged`, `others`,
-    // `failed` (`resultPath`: the result as the run names it).
-    std::string Problem(const platform::CFolder& folder, const std::string& name, const std::string& resultPath) const;
+    // Why a run cannot go on with what was found (`resultPath`: the result as the run names it).
+    std::string Problem(const platform::CFolder& folder, const std::string& resultPath) const;
 
 private:
+    ELockFile Make(const platform::CFolder& folder);
     // What the lock file open at `fd` tells: none when it is no longer the file at its name.
-    ELockFile Read(const platform::CFolder& folder, const std::string& name, int fd);
-    ELockFile Judge(const platform::CFolder& folder, const std::string& name, const std::string& text);
-    ELockFile Claim(const platform::CFolder& folder, const SResultJournal& mine, platform::CFileLock& dead);
+    ELockFile Read(const platform::CFolder& folder, int fd);
+    // The dead run's files that are its own go, then its lock file, held at `held`.
+    void Settle(const platform::CFolder& folder, const std::string& name, platform::CFileLock& held);
 
     platform::CFileLock m_lock;
     ELockFile m_kind = ELockFile::none;
-    SResultJournal m_found;
+    SRunRecord m_found;
+    std::vector<std::string> m_left;
     platform::SPathStatus m_status; // of what was at its name
+    std::uint64_t m_size = 0;       // of the record this run wrote
     int m_error = 0;
     bool m_unreadable = false; // opened, but its text could not be read
     std::string m_path;
     std::string m_name; // in its folder
+    std::string m_resultName;
 };
-
-// Where the file system cannot link a file without a name, or a dead run's journal is claimed,
-// a lock file is first written under a name of its own ("<name>.lock.XXXXXX", or ".lock.XXXXXX"
-// near the name limit). Those that a run of this user's killed at that point left hold a journal
-// whose run no longer runs, or are still empty and without permissions: they go. Files of the
-// user's that merely bear such names are never touched. Called while the result's lock file is
-// held, or where there is none.
-void RemoveLeftLockFiles(const platform::CFolder& folder, const std::string& name);
 
 } // namespace Metier_Velmar

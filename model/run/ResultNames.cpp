@@ -1,6 +1,6 @@
 #include "model/run/ResultNames.h"
 
-#include "platform/FileReplacement.h"
+#include "platform/FolderEntry.h"
 #include "platform/UserName.h"
 
 #include <cstring>
@@ -8,6 +8,39 @@
 #include <sys/stat.h>
 
 namespace Metier_Velmar {
+
+namespace {
+
+constexpr std::size_t kRandomEnd = 6;
+
+// "." and `name` and ".", `name` cut at a character's start where the whole would not fit.
+std::string OwnFileBase(const platform::CFolder& folder, const std::string& name)
+{
+    const long room = folder.NameMax() - 2 - static_cast<long>(kRandomEnd);
+    std::string kept = name;
+    if (room <= 0)
+        kept.clear();
+    else if (static_cast<long>(kept.size()) > room) {
+        kept.resize(static_cast<std::size_t>(room));
+        while (!kept.empty() && (static_cast<unsigned char>(kept.back()) & 0xC0) == 0x80)
+            kept.pop_back();
+        if (!kept.empty() && (static_cast<unsigned char>(kept.back()) & 0x80) != 0)
+            kept.pop_back();
+    }
+    return "." + kept + ".";
+}
+
+} // namespace
+
+std::string OwnFileName(const platform::CFolder& folder, const std::string& name)
+{
+    return platform::UniqueFileName(OwnFileBase(folder, name));
+}
+
+bool IsOwnFileName(const platform::CFolder& folder, const std::string& name, const std::string& candidate)
+{
+    return platform::IsUniqueFileName(OwnFileBase(folder, name), candidate);
+}
 
 std::string Reason(int error) { return std::strerror(error); }
 

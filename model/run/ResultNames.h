@@ -9,11 +9,16 @@ namespace Metier_Velmar {
 
 // The names a run gives files beside its result `name`, and how what is found there is told.
 
-inline constexpr const char* kPreviousEnd = ".previous"; // the previous result set aside
-inline constexpr const char* kLockEnd = ".lock";          // the lock file holding the journal
-
-inline std::string PreviousName(const std::string& name) { return name + kPreviousEnd; }
+inline constexpr const char* kLockEnd = ".lock"; // the lock file, which names the run's files
 inline std::string LockName(const std::string& name) { return name + kLockEnd; }
+
+// A name of the run's own for a file it makes beside the result, in place of `name` (the result,
+// or its forward or backward file): ".<name>.XXXXXX", six random letters or digits at its end,
+// `name` shortened where the folder's name limit asks. No file of the user's has such a name by
+// chance.
+std::string OwnFileName(const platform::CFolder& folder, const std::string& name);
+// True when `candidate` has that form for `name`.
+bool IsOwnFileName(const platform::CFolder& folder, const std::string& name, const std::string& candidate);
 
 // The system's sentence for an errno.
 std::string Reason(int error);
@@ -21,7 +26,7 @@ std::string Reason(int error);
 // What an entry is, for a sentence: "a symbolic link", "a FIFO", "a folder", "a file", ...
 std::string KindOf(const platform::SPathStatus& status);
 
-// Whether this user may remove `status` from the folder.
+// Whether this user may remove `status` from the folder (or give its name to another file).
 bool MayRemove(const platform::CFolder& folder, const platform::SPathStatus& status);
 // Who may, where this user may not: "<owner>", or "<owner> or the folder's owner (<owner>)".
 std::string OthersWhoMayRemove(const platform::CFolder& folder, const platform::SPathStatus& status);

@@ -8,13 +8,6 @@
 namespace testsupport
 {
 
-bool LeaveADeadRun(const std::string& resultPath, const std::string& partial, std::string& error, bool openResult)
-{
-    SDeadRunSteps steps;
-    steps.openResult = openResult;
-    return LeaveADeadRun(resultPath, partial, error, steps);
-}
-
 bool LeaveADeadRun(const std::string& resultPath, const std::string& partial, std::string& error,
                    const SDeadRunSteps& steps)
 {
@@ -26,12 +19,13 @@ bool LeaveADeadRun(const std::string& resultPath, const std::string& partial, st
     }
     if (child == 0)
     {
-        // Never destroyed: nothing rolls back, as in a process that is killed.
+        using Metier_Velmar::EIntermediateFiles;
+        // Never destroyed: nothing is abandoned, as in a process that is killed.
         auto* run = new Metier_Velmar::CRunResult;
         std::string reason;
         std::vector<std::string> warnings;
-        if (run->Begin(resultPath, reason, warnings, steps.intermediateFiles) !=
-            Metier_Velmar::CRunResult::EBegin::ready)
+        if (run->Begin(resultPath, steps.intermediateFiles ? EIntermediateFiles::removed : EIntermediateFiles::none,
+                       reason, warnings) != Metier_Velmar::CRunResult::EBegin::ready)
             ::_exit(1);
         if (steps.intermediateFiles)
         {
@@ -48,8 +42,7 @@ bool LeaveADeadRun(const std::string& resultPath, const std::string& partial, st
         {
             if (!run->OpenResult(reason))
                 ::_exit(2);
-            if ((steps.noteHeader && !run->NoteResultStart(partial)) ||
-                ::pwrite(run->ResultFile(), partial.data(), partial.size(), 0) != static_cast<ssize_t>(partial.size()))
+            if (::pwrite(run->ResultFile(), partial.data(), partial.size(), 0) != static_cast<ssize_t>(partial.size()))
                 ::_exit(3);
         }
         ::_exit(0);
@@ -57,7 +50,7 @@ bool LeaveADeadRun(const std::string& resultPath, const std::string& partial, st
     int status = 0;
     if (::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
     {
-        static const char* const kSteps[] = {"ended", "could not begin", "could not open its result",
+        static const char* const kSteps[] = {"ended", "could not begin", "could not make its result",
                                              "could not write its result", "could not make its intermediate files"};
         const int code = WIFEXITED(status) ? WEXITSTATUS(status) : 0;
         error = std::string("the dying run ") + (code >= 1 && code <= 4 ? kSteps[code] : "ended otherwise") +
@@ -65,14 +58,6 @@ bool LeaveADeadRun(const std::string& resultPath, const std::string& partial, st
         return false;
     }
     return true;
-}
-
-std::string BothKept(const std::string& resultPath)
-{
-    return "The result file " + resultPath +
-           " is not the one an interrupted run was writing: it is kept, and the previous result that run set aside "
-           "waits beside it as " +
-           resultPath + ".previous. Remove or rename one of them";
 }
 
 }  // namespace testsupport

@@ -26,7 +26,8 @@ public:
     ~CStopAt();
 
     // The next open for writing of a path ending with `pathEnd`, or the next rename to such a
-    // path once it is done, stops the child (once).
+    // path once it is done, stops the child (once). A '*' in `pathEnd` stands for any
+    // characters: "/.mission.velout.*" is the new result's own name.
     bool Arm(const std::string& pathEnd) const;
     // The next open for reading of a path ending with `pathEnd` stops the child (once).
     bool ArmRead(const std::string& pathEnd) const { return Arm("read:" + pathEnd); }

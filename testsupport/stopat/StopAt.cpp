@@ -4,12 +4,14 @@
 // and the program stops itself (SIGSTOP) before the open; the first time it renames a file to
 // such a path, it stops once the rename is done. A text that begins with "read:" stops it before
 // it opens a file whose path ends with the rest for reading. A name in a folder's descriptor
-// ends as "/<name>" does. The test then acts on a program it knows where it stands.
+// ends as "/<name>" does. A '*' in the text stands for any characters (a name the program makes
+// up: "/.result.velout.*"). The test then acts on a program it knows where it stands.
 // When "<control>.hold" exists, the thread that stopped stays in the open after the program is
 // continued, until that file goes: the program's other threads act first.
 #include "testsupport/preload/PreloadHooks.h"
 
 #include <dlfcn.h>
+#include <fnmatch.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <stdarg.h>
@@ -63,9 +65,26 @@ void StopIfDue(const char* path, EUse use, bool named = false)
     if (forReading != (use == EUse::read))
         return;
     const size_t pathLength = strlen(path);
-    const bool wholeName = named && length == pathLength + 1 && end[0] == '/' && strcmp(end + 1, path) == 0;
-    if (!wholeName && (length == 0 || length > pathLength || strcmp(path + pathLength - length, end) != 0))
-        return;
+    if (strchr(end, '*') != nullptr)
+    {
+        // The end of "/<path>" for a name, of the path otherwise.
+        char pattern[4200];
+        char candidate[4200];
+        if (length + 2 > sizeof pattern || pathLength + 2 > sizeof candidate)
+            return;
+        pattern[0] = '*';
+        strcpy(pattern + 1, end);
+        candidate[0] = '/';
+        strcpy(candidate + 1, path);
+        if (fnmatch(pattern, named ? candidate : path, 0) != 0)
+            return;
+    }
+    else
+    {
+        const bool wholeName = named && length == pathLength + 1 && end[0] == '/' && strcmp(end + 1, path) == 0;
+        if (!wholeName && (length == 0 || length > pathLength || strcmp(path + pathLength - length, end) != 0))
+            return;
+    }
     // One stop, even when two threads get here together.
     if (unlink(control) != 0)
         return;

@@ -233,37 +233,6 @@ TEST(KvfFormatTest, WriteHeaderTakesItsCountsFromTheHeader) {
     EXPECT_EQ(kvftest::ReadBytes(path).size(), std::size_t(123 + 2 * 84));
 }
 
-TEST(KvfFormatTest, HeaderCheckSeesTheBlockWrittenAndMayRefuseIt) {
-    testsupport::TempDir dir;
-    for (const bool accept : {true, false}) {
-        SCOPED_TRACE(accept ? "accepted" : "refused");
-        const auto path = dir / (accept ? "accepted.velout" : "refused.velout");
-        std::string seen;
-        int calls = 0;
-        {
-            CKvfVeloutFileV2 file;
-            file.SetHeaderCheck([&](std::string_view block) {
-                seen.assign(block);
-                ++calls;
-                return accept;
-            });
-            ASSERT_TRUE(file.Open(path.string(), true));
-            EXPECT_EQ(file.Create(testsupport::MakeKvfHeader("Kalfus", "x.velout")), accept);
-            // Nothing goes after a refused header either.
-            const std::uint8_t payload[4] = {1, 2, 3, 4};
-            EXPECT_EQ(file.AppendPacket(CKvfVeloutFileV2::kMessageId, payload, sizeof payload), accept);
-            EXPECT_TRUE(file.Close());
-        }
-        EXPECT_EQ(calls, 1);
-        ASSERT_EQ(seen.size(), 13591U);
-        const std::string bytes = testsupport::ReadFileBytes(path);
-        if (accept)
-            EXPECT_EQ(bytes.substr(0, seen.size()), seen);
-        else
-            EXPECT_EQ(bytes, std::string());
-    }
-}
-
 TEST(KvfFormatTest, LinkOffsetsThatDoNotFitAreNoLinks) {
     EXPECT_EQ(LinkOffset(68), 68U);
     EXPECT_EQ(LinkOffset(0xFFFFFFFFLL), 0xFFFFFFFFU);

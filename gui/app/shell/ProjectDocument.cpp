@@ -265,7 +265,7 @@ bool CVlmProjectDocument::OnOpenDocument(const std::string& path)
     SetModifiedFlag(false);
     if (GetProject() == nullptr || GetProject()->GetParameters() == nullptr)
         return true;
-    RecoverInterruptedResult();
+    SettleInterruptedRun();
     CheckDataFileVersions();
     ReportMissingDataFiles();
     GetProject()->RebuildDataModel();
@@ -276,14 +276,14 @@ bool CVlmProjectDocument::OnOpenDocument(const std::string& path)
     return true;
 }
 
-void CVlmProjectDocument::RecoverInterruptedResult()
+void CVlmProjectDocument::SettleInterruptedRun()
 {
     const CVlmDataFile* output = GetProject()->GetParameters()->m_outputDataFile.get();
     if (output == nullptr || output->m_path.empty())
         return;
-    std::string line;
-    RecoverPreviousResult(output->m_path, line);
-    if (!line.empty())
+    std::vector<std::string> lines;
+    SettleDeadRun(output->m_path, lines);
+    for (const std::string& line : lines)
         AppendOutput(line);
 }
 

@@ -116,9 +116,9 @@ public:
 
 private:
     void StartWatching();
-    // A previous result left aside by a run that could not end itself comes back, and the
+    // What a run of the user's that could not end itself made beside the result goes, and the
     // Output panel says so (unless a run holds the result).
-    void RecoverInterruptedResult();
+    void SettleInterruptedRun();
     void CheckDataFileVersions();
     void ReportMissingDataFiles();
     void ReadImuSettings();

@@ -38,22 +38,6 @@ bool IsUniqueFileName(const std::string& base, const std::string& name);
 // control list. False (errno kept) when the permissions could not be set.
 bool CopyFileAttributes(int from, int to);
 
-// Makes `to` a copy of the bytes of `from` (both from their start; `to` is cut to them).
-// False (errno kept) on a failed read or write.
-bool CopyFileContents(int from, int to);
-
-// The file under `name` takes the name `aside` (which must be free) and the file under
-// `replacement` takes `name`, in steps that never leave `name` free where the file system
-// allows: a second name then a rename (hard links), else an exchange of names, else two renames.
-// The folder is synced after each step, so that a power cut never keeps a later step without an
-// earlier one. False (errno kept) when nothing moved.
-bool ReplaceKeepingAside(int folder, const std::string& name, const std::string& aside,
-                         const std::string& replacement);
-
-// `from` takes the name `to` only when no file has it (EEXIST). False (errno kept) when it did
-// not move.
-bool RenameNoReplace(int folder, const std::string& from, const std::string& to);
-
 // One pread at `offset`, retried when interrupted: the count read, 0 at the end, -1 (errno kept).
 long ReadAt(int fd, void* buffer, std::size_t size, std::uint64_t offset);
 
@@ -63,6 +47,9 @@ bool ReadStart(int fd, std::size_t limit, std::string& bytes);
 // Makes the open file hold exactly `content` (written from its start, cut after it) and syncs its
 // data: false (errno kept) on a failed call.
 bool WriteWhole(int fd, const std::string& content);
+// Writes `content` at `offset` (the end of what the file holds) and syncs its data: false (errno
+// kept) on a failed call.
+bool AppendSynced(int fd, std::uint64_t offset, const std::string& content);
 
 // fsync, retried when interrupted: false (errno kept) when the file could not be written to disk.
 bool SyncFile(int fd);

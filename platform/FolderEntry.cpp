@@ -1,12 +1,10 @@
-#include "platform/FileReplacement.h"
+#include "platform/FolderEntry.h"
 
-#include "platform/Pipe.h"
 
 #include <algorithm>
 #include <array>
 #include <cerrno>
 #include <fcntl.h>
-#include <stdio.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -41,22 +39,6 @@ std::string RandomEnd()
     for (const unsigned char byte : bytes)
         end += kAlphabet[byte % (sizeof kAlphabet - 1)];
     return end;
-}
-
-bool RenameAt(int folder, const std::string& from, const std::string& to, unsigned flags)
-{
-    int result = 0;
-    do
-        result = ::renameat2(folder, from.c_str(), folder, to.c_str(), flags);
-    while (Retry(result));
-    return result == 0;
-}
-
-// The system lacks the call or the file system the operation: another way may serve.
-bool Unavailable(int error)
-{
-    return error == EPERM || error == EOPNOTSUPP || error == ENOTSUP || error == ENOSYS || error == EINVAL ||
-           error == EMLINK || error == EXDEV;
 }
 
 }  // namespace
@@ -146,40 +128,6 @@ bool CopyFileAttributes(int from, int to)
     return true;
 }
 
-bool CopyFileContents(int from, int to)
-{
-    if (::ftruncate(to, 0) != 0)
-        return false;
-    loff_t in = 0;
-    loff_t out = 0;
-    for (;;)
-    {
-        const ssize_t n = ::copy_file_range(from, &in, to, &out, 1 << 30, 0);
-        if (n == 0)
-            return true;
-        if (n > 0)
-            continue;
-        if (errno == EINTR)
-            continue;
-        if (!Unavailable(errno) && errno != EBADF)
-            return false;
-        break;  // copied by hand from where it stopped
-    }
-    std::array<char, 1 << 16> buffer {};
-    for (;;)
-    {
-        const long n = ReadAt(from, buffer.data(), buffer.size(), static_cast<std::uint64_t>(in));
-        if (n < 0)
-            return false;
-        if (n == 0)
-            return true;
-        if (::lseek(to, out, SEEK_SET) < 0 || !WriteAll(to, buffer.data(), static_cast<std::size_t>(n)))
-            return false;
-        in += n;
-        out += n;
-    }
-}
-
 long ReadAt(int fd, void* buffer, std::size_t size, std::uint64_t offset)
 {
     ssize_t n = 0;
@@ -205,75 +153,15 @@ bool ReadStart(int fd, std::size_t limit, std::string& bytes)
     return true;
 }
 
-bool ReplaceKeepingAside(int folder, const std::string& name, const std::string& aside,
-                         const std::string& replacement)
+namespace
 {
-    // A folder that cannot be synced is written as the system goes; the steps still hold.
-    const auto sync = [folder] {
-        const int saved = errno;
-        (void)SyncFile(folder);
-        errno = saved;
-    };
-    int result = 0;
-    do
-        result = ::linkat(folder, name.c_str(), folder, aside.c_str(), 0);
-    while (Retry(result));
-    if (result == 0)
-    {
-        sync();
-        if (RenameAt(folder, replacement, name, 0))
-            return true;
-        const int cause = errno;
-        ::unlinkat(folder, aside.c_str(), 0);
-        errno = cause;
-        return false;
-    }
-    if (!Unavailable(errno))
-        return false;
-    if (RenameAt(folder, replacement, name, RENAME_EXCHANGE))
-    {
-        sync();
-        if (RenameNoReplace(folder, replacement, aside))
-            return true;
-        const int cause = errno;
-        RenameAt(folder, replacement, name, RENAME_EXCHANGE);
-        errno = cause;
-        return false;
-    }
-    if (!Unavailable(errno))
-        return false;
-    if (!RenameNoReplace(folder, name, aside))
-        return false;
-    sync();
-    if (RenameAt(folder, replacement, name, 0))
-        return true;
-    const int cause = errno;
-    RenameAt(folder, aside, name, 0);
-    errno = cause;
-    return false;
-}
 
-bool RenameNoReplace(int folder, const std::string& from, const std::string& to)
-{
-    if (RenameAt(folder, from, to, RENAME_NOREPLACE))
-        return true;
-    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP && errno != ENOTSUP)
-        return false;
-    struct stat status {};
-    if (::fstatat(folder, to.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0)
-    {
-        errno = EEXIST;
-        return false;
-    }
-    return RenameAt(folder, from, to, 0);
-}
-
-bool WriteWhole(int fd, const std::string& content)
+bool WriteFrom(int fd, const std::string& content, std::uint64_t offset)
 {
     std::size_t done = 0;
     while (done < content.size())
     {
-        const ssize_t n = ::pwrite(fd, content.data() + done, content.size() - done, static_cast<off_t>(done));
+        const ssize_t n = ::pwrite(fd, content.data() + done, content.size() - done, static_cast<off_t>(offset + done));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
@@ -284,16 +172,34 @@ bool WriteWhole(int fd, const std::string& content)
         }
         done += static_cast<std::size_t>(n);
     }
+    return true;
+}
+
+bool SyncData(int fd)
+{
     int result = 0;
-    do
-        result = ::ftruncate(fd, static_cast<off_t>(content.size()));
-    while (Retry(result));
-    if (result != 0)
-        return false;
     do
         result = ::fdatasync(fd);
     while (Retry(result));
     return result == 0;
+}
+
+}  // namespace
+
+bool WriteWhole(int fd, const std::string& content)
+{
+    if (!WriteFrom(fd, content, 0))
+        return false;
+    int result = 0;
+    do
+        result = ::ftruncate(fd, static_cast<off_t>(content.size()));
+    while (Retry(result));
+    return result == 0 && SyncData(fd);
+}
+
+bool AppendSynced(int fd, std::uint64_t offset, const std::string& content)
+{
+    return WriteFrom(fd, content, offset) && SyncData(fd);
 }
 
 bool SyncFile(int fd)
