@@ -73,7 +73,8 @@ CFileLock::Result CFileLock::Lock(int folder, const std::string& name, EAccess a
     // our lock leaves us a file no longer at the name: open again, a few times at most.
     for (int attempt = 0; attempt < 8; ++attempt)
     {
-        const int fd = OpenEntry(folder, name, access == EAccess::read ? O_RDONLY : O_RDWR, 0);
+        const int flags = access == EAccess::read ? O_RDONLY : access == EAccess::write ? O_RDWR : O_WRONLY;
+        const int fd = OpenEntry(folder, name, flags, 0);
         if (fd < 0)
         {
             m_error = errno;

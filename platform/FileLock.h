@@ -26,8 +26,9 @@ public:
     };
     enum class EAccess
     {
-        write,  // read and write
-        read,   // read only is enough (to tell whether another holder has it)
+        write,      // read and write
+        read,       // read only is enough (to tell whether another holder has it)
+        writeOnly,  // write only (a file made without read permission)
     };
 
     CFileLock() = default;

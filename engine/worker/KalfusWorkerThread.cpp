@@ -210,15 +210,6 @@ bool CKalfusWorkerThread::RunStages(bool twoPass)
     return RunMergePass();
 }
 
-std::string CKalfusWorkerThread::OutputPath() const
-{
-    if (m_job != nullptr && m_job->result.IsHeld())
-        return m_job->result.Path();
-    if (m_parameters == nullptr || m_parameters->m_outputDataFile == nullptr)
-        return {};
-    return m_parameters->m_outputDataFile->m_path;
-}
-
 bool CKalfusWorkerThread::OpenResultFile(int& fd)
 {
     fd = -1;

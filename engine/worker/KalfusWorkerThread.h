@@ -129,9 +129,6 @@ protected:
     // The wall clock (seconds); a test may replace it.
     virtual std::time_t Now() const;
 
-    // The file the job writes its result to: the parameters' output file, links followed once
-    // the job holds it.
-    std::string OutputPath() const;
     // Before the result's first write: the file the new result is written to is made beside
     // the result; `fd` is a descriptor of it for the writer. Reports its failure.
     bool OpenResultFile(int& fd);

@@ -21,6 +21,14 @@ constexpr const char* kFirstLine = "kalfus run 1\n";
 constexpr const char* kEarlierFirstLine = "result journal 1\n";
 constexpr std::size_t kMaxRecord = 64 * 1024;
 constexpr mode_t kLockMode = 0644; // readable by all: it tells whose run holds the result
+// Until it holds its record: one of this user's found so was made by a run that died before it
+// could write it, which a file of the user's never is by chance. Its maker may still lock it.
+constexpr mode_t kUnfinishedMode = 0200;
+
+bool IsUnfinished(const platform::SPathStatus& status)
+{
+    return status.owner == ::geteuid() && (status.mode & 07777) == kUnfinishedMode;
+}
 
 std::string Hex(const std::string& bytes)
 {
@@ -202,6 +210,29 @@ ELockFile CResultLockFile::Take(const platform::CFolder& folder, const std::stri
         }
         if (!m_status.IsRegular())
             return m_kind = ELockFile::foreign;
+        if (IsUnfinished(m_status)) {
+            if (how == ETakeLock::look)
+                return m_kind = ELockFile::dead;
+            // Left unfinished unless its maker holds it: it goes, having named nothing.
+            CFileLock held;
+            const CFileLock::Result taken = held.Lock(at, m_name, CFileLock::EAccess::writeOnly);
+            if (taken == CFileLock::Result::Busy)
+                return m_kind = ELockFile::busy;
+            platform::SPathStatus now;
+            if (taken == CFileLock::Result::Failed || !platform::QueryOpenStatus(held.Descriptor(), now) ||
+                !now.IsSameFile(m_status) || !IsUnfinished(now)) {
+                m_error = held.Error();
+                if (taken == CFileLock::Result::Failed && m_error != ENOENT)
+                    return m_kind = ELockFile::failed;
+                continue;
+            }
+            m_found = SRunRecord();
+            Settle(folder, name, held);
+            settled = true;
+            if (how == ETakeLock::settle)
+                return m_kind = ELockFile::settled;
+            continue;
+        }
         // Looking locks nothing: a run that starts meanwhile must not be refused for it.
         CFileLock held;
         int fd = -1;
@@ -244,9 +275,7 @@ ELockFile CResultLockFile::Make(const platform::CFolder& folder)
 {
     using platform::CFileLock;
     const int at = folder.Descriptor();
-    // Made without permissions until it holds its record: one of this user's found so was made
-    // by a run that died before it could write it, which a file of the user's never is by chance.
-    switch (m_lock.Create(at, m_name, 0)) {
+    switch (m_lock.Create(at, m_name, kUnfinishedMode)) {
     case CFileLock::Result::Busy:
         return ELockFile::none;
     case CFileLock::Result::Failed:
@@ -288,12 +317,6 @@ ELockFile CResultLockFile::Read(const platform::CFolder& folder, int fd)
         return ELockFile::none;
     m_status = read;
     const bool trusted = m_status.owner == ::geteuid() && (m_status.mode & 022) == 0;
-    // Without permissions: a run of this user's died before its record was whole, having made
-    // nothing yet.
-    if (trusted && (m_status.mode & 07777) == 0) {
-        m_found = SRunRecord();
-        return ELockFile::settled;
-    }
     std::string text;
     if (!platform::ReadStart(fd, kMaxRecord + 1, text)) {
         m_error = errno;
