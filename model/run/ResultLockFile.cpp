@@ -6,8 +6,10 @@
 #include "platform/UserName.h"
 
 #include <cerrno>
+#include <chrono>
 #include <charconv>
 #include <cstdio>
+#include <thread>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -24,6 +26,8 @@ constexpr mode_t kLockMode = 0644; // readable by all: it tells whose run holds 
 // Until it holds its record: one of this user's found so was made by a run that died before it
 // could write it, which a file of the user's never is by chance. Its maker may still lock it.
 constexpr mode_t kUnfinishedMode = 0200;
+constexpr int kMaxWaits = 40;
+constexpr std::chrono::milliseconds kWait{50};
 
 bool IsUnfinished(const platform::SPathStatus& status)
 {
@@ -189,8 +193,9 @@ ELockFile CResultLockFile::Take(const platform::CFolder& folder, const std::stri
     m_path = folder.PathOf(m_name);
     const int at = folder.Descriptor();
     bool settled = false;
+    int waits = 0;
     // A lock file that goes or is replaced between the calls is looked at again, a few times.
-    for (int attempt = 0; attempt < 16; ++attempt) {
+    for (int attempt = 0; attempt < 16 + kMaxWaits; ++attempt) {
         if (how == ETakeLock::make) {
             m_kind = Make(folder);
             if (m_kind == ELockFile::made)
@@ -210,58 +215,56 @@ ELockFile CResultLockFile::Take(const platform::CFolder& folder, const std::stri
         }
         if (!m_status.IsRegular())
             return m_kind = ELockFile::foreign;
-        if (IsUnfinished(m_status)) {
-            if (how == ETakeLock::look)
-                return m_kind = ELockFile::dead;
-            // Left unfinished unless its maker holds it: it goes, having named nothing.
-            CFileLock held;
-            const CFileLock::Result taken = held.Lock(at, m_name, CFileLock::EAccess::writeOnly);
-            if (taken == CFileLock::Result::Busy)
-                return m_kind = ELockFile::busy;
-            platform::SPathStatus now;
-            if (taken == CFileLock::Result::Failed || !platform::QueryOpenStatus(held.Descriptor(), now) ||
-                !now.IsSameFile(m_status) || !IsUnfinished(now)) {
-                m_error = held.Error();
-                if (taken == CFileLock::Result::Failed && m_error != ENOENT)
-                    return m_kind = ELockFile::failed;
-                continue;
+        const bool unfinished = IsUnfinished(m_status);
+        if (!unfinished) {
+            // Read without a lock first: a live run's is told at once, and looking locks nothing.
+            const int fd = platform::OpenEntry(at, m_name, O_RDONLY);
+            if (fd < 0) {
+                m_error = errno;
+                if (m_error == ENOENT)
+                    continue;
+                return m_kind = ELockFile::failed;
             }
-            m_found = SRunRecord();
-            Settle(folder, name, held);
-            settled = true;
-            if (how == ETakeLock::settle)
-                return m_kind = ELockFile::settled;
+            m_kind = Read(folder, fd);
+            ::close(fd);
+            if (m_kind == ELockFile::none)
+                continue;
+            if (m_kind != ELockFile::settled)
+                return m_kind;
+        }
+        if (how == ETakeLock::look)
+            return m_kind = ELockFile::dead;
+        // A dead run's, held while it is settled, which another run or opening may be doing for a
+        // moment: waited for a little, unlike a live run's.
+        CFileLock held;
+        const CFileLock::Result taken =
+            held.Lock(at, m_name, unfinished ? CFileLock::EAccess::writeOnly : CFileLock::EAccess::read);
+        if (taken == CFileLock::Result::Busy) {
+            if (++waits > kMaxWaits)
+                return m_kind = ELockFile::busy;
+            std::this_thread::sleep_for(kWait);
             continue;
         }
-        // Looking locks nothing: a run that starts meanwhile must not be refused for it.
-        CFileLock held;
-        int fd = -1;
-        if (how == ETakeLock::look) {
-            fd = platform::OpenEntry(at, m_name, O_RDONLY);
-            if (fd < 0)
-                m_error = errno;
-        } else {
-            const CFileLock::Result taken = held.Lock(at, m_name, CFileLock::EAccess::read);
-            if (taken == CFileLock::Result::Busy)
-                return m_kind = ELockFile::busy;
-            fd = held.Descriptor();
-            if (fd < 0)
-                m_error = held.Error();
-        }
-        if (fd < 0) {
+        if (taken == CFileLock::Result::Failed) {
+            m_error = held.Error();
             if (m_error == ENOENT)
                 continue;
             return m_kind = ELockFile::failed;
         }
-        m_kind = Read(folder, fd);
-        if (how == ETakeLock::look)
-            ::close(fd);
-        if (m_kind == ELockFile::none)
-            continue;
-        if (m_kind == ELockFile::settled && how == ETakeLock::look)
-            return m_kind = ELockFile::dead;
-        if (m_kind != ELockFile::settled)
-            return m_kind;
+        // Looked at again under the lock: it may have been finished, settled or replaced meanwhile.
+        platform::SPathStatus now;
+        if (unfinished) {
+            if (!platform::QueryOpenStatus(held.Descriptor(), now) || !now.IsSameFile(m_status) || !IsUnfinished(now) ||
+                !platform::IsEntry(held.Descriptor(), at, m_name))
+                continue;
+            m_found = SRunRecord();
+        } else {
+            m_kind = Read(folder, held.Descriptor());
+            if (m_kind == ELockFile::none)
+                continue;
+            if (m_kind != ELockFile::settled)
+                return m_kind;
+        }
         Settle(folder, name, held);
         settled = true;
         if (how == ETakeLock::settle)
