@@ -44,11 +44,10 @@ function(inertial_tests exe)
   add_executable(${exe} ${tsrcs})
   set_target_properties(${exe} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   target_include_directories(${exe} PRIVATE ${CMAKE_SOURCE_DIR} ${A_DIR})
-  target_link_libraries(${exe} PRIVATE ${A_DEPS} GTest::gtest_main GTest::gmock Threads::Threads)
-  target_compile_definitions(${exe} PRIVATE
-    INERTIAL_TESTDATA_DIR="${INERTIAL_TESTDATA_DIR}"
-    INERTIAL_BIN_DIR="${CMAKE_BINARY_DIR}/bin"
-    INERTIAL_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+  target_link_libraries(${exe} PRIVATE ${A_DEPS} testsupport_paths GTest::gtest_main GTest::gmock Threads::Threads)
+  # The build's folders come from one generated source (testsupport/BuildPaths.h), never from the
+  # command line, so that the tests' objects are the same in every checkout.
+  target_compile_options(${exe} PRIVATE -include testsupport/BuildPaths.h)
   gtest_discover_tests(${exe} DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests
     PROPERTIES TIMEOUT 600)
