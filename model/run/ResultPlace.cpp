@@ -83,8 +83,8 @@ bool CheckResultPlace(const std::string& resultPath, EIntermediateFiles intermed
         problem = "The result file is not a regular file: " + place.path + WhatIsThere(folder, place.name);
         return false;
     } else {
-        const std::string owner = platform::UserName(status.owner);
         if (platform::IsWriteProtected(at, place.name, status)) {
+            const std::string owner = platform::UserName(status.owner);
             problem = "The result file is write-protected: " + place.path + " (owner " + owner + "). " +
                       (status.owner == ::geteuid() ? std::string("Make it writable")
                                                    : "Only " + owner + " can make it writable") +
@@ -93,7 +93,7 @@ bool CheckResultPlace(const std::string& resultPath, EIntermediateFiles intermed
         }
         if (!MayRemove(folder, status)) {
             problem = "The result file is another user's and cannot be replaced here: " + place.path + " (owner " +
-                      owner + "). Only " + OthersWhoMayRemove(folder, status) + " can replace it" + kWayOut;
+                      platform::UserName(status.owner) + "). Only " + OthersWhoMayRemove(folder, status) + " can replace it" + kWayOut;
             return false;
         }
     }
