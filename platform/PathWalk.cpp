@@ -104,22 +104,26 @@ bool WalkPath(const std::string& path, SWalkedPath& walked, std::string& reason,
     walked.path.clear();
     reason.clear();
     refused = {};
-    const auto fail = [&reason](int error) {
+    bool absolute = !path.empty() && path.front() == '/';
+    std::vector<std::string> shown;
+    std::string name;
+    // The reason, and in `walked.path` where the walk stopped (`name` in the folder reached).
+    const auto fail = [&](int error) {
         reason = std::strerror(error);
+        walked.path = Join(shown, absolute);
+        if (!name.empty())
+            walked.path += walked.path.empty() || walked.path.back() == '/' ? name : "/" + name;
         return false;
     };
     if (path.empty())
         return fail(ENOENT);
 
-    bool absolute = path.front() == '/';
-    std::vector<std::string> shown;
     std::deque<std::string> rest = Split(path);
     CHeld folder;
     folder.Reset(OpenAt(AT_FDCWD, absolute ? "/" : ".", O_PATH | O_DIRECTORY));
     if (folder.Get() < 0)
         return fail(errno);
     int links = 0;
-    std::string name;
     while (!rest.empty())
     {
         name = rest.front();
@@ -195,7 +199,10 @@ bool WalkPath(const std::string& path, SWalkedPath& walked, std::string& reason,
     // A real descriptor of the folder reached, for the work done in it.
     const int opened = OpenAt(folder.Get(), ".", O_RDONLY | O_DIRECTORY);
     if (opened < 0)
+    {
+        name.clear(); // the folder itself
         return fail(errno);
+    }
     const std::string folderPath = Join(shown, absolute);
     walked.folder.Adopt(opened, folderPath);
     walked.name = name;

@@ -31,7 +31,7 @@ struct SWalkedPath
 // the owner of the folder that holds them, or any in a folder no other user may write (no write
 // bit for the group or others). Another is refused: false, with the link and its owner in
 // `refused` and `reason` empty. False with the system's reason when a folder on the way cannot be
-// opened or the links do not end.
+// opened or the links do not end, `walked.path` then naming where the walk stopped.
 bool WalkPath(const std::string& path, SWalkedPath& walked, std::string& reason, SRefusedLink& refused);
 
 }  // namespace platform

@@ -209,7 +209,8 @@ ELockFile CResultLockFile::Take(const platform::CFolder& folder, const std::stri
             m_error = errno;
             if (m_error == ENOENT && how == ETakeLock::make)
                 continue;
-            if (m_error == ENOENT)
+            // A name too long for the folder names no lock file: none can be there.
+            if (m_error == ENOENT || m_error == ENAMETOOLONG)
                 return m_kind = settled ? ELockFile::settled : ELockFile::none;
             return m_kind = ELockFile::failed;
         }
@@ -250,6 +251,12 @@ ELockFile CResultLockFile::Take(const platform::CFolder& folder, const std::stri
             if (m_error == ENOENT)
                 continue;
             return m_kind = ELockFile::failed;
+        }
+        // Without locks, one still without its record may be a live run's that is writing it:
+        // waited for a moment before it is taken for a dead run's.
+        if (unfinished && !held.IsLocked() && ++waits <= kMaxWaits) {
+            std::this_thread::sleep_for(kWait);
+            continue;
         }
         // Looked at again under the lock: it may have been finished, settled or replaced meanwhile.
         platform::SPathStatus now;
@@ -348,13 +355,12 @@ void CResultLockFile::Settle(const platform::CFolder& folder, const std::string&
 {
     const int at = folder.Descriptor();
     for (const SRunRecord::SFile& file : m_found.files) {
-        // Only a name of the run's own form, holding a file of this user's with no other name.
-        if (!IsOwnFileName(folder, FinalName(name, file.role), file.name))
-            continue;
         platform::SPathStatus status;
         if (!platform::QueryEntryStatus(at, file.name, status))
             continue;
-        if (status.IsRegular() && status.owner == ::geteuid() && status.links == 1 &&
+        // Only a name of the run's own form, holding a file of this user's with no other name.
+        if (IsOwnFileName(folder, FinalName(name, file.role), file.name) && status.IsRegular() &&
+            status.owner == ::geteuid() && status.links == 1 &&
             (::unlinkat(at, file.name.c_str(), 0) == 0 || errno == ENOENT))
             continue;
         m_left.push_back(folder.PathOf(file.name) + WhatIsThere(folder, file.name));

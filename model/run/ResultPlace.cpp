@@ -35,7 +35,9 @@ bool OpenResultPlace(const std::string& resultPath, SResultPlace& place, std::st
                       refused.path + " (owner " + platform::UserName(refused.owner) +
                       "). It is not followed: remove it, or give the result the path it leads to";
         } else {
-            const std::string folder = std::filesystem::path(resultPath).parent_path().string();
+            // Where the walk stopped: the folder (or what stands in a folder's place) it could not open.
+            const std::string folder =
+                !place.path.empty() ? place.path : std::filesystem::path(resultPath).parent_path().string();
             problem = "The result's folder cannot be opened: " + (folder.empty() ? std::string(".") : folder) + ": " +
                       reason;
         }

@@ -1,6 +1,5 @@
 #include "platform/FileLock.h"
 
-#include "platform/FileIdentity.h"
 #include "platform/Folder.h"
 #include "testsupport/TempDir.h"
 
@@ -8,6 +7,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <functional>
 
 #include <sys/stat.h>
 
@@ -18,19 +18,14 @@ using Result = platform::CFileLock::Result;
 namespace
 {
 
-std::size_t FilesIn(const std::filesystem::path& folder)
-{
-    std::size_t files = 0;
-    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder))
-        ++files;
-    return files;
-}
+namespace fs = std::filesystem;
 
-platform::SFileIdentity IdentityOf(const std::filesystem::path& path)
+std::size_t EntriesIn(const fs::path& folder)
 {
-    platform::SPathStatus status;
-    platform::QueryPathStatus(path.string(), status);
-    return status.identity;
+    std::size_t entries = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(folder))
+        ++entries;
+    return entries;
 }
 
 }  // namespace
@@ -44,16 +39,73 @@ TEST(FileLock, OneHolderAtATime)
     const std::string path = (dir / "result.lock").string();
     CFileLock first;
     CFileLock second;
-    EXPECT_EQ(second.Lock(path, Access::write), Result::Failed);  // nothing to lock, nothing created
+    EXPECT_EQ(second.Lock(path, Access::write), Result::Failed);  // nothing to lock, nothing made
     EXPECT_EQ(second.Error(), ENOENT);
-    EXPECT_FALSE(std::filesystem::exists(path));
+    EXPECT_FALSE(fs::exists(path));
 
-    ASSERT_EQ(first.Create(folder.Descriptor(), "result.lock", "", 0644), Result::Locked);
-    EXPECT_EQ(second.Lock(path, Access::write), Result::Busy);
-    EXPECT_FALSE(second.IsOpen());
-    EXPECT_EQ(second.Lock(path, Access::read), Result::Busy);
+    ASSERT_EQ(first.Create(folder.Descriptor(), "result.lock", 0644), Result::Locked);
+    EXPECT_TRUE(first.IsLocked());
+    for (const Access access : {Access::write, Access::read, Access::writeOnly})
+    {
+        EXPECT_EQ(second.Lock(path, access), Result::Busy);
+        EXPECT_FALSE(second.IsOpen());
+    }
     first.Release();
     EXPECT_EQ(second.Lock(path, Access::read), Result::Locked);
+    EXPECT_EQ(first.Lock(folder.Descriptor(), "result.lock", Access::write), Result::Busy);
+}
+
+// A file is made new, never opened over what has its name, with the mode as the file-creation
+// mask leaves it; what has the name is left as it was.
+TEST(FileLock, CreateMakesANewFile)
+{
+    const struct
+    {
+        const char* name;
+        std::function<void(const fs::path&)> plant;  // at r.lock
+    } cases[] = {
+        {"nothing", [](const fs::path&) {}},
+        {"a file", [](const fs::path& at) { ASSERT_TRUE(testsupport::WriteFileBytes(at, "the user's")); }},
+        {"a link to a file", [](const fs::path& at) { fs::create_symlink("victim", at); }},
+        {"a link to nothing", [](const fs::path& at) { fs::create_symlink("missing", at); }},
+        {"a folder", [](const fs::path& at) { fs::create_directory(at); }},
+        {"a FIFO", [](const fs::path& at) { ASSERT_EQ(::mkfifo(at.c_str(), 0600), 0); }},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        testsupport::TempDir dir;
+        ASSERT_TRUE(testsupport::WriteFileBytes(dir / "victim", "the user's thesis"));
+        ASSERT_NO_FATAL_FAILURE(c.plant(dir / "r.lock"));
+        const std::size_t entries = EntriesIn(dir.path());
+        platform::CFolder folder;
+        std::string reason;
+        ASSERT_TRUE(folder.Open(dir.path().string(), reason)) << reason;
+        CFileLock made;
+        const mode_t mask = ::umask(027);
+        const Result result = made.Create(folder.Descriptor(), "r.lock", 0666);
+        ::umask(mask);
+        EXPECT_EQ(testsupport::ReadFileBytes(dir / "victim"), "the user's thesis");
+        EXPECT_FALSE(fs::exists(dir / "missing"));
+        if (std::string(c.name) == "nothing")
+        {
+            ASSERT_EQ(result, Result::Locked);
+            struct stat status {};
+            ASSERT_EQ(::lstat((dir / "r.lock").c_str(), &status), 0);
+            EXPECT_TRUE(S_ISREG(status.st_mode));
+            EXPECT_EQ(status.st_mode & 07777, 0640u);
+            EXPECT_EQ(EntriesIn(dir.path()), entries + 1);
+            continue;
+        }
+        EXPECT_EQ(result, Result::Failed);
+        EXPECT_EQ(made.Error(), EEXIST);
+        EXPECT_FALSE(made.IsOpen());
+        EXPECT_EQ(EntriesIn(dir.path()), entries);
+        if (std::string(c.name) == "a file")
+        {
+            EXPECT_EQ(testsupport::ReadFileBytes(dir / "r.lock"), "the user's");
+        }
+    }
 }
 
 // The lock is taken on the file in a folder held open: the folder may be renamed, the holder
@@ -61,23 +113,43 @@ TEST(FileLock, OneHolderAtATime)
 TEST(FileLock, NamedInAFolderHeldOpen)
 {
     testsupport::TempDir dir;
-    std::filesystem::create_directory(dir / "a");
+    fs::create_directory(dir / "a");
     platform::CFolder folder;
     std::string reason;
     ASSERT_TRUE(folder.Open((dir / "a").string(), reason)) << reason;
     CFileLock held;
-    ASSERT_EQ(held.Create(folder.Descriptor(), "r.lock", "", 0644), Result::Locked);
-    std::filesystem::rename(dir / "a", dir / "b");
+    ASSERT_EQ(held.Create(folder.Descriptor(), "r.lock", 0644), Result::Locked);
+    fs::rename(dir / "a", dir / "b");
     CFileLock other;
     EXPECT_EQ(other.Lock((dir / "b" / "r.lock").string(), Access::write), Result::Busy);
+}
+
+// The lock covers the file at the name: once the holder's file is removed and another made in its
+// place, the new one is free.
+TEST(FileLock, TheLockCoversTheFileAtTheName)
+{
+    testsupport::TempDir dir;
+    platform::CFolder folder;
+    std::string reason;
+    ASSERT_TRUE(folder.Open(dir.path().string(), reason)) << reason;
+    CFileLock first;
+    ASSERT_EQ(first.Create(folder.Descriptor(), "r.lock", 0644), Result::Locked);
+    fs::remove(dir / "r.lock");
+    ASSERT_TRUE(testsupport::WriteFileBytes(dir / "r.lock", ""));
+    CFileLock second;
+    EXPECT_EQ(second.Lock(folder.Descriptor(), "r.lock", Access::read), Result::Locked);
+    CFileLock third;
+    EXPECT_EQ(third.Lock(folder.Descriptor(), "r.lock", Access::read), Result::Busy);
 }
 
 TEST(FileLock, WhatCannotBeLocked)
 {
     testsupport::TempDir dir;
     ASSERT_TRUE(testsupport::WriteFileBytes(dir / "target", ""));
-    std::filesystem::create_symlink(dir / "target", dir / "link");
-    const struct {
+    fs::create_symlink(dir / "target", dir / "link");
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+    const struct
+    {
         const char* name;
         std::string path;
         int error;
@@ -87,77 +159,19 @@ TEST(FileLock, WhatCannotBeLocked)
         {"no name", "", ENOENT},
         // A link planted at the name is not followed.
         {"a link", (dir / "link").string(), ELOOP},
+        // Never waited on for a writer.
+        {"a FIFO", (dir / "fifo").string(), EINVAL},
     };
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    {
         SCOPED_TRACE(c.name);
-        CFileLock lock;
-        EXPECT_EQ(lock.Lock(c.path, Access::write), Result::Failed);
-        EXPECT_EQ(lock.Error(), c.error);
-        EXPECT_FALSE(lock.IsOpen());
+        for (const Access access : {Access::write, Access::read})
+        {
+            CFileLock lock;
+            EXPECT_EQ(lock.Lock(c.path, access), Result::Failed);
+            EXPECT_EQ(lock.Error(), c.error);
+            EXPECT_FALSE(lock.IsOpen());
+        }
     }
     EXPECT_EQ(testsupport::ReadFileBytes(dir / "target"), "");
-}
-
-// A file made with its content appears under its name whole and locked, never empty, with the
-// permissions asked whatever the file-creation mask; a name already taken is left as it was, with
-// nothing beside it.
-TEST(FileLock, MadeHoldingItsContent)
-{
-    testsupport::TempDir dir;
-    platform::CFolder folder;
-    std::string reason;
-    ASSERT_TRUE(folder.Open(dir.path().string(), reason)) << reason;
-    CFileLock made;
-    const mode_t mask = ::umask(077);
-    const Result result = made.Create(folder.Descriptor(), "r.lock", "journal\n", 0644);
-    ::umask(mask);
-    ASSERT_EQ(result, Result::Locked);
-    EXPECT_EQ(testsupport::ReadFileBytes(dir / "r.lock"), "journal\n");
-    struct stat status {};
-    ASSERT_EQ(::stat((dir / "r.lock").c_str(), &status), 0);
-    EXPECT_EQ(status.st_mode & 07777, 0644u);
-    CFileLock other;
-    EXPECT_EQ(other.Lock(folder.Descriptor(), "r.lock", Access::write), Result::Busy);
-    EXPECT_EQ(other.Create(folder.Descriptor(), "r.lock", "another\n", 0644), Result::Failed);
-    EXPECT_EQ(other.Error(), EEXIST);
-    EXPECT_EQ(testsupport::ReadFileBytes(dir / "r.lock"), "journal\n");
-    EXPECT_EQ(FilesIn(dir.path()), 1u);
-}
-
-// An exchange takes the name only from the file expected there: of two callers that expect the
-// same file, one wins, and the other leaves the winner's file at the name; nothing is left beside.
-TEST(FileLock, ExchangedOnlyForTheFileExpected)
-{
-    testsupport::TempDir dir;
-    platform::CFolder folder;
-    std::string reason;
-    ASSERT_TRUE(folder.Open(dir.path().string(), reason)) << reason;
-    ASSERT_TRUE(testsupport::WriteFileBytes(dir / "r.lock", "dead\n"));
-    const platform::SFileIdentity dead = IdentityOf(dir / "r.lock");
-
-    CFileLock winner;
-    ASSERT_EQ(winner.Exchange(folder.Descriptor(), "r.lock", "winner\n", 0644, dead), Result::Locked);
-    EXPECT_EQ(testsupport::ReadFileBytes(dir / "r.lock"), "winner\n");
-    EXPECT_EQ(FilesIn(dir.path()), 1u);
-    CFileLock loser;
-    EXPECT_EQ(loser.Exchange(folder.Descriptor(), "r.lock", "loser\n", 0644, dead), Result::Busy);
-    EXPECT_FALSE(loser.IsOpen());
-    EXPECT_EQ(testsupport::ReadFileBytes(dir / "r.lock"), "winner\n");
-    EXPECT_EQ(FilesIn(dir.path()), 1u);
-    // The winner holds the file at the name.
-    EXPECT_EQ(loser.Lock(folder.Descriptor(), "r.lock", Access::read), Result::Busy);
-
-    std::filesystem::remove(dir / "r.lock");
-    EXPECT_EQ(loser.Exchange(folder.Descriptor(), "r.lock", "loser\n", 0644, dead), Result::Failed);
-    EXPECT_EQ(loser.Error(), ENOENT);
-    EXPECT_EQ(FilesIn(dir.path()), 0u);
-}
-
-TEST(FileLock, OwnNamesHaveOneForm)
-{
-    EXPECT_TRUE(CFileLock::IsOwnName("r.lock", "r.lock.Ab3xYz"));
-    EXPECT_TRUE(CFileLock::IsOwnName("r.lock", ".lock.Ab3xYz"));
-    EXPECT_FALSE(CFileLock::IsOwnName("r.lock", "r.lock.Ab3xY"));
-    EXPECT_FALSE(CFileLock::IsOwnName("r.lock", "r.lock.Ab3x-z"));
-    EXPECT_FALSE(CFileLock::IsOwnName("r.lock", "s.lock.Ab3xYz"));
 }

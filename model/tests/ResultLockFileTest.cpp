@@ -1,0 +1,102 @@
+// The record a lock file holds, as written and as found after a crash, by an earlier version or
+// in a file of the user's.
+#include "model/run/ResultLockFile.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace Metier_Velmar;
+
+using FileList = std::vector<std::pair<std::string, std::string>>; // role, name
+
+FileList FilesOf(const SRunRecord& record)
+{
+    FileList files;
+    for (const auto& file : record.files)
+        files.emplace_back(file.role, file.name);
+    return files;
+}
+
+TEST(ResultLockFile, ARecordReadsBackWhatWasWritten)
+{
+    SRunRecord record;
+    record.owner = {"5f2c0e1a-boot", 4242, 987654321};
+    // Names are bytes: spaces, line ends and bytes that are no text survive.
+    record.files = {
+        {"result", ".r velout.Ab12Cd"}, {"_FW", ".r_FW.velout\n.Xy34Zw"}, {"_BW", std::string(".\xff\x01.", 4)}};
+    const std::string text = FormatRunRecord(record);
+    EXPECT_EQ(text.substr(0, 13), "kalfus run 1\n");
+    EXPECT_EQ(text.back(), '\n');
+    SRunRecord read;
+    ASSERT_EQ(ParseRunRecord(text, read), ERecordText::ours);
+    EXPECT_EQ(read.owner.boot, record.owner.boot);
+    EXPECT_EQ(read.owner.pid, record.owner.pid);
+    EXPECT_EQ(read.owner.start, record.owner.start);
+    EXPECT_EQ(FilesOf(read), FilesOf(record));
+    EXPECT_FALSE(read.earlier);
+    // Lines are only ever added: a record and a line of one more file is the longer record.
+    ASSERT_EQ(ParseRunRecord(text + FormatRecordedFile({"result", ".r.velout.Zz00Zz"}), read), ERecordText::ours);
+    EXPECT_EQ(read.files.size(), 4u);
+    EXPECT_EQ(read.files.back().name, ".r.velout.Zz00Zz");
+}
+
+TEST(ResultLockFile, WhatATextIs)
+{
+    const std::string ours = "kalfus run 1\nowner b00t 12 34\nfile result 2e72\n"; // ".r"
+    const struct {
+        const char* name;
+        std::string text;
+        ERecordText kind;
+        FileList files;
+        bool earlier = false;
+        std::string earlierState;
+        std::int64_t pid = 0;
+    } cases[] = {
+        {"nothing", "", ERecordText::empty, {}},
+        {"a record", ours, ERecordText::ours, {{"result", ".r"}}, false, "", 12},
+        {"a record without an owner", "kalfus run 1\nfile _BW 2e62\n", ERecordText::ours, {{"_BW", ".b"}}},
+        // What a crash leaves: a line being written, zeroes where the file system had no data yet.
+        {"a last line cut short", ours + "file _FW 2e", ERecordText::ours, {{"result", ".r"}}, false, "", 12},
+        {"zeroes at the end", ours + std::string(8, '\0'), ERecordText::ours, {{"result", ".r"}}, false, "", 12},
+        {"zeroes in a last line", ours + std::string("file _FW 2e66\0\0\nfile _BW 2e62\n", 30), ERecordText::ours,
+         {{"result", ".r"}}, false, "", 12},
+        {"the first line cut short", "kalfus run", ERecordText::foreign, {}},
+        {"another version's record", "kalfus run 2\nowner b00t 12 34\n", ERecordText::foreign, {}},
+        {"notes of the user's", "my notes\nfile result 2e72\n", ERecordText::foreign, {}},
+        {"an earlier version's journal, a previous result aside",
+         "result journal 1\nowner b00t 56 78\nstate aside moved\nprevious 3 4 5 6\nscratch 2e6e6577\nend\n",
+         ERecordText::ours, {}, true, "aside", 56},
+        {"an earlier version's journal, cut short", "result journal 1\nstate stale\nowner b0", ERecordText::ours, {},
+         true, "stale"},
+        {"an earlier version's journal without a state", "result journal 1\nend\n", ERecordText::ours, {}, true, ""},
+        {"a name with a folder part", "kalfus run 1\nfile result 2e2e2f78\n", ERecordText::damaged, {}},
+        {"a name with a NUL", "kalfus run 1\nfile result 2e0072\n", ERecordText::damaged, {}},
+        {"an empty name", "kalfus run 1\nfile result \n", ERecordText::damaged, {}},
+        {"an odd count of hex digits", "kalfus run 1\nfile result 2e7\n", ERecordText::damaged, {}},
+        {"a letter that is no hex digit", "kalfus run 1\nfile result 2e7g\n", ERecordText::damaged, {}},
+        {"a sign among hex digits", "kalfus run 1\nfile result +e72\n", ERecordText::damaged, {}},
+        {"a role of no file", "kalfus run 1\nfile _XX 2e72\n", ERecordText::damaged, {}},
+        {"a word too many", "kalfus run 1\nfile result 2e72 2e73\n", ERecordText::damaged, {}},
+        {"an owner that is no number", "kalfus run 1\nowner b00t twelve 34\n", ERecordText::damaged, {}},
+        {"a second owner", ours + "owner b00t 13 35\n", ERecordText::damaged, {}},
+        {"an empty line", "kalfus run 1\n\nfile result 2e72\n", ERecordText::damaged, {}},
+        {"a line of another kind", ours + "state aside\n", ERecordText::damaged, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SRunRecord record;
+        ASSERT_EQ(ParseRunRecord(c.text, record), c.kind);
+        if (c.kind != ERecordText::ours)
+            continue;
+        EXPECT_EQ(FilesOf(record), c.files);
+        EXPECT_EQ(record.earlier, c.earlier);
+        EXPECT_EQ(record.earlierState, c.earlierState);
+        EXPECT_EQ(record.owner.pid, c.pid);
+    }
+}
+
+} // namespace

@@ -1,0 +1,255 @@
+// What a run is refused before it writes anything, and what the window and the opening of the
+// project say of the same place: each leaves the folder as it found it.
+#include "model/run/ResultLockFile.h"
+#include "model/run/RunResult.h"
+
+#include "RunResultFixtures.h"
+
+#include "platform/ProcessMark.h"
+#include "testsupport/TempDir.h"
+#include "testsupport/process/DeadRun.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <functional>
+#include <memory>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+using namespace Metier_Velmar;
+using namespace runresulttests;
+
+// A record of a run that no longer runs, naming `files`.
+std::string DeadRecord(const std::vector<SRunRecord::SFile>& files)
+{
+    SRunRecord record;
+    record.owner = platform::CurrentProcessMark();
+    record.owner.pid = 0x7ffffff0; // no such process
+    record.files = files;
+    return FormatRunRecord(record);
+}
+
+void WriteLockFile(const fs::path& dir, const std::string& text, mode_t mode = 0644)
+{
+    const fs::path lock = dir / "r.velout.lock";
+    ASSERT_TRUE(testsupport::WriteFileBytes(lock, text));
+    ASSERT_EQ(::chmod(lock.c_str(), mode), 0);
+}
+
+void Own(const fs::path& path, uid_t user)
+{
+    ASSERT_EQ(::lchown(path.c_str(), user, kGroup), 0) << path;
+}
+
+TEST(RunResultBegin, WhatIsRefusedTouchesNothing)
+{
+    using EBegin = CRunResult::EBegin;
+    // A run of this process holds the result in one case.
+    std::unique_ptr<CRunResult> holder;
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> make;
+        std::string error; // "{}": the folder
+        EBegin begun = EBegin::failed;
+        ESettleDeadRun settled = ESettleDeadRun::nothing; // the note is the error when unsettled
+        uid_t user = 0;
+        EIntermediateFiles intermediate = EIntermediateFiles::none;
+        std::string result = "r.velout";
+        bool lookSees = true; // the window's look finds the same (it asks of no forward file)
+        std::string note = "=";  // the settle's note when unsettled: "=" for the error
+    };
+    const std::string tooLong(NAME_MAX - 4, 'n');
+    const std::string wayOut =
+        "; or save the project under another name (Save As), which gives its result another name";
+    const std::string deadRunOfA = "The result's lock file is another user's, left by a run that did not end: "
+                                   "{}/r.velout.lock (owner 50001). It goes with that user's next run or opening of "
+                                   "the project";
+    const auto deadRunAsA = [](const fs::path& dir) {
+        ASSERT_EQ(::chmod(dir.c_str(), 01777), 0);
+        const std::string path = (dir / "r.velout").string();
+        EXPECT_EQ(AsUser(kUserA, [&path] {
+                      std::string error;
+                      testsupport::SDeadRunSteps steps;
+                      steps.intermediateFiles = true;
+                      return testsupport::LeaveADeadRun(path, "part", error, steps) ? std::string() : error;
+                  }),
+                  "");
+    };
+    const std::string unreadable = "The result's lock file cannot be read: {}/r.velout.lock: it holds no complete "
+                                   "record of a run. Remove it by hand once no run writes the result";
+    const std::string inTheWay = "The result's lock file is in the way: {}/r.velout.lock";
+    const Case cases[] = {
+        {"a missing folder", [](const fs::path&) {},
+         "The result's folder cannot be opened: {}/missing: No such file or directory", EBegin::failed,
+         ESettleDeadRun::nothing, 0, EIntermediateFiles::none, "missing/r.velout"},
+        {"a link into a missing folder",
+         [](const fs::path& dir) { fs::create_symlink("missing/t.velout", dir / "r.velout"); },
+         "The result's folder cannot be opened: {}/missing: No such file or directory"},
+        {"a folder this user may not write", [](const fs::path& dir) { ASSERT_EQ(::chmod(dir.c_str(), 0755), 0); },
+         "The result's folder cannot be written: {}: Permission denied", EBegin::failed, ESettleDeadRun::nothing,
+         kUserA},
+        {"the result a folder", [](const fs::path& dir) { fs::create_directory(dir / "r.velout"); },
+         "Output data file is a folder: {}/r.velout"},
+        {"the result a link to a folder",
+         [](const fs::path& dir) {
+             fs::create_directory(dir / "sub");
+             fs::create_symlink("sub", dir / "r.velout");
+         },
+         "Output data file is a folder: {}/r.velout"},
+        {"the result a FIFO", [](const fs::path& dir) { ASSERT_EQ(::mkfifo((dir / "r.velout").c_str(), 0644), 0); },
+         "The result file is not a regular file: {}/r.velout: a FIFO (owner root). Remove it by hand"},
+        {"a write-protected result",
+         [](const fs::path& dir) {
+             ASSERT_TRUE(testsupport::WriteFileBytes(dir / "r.velout", "old"));
+             ASSERT_EQ(::chmod((dir / "r.velout").c_str(), 0444), 0);
+         },
+         "The result file is write-protected: {}/r.velout (owner root). Make it writable" + wayOut},
+        {"another user's result in a shared folder",
+         [](const fs::path& dir) {
+             ASSERT_EQ(::chmod(dir.c_str(), 01777), 0);
+             ASSERT_TRUE(testsupport::WriteFileBytes(dir / "r.velout", "old"));
+             ASSERT_EQ(::chmod((dir / "r.velout").c_str(), 0666), 0);
+             Own(dir / "r.velout", kUserB);
+         },
+         "The result file is another user's and cannot be replaced here: {}/r.velout (owner 50002). Only 50002 or the "
+         "folder's owner (root) can replace it" +
+             wayOut,
+         EBegin::failed, ESettleDeadRun::nothing, kUserA},
+        {"a name too long for the lock file", [](const fs::path&) {},
+         "The result file's name is too long for the files written beside it: {}/" + tooLong +
+             ".lock: File name too long",
+         EBegin::failed, ESettleDeadRun::nothing, 0, EIntermediateFiles::none, tooLong, true},
+        {"a folder at the name the forward file keeps",
+         [](const fs::path& dir) { fs::create_directory(dir / "r_FW.velout"); },
+         "The intermediate file {}/r_FW.velout is in the way: a folder (owner root). Remove it by hand", EBegin::failed,
+         ESettleDeadRun::nothing, 0, EIntermediateFiles::kept, "r.velout", false},
+        {"another user's file at the name the backward file keeps, in a shared folder",
+         [](const fs::path& dir) {
+             ASSERT_EQ(::chmod(dir.c_str(), 01777), 0);
+             ASSERT_TRUE(testsupport::WriteFileBytes(dir / "r_BW.velout", "theirs"));
+             Own(dir / "r_BW.velout", kUserB);
+         },
+         "The intermediate file {}/r_BW.velout is in the way: a file (owner 50002). Only 50002 or the folder's owner "
+         "(root) can remove it",
+         EBegin::failed, ESettleDeadRun::nothing, kUserA, EIntermediateFiles::kept, "r.velout", false},
+        {"an empty file of the user's at the lock file's name", [](const fs::path& dir) { WriteLockFile(dir, ""); },
+         inTheWay},
+        {"a text of the user's at the lock file's name", [](const fs::path& dir) { WriteLockFile(dir, "my notes\n"); },
+         inTheWay},
+        {"an empty file of the user's at the lock file's name, without permissions",
+         [](const fs::path& dir) { WriteLockFile(dir, "", 0); }, inTheWay},
+        {"a folder at the lock file's name", [](const fs::path& dir) { fs::create_directory(dir / "r.velout.lock"); },
+         inTheWay + ": a folder (owner root). Remove it by hand", EBegin::failed, ESettleDeadRun::unsettled},
+        {"an earlier version's journal, its previous result aside",
+         [](const fs::path& dir) {
+             ASSERT_NO_FATAL_FAILURE(Write({{"r.velout", "part"}, {"r.velout.previous", "old"}}, dir));
+             WriteLockFile(dir, "result journal 1\nowner 0f 2147483632 1\nstate aside moved\nprevious 3 4 5 6\n"
+                                "scratch 2e6e6577\nend\n");
+         },
+         "The result's lock file was left by an earlier version of the engine, whose run did not end: "
+         "{}/r.velout.lock. The last complete result may wait as {}/r.velout.previous: if so, rename it to {}/r.velout "
+         "to put it back. Then remove the lock file",
+         EBegin::failed, ESettleDeadRun::unsettled},
+        {"an earlier version's journal, its result complete",
+         [](const fs::path& dir) {
+             ASSERT_NO_FATAL_FAILURE(Write({{"r.velout", "new"}, {"r.velout.previous", "old"}}, dir));
+             WriteLockFile(dir, "result journal 1\nstate stale\nend\n");
+         },
+         "The result's lock file was left by an earlier version of the engine, whose run did not end: "
+         "{}/r.velout.lock. The result {}/r.velout is complete; {}/r.velout.previous, if there, is an older one. Then "
+         "remove the lock file",
+         EBegin::failed, ESettleDeadRun::unsettled},
+        {"an earlier version's run that still runs",
+         [](const fs::path& dir) {
+             const platform::SProcessMark live = platform::CurrentProcessMark();
+             WriteLockFile(dir, "result journal 1\nowner " + live.boot + " " + std::to_string(live.pid) + " " +
+                                    std::to_string(live.start) + "\nstate aside moved\nend\n");
+         },
+         "The output file is being written by another run: {}/r.velout", EBegin::busy, ESettleDeadRun::busy},
+        {"another user's dead run", deadRunAsA, deadRunOfA + ", or remove it by hand", EBegin::failed,
+         ESettleDeadRun::unsettled},
+        {"another user's dead run, seen by a third user", deadRunAsA,
+         deadRunOfA + "; only 50001 or the folder's owner (root) can remove it", EBegin::failed,
+         ESettleDeadRun::unsettled, kUserB},
+        // Followed, it would have the user's own file removed.
+        {"a lock file others may write",
+         [](const fs::path& dir) {
+             ASSERT_TRUE(testsupport::WriteFileBytes(dir / ".r.velout.Ab12Cd", "the user's"));
+             WriteLockFile(dir, DeadRecord({{"result", ".r.velout.Ab12Cd"}}), 0666);
+         },
+         "The result's lock file may be written by other users, its record is not followed: {}/r.velout.lock (mode "
+         "0666). Remove it by hand once no run writes the result",
+         EBegin::failed, ESettleDeadRun::unsettled},
+        {"a record with a line that is not hex",
+         [](const fs::path& dir) {
+             ASSERT_TRUE(testsupport::WriteFileBytes(dir / ".r.velout.Ab12Cd", "the user's"));
+             WriteLockFile(dir, DeadRecord({{"result", ".r.velout.Ab12Cd"}}) + "file _FW 2e7g\n");
+         },
+         unreadable, EBegin::failed, ESettleDeadRun::unsettled},
+        {"a record naming a file outside the folder",
+         [](const fs::path& dir) { WriteLockFile(dir, DeadRecord({}) + "file result 2e2e2f78\n"); }, unreadable,
+         EBegin::failed, ESettleDeadRun::unsettled},
+        {"a run of this process holds it",
+         [&holder](const fs::path& dir) {
+             holder = std::make_unique<CRunResult>();
+             std::string error;
+             std::vector<std::string> warnings;
+             ASSERT_EQ(holder->Begin((dir / "r.velout").string(), EIntermediateFiles::none, error, warnings),
+                       EBegin::ready)
+                 << error;
+         },
+         "The output file is being written by another run: {}/r.velout", EBegin::busy, ESettleDeadRun::busy},
+        // As a file system without locks leaves it.
+        {"a live run's record, not locked",
+         [](const fs::path& dir) {
+             SRunRecord live;
+             live.owner = platform::CurrentProcessMark();
+             WriteLockFile(dir, FormatRunRecord(live));
+         },
+         "The output file is being written by another run: {}/r.velout", EBegin::busy, ESettleDeadRun::busy},
+        {"a link another user made in a shared folder",
+         [](const fs::path& dir) {
+             ASSERT_EQ(::chmod(dir.c_str(), 01777), 0);
+             ASSERT_TRUE(testsupport::WriteFileBytes(dir / "thesis", "the user's thesis"));
+             fs::create_symlink("thesis", dir / "r.velout");
+             Own(dir / "r.velout", kUserA);
+         },
+         "The result file's path is a link that another user made in a folder others may write: {}/r.velout (owner "
+         "50001). It is not followed: remove it, or give the result the path it leads to",
+         EBegin::failed, ESettleDeadRun::unsettled},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::TempDir dir;
+        // Other users reach it.
+        ASSERT_EQ(::chmod(dir.path().c_str(), 0777), 0);
+        ASSERT_NO_FATAL_FAILURE(c.make(dir.path()));
+        if (c.user != 0 && !CanBeOtherUsers()) {
+            std::cout << "[  SKIPPED ] " << c.name << ": running as another user needs root\n";
+            continue;
+        }
+        const Files before = FilesIn(dir.path());
+        std::error_code ignored;
+        const fs::path lock = dir / (c.result + ".lock");
+        const mode_t lockMode = fs::exists(fs::symlink_status(lock, ignored)) ? ModeOf(lock) : 0;
+        const std::string error = In(dir.path(), c.error);
+        SOutcome expected;
+        expected.begun = c.begun;
+        expected.error = error;
+        expected.look = c.lookSees ? error : "";
+        expected.settled = c.settled;
+        expected.note = c.settled != ESettleDeadRun::unsettled ? "" : c.note == "=" ? error : In(dir.path(), c.note);
+        EXPECT_EQ(Attempt((dir / c.result).string(), c.intermediate, c.user), expected);
+        EXPECT_EQ(FilesIn(dir.path()), before);
+        if (lockMode != 0) {
+            EXPECT_EQ(ModeOf(lock), lockMode);
+        }
+        holder.reset();
+    }
+}
+
+} // namespace

@@ -1,0 +1,213 @@
+// What a run that died leaves goes with its user's next run or opening of the project: only the
+// files its lock file names under a name of its own form, holding a file of that user's with no
+// other name. Whatever else is at a name it lists stays, and is told.
+#include "model/run/ResultLockFile.h"
+#include "model/run/RunResult.h"
+
+#include "RunResultFixtures.h"
+
+#include "testsupport/TempDir.h"
+#include "testsupport/process/DeadRun.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+using namespace Metier_Velmar;
+using namespace runresulttests;
+
+std::string Hex(const std::string& bytes)
+{
+    static const char kDigits[] = "0123456789abcdef";
+    std::string text;
+    for (const unsigned char byte : bytes) {
+        text += kDigits[byte >> 4];
+        text += kDigits[byte & 15];
+    }
+    return text;
+}
+
+void Append(const fs::path& file, const std::string& bytes)
+{
+    const std::string text = testsupport::ReadFileBytes(file);
+    struct stat status {};
+    ASSERT_EQ(::stat(file.c_str(), &status), 0);
+    ASSERT_TRUE(testsupport::WriteFileBytes(file, text + bytes));
+    ASSERT_EQ(::chmod(file.c_str(), status.st_mode & 07777), 0);
+}
+
+// The dead run settled by a run that begins (and is abandoned), or by the opening of the project,
+// as `user`; then what the window's look finds.
+SOutcome SettleAs(const std::string& path, bool byBegin, uid_t user)
+{
+    const auto settle = [&path, byBegin] {
+        SOutcome outcome;
+        if (byBegin) {
+            CRunResult run;
+            outcome.begun = run.Begin(path, EIntermediateFiles::none, outcome.error, outcome.warnings);
+        } else {
+            outcome.settled = SettleDeadRun(path, outcome.note);
+        }
+        outcome.look = ResultPlaceProblem(path);
+        return outcome;
+    };
+    if (user == 0)
+        return settle();
+    return SOutcome::FromText(AsUser(user, [&settle] { return settle().Text(); }));
+}
+
+TEST(RunResultDeadRun, OnlyWhatTheRunMadeGoes)
+{
+    struct Case {
+        const char* name;
+        Files before;
+        // How the run died (none: the lock file is made by `meddle`).
+        std::optional<testsupport::SDeadRunSteps> steps;
+        // Done after: the folder, the dead run's record.
+        std::function<void(const fs::path&, const SRunRecord&)> meddle;
+        // Beside the files of the user's that resemble the run's; "{result}", "{_FW}", "{_BW}": the
+        // names the record gives.
+        Files after;
+        std::vector<std::string> left; // "{}": the folder
+        uid_t user = 0;                // the run's, and the settler's
+    };
+    testsupport::SDeadRunSteps resultOnly;
+    testsupport::SDeadRunSteps beganOnly;
+    beganOnly.openResult = false;
+    testsupport::SDeadRunSteps allFiles;
+    allFiles.intermediateFiles = true;
+    const auto nothing = [](const fs::path&, const SRunRecord&) {};
+    const auto named = [](const SRunRecord& record, const char* role) { return RecordedName(record, role); };
+    // As a run makes its lock file until its record is whole.
+    const auto unfinished = [](const std::string& text, uid_t user) {
+        return [text, user](const fs::path& dir, const SRunRecord&) {
+            const fs::path lock = dir / "r.velout.lock";
+            ASSERT_TRUE(testsupport::WriteFileBytes(lock, text));
+            ASSERT_EQ(::chown(lock.c_str(), user, user == 0 ? 0 : kGroup), 0);
+            ASSERT_EQ(::chmod(lock.c_str(), 0200), 0);
+        };
+    };
+    const Case cases[] = {
+        {"no previous result", {}, resultOnly, nothing, {}, {}},
+        {"a previous result, forward and backward files", {{"r.velout", "old"}}, allFiles, nothing,
+         {{"r.velout", "old"}}, {}},
+        {"died before it made a file", {{"r.velout", "old"}}, beganOnly, nothing, {{"r.velout", "old"}}, {}},
+        {"its result's file another user's since", {{"r.velout", "old"}}, resultOnly,
+         [&](const fs::path& dir, const SRunRecord& record) {
+             ASSERT_EQ(::chown((dir / named(record, "result")).c_str(), kUserA, kGroup), 0);
+         },
+         {{"r.velout", "old"}, {"{result}", "part"}}, {"{}/{result}: a file (owner 50001). Remove it by hand"}},
+        {"its result's file with a second name", {{"r.velout", "old"}}, resultOnly,
+         [&](const fs::path& dir, const SRunRecord& record) {
+             fs::create_hard_link(dir / named(record, "result"), dir / "kept");
+         },
+         {{"r.velout", "old"}, {"{result}", "part"}, {"kept", "part"}},
+         {"{}/{result}: a file (owner root). Remove it by hand"}},
+        {"a folder and a FIFO at its forward and backward files' names", {{"r.velout", "old"}}, allFiles,
+         [&](const fs::path& dir, const SRunRecord& record) {
+             fs::remove(dir / named(record, "_FW"));
+             fs::create_directory(dir / named(record, "_FW"));
+             fs::remove(dir / named(record, "_BW"));
+             ASSERT_EQ(::mkfifo((dir / named(record, "_BW")).c_str(), 0644), 0);
+         },
+         {{"r.velout", "old"}, {"{_FW}", "(folder)"}, {"{_BW}", "(special)"}},
+         {"{}/{_FW}: a folder (owner root). Remove it by hand", "{}/{_BW}: a FIFO (owner root). Remove it by hand"}},
+        {"its record naming the result and a file of the user's", {{"r.velout", "old"}}, resultOnly,
+         [](const fs::path& dir, const SRunRecord&) {
+             Append(dir / "r.velout.lock",
+                    "file result " + Hex("r.velout") + "\nfile _FW " + Hex(".r.velout.backup") + "\n");
+         },
+         {{"r.velout", "old"}},
+         {"{}/r.velout: a file (owner root). Remove it by hand",
+          "{}/.r.velout.backup: a file (owner root). Remove it by hand"}},
+        // A power cut leaves lines cut short, or zeroes, at the end of what was written.
+        {"its record's last line cut short", {{"r.velout", "old"}, {".r.velout.Ab12Cd", "mine"}}, resultOnly,
+         [](const fs::path& dir, const SRunRecord&) {
+             Append(dir / "r.velout.lock", "file result " + Hex(".r.velout.Ab12Cd"));
+         },
+         {{"r.velout", "old"}, {".r.velout.Ab12Cd", "mine"}}, {}},
+        {"zeroes after its record", {{"r.velout", "old"}}, allFiles,
+         [](const fs::path& dir, const SRunRecord&) { Append(dir / "r.velout.lock", std::string(16, '\0')); },
+         {{"r.velout", "old"}}, {}},
+        {"killed before its record was whole", {{"r.velout", "old"}}, std::nullopt, unfinished("", 0),
+         {{"r.velout", "old"}}, {}},
+        {"killed while its record was written", {{"r.velout", "old"}}, std::nullopt, unfinished("kalfus run 1\now", 0),
+         {{"r.velout", "old"}}, {}},
+        {"another user's, killed before its record was whole", {{"r.velout", "old"}}, std::nullopt,
+         unfinished("", kUserA), {{"r.velout", "old"}}, {}, kUserA},
+        {"another user's, settled by that user", {{"r.velout", "old"}}, allFiles, nothing, {{"r.velout", "old"}}, {},
+         kUserA},
+    };
+    // Files of the user's named like the run's; the last has their form, but no record names it.
+    const Files resembling{
+        {".r.velout.backup", "mine"}, {"r.velout.lock.backup", "mine"}, {".r.velout.Zz99Zz", "mine"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.user != 0 && !CanBeOtherUsers()) {
+            std::cout << "[  SKIPPED ] " << c.name << ": running as another user needs root\n";
+            continue;
+        }
+        for (const bool byBegin : {true, false}) {
+            SCOPED_TRACE(byBegin ? "settled by a run" : "settled by an opening");
+            testsupport::TempDir dir;
+            ASSERT_EQ(::chmod(dir.path().c_str(), 0777), 0);
+            ASSERT_NO_FATAL_FAILURE(Write(resembling, dir.path()));
+            ASSERT_NO_FATAL_FAILURE(Write(c.before, dir.path()));
+            for (const auto& [name, bytes] : c.before)
+                ASSERT_EQ(::chown((dir / name).c_str(), c.user, c.user == 0 ? 0 : kGroup), 0);
+            const std::string path = (dir / "r.velout").string();
+            SRunRecord record;
+            if (c.steps) {
+                const testsupport::SDeadRunSteps steps = *c.steps;
+                EXPECT_EQ(AsUser(c.user,
+                                 [&path, &steps] {
+                                     std::string error;
+                                     return testsupport::LeaveADeadRun(path, "part", error, steps) ? std::string()
+                                                                                                    : error;
+                                 }),
+                          "");
+                record = RecordOf(path);
+            }
+            ASSERT_NO_FATAL_FAILURE(c.meddle(dir.path(), record));
+            const auto recorded = [&record, &dir](std::string text) {
+                for (const char* role : {"result", "_FW", "_BW"}) {
+                    const std::string mark = std::string("{") + role + "}";
+                    for (std::size_t at = text.find(mark); at != std::string::npos; at = text.find(mark))
+                        text.replace(at, mark.size(), RecordedName(record, role));
+                }
+                return In(dir.path(), text);
+            };
+            SOutcome expected;
+            std::vector<std::string> left;
+            for (const std::string& file : c.left)
+                left.push_back(recorded(file));
+            if (byBegin) {
+                expected.begun = CRunResult::EBegin::ready;
+                for (const std::string& file : left)
+                    expected.warnings.push_back(
+                        "A file an interrupted run named beside the result is not its own, it is left: " + file);
+            } else {
+                expected.settled = ESettleDeadRun::settled;
+                for (const std::string& file : left)
+                    expected.note += (expected.note.empty() ? "" : "; ") + file;
+            }
+            EXPECT_EQ(SettleAs(path, byBegin, c.user), expected);
+            Files after = resembling;
+            for (const auto& [name, bytes] : c.after)
+                after[recorded(name)] = bytes;
+            EXPECT_EQ(FilesIn(dir.path()), after);
+            // Settled once: nothing is left to settle.
+            std::string note;
+            EXPECT_EQ(SettleDeadRun(path, note), ESettleDeadRun::nothing);
+            EXPECT_EQ(note, "");
+        }
+    }
+}
+
+} // namespace
