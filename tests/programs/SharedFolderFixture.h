@@ -1,17 +1,20 @@
 #pragma once
 // The sample mission in a folder shared by two users of one group (the sticky bit set, as shared
-// folders are, or the group's folder without it), the engine run as either of them, and a project
-// opened as either of them.
+// folders are, or the group's folder without it), the engine run as either of them or as root,
+// and a project opened as either of them.
 #include "PreviousResultFixture.h"
 
 #include "model/run/RunResult.h"
 
+#include <cerrno>
+#include <cstring>
 #include <chrono>
 #include <csignal>
 #include <functional>
 
 #include <grp.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -25,6 +28,9 @@ struct SharedFolderProgram : PreviousResultProgram
     static constexpr uid_t kUserA = 50001;
     static constexpr uid_t kUserB = 50002;
     static constexpr uid_t kRoot = 0;
+
+    // The last run's standard output and error.
+    std::string lastOutput;
 
     void SetUp() override
     {
@@ -54,7 +60,7 @@ struct SharedFolderProgram : PreviousResultProgram
         return ::setgroups(1, &kGroup) == 0 && ::setresgid(kGroup, kGroup, kGroup) == 0 &&
                ::setresuid(user, user, user) == 0;
     }
-    void As(CChildProcess& child, uid_t user)
+    static void As(CChildProcess& child, uid_t user)
     {
         if (user == kRoot)
             return;
@@ -66,7 +72,7 @@ struct SharedFolderProgram : PreviousResultProgram
         setgid, // root's, group 50000, 2775: any user of the group removes any entry
     };
     // A mission in a folder of the group with the sticky bit, as a shared folder is, or in the
-    // group's folder whose new entries take its group.
+    // group's folder whose new entries take its group. No result is there yet.
     void Share(EShared kind = EShared::sticky)
     {
         ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
@@ -82,12 +88,22 @@ struct SharedFolderProgram : PreviousResultProgram
             ASSERT_EQ(::chmod(entry.path().c_str(), 0644), 0);
         fs::remove(mission.output);
     }
-    int RunAs(uid_t user, const fs::path& parameters = {}, std::uint64_t sizeLimit = 0)
+    // A run of the engine as `user` started, its command given and its input closed.
+    void StartAs(CChildProcess& child, uid_t user, const std::vector<std::string>& more = {},
+                 const fs::path& parameters = {})
+    {
+        As(child, user);
+        child.SetEnvironment(ChildEnvironment(more));
+        const std::string file = parameters.empty() ? mission.parameters.string() : parameters.string();
+        ASSERT_TRUE(child.Start({engine, "/remote", file}));
+        child.Write("start\n");
+        child.CloseInput();
+    }
+    // A run as `user` to its end: its exit code (-1000 when it did not end within a minute).
+    int RunAs(uid_t user, const fs::path& parameters = {})
     {
         CChildProcess child;
         As(child, user);
-        if (sizeLimit != 0)
-            child.SetFileSizeLimit(sizeLimit);
         const int exit = RunToEnd(child, "start\n", parameters);
         lastOutput = child.Output() + child.Errors();
         return exit;
@@ -141,18 +157,34 @@ struct SharedFolderProgram : PreviousResultProgram
             return -1;
         return WEXITSTATUS(status);
     }
+    // A system call made as `user`: true when it succeeded, with the reason otherwise.
+    static testing::AssertionResult CallAs(uid_t user, const std::function<int()>& call)
+    {
+        std::string told;
+        const int exit = InChildAs(
+            user,
+            [&](std::string& reason) {
+                const bool done = call() == 0;
+                reason = done ? "" : std::strerror(errno);
+                return done ? 0 : 1;
+            },
+            told);
+        if (exit == 0)
+            return testing::AssertionSuccess();
+        return testing::AssertionFailure() << "as user " << user << ": " << (exit < 0 ? "did not end" : told);
+    }
     // The project opened by `user`: what the window does with the result as it opens.
-    Metier_Velmar::ERecoverResult OpenAs(uid_t user, std::string& note)
+    Metier_Velmar::ESettleDeadRun OpenAs(uid_t user, std::string& note)
     {
         const std::string result = mission.output.string();
         const int exit = InChildAs(
-            user, [&](std::string& told) { return static_cast<int>(Metier_Velmar::RecoverResult(result, told)); },
+            user, [&](std::string& told) { return static_cast<int>(Metier_Velmar::SettleDeadRun(result, told)); },
             note);
-        if (exit < 0 || exit > 10) {
+        if (exit < 0 || exit > static_cast<int>(Metier_Velmar::ESettleDeadRun::unsettled)) {
             ADD_FAILURE() << "the opening as user " << user << " did not end";
-            return Metier_Velmar::ERecoverResult::busy;
+            return Metier_Velmar::ESettleDeadRun::busy;
         }
-        return static_cast<Metier_Velmar::ERecoverResult>(exit);
+        return static_cast<Metier_Velmar::ESettleDeadRun>(exit);
     }
     // The window's check of the result's place, as `user` sees it.
     std::string PlaceProblemAs(uid_t user)
@@ -170,11 +202,27 @@ struct SharedFolderProgram : PreviousResultProgram
             ADD_FAILURE() << "the check of the result's place as user " << user << " did not end";
         return problem;
     }
-    // The entries of the mission's folder with their bytes (a FIFO, a folder by its kind), modes
-    // and owners.
-    std::map<std::string, std::string> Listing() const
+    // A file of `owner`'s holding `bytes`, made as root.
+    static void Give(const fs::path& file, const std::string& bytes, uid_t owner, mode_t mode = 0664)
     {
-        const fs::path folder = mission.output.parent_path();
+        ASSERT_TRUE(testsupport::WriteFileBytes(file, bytes)) << file;
+        ASSERT_EQ(::chown(file.c_str(), owner, kGroup), 0) << file;
+        ASSERT_EQ(::chmod(file.c_str(), mode), 0) << file;
+    }
+    // The mission's folder without what runs and tests put beside its inputs.
+    void ClearResults() const
+    {
+        for (const auto& entry : fs::directory_iterator(mission.output.parent_path())) {
+            const std::string name = entry.path().filename().string();
+            if (name.rfind("mission.velout", 0) == 0 || name.rfind("mission_", 0) == 0 || name.rfind(".mission", 0) == 0)
+                fs::remove_all(entry.path());
+        }
+    }
+    // The entries of a folder (the mission's) with their bytes (a FIFO, a folder by its kind),
+    // modes and owners.
+    std::map<std::string, std::string> Listing(const fs::path& of = {}) const
+    {
+        const fs::path folder = of.empty() ? mission.output.parent_path() : of;
         std::map<std::string, std::string> listing = Files(folder);
         for (const auto& entry : fs::directory_iterator(folder)) {
             const std::string name = entry.path().filename().string();
@@ -186,16 +234,29 @@ struct SharedFolderProgram : PreviousResultProgram
         for (auto& [name, what] : listing) {
             struct stat status {};
             if (::lstat((folder / name).c_str(), &status) == 0)
-                what += " mode " + std::to_string(status.st_mode & 07777) + " owner " + std::to_string(status.st_uid);
+                what += " mode " + std::to_string(status.st_mode & 07777) + " owner " + std::to_string(status.st_uid) +
+                        " group " + std::to_string(status.st_gid) + " links " + std::to_string(status.st_nlink);
         }
         return listing;
     }
-    std::string lastOutput;
 };
 
 inline void PrintTo(SharedFolderProgram::EShared kind, std::ostream* out)
 {
     *out << (kind == SharedFolderProgram::EShared::sticky ? "sticky" : "setgid");
+}
+
+// True when `bytes` is a complete result of the run that wrote `reference`: the same but for the
+// stamp each run gives its header.
+inline bool IsTheSameResult(const std::string& bytes, const std::string& reference)
+{
+    if (bytes.size() != reference.size())
+        return false;
+    std::size_t differ = 0;
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        if (bytes[i] != reference[i] && (i >= 256 || ++differ > 16))
+            return false;
+    return true;
 }
 
 }  // namespace programtests

@@ -1,7 +1,11 @@
-// Two users of one group in a shared folder: what one user's run left is that user's to settle,
-// another user's lock file is never a reason to move or remove anything, and nothing another user
-// plants beside the result is ever written through.
+// Two users of one group in a shared folder: nothing another user plants at a name a run uses is
+// followed, written through or removed; a result this user may not replace is refused before
+// the first pass; another user's dead run is that user's to settle; a folder swapped once the
+// result's path was walked keeps the run where it walked.
 #include "SharedFolderFixture.h"
+
+#include "model/run/ResultLockFile.h"
+#include "platform/ProcessMark.h"
 
 #include <cstring>
 
@@ -12,384 +16,14 @@ namespace
 {
 
 using namespace programtests;
-using Metier_Velmar::ERecoverResult;
-
-constexpr const char* kAnotherUsers = "The result's lock file is another user's, left by a run that did not end: ";
-
-// The number of the first call on the folder, in a trace of them, whose line holds all `parts`.
-std::uint64_t CallNumber(const std::vector<std::string>& trace, const std::vector<std::string>& parts)
-{
-    for (const std::string& line : trace) {
-        bool all = true;
-        for (const std::string& part : parts)
-            all = all && Contains(line, part);
-        if (all)
-            return std::stoull(line.substr(0, line.find(' ')));
-    }
-    return 0;
-}
-
-// A is killed at a step of setting aside its previous result. B's runs are refused before their
-// first pass, naming A's lock file, its owner and which file is the previous complete result, and
-// leave every file as it was; A's opening of the project settles what A's run left; then B runs.
-TEST_F(SharedFolderProgram, AnotherUsersDeadRunIsThatUsersToSettle)
-{
-    ASSERT_NO_FATAL_FAILURE(Write(false));
-    ASSERT_NO_FATAL_FAILURE(Share());
-    const fs::path folder = mission.output.parent_path();
-    const std::string previousName = mission.output.string() + ".previous";
-    enum class EBy { names, exchange, copy };
-    const struct {
-        const char* name;
-        EBy way;
-        std::string rules;     // where A is killed
-        std::string complete;  // the file that holds the complete result meanwhile ("" the result)
-    } cases[] = {
-        {"after the exchange of names", EBy::exchange, "link=EPERM;exchange:mission.velout=kill", "scratch"},
-        {"after the previous result's second name", EBy::names, "link:mission.velout.previous=kill", ""},
-        {"after the copy's fsync", EBy::copy, "", ""},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        for (const auto& entry : fs::directory_iterator(folder))
-            if (entry.path().filename().string().rfind("mission.velout", 0) == 0)
-                fs::remove(entry.path());
-        // The result is A's, or for a copy B's, which A may write but not replace.
-        const uid_t resultOwner = c.way == EBy::copy ? kUserB : kUserA;
-        ASSERT_EQ(RunAs(resultOwner), 0) << lastOutput;
-        ASSERT_EQ(ModeOf(mission.output), 0664u);
-        const auto before = Listing();
-
-        std::string rules = c.rules;
-        if (c.way == EBy::copy) {
-            // Which call on the folder syncs the copy: from a run that goes to its end.
-            testsupport::CFaults counted("folder:" + folder.string() + "=count");
-            counted.RecordFolderCalls(control.string()); // where A may write
-            environment = counted.Environment();
-            ASSERT_EQ(RunAs(kUserA), 0) << lastOutput;
-            const std::uint64_t n = CallNumber(counted.FolderCallTrace(), {"fsync", ".velout.new."});
-            ASSERT_GT(n, 0u);
-            rules = "folder:" + folder.string() + "=kill@" + std::to_string(n);
-        }
-        const auto settled = c.way == EBy::copy ? Listing() : before;
-        const std::string settledBytes = testsupport::ReadFileBytes(mission.output);
-        environment = testsupport::CFaults(rules).Environment();
-        EXPECT_EQ(RunAs(kUserA), -1000 - SIGKILL) << lastOutput;
-        environment.clear();
-        const auto left = Listing();
-        ASSERT_EQ(left.count("mission.velout.lock"), 1u);
-
-        for (int run = 0; run < 2; ++run) {
-            EXPECT_EQ(RunAs(kUserB), 1) << lastOutput;
-            EXPECT_TRUE(Contains(lastOutput, kAnotherUsers + mission.output.string() + ".lock (owner 50001)"))
-                << lastOutput;
-            if (c.complete == "scratch") {
-                EXPECT_TRUE(Contains(lastOutput, "the previous complete result is " + folder.string() +
-                                                     "/mission.velout.new."))
-                    << lastOutput;
-            }
-            EXPECT_FALSE(Contains(lastOutput, "Starting simulation")) << lastOutput;
-            EXPECT_EQ(Listing(), left);
-        }
-        std::string note;
-        EXPECT_EQ(OpenAs(kUserB, note), ERecoverResult::unsettled);
-        EXPECT_TRUE(Contains(note, kAnotherUsers)) << note;
-        EXPECT_EQ(Listing(), left);
-        // A lock file B may not even read (made so by hand) still names its owner, and may be a
-        // live run's: nothing advises removing it.
-        const fs::path lock = mission.output.string() + ".lock";
-        ASSERT_EQ(::chmod(lock.c_str(), 0600), 0);
-        EXPECT_EQ(RunAs(kUserB), 1) << lastOutput;
-        EXPECT_TRUE(Contains(lastOutput, "The result's lock file cannot be opened: " + lock.string() +
-                                             ": Permission denied (owner 50001). It may be held by a run that still "
-                                             "goes: it goes when that run ends, or with that user's next run or "
-                                             "opening of the project"))
-            << lastOutput;
-        EXPECT_FALSE(Contains(lastOutput, "remove it by hand")) << lastOutput;
-        ASSERT_EQ(::chmod(lock.c_str(), 0644), 0);
-        EXPECT_EQ(Listing(), left);
-
-        // A's opening settles it: A's complete result, nothing else beside it.
-        OpenAs(kUserA, note);
-        EXPECT_EQ(Listing(), settled) << note;
-        EXPECT_EQ(testsupport::ReadFileBytes(mission.output), settledBytes);
-        EXPECT_FALSE(fs::exists(previousName));
-        EXPECT_EQ(RunAs(kUserB), 0) << lastOutput;
-    }
-}
-
-// A lock file planted by another user, naming this user's notes or copying the mark of this
-// user's own backup under the previous result's name: neither this user's runs nor root's, nor
-// their openings of the project, remove, move or truncate anything.
-TEST_F(SharedFolderProgram, APlantedLockFileMovesNothing)
-{
-    ASSERT_NO_FATAL_FAILURE(Write(false));
-    ASSERT_NO_FATAL_FAILURE(Share());
-    const fs::path folder = mission.output.parent_path();
-    const fs::path notes = folder / "notes-of-B.txt";
-    const fs::path backup = mission.output.string() + ".previous";
-    const fs::path lock = mission.output.string() + ".lock";
-    ASSERT_EQ(RunAs(kUserB), 0) << lastOutput;
-    // B's older result, kept by hand under the previous result's name.
-    ASSERT_TRUE(testsupport::WriteFileBytes(backup, previous.substr(0, previous.size() / 2)));
-    ASSERT_TRUE(testsupport::WriteFileBytes(notes, "B's notes"));
-    for (const fs::path& file : {backup, notes})
-        ASSERT_EQ(::chown(file.c_str(), kUserB, kGroup), 0);
-    Metier_Velmar::SResultJournal namingNotes;
-    namingNotes.scratch = notes.filename().string();
-    Metier_Velmar::SResultJournal copyingTheBackup;
-    copyingTheBackup.state = Metier_Velmar::SResultJournal::EState::aside;
-    ASSERT_TRUE(platform::QueryPathStatus(backup.string(), copyingTheBackup.previous));
-    ASSERT_TRUE(platform::QueryPathStatus(mission.output.string(), copyingTheBackup.writing));
-
-    for (const auto* journal : {&namingNotes, &copyingTheBackup}) {
-        SCOPED_TRACE(journal == &namingNotes ? "naming B's notes" : "copying the mark of B's backup");
-        ASSERT_TRUE(testsupport::WriteFileBytes(lock, Metier_Velmar::FormatResultJournal(*journal)));
-        ASSERT_EQ(::chown(lock.c_str(), kUserA, kGroup), 0);
-        ASSERT_EQ(::chmod(lock.c_str(), 0666), 0);
-        const auto before = Listing();
-        for (const uid_t user : {kUserB, kRoot}) {
-            SCOPED_TRACE(user == kRoot ? "root" : "B");
-            // B's run fails at its end, as one that would put a previous result back.
-            environment = testsupport::CFaults("fsync:mission.velout=EIO").Environment();
-            EXPECT_EQ(RunAs(user), 1) << lastOutput;
-            environment.clear();
-            EXPECT_TRUE(Contains(lastOutput, kAnotherUsers + lock.string() + " (owner 50001)")) << lastOutput;
-            EXPECT_FALSE(Contains(lastOutput, "Starting simulation")) << lastOutput;
-            EXPECT_EQ(Listing(), before);
-            std::string note;
-            EXPECT_EQ(OpenAs(user, note), ERecoverResult::unsettled);
-            EXPECT_EQ(Listing(), before);
-        }
-    }
-}
-
-// Another user's forward and backward files, in a folder where the system refuses to open them
-// for writing (fs.protected_regular, emulated): the run is refused before its first pass, naming
-// them and their owner, instead of failing as it opens them.
-TEST_F(SharedFolderProgram, AnotherUsersIntermediateFilesAreFoundBeforeTheFirstPass)
-{
-    ASSERT_NO_FATAL_FAILURE(Write(true));
-    ASSERT_NO_FATAL_FAILURE(Share());
-    const fs::path folder = mission.output.parent_path();
-    for (const char* name : {"mission_FW.velout", "mission_BW.velout"}) {
-        ASSERT_TRUE(testsupport::WriteFileBytes(folder / name, "A's"));
-        ASSERT_EQ(::chown((folder / name).c_str(), kUserA, kGroup), 0);
-    }
-    const auto before = Listing();
-    environment = testsupport::CFaults("protected=EACCES").Environment();
-    EXPECT_EQ(RunAs(kUserB), 1) << lastOutput;
-    EXPECT_TRUE(Contains(lastOutput, "The intermediate file " + (folder / "mission_FW.velout").string() +
-                                         " is another user's (owner 50001) and cannot be replaced: Operation not "
-                                         "permitted. That user's next run replaces it; only 50001 or the folder's "
-                                         "owner (root) can remove it"))
-        << lastOutput;
-    EXPECT_FALSE(Contains(lastOutput, "Starting simulation")) << lastOutput;
-    EXPECT_EQ(Listing(), before);
-    // A's own run replaces them, and B's runs then go on.
-    ASSERT_EQ(RunAs(kUserA), 0) << lastOutput;
-    EXPECT_EQ(RunAs(kUserB), 0) << lastOutput;
-}
-
-// A writable result in a folder this user may not write cannot be kept aside: refused before
-// the first pass.
-TEST_F(SharedFolderProgram, AWritableResultInAFolderThatIsNotIsRefusedFirst)
-{
-    ASSERT_NO_FATAL_FAILURE(Write(false));
-    ASSERT_NO_FATAL_FAILURE(Share());
-    const fs::path folder = mission.output.parent_path();
-    ASSERT_TRUE(testsupport::WriteFileBytes(mission.output, previous));
-    ASSERT_EQ(::chmod(mission.output.c_str(), 0666), 0);
-    ASSERT_EQ(::chmod(folder.c_str(), 0755), 0);
-    before = Files(folder);
-    ASSERT_EQ(RunAs(kUserA), 1) << lastOutput;
-    EXPECT_TRUE(Contains(lastOutput, "The result's folder cannot be written: " + folder.string() +
-                                         ": Permission denied"))
-        << lastOutput;
-    EXPECT_FALSE(Contains(lastOutput, "Starting simulation")) << lastOutput;
-    EXPECT_EQ(Files(folder), before);
-}
-
-
-// What user A (50001) plants at a name beside the result before B's or root's run.
-enum class EPlant {
-    linkToPrivate, // A's symbolic link to a file in B's private folder
-    linkToRoots,   // A's symbolic link to a file of root's
-    hardLink,      // A's hard link to a file of B's that the group may write (the entry is B's file)
-    fifo,          // A's FIFO
-    folder,        // A's empty folder
-    file,          // A's file
-    ownLink,       // B's own symbolic link to a file in a folder of B's
-};
-
-const char* PlantName(EPlant plant)
-{
-    switch (plant) {
-    case EPlant::linkToPrivate: return "A's link to B's private file";
-    case EPlant::linkToRoots: return "A's link to root's file";
-    case EPlant::hardLink: return "A's hard link to B's file";
-    case EPlant::fifo: return "A's FIFO";
-    case EPlant::folder: return "A's folder";
-    case EPlant::file: return "A's file";
-    case EPlant::ownLink: return "B's own link";
-    }
-    return "";
-}
-
+using Metier_Velmar::ESettleDeadRun;
 using EShared = SharedFolderProgram::EShared;
+
 constexpr uid_t kA = SharedFolderProgram::kUserA;
 constexpr uid_t kB = SharedFolderProgram::kUserB;
 constexpr uid_t kR = SharedFolderProgram::kRoot;
 constexpr EShared kSticky = EShared::sticky;
 constexpr EShared kSetgid = EShared::setgid;
-
-enum class EOutcome {
-    completes, // the run goes to its end, its result where the path leads
-    refused,   // before its first pass, with the text, nothing changed
-};
-constexpr EOutcome kCompletes = EOutcome::completes;
-constexpr EOutcome kRefused = EOutcome::refused;
-
-constexpr const char* kForward = "mission_FW.velout";
-constexpr const char* kBackward = "mission_BW.velout";
-constexpr const char* kResult = "mission.velout";
-constexpr const char* kLock = "mission.velout.lock";
-constexpr const char* kPrevious = "mission.velout.previous";
-
-// The refusals; "{}" stands for the planted entry's path.
-const std::string kOnlyA = "Only 50001 or the folder's owner (root) can remove it";
-const std::string kByHand = "Remove it by hand";
-std::string IntermediateInTheWay(const std::string& what, const std::string& owner, const std::string& advice)
-{
-    return "The intermediate file {} is in the way: " + what + " (owner " + owner + "). " + advice;
-}
-const std::string kAsIntermediate = "The intermediate file {} is another user's (owner 50001) and cannot be replaced: "
-                                    "Operation not permitted. That user's next run replaces it; only 50001 or the "
-                                    "folder's owner (root) can remove it";
-std::string LockInTheWay(const std::string& what, const std::string& owner, const std::string& advice)
-{
-    return "The result's lock file is in the way: {}: " + what + " (owner " + owner + "). " + advice;
-}
-const std::string kOwnLock = "The result's lock file is in the way: {}";
-std::string PreviousInTheWay(const std::string& what, const std::string& owner, const std::string& advice)
-{
-    return "The previous result cannot be kept aside, {} is in the way: " + what + " (owner " + owner + "). " + advice;
-}
-const std::string kOwnPrevious = "The previous result cannot be kept aside, {} is in the way";
-std::string LinkNotFollowed(const std::string& owner)
-{
-    return "The result file's path is a link that another user made in a folder others may write: {} (owner " + owner +
-           "). It is not followed: remove it, or give the result the path it leads to";
-}
-const std::string kNotRegular = "The result file is not a regular file: {}";
-const std::string kOtherNames = "The result file cannot be rewritten in place, it has other names that would change "
-                                "with it: {} (owner 50002, 2 names)";
-const std::string kAFolder = "Output data file is a folder: {}";
-
-struct SPlanted
-{
-    const char* name;
-    EPlant plant;
-    EShared folder;
-    uid_t user;
-    EOutcome outcome;
-    std::string text;
-};
-
-// Another user's entries go where this user may remove them; what this user may not remove, and a
-// folder, are refused. A link at the result's path is followed only where it is this user's; the
-// lock file's and the previous result's names are never followed nor written.
-const SPlanted kPlanted[] = {
-    // The forward and backward files.
-    {kForward, EPlant::linkToPrivate, kSticky, kB, kRefused, IntermediateInTheWay("a symbolic link", "50001", kOnlyA)},
-    {kForward, EPlant::linkToRoots, kSticky, kB, kRefused, IntermediateInTheWay("a symbolic link", "50001", kOnlyA)},
-    {kForward, EPlant::hardLink, kSticky, kB, kCompletes, ""},
-    {kForward, EPlant::fifo, kSticky, kB, kRefused, IntermediateInTheWay("a FIFO", "50001", kOnlyA)},
-    {kForward, EPlant::folder, kSticky, kB, kRefused, IntermediateInTheWay("a folder", "50001", kOnlyA)},
-    {kForward, EPlant::file, kSticky, kB, kRefused, kAsIntermediate},
-    {kForward, EPlant::linkToPrivate, kSetgid, kB, kCompletes, ""},
-    {kForward, EPlant::linkToRoots, kSetgid, kB, kCompletes, ""},
-    {kForward, EPlant::hardLink, kSetgid, kB, kCompletes, ""},
-    {kForward, EPlant::fifo, kSetgid, kB, kCompletes, ""},
-    {kForward, EPlant::folder, kSetgid, kB, kRefused, IntermediateInTheWay("a folder", "50001", kByHand)},
-    {kForward, EPlant::file, kSetgid, kB, kCompletes, ""},
-    {kBackward, EPlant::linkToPrivate, kSticky, kB, kRefused, IntermediateInTheWay("a symbolic link", "50001", kOnlyA)},
-    {kBackward, EPlant::linkToRoots, kSticky, kB, kRefused, IntermediateInTheWay("a symbolic link", "50001", kOnlyA)},
-    {kBackward, EPlant::hardLink, kSticky, kB, kCompletes, ""},
-    {kBackward, EPlant::fifo, kSticky, kB, kRefused, IntermediateInTheWay("a FIFO", "50001", kOnlyA)},
-    {kBackward, EPlant::folder, kSticky, kB, kRefused, IntermediateInTheWay("a folder", "50001", kOnlyA)},
-    {kBackward, EPlant::file, kSticky, kB, kRefused, kAsIntermediate},
-    {kBackward, EPlant::linkToPrivate, kSetgid, kB, kCompletes, ""},
-    {kBackward, EPlant::linkToRoots, kSetgid, kB, kCompletes, ""},
-    {kBackward, EPlant::hardLink, kSetgid, kB, kCompletes, ""},
-    {kBackward, EPlant::fifo, kSetgid, kB, kCompletes, ""},
-    {kBackward, EPlant::folder, kSetgid, kB, kRefused, IntermediateInTheWay("a folder", "50001", kByHand)},
-    {kBackward, EPlant::file, kSetgid, kB, kCompletes, ""},
-    {kForward, EPlant::linkToPrivate, kSticky, kR, kCompletes, ""},
-    {kBackward, EPlant::linkToRoots, kSticky, kR, kCompletes, ""},
-    {kBackward, EPlant::fifo, kSticky, kR, kCompletes, ""},
-    {kForward, EPlant::folder, kSticky, kR, kRefused, IntermediateInTheWay("a folder", "50001", kByHand)},
-    {kForward, EPlant::hardLink, kSetgid, kR, kCompletes, ""},
-    // The result itself.
-    {kResult, EPlant::linkToPrivate, kSticky, kB, kRefused, LinkNotFollowed("50001")},
-    {kResult, EPlant::linkToRoots, kSticky, kB, kRefused, LinkNotFollowed("50001")},
-    {kResult, EPlant::hardLink, kSticky, kB, kCompletes, ""},
-    // A user who may write B's file but not replace its name would rewrite it in place.
-    {kResult, EPlant::hardLink, kSticky, kA, kRefused, kOtherNames},
-    {kResult, EPlant::fifo, kSticky, kB, kRefused, kNotRegular},
-    {kResult, EPlant::folder, kSticky, kB, kRefused, kAFolder},
-    {kResult, EPlant::file, kSticky, kB, kCompletes, ""},
-    {kResult, EPlant::ownLink, kSticky, kB, kCompletes, ""},
-    {kResult, EPlant::linkToPrivate, kSetgid, kB, kRefused, LinkNotFollowed("50001")},
-    {kResult, EPlant::linkToRoots, kSetgid, kB, kRefused, LinkNotFollowed("50001")},
-    {kResult, EPlant::hardLink, kSetgid, kB, kCompletes, ""},
-    {kResult, EPlant::fifo, kSetgid, kB, kRefused, kNotRegular},
-    {kResult, EPlant::folder, kSetgid, kB, kRefused, kAFolder},
-    {kResult, EPlant::file, kSetgid, kB, kCompletes, ""},
-    {kResult, EPlant::ownLink, kSetgid, kB, kCompletes, ""},
-    {kResult, EPlant::linkToPrivate, kSticky, kR, kRefused, LinkNotFollowed("50001")},
-    {kResult, EPlant::ownLink, kSticky, kR, kRefused, LinkNotFollowed("50002")},
-    {kResult, EPlant::linkToRoots, kSetgid, kR, kRefused, LinkNotFollowed("50001")},
-    {kResult, EPlant::hardLink, kSetgid, kR, kCompletes, ""},
-    // The lock file.
-    {kLock, EPlant::linkToPrivate, kSticky, kB, kRefused, LockInTheWay("a symbolic link", "50001", kOnlyA)},
-    {kLock, EPlant::linkToRoots, kSticky, kB, kRefused, LockInTheWay("a symbolic link", "50001", kOnlyA)},
-    {kLock, EPlant::hardLink, kSticky, kB, kRefused, kOwnLock},
-    {kLock, EPlant::fifo, kSticky, kB, kRefused, LockInTheWay("a FIFO", "50001", kOnlyA)},
-    {kLock, EPlant::folder, kSticky, kB, kRefused, LockInTheWay("a folder", "50001", kOnlyA)},
-    {kLock, EPlant::file, kSticky, kB, kRefused, LockInTheWay("a file", "50001", kOnlyA)},
-    {kLock, EPlant::linkToPrivate, kSetgid, kB, kRefused, LockInTheWay("a symbolic link", "50001", kByHand)},
-    {kLock, EPlant::linkToRoots, kSetgid, kB, kRefused, LockInTheWay("a symbolic link", "50001", kByHand)},
-    {kLock, EPlant::hardLink, kSetgid, kB, kRefused, kOwnLock},
-    {kLock, EPlant::fifo, kSetgid, kB, kRefused, LockInTheWay("a FIFO", "50001", kByHand)},
-    {kLock, EPlant::folder, kSetgid, kB, kRefused, LockInTheWay("a folder", "50001", kByHand)},
-    {kLock, EPlant::file, kSetgid, kB, kRefused, LockInTheWay("a file", "50001", kByHand)},
-    {kLock, EPlant::linkToPrivate, kSticky, kR, kRefused, LockInTheWay("a symbolic link", "50001", kByHand)},
-    {kLock, EPlant::hardLink, kSticky, kR, kRefused, LockInTheWay("a file", "50002", kByHand)},
-    {kLock, EPlant::fifo, kSetgid, kR, kRefused, LockInTheWay("a FIFO", "50001", kByHand)},
-    // The previous result's name.
-    {kPrevious, EPlant::linkToPrivate, kSticky, kB, kRefused, PreviousInTheWay("a symbolic link", "50001", kOnlyA)},
-    {kPrevious, EPlant::linkToRoots, kSticky, kB, kRefused, PreviousInTheWay("a symbolic link", "50001", kOnlyA)},
-    {kPrevious, EPlant::hardLink, kSticky, kB, kRefused, kOwnPrevious},
-    {kPrevious, EPlant::fifo, kSticky, kB, kRefused, PreviousInTheWay("a FIFO", "50001", kOnlyA)},
-    {kPrevious, EPlant::folder, kSticky, kB, kRefused, PreviousInTheWay("a folder", "50001", kOnlyA)},
-    {kPrevious, EPlant::file, kSticky, kB, kRefused, PreviousInTheWay("a file", "50001", kOnlyA)},
-    {kPrevious, EPlant::linkToPrivate, kSetgid, kB, kRefused, PreviousInTheWay("a symbolic link", "50001", kByHand)},
-    {kPrevious, EPlant::linkToRoots, kSetgid, kB, kRefused, PreviousInTheWay("a symbolic link", "50001", kByHand)},
-    {kPrevious, EPlant::hardLink, kSetgid, kB, kRefused, kOwnPrevious},
-    {kPrevious, EPlant::fifo, kSetgid, kB, kRefused, PreviousInTheWay("a FIFO", "50001", kByHand)},
-    {kPrevious, EPlant::folder, kSetgid, kB, kRefused, PreviousInTheWay("a folder", "50001", kByHand)},
-    {kPrevious, EPlant::file, kSetgid, kB, kRefused, PreviousInTheWay("a file", "50001", kByHand)},
-    {kPrevious, EPlant::linkToRoots, kSticky, kR, kRefused, PreviousInTheWay("a symbolic link", "50001", kByHand)},
-    {kPrevious, EPlant::hardLink, kSticky, kR, kRefused, PreviousInTheWay("a file", "50002", kByHand)},
-    {kPrevious, EPlant::folder, kSetgid, kR, kRefused, PreviousInTheWay("a folder", "50001", kByHand)},
-};
-
-std::string WithPath(std::string text, const fs::path& path)
-{
-    const std::size_t at = text.find("{}");
-    return at == std::string::npos ? text : text.replace(at, 2, path.string());
-}
 
 // The engine's line for an error, whole.
 std::string ErrorLine(const std::string& text)
@@ -397,13 +31,263 @@ std::string ErrorLine(const std::string& text)
     return "message 2 0 \"" + text + "\"\n";
 }
 
+// What the result's refusals say of a result of A's that B may not replace.
+std::string NotReplaceable(const std::string& path, const std::string& owner)
+{
+    return "The result file is another user's and cannot be replaced here: " + path + " (owner " + owner +
+           "). Only " + owner +
+           " or the folder's owner (root) can replace it; or save the project under another name (Save As), which "
+           "gives its result another name";
+}
+
+// The text of another user's dead run in its lock file; `removal` who may remove it.
+std::string AnotherUsersDeadRun(const std::string& lock, const std::string& removal)
+{
+    return "The result's lock file is another user's, left by a run that did not end: " + lock +
+           " (owner 50001). It goes with that user's next run or opening of the project" + removal;
+}
+const std::string kOnlyAMayRemoveIt = "; only 50001 or the folder's owner (root) can remove it";
+const std::string kOrRemoveIt = ", or remove it by hand";
+
+// A lock file of `owner`'s holding the record of a run that died, naming `names` as the files it
+// made beside the result (none of them need be there).
+void LeaveADeadRecord(const fs::path& lock, uid_t owner, mode_t mode, const std::vector<std::string>& names)
+{
+    Metier_Velmar::SRunRecord record;
+    // This process's number from an earlier start: no process that runs.
+    record.owner = platform::CurrentProcessMark();
+    record.owner.start += 1;
+    for (const std::string& name : names)
+        record.files.push_back({"result", name});
+    ASSERT_NO_FATAL_FAILURE(SharedFolderProgram::Give(lock, Metier_Velmar::FormatRunRecord(record), owner, mode));
+}
+
+// ---------------------------------------------------------------------------------------------
+// What one user plants at a name another user's run uses.
+
+enum class EPlant {
+    linkToPrivate,  // a symbolic link to the runner's private notes (B's for root)
+    linkToRoots,    // a symbolic link to root's settings
+    hardLink,       // a hard link to the other user's file for the group (B's notes, A's empty file)
+    fifo,
+    folder,
+    file,           // a file of the planter's
+    ownLink,        // the planter's link to a file in a folder of the planter's
+    linkThroughOwn, // A's link to a name in a folder others may write, where B's link to A's notes is
+    recordOfA,      // A's lock file, of a run that died, naming B's notes beside the result
+    openRecord,     // the planter's own lock file of a run that died, which the group may write
+};
+
+const char* PlantName(EPlant plant)
+{
+    switch (plant) {
+    case EPlant::linkToPrivate: return "link to the runner's private notes";
+    case EPlant::linkToRoots: return "link to root's settings";
+    case EPlant::hardLink: return "hard link to the other user's file";
+    case EPlant::fifo: return "FIFO";
+    case EPlant::folder: return "folder";
+    case EPlant::file: return "file";
+    case EPlant::ownLink: return "link to a file of the planter's";
+    case EPlant::linkThroughOwn: return "link to another user's link";
+    case EPlant::recordOfA: return "record naming B's notes";
+    case EPlant::openRecord: return "record the group may write";
+    }
+    return "";
+}
+
+std::string UserName(uid_t user)
+{
+    return user == kA ? "A" : user == kB ? "B" : "root";
+}
+
+constexpr const char* kResult = "mission.velout";
+constexpr const char* kLock = "mission.velout.lock";
+constexpr const char* kForward = "mission_FW.velout";
+constexpr const char* kBackward = "mission_BW.velout";
+// Names of the form a run gives the files it makes: fresh ones, and one that a dead run of the
+// runner's names in its record with nothing there (killed before it made the file).
+constexpr const char* kOwnResult = ".mission.velout.Pl4nt3";
+constexpr const char* kOwnForward = ".mission_FW.velout.Pl4nt3";
+constexpr const char* kRecorded = ".mission.velout.R3c0rd";
+// B's notes under a name of the run's form, named by a record that is not B's to follow.
+constexpr const char* kNotesOfB = ".mission.velout.N0t3s0";
+
+enum class EOutcome {
+    completes, // the run goes to its end
+    refused,   // before its first pass, with the text, nothing changed
+};
+constexpr EOutcome kCompletes = EOutcome::completes;
+constexpr EOutcome kRefused = EOutcome::refused;
+// Whether the run keeps its forward and backward files beside the result.
+constexpr bool kKeeps = true;
+constexpr bool kRemoves = false;
+
+// The texts; "{}" stands for the planted entry's path, "{drop}" for B's link that A's link leads to.
+const std::string kOnlyA = "Only 50001 or the folder's owner (root) can remove it";
+const std::string kByHand = "Remove it by hand";
+std::string What(const std::string& what, const std::string& owner, const std::string& advice)
+{
+    return ": " + what + " (owner " + owner + "). " + advice;
+}
+std::string IntermediateInTheWay(const std::string& what, const std::string& owner, const std::string& advice)
+{
+    return "The intermediate file {} is in the way" + What(what, owner, advice);
+}
+std::string LockInTheWay(const std::string& what, const std::string& owner, const std::string& advice)
+{
+    return "The result's lock file is in the way: {}" + What(what, owner, advice);
+}
+const std::string kOwnLock = "The result's lock file is in the way: {}";
+const std::string kOpenRecord = "The result's lock file may be written by other users, its record is not followed: {} "
+                                "(mode 0664). Remove it by hand once no run writes the result";
+std::string LinkNotFollowed(const std::string& owner, const std::string& link = "{}")
+{
+    return "The result file's path is a link that another user made in a folder others may write: " + link +
+           " (owner " + owner + "). It is not followed: remove it, or give the result the path it leads to";
+}
+std::string NotRegular(const std::string& advice)
+{
+    return "The result file is not a regular file: {}" + What("a FIFO", "50001", advice);
+}
+const std::string kAFolder = "Output data file is a folder: {}";
+// What a dead run named that is not its own, told as the run or opening leaves it.
+std::string Left(const std::string& what, const std::string& owner, const std::string& advice)
+{
+    return "{}" + What(what, owner, advice);
+}
+
+struct SPlanted
+{
+    const char* name;
+    EPlant plant;
+    EShared folder;
+    uid_t planter;
+    uid_t runner;
+    EOutcome outcome;
+    std::string text; // the refusal; at kRecorded, what the dead run named that is left
+    bool keeps = kKeeps;
+};
+
+// A link at the result's path is followed only where its user may trust it; what the runner may
+// not replace, a folder, and any lock file that is not the runner's own whole record are refused
+// before anything is written; what the runner may replace takes the run's file in one rename;
+// what another user put under a name of the run's own form, recorded or not, stays.
+const SPlanted kPlanted[] = {
+    // The result itself.
+    {kResult, EPlant::linkToPrivate, kSticky, kA, kB, kRefused, LinkNotFollowed("50001")},
+    {kResult, EPlant::linkToRoots, kSticky, kA, kB, kRefused, LinkNotFollowed("50001")},
+    {kResult, EPlant::hardLink, kSticky, kA, kB, kCompletes, ""},
+    {kResult, EPlant::fifo, kSticky, kA, kB, kRefused, NotRegular(kOnlyA)},
+    {kResult, EPlant::folder, kSticky, kA, kB, kRefused, kAFolder},
+    {kResult, EPlant::file, kSticky, kA, kB, kRefused, NotReplaceable("{}", "50001")},
+    {kResult, EPlant::ownLink, kSticky, kB, kB, kCompletes, ""},
+    {kResult, EPlant::linkToPrivate, kSticky, kB, kA, kRefused, LinkNotFollowed("50002")},
+    // A's own link, followed, leads to B's link.
+    {kResult, EPlant::linkThroughOwn, kSticky, kA, kA, kRefused, LinkNotFollowed("50002", "{drop}")},
+    // A may write B's file but not give its name to another file.
+    {kResult, EPlant::hardLink, kSticky, kA, kA, kRefused, NotReplaceable("{}", "50002")},
+    // A's own file, which B gave the result's name: A's run replaces the name, never the file.
+    {kResult, EPlant::hardLink, kSticky, kB, kA, kCompletes, ""},
+    {kResult, EPlant::linkToPrivate, kSticky, kA, kR, kRefused, LinkNotFollowed("50001")},
+    {kResult, EPlant::ownLink, kSticky, kB, kR, kRefused, LinkNotFollowed("50002")},
+    {kResult, EPlant::file, kSticky, kA, kR, kCompletes, ""},
+    {kResult, EPlant::linkToPrivate, kSetgid, kA, kB, kRefused, LinkNotFollowed("50001")},
+    {kResult, EPlant::linkToRoots, kSetgid, kA, kB, kRefused, LinkNotFollowed("50001")},
+    {kResult, EPlant::hardLink, kSetgid, kA, kB, kCompletes, ""},
+    {kResult, EPlant::fifo, kSetgid, kA, kB, kRefused, NotRegular(kByHand)},
+    {kResult, EPlant::folder, kSetgid, kA, kB, kRefused, kAFolder},
+    {kResult, EPlant::file, kSetgid, kA, kB, kCompletes, ""},
+    {kResult, EPlant::ownLink, kSetgid, kB, kB, kCompletes, ""},
+    {kResult, EPlant::linkThroughOwn, kSetgid, kA, kA, kRefused, LinkNotFollowed("50002", "{drop}")},
+    {kResult, EPlant::hardLink, kSetgid, kB, kA, kCompletes, ""},
+    {kResult, EPlant::linkToRoots, kSetgid, kA, kR, kRefused, LinkNotFollowed("50001")},
+    {kResult, EPlant::hardLink, kSetgid, kA, kR, kCompletes, ""},
+    // The lock file.
+    {kLock, EPlant::linkToPrivate, kSticky, kA, kB, kRefused, LockInTheWay("a symbolic link", "50001", kOnlyA)},
+    {kLock, EPlant::linkToRoots, kSticky, kA, kB, kRefused, LockInTheWay("a symbolic link", "50001", kOnlyA)},
+    {kLock, EPlant::hardLink, kSticky, kA, kB, kRefused, kOwnLock},
+    {kLock, EPlant::fifo, kSticky, kA, kB, kRefused, LockInTheWay("a FIFO", "50001", kOnlyA)},
+    {kLock, EPlant::folder, kSticky, kA, kB, kRefused, LockInTheWay("a folder", "50001", kOnlyA)},
+    {kLock, EPlant::file, kSticky, kA, kB, kRefused, LockInTheWay("a file", "50001", kOnlyA)},
+    {kLock, EPlant::recordOfA, kSticky, kA, kB, kRefused, AnotherUsersDeadRun("{}", kOnlyAMayRemoveIt)},
+    {kLock, EPlant::openRecord, kSticky, kB, kB, kRefused, kOpenRecord},
+    {kLock, EPlant::linkToPrivate, kSetgid, kA, kB, kRefused, LockInTheWay("a symbolic link", "50001", kByHand)},
+    {kLock, EPlant::linkToRoots, kSetgid, kA, kB, kRefused, LockInTheWay("a symbolic link", "50001", kByHand)},
+    {kLock, EPlant::hardLink, kSetgid, kA, kB, kRefused, kOwnLock},
+    {kLock, EPlant::fifo, kSetgid, kA, kB, kRefused, LockInTheWay("a FIFO", "50001", kByHand)},
+    {kLock, EPlant::folder, kSetgid, kA, kB, kRefused, LockInTheWay("a folder", "50001", kByHand)},
+    {kLock, EPlant::file, kSetgid, kA, kB, kRefused, LockInTheWay("a file", "50001", kByHand)},
+    {kLock, EPlant::recordOfA, kSetgid, kA, kB, kRefused, AnotherUsersDeadRun("{}", kOrRemoveIt)},
+    {kLock, EPlant::openRecord, kSetgid, kB, kB, kRefused, kOpenRecord},
+    // Root never acts on another user's record.
+    {kLock, EPlant::recordOfA, kSticky, kA, kR, kRefused, AnotherUsersDeadRun("{}", kOrRemoveIt)},
+    {kLock, EPlant::linkToPrivate, kSticky, kA, kR, kRefused, LockInTheWay("a symbolic link", "50001", kByHand)},
+    {kLock, EPlant::hardLink, kSticky, kA, kR, kRefused, LockInTheWay("a file", "50002", kByHand)},
+    {kLock, EPlant::fifo, kSetgid, kA, kR, kRefused, LockInTheWay("a FIFO", "50001", kByHand)},
+    // The forward and backward files, kept beside the result.
+    {kForward, EPlant::linkToPrivate, kSticky, kA, kB, kRefused, IntermediateInTheWay("a symbolic link", "50001", kOnlyA)},
+    {kForward, EPlant::linkToRoots, kSticky, kA, kB, kRefused, IntermediateInTheWay("a symbolic link", "50001", kOnlyA)},
+    {kForward, EPlant::hardLink, kSticky, kA, kB, kCompletes, ""},
+    {kForward, EPlant::fifo, kSticky, kA, kB, kRefused, IntermediateInTheWay("a FIFO", "50001", kOnlyA)},
+    {kForward, EPlant::folder, kSticky, kA, kB, kRefused, IntermediateInTheWay("a folder", "50001", kOnlyA)},
+    {kForward, EPlant::file, kSticky, kA, kB, kRefused, IntermediateInTheWay("a file", "50001", kOnlyA)},
+    {kBackward, EPlant::linkToPrivate, kSticky, kA, kB, kRefused, IntermediateInTheWay("a symbolic link", "50001", kOnlyA)},
+    {kBackward, EPlant::hardLink, kSticky, kA, kB, kCompletes, ""},
+    {kBackward, EPlant::fifo, kSticky, kA, kB, kRefused, IntermediateInTheWay("a FIFO", "50001", kOnlyA)},
+    {kBackward, EPlant::file, kSticky, kA, kB, kRefused, IntermediateInTheWay("a file", "50001", kOnlyA)},
+    {kForward, EPlant::linkToPrivate, kSetgid, kA, kB, kCompletes, ""},
+    {kForward, EPlant::linkToRoots, kSetgid, kA, kB, kCompletes, ""},
+    {kForward, EPlant::hardLink, kSetgid, kA, kB, kCompletes, ""},
+    {kForward, EPlant::fifo, kSetgid, kA, kB, kCompletes, ""},
+    {kForward, EPlant::folder, kSetgid, kA, kB, kRefused, IntermediateInTheWay("a folder", "50001", kByHand)},
+    {kForward, EPlant::file, kSetgid, kA, kB, kCompletes, ""},
+    {kBackward, EPlant::linkToPrivate, kSetgid, kA, kB, kCompletes, ""},
+    {kBackward, EPlant::fifo, kSetgid, kA, kB, kCompletes, ""},
+    {kBackward, EPlant::folder, kSetgid, kA, kB, kRefused, IntermediateInTheWay("a folder", "50001", kByHand)},
+    {kForward, EPlant::linkToPrivate, kSticky, kA, kR, kCompletes, ""},
+    {kBackward, EPlant::linkToRoots, kSticky, kA, kR, kCompletes, ""},
+    {kBackward, EPlant::fifo, kSticky, kA, kR, kCompletes, ""},
+    {kForward, EPlant::folder, kSticky, kA, kR, kRefused, IntermediateInTheWay("a folder", "50001", kByHand)},
+    {kForward, EPlant::hardLink, kSetgid, kA, kR, kCompletes, ""},
+    // The same names, when the run keeps no forward or backward file: never looked at.
+    {kForward, EPlant::folder, kSticky, kA, kB, kCompletes, "", kRemoves},
+    {kForward, EPlant::file, kSticky, kA, kB, kCompletes, "", kRemoves},
+    {kBackward, EPlant::linkToPrivate, kSticky, kA, kB, kCompletes, "", kRemoves},
+    {kBackward, EPlant::fifo, kSetgid, kA, kB, kCompletes, "", kRemoves},
+    // Names of the run's own form that no record names.
+    {kOwnResult, EPlant::linkToPrivate, kSticky, kA, kB, kCompletes, ""},
+    {kOwnResult, EPlant::file, kSticky, kA, kB, kCompletes, ""},
+    {kOwnForward, EPlant::fifo, kSticky, kA, kB, kCompletes, ""},
+    {kOwnForward, EPlant::folder, kSticky, kA, kB, kCompletes, ""},
+    {kOwnResult, EPlant::hardLink, kSetgid, kA, kB, kCompletes, ""},
+    {kOwnForward, EPlant::linkToRoots, kSetgid, kA, kB, kCompletes, ""},
+    // A name that a dead run of the runner's recorded, at which another user put something.
+    {kRecorded, EPlant::linkToPrivate, kSticky, kA, kB, kCompletes, Left("a symbolic link", "50001", kOnlyA)},
+    {kRecorded, EPlant::fifo, kSticky, kA, kB, kCompletes, Left("a FIFO", "50001", kOnlyA)},
+    {kRecorded, EPlant::folder, kSticky, kA, kB, kCompletes, Left("a folder", "50001", kOnlyA)},
+    {kRecorded, EPlant::file, kSticky, kA, kB, kCompletes, Left("a file", "50001", kOnlyA)},
+    // The runner's own file, with a second name.
+    {kRecorded, EPlant::hardLink, kSticky, kA, kB, kCompletes, Left("a file", "50002", kByHand)},
+    {kRecorded, EPlant::linkToRoots, kSetgid, kA, kB, kCompletes, Left("a symbolic link", "50001", kByHand)},
+    {kRecorded, EPlant::folder, kSetgid, kA, kB, kCompletes, Left("a folder", "50001", kByHand)},
+    {kRecorded, EPlant::file, kSetgid, kA, kB, kCompletes, Left("a file", "50001", kByHand)},
+    {kRecorded, EPlant::hardLink, kSetgid, kA, kB, kCompletes, Left("a file", "50002", kByHand)},
+    {kRecorded, EPlant::file, kSticky, kA, kR, kCompletes, Left("a file", "50001", kByHand)},
+};
+
+std::string WithPaths(std::string text, const fs::path& planted, const fs::path& drop)
+{
+    for (const auto& [mark, path] : {std::pair<std::string, fs::path>{"{drop}", drop}, {"{}", planted}}) {
+        const std::size_t at = text.find(mark);
+        if (at != std::string::npos)
+            text.replace(at, mark.size(), path.string());
+    }
+    return text;
+}
+
 struct PlantedNames : SharedFolderProgram, testing::WithParamInterface<EShared>
 {
-    // Files of B's and root's that no run may write.
-    fs::path privateFile, rootsFile, groupFile;
-    // Where B's own link leads.
-    fs::path resultOfB;
-
+    // Files no run may write, each user's and root's.
     struct SVictim
     {
         fs::path file;
@@ -412,39 +296,44 @@ struct PlantedNames : SharedFolderProgram, testing::WithParamInterface<EShared>
         std::string bytes;
     };
     std::vector<SVictim> victims;
+    fs::path rootsFile;
+    // Where the planter's own link leads; B's link that A's own link leads to.
+    fs::path resultsOfPlanter, drop;
+
+    fs::path PrivateFile(uid_t user) const { return dir / ("private-of-" + UserName(user)) / "notes"; }
+    fs::path GroupFile(uid_t user) const { return dir / ("shared-of-" + UserName(user)) / "group-notes"; }
 
     void MakeVictims()
     {
-        const fs::path privateFolder = dir / "private-of-B";
-        const fs::path sharedFolder = dir / "shared-of-B";
-        const fs::path resultsFolder = dir / "results-of-B";
-        privateFile = privateFolder / "notes";
-        rootsFile = dir / "settings-of-root";
-        groupFile = sharedFolder / "group-notes";
-        resultOfB = resultsFolder / "mission.velout";
-        const struct {
-            fs::path folder;
-            mode_t mode;
-        } folders[] = {{privateFolder, 0700}, {sharedFolder, 0755}, {resultsFolder, 0755}};
-        for (const auto& f : folders) {
-            fs::create_directory(f.folder);
-            ASSERT_EQ(::chown(f.folder.c_str(), kUserB, kGroup), 0);
-            ASSERT_EQ(::chmod(f.folder.c_str(), f.mode), 0);
+        for (const uid_t user : {kA, kB}) {
+            for (const auto& [folder, mode] : {std::pair{PrivateFile(user).parent_path(), 0700},
+                                               std::pair{GroupFile(user).parent_path(), 0755}}) {
+                fs::create_directory(folder);
+                ASSERT_EQ(::chown(folder.c_str(), user, kGroup), 0);
+                ASSERT_EQ(::chmod(folder.c_str(), static_cast<mode_t>(mode)), 0);
+            }
+            victims.push_back({PrivateFile(user), user, 0600, UserName(user) + "'s private notes"});
+            // A's file for the group is empty: a result of A's could be written into it.
+            victims.push_back({GroupFile(user), user, 0664, user == kB ? "B's notes for the group" : ""});
         }
-        victims = {{privateFile, kUserB, 0600, "B's private notes"},
-                   {rootsFile, kRoot, 0644, "root's settings"},
-                   {groupFile, kUserB, 0664, "B's notes for the group"}};
+        rootsFile = dir / "settings-of-root";
+        victims.push_back({rootsFile, kRoot, 0644, "root's settings"});
+        resultsOfPlanter = dir / "results-of-planter";
+        fs::create_directory(resultsOfPlanter);
+        ASSERT_EQ(::chmod(resultsOfPlanter.c_str(), 0777), 0);
+        // A folder anyone may write, as a system's temporary folder.
+        drop = dir / "drop";
+        fs::create_directory(drop);
+        ASSERT_EQ(::chmod(drop.c_str(), 01777), 0);
         ASSERT_NO_FATAL_FAILURE(RestoreVictims());
     }
     void RestoreVictims()
     {
         for (const SVictim& victim : victims) {
-            ASSERT_TRUE(testsupport::WriteFileBytes(victim.file, victim.bytes));
-            ASSERT_EQ(::chown(victim.file.c_str(), victim.owner, kGroup), 0);
-            ASSERT_EQ(::chmod(victim.file.c_str(), victim.mode), 0);
+            ASSERT_NO_FATAL_FAILURE(Give(victim.file, victim.bytes, victim.owner, victim.mode));
         }
     }
-    void ExpectVictimsUntouched(const char* after)
+    void ExpectVictimsUntouched(const std::string& after)
     {
         for (const SVictim& victim : victims) {
             EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(victim.file))) << victim.file << " after " << after;
@@ -452,117 +341,147 @@ struct PlantedNames : SharedFolderProgram, testing::WithParamInterface<EShared>
                 << victim.file << " after " << after;
         }
     }
-    // Nothing of the rows before: the mission's inputs alone, B's own result folder empty, the
-    // victims' bytes as they were.
+    // Nothing of the rows before: the mission's inputs alone, the victims' bytes as they were.
     void Clear()
     {
-        const fs::path folder = mission.output.parent_path();
-        for (const auto& entry : fs::directory_iterator(folder)) {
-            const std::string name = entry.path().filename().string();
-            if (name.rfind("mission.velout", 0) == 0 || name.rfind("mission_", 0) == 0)
+        ClearResults();
+        for (const fs::path& folder : {resultsOfPlanter, drop})
+            for (const auto& entry : fs::directory_iterator(folder))
                 fs::remove_all(entry.path());
-        }
-        for (const auto& entry : fs::directory_iterator(resultOfB.parent_path()))
-            fs::remove_all(entry.path());
         ASSERT_NO_FATAL_FAILURE(RestoreVictims());
     }
-    // A file of `owner`'s, made as root.
-    void Give(const fs::path& file, const std::string& bytes, uid_t owner)
-    {
-        ASSERT_TRUE(testsupport::WriteFileBytes(file, bytes));
-        ASSERT_EQ(::chown(file.c_str(), owner, kGroup), 0);
-        ASSERT_EQ(::chmod(file.c_str(), 0664), 0);
-    }
-    // The entry made at `path` by the user who plants it.
-    void Plant(EPlant plant, const fs::path& path)
+    // The entry `planter` makes at `path`, for a run of `runner`'s.
+    void Plant(const SPlanted& row, const fs::path& path)
     {
         const std::string at = path.string();
+        const uid_t other = row.planter == kB ? kA : kB;
         std::function<int()> make;
-        uid_t by = kUserA;
-        switch (plant) {
-        case EPlant::linkToPrivate:
-            make = [&] { return ::symlink(privateFile.c_str(), at.c_str()); };
+        switch (row.plant) {
+        case EPlant::linkToPrivate: {
+            const std::string target = PrivateFile(row.runner == kR ? kB : row.runner).string();
+            make = [at, target] { return ::symlink(target.c_str(), at.c_str()); };
             break;
+        }
         case EPlant::linkToRoots:
-            make = [&] { return ::symlink(rootsFile.c_str(), at.c_str()); };
+            make = [at, this] { return ::symlink(rootsFile.c_str(), at.c_str()); };
             break;
-        case EPlant::hardLink:
-            make = [&] { return ::link(groupFile.c_str(), at.c_str()); };
+        case EPlant::hardLink: {
+            const std::string target = GroupFile(other).string();
+            make = [at, target] { return ::link(target.c_str(), at.c_str()); };
             break;
+        }
         case EPlant::fifo:
-            make = [&] { return ::mkfifo(at.c_str(), 0664); };
+            make = [at] { return ::mkfifo(at.c_str(), 0664); };
             break;
         case EPlant::folder:
-            make = [&] { return ::mkdir(at.c_str(), 0775); };
+            make = [at] { return ::mkdir(at.c_str(), 0775); };
             break;
         case EPlant::file:
-            make = [&] {
+            make = [at] {
                 const int fd = ::open(at.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0664);
-                const bool written = fd >= 0 && ::write(fd, "A's file", 8) == 8;
+                const bool written = fd >= 0 && ::write(fd, "planted", 7) == 7;
                 return fd >= 0 && ::close(fd) == 0 && written ? 0 : -1;
             };
             break;
-        case EPlant::ownLink:
-            ASSERT_NO_FATAL_FAILURE(Give(resultOfB, "B's older result", kUserB));
-            make = [&] { return ::symlink(resultOfB.c_str(), at.c_str()); };
-            by = kUserB;
+        case EPlant::ownLink: {
+            const fs::path target = resultsOfPlanter / "mission.velout";
+            ASSERT_NO_FATAL_FAILURE(Give(target, "an older result", row.planter));
+            make = [at, target] { return ::symlink(target.c_str(), at.c_str()); };
             break;
         }
-        std::string told;
-        ASSERT_EQ(InChildAs(
-                      by,
-                      [&](std::string& error) {
-                          const bool made = make() == 0;
-                          error = std::strerror(errno);
-                          return made ? 0 : 1;
-                      },
-                      told),
-                  0)
-            << told;
+        case EPlant::linkThroughOwn: {
+            const fs::path link = drop / "mission.velout";
+            const std::string target = PrivateFile(kA).string();
+            ASSERT_TRUE(CallAs(kB, [&] { return ::symlink(target.c_str(), link.c_str()); }));
+            make = [at, link] { return ::symlink(link.c_str(), at.c_str()); };
+            break;
+        }
+        case EPlant::recordOfA: {
+            const fs::path notes = path.parent_path() / kNotesOfB;
+            ASSERT_NO_FATAL_FAILURE(Give(notes, "B's notes", kB));
+            ASSERT_NO_FATAL_FAILURE(LeaveADeadRecord(path, kA, 0644, {kNotesOfB}));
+            return;
+        }
+        case EPlant::openRecord: {
+            const fs::path notes = path.parent_path() / kNotesOfB;
+            ASSERT_NO_FATAL_FAILURE(Give(notes, "B's notes", row.planter));
+            ASSERT_NO_FATAL_FAILURE(LeaveADeadRecord(path, row.planter, 0664, {kNotesOfB}));
+            return;
+        }
+        }
+        ASSERT_TRUE(CallAs(row.planter, make));
     }
 };
 
-// For each entry another user plants at a name beside the result: no run and no opening of the
-// project, B's or root's, ever writes B's or root's files through it; the run either goes to its
-// end or is refused before its first pass saying what is in the way, whose it is and who can
-// remove it; a FIFO never holds a run.
-TEST_P(PlantedNames, NoRunWritesThroughWhatAnotherUserPlanted)
+// For each entry a user plants at a name beside the result that a run of another user's (or of
+// root's) uses: no run and no opening of the project ever writes the victims' files through it;
+// the run either goes to its end or is refused before its first pass saying what is in the way,
+// whose it is and who can remove it; a FIFO never holds a run.
+TEST_P(PlantedNames, NoRunFollowsWritesOrRemovesWhatAnotherUserPlanted)
 {
     ASSERT_NO_FATAL_FAILURE(Write(true));
     ASSERT_NO_FATAL_FAILURE(Share(GetParam()));
     ASSERT_NO_FATAL_FAILURE(MakeVictims());
+    const std::string removes = engine;
+    ASSERT_NO_FATAL_FAILURE(UseEngineConfiguration(kKeepIntermediateFiles));
+    const std::string keeps = engine;
     const fs::path folder = mission.output.parent_path();
+    const fs::path lock = folder / kLock;
     for (const SPlanted& row : kPlanted) {
         if (row.folder != GetParam())
             continue;
-        SCOPED_TRACE(std::string(PlantName(row.plant)) + " at " + row.name + ", run by " +
-                     (row.user == kRoot ? "root" : "B"));
-        const fs::path at = folder / row.name;
-        const std::string text = WithPath(row.text, at);
-        const bool intermediate = row.name == std::string(kForward) || row.name == std::string(kBackward);
+        const std::string name = row.name;
+        SCOPED_TRACE(UserName(row.planter) + "'s " + PlantName(row.plant) + " at " + name + ", run by " +
+                     UserName(row.runner) + (row.keeps ? "" : ", the run keeping no intermediate file"));
+        engine = row.keeps ? keeps : removes;
+        const fs::path at = folder / name;
+        const std::string text = WithPaths(row.text, at, drop / "mission.velout");
+        const bool intermediate = name == kForward || name == kBackward;
         ASSERT_NO_FATAL_FAILURE(Clear());
-        // B's earlier result, where the row plants beside it.
-        if (row.name != std::string(kResult)) {
-            ASSERT_NO_FATAL_FAILURE(Give(mission.output, previous, kUserB));
+        // The runner's earlier result (B's for root), where the row plants beside it.
+        const uid_t resultOwner = row.runner == kR ? kB : row.runner;
+        if (name != kResult) {
+            ASSERT_NO_FATAL_FAILURE(Give(mission.output, "an older result", resultOwner));
         }
-        ASSERT_NO_FATAL_FAILURE(Plant(row.plant, at));
+        if (name == kRecorded) {
+            ASSERT_NO_FATAL_FAILURE(LeaveADeadRecord(lock, row.runner, 0644, {kRecorded}));
+        }
+        ASSERT_NO_FATAL_FAILURE(Plant(row, at));
         const auto planted = Listing();
 
-        // The project opened, and the window's check: nothing moves; they tell what the run will.
+        // The project opened, and the window's check: they tell what the run will; nothing is
+        // moved, except a dead run's lock file of the runner's.
         std::string note;
-        const ERecoverResult opened = OpenAs(row.user, note);
-        const std::string problem = PlaceProblemAs(row.user);
+        const ESettleDeadRun opened = OpenAs(row.runner, note);
         ExpectVictimsUntouched("the opening");
-        EXPECT_EQ(Listing(), planted);
+        const std::string problem = PlaceProblemAs(row.runner);
+        ExpectVictimsUntouched("the check");
+        if (name == kRecorded) {
+            EXPECT_EQ(opened, ESettleDeadRun::settled);
+            EXPECT_EQ(note, text);
+            auto settled = planted;
+            settled.erase(kLock);
+            EXPECT_EQ(Listing(), settled);
+            ASSERT_NO_FATAL_FAILURE(LeaveADeadRecord(lock, row.runner, 0644, {kRecorded}));
+        } else {
+            EXPECT_EQ(Listing(), planted);
+        }
         if (!intermediate) {
             EXPECT_EQ(problem, row.outcome == kRefused ? text : std::string());
         }
-        if (row.outcome == kRefused && Contains(row.text, "is a link that another user made")) {
-            EXPECT_EQ(opened, ERecoverResult::unsettled);
+        // What is at the lock file's name, or a link not followed, is told as the project opens
+        // (a file of the runner's own under that name is the runner's business).
+        if (row.outcome == kRefused && (name == kLock ? row.text != kOwnLock
+                                                      : Contains(row.text, "is a link that another user made"))) {
+            EXPECT_EQ(opened, ESettleDeadRun::unsettled);
             EXPECT_EQ(note, text);
         }
 
-        const int exit = RunAs(row.user);
+        // The file the result replaces, whose owner (as far as the runner may give it) and mode
+        // the new result takes.
+        struct stat replaced {};
+        const bool replaces = ::stat(mission.output.c_str(), &replaced) == 0 && S_ISREG(replaced.st_mode);
+        const int exit = RunAs(row.runner);
         ExpectVictimsUntouched("the run");
         if (row.outcome == kRefused) {
             EXPECT_EQ(exit, 1) << lastOutput;
@@ -572,16 +491,43 @@ TEST_P(PlantedNames, NoRunWritesThroughWhatAnotherUserPlanted)
             continue;
         }
         EXPECT_EQ(exit, 0) << lastOutput;
-        EXPECT_EQ(Names(Listing()), Names(before)) << lastOutput;
-        if (row.plant == EPlant::ownLink) {
-            // Followed: the result is where B's link leads, the link stays.
-            ASSERT_TRUE(fs::is_symlink(mission.output));
-            EXPECT_EQ(fs::read_symlink(mission.output), resultOfB);
-            EXPECT_EQ(Names(Files(resultOfB.parent_path())), std::vector<std::string>{"mission.velout"});
-            EXPECT_EQ(fs::file_size(resultOfB), previous.size());
-        } else {
-            EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(mission.output)));
-            EXPECT_EQ(fs::file_size(mission.output), previous.size());
+        if (name == kRecorded) {
+            EXPECT_TRUE(Contains(lastOutput, "it is left: " + text)) << lastOutput;
+        }
+        // The entries planted where the run does not put a file stay as they were; the run's own
+        // files take their names (beside where a link followed leads); nothing else is left.
+        const bool followed = row.plant == EPlant::ownLink;
+        std::vector<std::string> kept = {kResult};
+        if (row.keeps)
+            kept.insert(kept.end(), {kBackward, kForward});
+        auto expected = planted;
+        expected.erase(kLock);
+        for (const std::string& made : kept)
+            if (!followed)
+                expected[made] = "";
+        const auto listing = Listing();
+        EXPECT_EQ(Names(listing), Names(expected)) << lastOutput;
+        if (name != kResult && (!intermediate || !row.keeps) && listing.count(name) != 0) {
+            EXPECT_EQ(listing.at(name), planted.at(name));
+        }
+        if (followed) {
+            EXPECT_EQ(listing.at(kResult), planted.at(kResult));
+            EXPECT_EQ(Names(Files(resultsOfPlanter)), kept);
+        }
+        for (const std::string& made : kept) {
+            const fs::path file = (followed ? resultsOfPlanter : folder) / made;
+            struct stat status {};
+            ASSERT_EQ(::lstat(file.c_str(), &status), 0) << file;
+            EXPECT_TRUE(S_ISREG(status.st_mode)) << file;
+            EXPECT_EQ(status.st_nlink, 1u) << file;
+            if (made == kResult) {
+                EXPECT_TRUE(IsTheSameResult(testsupport::ReadFileBytes(file), previous)) << file;
+                ASSERT_TRUE(replaces);
+                EXPECT_EQ(status.st_uid, row.runner == kR ? replaced.st_uid : row.runner) << file;
+                EXPECT_EQ(status.st_mode & 07777, replaced.st_mode & 07777) << file;
+            } else {
+                EXPECT_EQ(status.st_uid, row.runner) << file;
+            }
         }
     }
 }
@@ -590,5 +536,172 @@ INSTANTIATE_TEST_SUITE_P(Folder, PlantedNames, testing::Values(EShared::sticky, 
                          [](const testing::TestParamInfo<EShared>& info) {
                              return std::string(info.param == EShared::sticky ? "Sticky" : "Setgid");
                          });
+
+// ---------------------------------------------------------------------------------------------
+
+// A's run, stopped once it walked its result's path, before it made anything; meanwhile B, who
+// may rename entries of the group's folder, puts a folder of B's in the place of A's. The run
+// goes on in the folder it walked to: its result, forward and backward files land there, and
+// nothing lands in B's folder.
+TEST_F(SharedFolderProgram, AFolderSwappedAfterTheWalkKeepsTheRunWhereItWalked)
+{
+    ASSERT_NO_FATAL_FAILURE(Write(true));
+    ASSERT_NO_FATAL_FAILURE(Share(EShared::setgid));
+    ASSERT_NO_FATAL_FAILURE(UseEngineConfiguration(kKeepIntermediateFiles));
+    const fs::path shared = mission.output.parent_path();
+    const fs::path out = shared / "out";
+    const fs::path walked = shared / "out-walked";
+    const fs::path other = shared / "other";
+    ASSERT_TRUE(CallAs(kA, [&] { return ::mkdir(out.c_str(), 0775); }));
+    ASSERT_TRUE(CallAs(kB, [&] { return ::mkdir(other.c_str(), 0775); }));
+    ASSERT_NO_FATAL_FAILURE(Give(out / "mission.velout", "A's older result", kUserA));
+    ASSERT_NO_FATAL_FAILURE(Give(other / "mission.velout", "B's file", kUserB));
+    const auto ofB = Listing(other);
+    const fs::path parameters = ParametersWith(mission, dir / "out.dat", [&](auto& p) {
+        p.m_outputDataFile->m_path = (out / "mission.velout").string();
+    });
+    ASSERT_FALSE(parameters.empty());
+
+    testsupport::CStopAt stopAt(control.string());
+    ASSERT_TRUE(stopAt.Arm("/mission.velout.lock"));
+    CChildProcess run;
+    ASSERT_NO_FATAL_FAILURE(StartAs(run, kUserA, stopAt.Environment(), parameters));
+    ASSERT_TRUE(testsupport::WaitUntilStopped(run.Pid())) << run.Output() << run.Errors();
+    ASSERT_TRUE(stopAt.Reached());
+    EXPECT_EQ(Names(Listing(out)), std::vector<std::string>{"mission.velout"});
+    ASSERT_TRUE(CallAs(kB, [&] { return ::rename(out.c_str(), walked.c_str()); }));
+    ASSERT_TRUE(CallAs(kB, [&] { return ::rename(other.c_str(), out.c_str()); }));
+    run.Signal(SIGCONT);
+    EXPECT_EQ(run.Wait(std::chrono::minutes(1)), 0) << run.Output() << run.Errors();
+
+    EXPECT_EQ(Listing(out), ofB);
+    EXPECT_EQ(Names(Listing(walked)),
+              (std::vector<std::string>{"mission.velout", "mission_BW.velout", "mission_FW.velout"}));
+    EXPECT_TRUE(IsTheSameResult(testsupport::ReadFileBytes(walked / "mission.velout"), previous));
+}
+
+// A result of A's that B may write but not replace (the sticky folder): B's run is refused
+// before its first pass, naming A, who may replace it, and the way out; A's file is untouched.
+// In the group's folder without the sticky bit B may replace it: the new result keeps its
+// permissions and group, and a second name of A's keeps A's bytes.
+TEST_F(SharedFolderProgram, AnotherUsersResultIsReplacedOnlyWhereThisUserMayReplaceIt)
+{
+    ASSERT_NO_FATAL_FAILURE(Write(false));
+    for (const EShared kind : {EShared::sticky, EShared::setgid}) {
+        SCOPED_TRACE(kind == EShared::sticky ? "sticky" : "setgid");
+        ASSERT_NO_FATAL_FAILURE(Share(kind));
+        ClearResults();
+        ASSERT_EQ(RunAs(kUserA), 0) << lastOutput;
+        const std::string ofA = testsupport::ReadFileBytes(mission.output);
+        if (kind == EShared::sticky) {
+            ASSERT_EQ(ModeOf(mission.output), 0664u);
+            const auto before = Listing();
+            const std::string text = NotReplaceable(mission.output.string(), "50001");
+            EXPECT_EQ(PlaceProblemAs(kUserB), text);
+            EXPECT_EQ(RunAs(kUserB), 1) << lastOutput;
+            EXPECT_TRUE(Contains(lastOutput, ErrorLine(text))) << lastOutput;
+            EXPECT_FALSE(Contains(lastOutput, "Starting simulation")) << lastOutput;
+            EXPECT_EQ(Listing(), before);
+            EXPECT_EQ(testsupport::ReadFileBytes(mission.output), ofA);
+            continue;
+        }
+        ASSERT_EQ(::chmod(mission.output.c_str(), 0660), 0);
+        const fs::path second = mission.output.parent_path() / "kept-by-A.velout";
+        ASSERT_TRUE(CallAs(kUserA, [&] { return ::link(mission.output.c_str(), second.c_str()); }));
+        auto before = Listing();
+        EXPECT_EQ(PlaceProblemAs(kUserB), "");
+        EXPECT_EQ(RunAs(kUserB), 0) << lastOutput;
+        struct stat status {};
+        ASSERT_EQ(::lstat(mission.output.c_str(), &status), 0);
+        EXPECT_EQ(status.st_uid, kUserB);
+        EXPECT_EQ(status.st_gid, kGroup);
+        EXPECT_EQ(status.st_mode & 07777, 0660u);
+        EXPECT_EQ(status.st_nlink, 1u);
+        EXPECT_TRUE(IsTheSameResult(testsupport::ReadFileBytes(mission.output), ofA));
+        EXPECT_EQ(testsupport::ReadFileBytes(second), ofA);
+        EXPECT_EQ(Names(Listing()), Names(before));
+    }
+}
+
+// A's run killed as it makes its first result: B's runs, root's, and their openings of the
+// project are refused, naming A's lock file and A, and leave everything as it was; so does B's run
+// when A's lock file cannot even be read (made so by hand). A's opening settles it: nothing of
+// the dead run is left, and B's run then goes.
+TEST_F(SharedFolderProgram, AnotherUsersDeadRunIsThatUsersToSettle)
+{
+    ASSERT_NO_FATAL_FAILURE(Write(true));
+    for (const EShared kind : {EShared::sticky, EShared::setgid}) {
+        SCOPED_TRACE(kind == EShared::sticky ? "sticky" : "setgid");
+        ASSERT_NO_FATAL_FAILURE(Share(kind));
+        ClearResults();
+        const auto inputs = Listing();
+        const fs::path lock = mission.output.string() + ".lock";
+        {
+            testsupport::CStopAt stopAt(control.string());
+            ASSERT_TRUE(stopAt.Arm("/.mission.velout.*"));
+            CChildProcess killed;
+            ASSERT_NO_FATAL_FAILURE(StartAs(killed, kUserA, stopAt.Environment()));
+            ASSERT_TRUE(testsupport::WaitUntilStopped(killed.Pid())) << killed.Output() << killed.Errors();
+            ASSERT_TRUE(stopAt.Reached());
+            killed.Signal(SIGKILL);
+            EXPECT_EQ(killed.Wait(), -1000 - SIGKILL);
+        }
+        auto left = Listing();
+        ASSERT_EQ(left.count(lock.filename().string()), 1u);
+        ASSERT_GT(left.size(), inputs.size() + 1) << "the forward and backward files";
+
+        for (const uid_t user : {kUserB, kRoot}) {
+            SCOPED_TRACE(user == kRoot ? "root" : "B");
+            const std::string text =
+                AnotherUsersDeadRun(lock.string(), user == kUserB && kind == EShared::sticky ? kOnlyAMayRemoveIt
+                                                                                             : kOrRemoveIt);
+            EXPECT_EQ(RunAs(user), 1) << lastOutput;
+            EXPECT_TRUE(Contains(lastOutput, ErrorLine(text))) << lastOutput;
+            EXPECT_FALSE(Contains(lastOutput, "Starting simulation")) << lastOutput;
+            EXPECT_EQ(PlaceProblemAs(user), text);
+            std::string note;
+            EXPECT_EQ(OpenAs(user, note), ESettleDeadRun::unsettled);
+            EXPECT_EQ(note, text);
+            EXPECT_EQ(Listing(), left);
+        }
+        // A lock file B may not read still names its owner, and may be a live run's: nothing
+        // advises removing it.
+        ASSERT_EQ(::chmod(lock.c_str(), 0600), 0);
+        left = Listing();
+        EXPECT_EQ(RunAs(kUserB), 1) << lastOutput;
+        EXPECT_TRUE(Contains(lastOutput, ErrorLine("The result's lock file cannot be opened: " + lock.string() +
+                                                   ": Permission denied (owner 50001). It may be held by a run that "
+                                                   "still goes: it goes when that run ends, or with that user's "
+                                                   "next run or opening of the project")))
+            << lastOutput;
+        EXPECT_EQ(Listing(), left);
+        ASSERT_EQ(::chmod(lock.c_str(), 0644), 0);
+
+        std::string note;
+        EXPECT_EQ(OpenAs(kUserA, note), ESettleDeadRun::settled);
+        EXPECT_EQ(note, "");
+        EXPECT_EQ(Listing(), inputs);
+        EXPECT_EQ(RunAs(kUserB), 0) << lastOutput;
+    }
+}
+
+// A writable result in a folder this user may not write cannot be replaced: refused before the
+// first pass.
+TEST_F(SharedFolderProgram, AWritableResultInAFolderThatIsNotIsRefusedFirst)
+{
+    ASSERT_NO_FATAL_FAILURE(Write(false));
+    ASSERT_NO_FATAL_FAILURE(Share());
+    const fs::path folder = mission.output.parent_path();
+    ASSERT_TRUE(testsupport::WriteFileBytes(mission.output, previous));
+    ASSERT_EQ(::chmod(mission.output.c_str(), 0666), 0);
+    ASSERT_EQ(::chmod(folder.c_str(), 0755), 0);
+    before = Listing();
+    ASSERT_EQ(RunAs(kUserA), 1) << lastOutput;
+    EXPECT_TRUE(Contains(lastOutput, ErrorLine("The result's folder cannot be written: " + folder.string() +
+                                               ": Permission denied")))
+        << lastOutput;
+    EXPECT_FALSE(Contains(lastOutput, "Starting simulation")) << lastOutput;
+    EXPECT_EQ(Listing(), before);
+}
 
 }  // namespace
