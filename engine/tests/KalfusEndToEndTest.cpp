@@ -23,6 +23,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -285,6 +286,12 @@ TEST_F(EndToEnd, FullDiskFailsTheJob)
                           std::string::npos)
                     << "limit " << limit << "\n" << out;
             }
+            // Nothing of the run is left beside the result.
+            std::vector<std::string> names;
+            for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+                names.push_back(entry.path().filename().string());
+            std::sort(names.begin(), names.end());
+            EXPECT_EQ(names, (std::vector<std::string>{"in.velin", "params.dat", "stdin.txt"})) << "limit " << limit;
         }
     }
 }

@@ -4,7 +4,8 @@
 #include "EngineTestSupport.h"
 #include "SensorFixtures.h"
 
-#include "model/run/ResultJournal.h"
+#include "common/kvf/velout/KvfVeloutFileV2.h"
+#include "model/run/ResultLockFile.h"
 #include "model/run/RunResult.h"
 #include "model/sensors/Sensors.h"
 #include "platform/UserName.h"
@@ -86,6 +87,17 @@ struct TwoPassRun : testing::Test {
     }
 };
 
+// The file name a packet file's header holds; empty when it cannot be read.
+std::string HeaderName(const std::string& path)
+{
+    Persistance_Kvf_Velout::CKvfVeloutFileV2 file;
+    Persistance_Kvf::S_kvfFileHeader header;
+    bool unsupported = false;
+    if (!file.Open(path, false) || !file.ReadHeader(header, unsupported))
+        return {};
+    return Persistance_Kvf::FixedText(header.fileName, sizeof header.fileName);
+}
+
 constexpr const char* kKeepIntermediates =
     "<configuration><general><removeIntermediateFile>no</removeIntermediateFile></general></configuration>";
 
@@ -149,9 +161,10 @@ TEST_F(TwoPassRun, DelayedHeaveIsAppliedToTheMergedOutput)
     EXPECT_FALSE(std::filesystem::exists(Intermediate("_BW")));
 }
 
-// An intermediate file is always a new one: whatever is at its name is never opened nor written
-// through. A link planted there goes (the name only) and the job makes its own file; a folder
-// fails the job before its first pass, naming it.
+// The forward and backward files are new files of the run's own beside the result: whatever is at
+// "out_FW"/"out_BW" is never opened. Removed at the end, they leave it untouched; kept, they take
+// those names by a rename, which replaces a link or a file there (the name only: what it named
+// stays as it was), and a folder there refuses the job before its first pass, naming it.
 TEST_F(TwoPassRun, WhatIsAtAnIntermediateNameIsNeverOpened)
 {
     namespace fs = std::filesystem;
@@ -162,85 +175,142 @@ TEST_F(TwoPassRun, WhatIsAtAnIntermediateNameIsNeverOpened)
         {"symbolic link", [this](const fs::path& at) { fs::create_symlink(dir / "other", at); }},
         {"hard link", [this](const fs::path& at) { fs::create_hard_link(dir / "other", at); }},
     };
-    for (const auto& [what, plant] : plants) {
-        for (const std::string suffix : {"_FW", "_BW"}) {
-            SCOPED_TRACE(what + (" at " + suffix));
-            const fs::path planted = Intermediate(suffix.c_str());
-            plant(planted);
-            Lines lines;
-            const bool folder = std::string(what) == "folder";
-            EXPECT_EQ(Run("<configuration/>", lines),
-                      folder ? Application_Kalfus::kJobFailed : Application_Kalfus::kJobCompleted);
-            if (folder) {
-                const std::string refused = "message 2 0 \"The intermediate file " + planted.string() +
-                                            " is in the way: a folder (owner " + platform::UserName(::geteuid()) +
-                                            "). Remove it by hand\"";
-                EXPECT_NE(std::find(lines.begin(), lines.end(), refused), lines.end())
+    // What is at a name: its kind, and what it holds or names.
+    const auto look = [](const fs::path& at) -> std::string {
+        if (fs::is_symlink(at))
+            return "link to " + fs::read_symlink(at).string();
+        if (fs::is_directory(at))
+            return "folder";
+        if (!fs::exists(at))
+            return "nothing";
+        return "file of " + std::to_string(fs::hard_link_count(at)) + " names: " + testsupport::ReadFileBytes(at);
+    };
+    for (const bool kept : {false, true}) {
+        for (const auto& [what, plant] : plants) {
+            for (const std::string suffix : {"_FW", "_BW"}) {
+                SCOPED_TRACE(what + (" at " + suffix) + (kept ? ", files kept" : ", files removed"));
+                const fs::path planted = Intermediate(suffix.c_str());
+                plant(planted);
+                const std::string there = look(planted);
+                Lines lines;
+                const bool folder = std::string(what) == "folder";
+                const bool refused = kept && folder;
+                EXPECT_EQ(Run(kept ? kKeepIntermediates : "<configuration/>", lines),
+                          refused ? Application_Kalfus::kJobFailed : Application_Kalfus::kJobCompleted)
                     << testing::PrintToString(lines);
-                EXPECT_EQ(std::find_if(lines.begin(), lines.end(),
-                                       [](const std::string& line) {
-                                           return line.find("Starting simulation") != std::string::npos;
-                                       }),
-                          lines.end());
-                EXPECT_FALSE(fs::exists(Output()));
-                fs::remove(planted);
-            } else {
-                EXPECT_TRUE(fs::exists(Output()));
-                EXPECT_FALSE(fs::exists(planted));
-                fs::remove(Output());
+                if (refused) {
+                    const std::string refusal = "message 2 0 \"The intermediate file " + planted.string() +
+                                                " is in the way: a folder (owner " + platform::UserName(::geteuid()) +
+                                                "). Remove it by hand\"";
+                    EXPECT_NE(std::find(lines.begin(), lines.end(), refusal), lines.end())
+                        << testing::PrintToString(lines);
+                    EXPECT_EQ(std::find_if(lines.begin(), lines.end(),
+                                           [](const std::string& line) {
+                                               return line.find("Starting simulation") != std::string::npos;
+                                           }),
+                              lines.end());
+                    EXPECT_FALSE(fs::exists(Output()));
+                    EXPECT_EQ(look(planted), there);
+                } else if (kept) {
+                    // The run's own file, renamed over the name, its header naming it so.
+                    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(planted)));
+                    EXPECT_EQ(fs::hard_link_count(planted), 1u);
+                    EXPECT_GT(OutputDates(planted.string(), true).size(), 0u);
+                    EXPECT_EQ(HeaderName(planted.string()), planted.filename().string());
+                } else {
+                    EXPECT_EQ(look(planted), there);
+                }
+                EXPECT_EQ(testsupport::ReadFileBytes(dir / "other"), "another file");
+                std::vector<std::string> names;
+                for (const auto& entry : fs::directory_iterator(dir.path()))
+                    names.push_back(entry.path().filename().string());
+                std::sort(names.begin(), names.end());
+                std::vector<std::string> expected{"Kalfus.conf.xml", "in.velin", "other"};
+                if (!refused)
+                    expected.push_back("out.velout");
+                if (kept && !refused)
+                    expected.insert(expected.end(), {"out_BW.velout", "out_FW.velout"});
+                else
+                    expected.push_back(planted.filename().string());
+                std::sort(expected.begin(), expected.end());
+                EXPECT_EQ(names, expected);
+                for (const char* name : {"out.velout", "out_FW.velout", "out_BW.velout"})
+                    fs::remove_all(dir / name);
             }
-            EXPECT_EQ(testsupport::ReadFileBytes(dir / "other"), "another file");
-            EXPECT_FALSE(fs::exists(Intermediate("_FW")));
-            EXPECT_FALSE(fs::exists(Intermediate("_BW")));
         }
     }
 }
 
-// Keeps the lock file's journal and the result's first bytes as they stand once the job has
+// Keeps the lock file's record and the bytes at the result's path as they stand once the job has
 // written its result, before it settles it.
-class JournalWatchingWorker : public FixedClockWorker {
+class RecordWatchingWorker : public FixedClockWorker {
 public:
-    JournalWatchingWorker(enginetest::RecordingNotifier* notifier, platform::WakeableReader* input,
-                          std::string result)
+    RecordWatchingWorker(enginetest::RecordingNotifier* notifier, platform::WakeableReader* input,
+                         std::string result)
         : FixedClockWorker(notifier, nullptr, input), m_result(std::move(result))
     {
     }
-    std::string journal;
-    std::string start;
+    std::string record;
+    std::string atThePath;
+    std::vector<std::string> beside; // the names in the result's folder
 
 protected:
     void DeleteWriters() override
     {
         CKalfusWorkerThread::DeleteWriters();
-        journal = testsupport::ReadFileBytes(m_result + ".lock");
-        start = testsupport::ReadFileBytes(m_result);
+        record = testsupport::ReadFileBytes(m_result + ".lock");
+        atThePath = testsupport::ReadFileBytes(m_result);
+        beside.clear();
+        for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(m_result).parent_path()))
+            beside.push_back(entry.path().filename().string());
+        std::sort(beside.begin(), beside.end());
     }
 
 private:
     std::string m_result;
 };
 
-// Over a previous result, the journal holds the length and digest of the result's header block
-// before the block is written, after one pass as after the merge: a file put at the path since
-// is never taken for the run's.
-TEST_F(TwoPassRun, TheJournalKnowsTheResultsFirstBytes)
+// Until the job completes, the result's path holds the previous result: the job writes under
+// names of its own beside it, each named in the lock file's record (the run's owner first). Once
+// it completes, the path holds the new result, and nothing is left beside it.
+TEST_F(TwoPassRun, TheLockFileNamesTheFilesTheRunWritesBesideThePreviousResult)
 {
     ASSERT_TRUE(WriteImuFile(dir / "in.velin", 3));
-    ASSERT_TRUE(testsupport::WriteFileBytes(Output(), "previous result"));
     for (const int mode : {0, 1}) {
         SCOPED_TRACE(mode == 1 ? "two passes" : "one pass");
+        ASSERT_TRUE(testsupport::WriteFileBytes(Output(), "previous result"));
         parameters->m_processingMode = mode;
-        JournalWatchingWorker worker(&notifier, reader.get(), Output());
+        RecordWatchingWorker worker(&notifier, reader.get(), Output());
         Lines lines;
         ASSERT_EQ(Run(worker, "<configuration/>", lines), Application_Kalfus::kJobCompleted)
             << testing::PrintToString(lines);
-        Metier_Velmar::SResultJournal journal;
-        ASSERT_EQ(Metier_Velmar::ParseResultJournal(worker.journal, journal), Metier_Velmar::EJournalText::ours)
-            << worker.journal;
-        const std::uint64_t headerBlock = 13591; // header, four channels and their definitions
-        EXPECT_EQ(journal.headerLength, headerBlock);
-        ASSERT_GE(worker.start.size(), headerBlock);
-        EXPECT_EQ(journal.headerDigest, Metier_Velmar::HeaderDigest(worker.start.substr(0, headerBlock)));
+        EXPECT_EQ(worker.atThePath, "previous result");
+        Metier_Velmar::SRunRecord record;
+        ASSERT_EQ(Metier_Velmar::ParseRunRecord(worker.record, record), Metier_Velmar::ERecordText::ours)
+            << worker.record;
+        EXPECT_EQ(record.owner.pid, ::getpid());
+        std::vector<std::string> roles;
+        std::vector<std::string> expected{"Kalfus.conf.xml", "in.velin", "out.velout", "out.velout.lock"};
+        for (const auto& file : record.files) {
+            roles.push_back(file.role);
+            const std::string name = file.role == "result" ? "out.velout" : "out" + file.role + ".velout";
+            // ".<name>.XXXXXX"
+            EXPECT_EQ(file.name.rfind("." + name + ".", 0), 0u) << file.name;
+            EXPECT_EQ(file.name.size(), name.size() + 8) << file.name;
+            expected.push_back(file.name);
+        }
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(roles, mode == 1 ? (std::vector<std::string>{"_FW", "_BW", "result"})
+                                   : std::vector<std::string>{"result"});
+        EXPECT_EQ(worker.beside, expected);
+        EXPECT_GT(OutputDates(Output()).size(), 0u);
+        // Its header names the result, not the name it was written under.
+        EXPECT_EQ(HeaderName(Output()), "out.velout");
+        std::vector<std::string> after;
+        for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+            after.push_back(entry.path().filename().string());
+        std::sort(after.begin(), after.end());
+        EXPECT_EQ(after, (std::vector<std::string>{"Kalfus.conf.xml", "in.velin", "out.velout"}));
     }
 }
 

@@ -174,7 +174,7 @@ bool CKalfusWorkerThread::RunMergePass()
     int fd = -1;
     if (!OpenResultFile(fd))
         return false;
-    if (!writer.Open(job.result.ResultFilePath(), fd)) {
+    if (!writer.Open(job.result.Path(), fd)) {
         SendMessage(kLevelError, OpenFailedText("Failed to open result file", writer));
         return false;
     }

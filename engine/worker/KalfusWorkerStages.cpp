@@ -134,7 +134,8 @@ bool CKalfusWorkerThread::SetUpForwardPass()
                                                              general->m_outputBias->GetBool(), misalignment,
                                                              parameters->m_timeOrigin, GetFlushIntervalMs());
             writer->SetHeaveOutput(heaveOutput);
-            if (!writer->Open(job.result.ResultFilePath(), fd)) {
+            // Written under a name of its own, named as the result it becomes (its header too).
+            if (!writer->Open(job.result.Path(), fd)) {
                 SendMessage(kLevelError, OpenFailedText("Failed top open output file", *writer));
                 return false;
             }
@@ -155,7 +156,7 @@ bool CKalfusWorkerThread::SetUpForwardPass()
                 SendMessage(kLevelError, error.empty() ? failure : failure + ": " + error);
                 return false;
             }
-            if (!writer.Open(job.result.IntermediateFilePath(suffix), fd)) {
+            if (!writer.Open(IntermediateFileName(job.result.Path(), suffix), fd)) {
                 SendMessage(kLevelError, OpenFailedText(failure, writer));
                 return false;
             }

@@ -21,13 +21,17 @@ using programtests::ProgramPath;
 namespace
 {
 
-// The output and intermediate files that exist, with their bytes.
+// The files beside the output, with their bytes: the output, its lock file and what a run makes
+// under names of its own.
 std::map<std::string, std::string> OutputFiles(const std::filesystem::path& folder)
 {
     std::map<std::string, std::string> files;
     for (const auto& entry : std::filesystem::directory_iterator(folder))
-        if (entry.path().extension() == ".velout")
-            files[entry.path().filename().string()] = testsupport::ReadFileBytes(entry.path());
+    {
+        const std::string name = entry.path().filename().string();
+        if (name.find(".velout") != std::string::npos)
+            files[name] = testsupport::ReadFileBytes(entry.path());
+    }
     return files;
 }
 
@@ -51,9 +55,9 @@ TEST(OutputLockProgram, ASecondRunOnTheSameOutputIsRefusedAndTheFirstEndsWhole)
     ASSERT_TRUE(testsupport::mission::WriteSampleMission(dir.path(), options, mission)) << mission.error;
     const std::vector<std::string> kalfus{ProgramPath("Kalfus"), "/remote", mission.parameters.string()};
 
-    // The first run, stopped as it opens its forward file: it has locked its output.
+    // The first run, stopped as it makes its forward file: it has locked its output.
     testsupport::CStopAt stopAt(dir.path().string());
-    ASSERT_TRUE(stopAt.Arm("/mission_FW.velout"));
+    ASSERT_TRUE(stopAt.Arm("/.mission_FW.velout.*"));
     CChildProcess first;
     first.SetEnvironment(stopAt.Environment());
     ASSERT_TRUE(first.Start(kalfus));
@@ -120,7 +124,10 @@ TEST(OutputLockProgram, AnOutputLockedElsewhereIsLeftAsItIs)
         auto held = std::make_unique<Metier_Velmar::CRunResult>();
         std::string reason;
         std::vector<std::string> warnings;
-        ASSERT_EQ(held->Begin(mission.output.string(), reason, warnings), Metier_Velmar::CRunResult::EBegin::ready)
+        ASSERT_EQ(held->Begin(mission.output.string(),
+                              twoPass ? Metier_Velmar::EIntermediateFiles::removed : Metier_Velmar::EIntermediateFiles::none,
+                              reason, warnings),
+                  Metier_Velmar::CRunResult::EBegin::ready)
             << reason;
 
         CChildProcess child;
@@ -131,7 +138,9 @@ TEST(OutputLockProgram, AnOutputLockedElsewhereIsLeftAsItIs)
         EXPECT_NE(child.Output().find("The output file is being written by another run: " + mission.output.string()),
                   std::string::npos)
             << child.Output();
-        EXPECT_EQ(OutputFiles(dir.path()), (std::map<std::string, std::string>{{"mission.velout", "being written"}}));
+        const auto lock = OutputFiles(dir.path()).at("mission.velout.lock");
+        EXPECT_EQ(OutputFiles(dir.path()),
+                  (std::map<std::string, std::string>{{"mission.velout", "being written"}, {"mission.velout.lock", lock}}));
 
         // Released, the same command processes.
         held.reset();
@@ -141,5 +150,6 @@ TEST(OutputLockProgram, AnOutputLockedElsewhereIsLeftAsItIs)
         again.CloseInput();
         EXPECT_EQ(again.Wait(std::chrono::minutes(2)), 0) << again.Output();
         EXPECT_GT(std::filesystem::file_size(mission.output), 1000u);
+        EXPECT_EQ(OutputFiles(dir.path()).size(), 1u);
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 // A sample mission with a complete result, and the engine run on it as a console would: to its
-// end, stopped at a known point, killed.
+// end, stopped at a known point, killed. Until a run completes, the result's path holds the
+// previous result; the run writes under names of its own beside it (".mission.velout.Ab12Cd").
 #include "ChildProcess.h"
 
 #include "model/parameters/ParametersFile.h"
@@ -90,6 +91,33 @@ struct PreviousResultProgram : testing::Test
     std::vector<std::string> environment;
     // Where the stop library's control file is.
     fs::path control = dir.path();
+    // The engine the runs start (see UseEngineConfiguration).
+    std::string engine = ProgramPath("Kalfus");
+    // The numeric user (and group) the runs are started as; 0: as this process.
+    uid_t runAs = 0;
+
+    // The engine's configuration file holds `configuration`: the engine reads it beside itself,
+    // so the runs start a second name of the engine in a folder of its own beside that file.
+    void UseEngineConfiguration(const std::string& configuration)
+    {
+        const fs::path folder = dir / "engine";
+        fs::create_directories(folder);
+        ASSERT_EQ(::chmod(folder.c_str(), 0755), 0);
+        const fs::path program = folder / "Kalfus";
+        if (!fs::exists(program))
+        {
+            std::error_code error;
+            fs::create_hard_link(ProgramPath("Kalfus"), program, error);
+            if (error)
+            {
+                ASSERT_TRUE(fs::copy_file(ProgramPath("Kalfus"), program)) << program;
+            }
+        }
+        ASSERT_TRUE(testsupport::WriteFileBytes(folder / "Kalfus.conf.xml", configuration));
+        engine = program.string();
+    }
+    static constexpr const char* kKeepIntermediateFiles =
+        "<configuration><general><removeIntermediateFile>no</removeIntermediateFile></general></configuration>";
 
     void Write(bool twoPass)
     {
@@ -114,14 +142,17 @@ struct PreviousResultProgram : testing::Test
         entries.push_back("TMPDIR=" + temp.string());
         return entries;
     }
-    // A run of the engine that stops itself as it starts writing its result: once the previous
-    // result is aside and the new result's file has taken the result's name.
+    // A run of the engine that stops itself as it starts writing its result: as it makes the new
+    // result's file, under a name of its own beside the result named `result` (in two passes,
+    // as the merge begins).
     void StartStoppedAtTheResult(CChildProcess& child, testsupport::CStopAt& stopAt,
                                  const std::string& result = "mission.velout")
     {
         child.SetEnvironment(ChildEnvironment(stopAt.Environment()));
-        ASSERT_TRUE(stopAt.Arm(result));
-        ASSERT_TRUE(child.Start({ProgramPath("Kalfus"), "/remote", mission.parameters.string()}));
+        if (runAs != 0)
+            child.SetUser(runAs, runAs);
+        ASSERT_TRUE(stopAt.Arm("/." + result + ".*"));
+        ASSERT_TRUE(child.Start({engine, "/remote", mission.parameters.string()}));
         child.Write("start\n");
         ASSERT_TRUE(testsupport::WaitUntilStopped(child.Pid())) << child.Output() << child.Errors();
         ASSERT_TRUE(stopAt.Reached());
@@ -141,13 +172,16 @@ struct PreviousResultProgram : testing::Test
     {
         child.SetEnvironment(ChildEnvironment());
         const std::string file = parameters.empty() ? mission.parameters.string() : parameters.string();
-        if (!child.Start({ProgramPath("Kalfus"), "/remote", file}))
+        if (runAs != 0)
+            child.SetUser(runAs, runAs);
+        if (!child.Start({engine, "/remote", file}))
             return -1;
         child.Write(commands);
         child.CloseInput();
         return child.Wait(std::chrono::minutes(1));
     }
-    // A run killed as it begins its result, its previous result aside.
+    // A run killed as it begins its result: its lock file and the files it made are left beside
+    // the previous result.
     void LeaveAKilledRun(CChildProcess&& killed = CChildProcess())
     {
         testsupport::CStopAt stopAt(control.string());
@@ -155,10 +189,29 @@ struct PreviousResultProgram : testing::Test
         killed.Signal(SIGKILL);
         killed.Wait();
     }
+    // The mission's folder as it was, the previous result at its path byte for byte, nothing in
+    // the temporary folder.
     void ExpectThePreviousResultAlone(const std::string& output)
     {
+        EXPECT_TRUE(testsupport::ReadFileBytes(mission.output) == previous) << output;
         EXPECT_EQ(Files(mission.output.parent_path()), before) << output;
         EXPECT_TRUE(fs::is_empty(temp)) << output;
+    }
+    // The bytes of a complete result of the mission over a span ten seconds shorter: a result
+    // that differs from the mission's.
+    std::string AShorterResult()
+    {
+        const fs::path shorter = ParametersWith(mission, dir / "shorter.dat", [](auto& p) {
+            p.m_outputDataFile->m_path += ".short";
+            p.m_simulationEnd = Outils_Temps::CDateTimeSpan(p.m_simulationEnd.GetTicks() - 10LL * 10000000);
+        });
+        CChildProcess other;
+        EXPECT_EQ(RunToEnd(other, "start\n", shorter), 0) << other.Output();
+        const std::string bytes = testsupport::ReadFileBytes(mission.output.string() + ".short");
+        fs::remove(mission.output.string() + ".short");
+        fs::remove(shorter);
+        EXPECT_GT(bytes.size(), 1000u);
+        return bytes;
     }
 };
 

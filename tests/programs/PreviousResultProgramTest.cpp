@@ -1,7 +1,10 @@
-// The engine keeps the previous result until its job completes: whatever ends the job short
-// (a signal, "stop", a failed write), the result path holds the previous complete result and
-// nothing of the run is left beside it or in the temporary folder.
+// The engine puts its result in place only when the job completes: whatever ends the job short (a
+// signal, "stop", a failed write, a full disk, a killed run), the result path holds the previous
+// result byte for byte and nothing of the run is left beside it or in the temporary folder.
 #include "PreviousResultFixture.h"
+
+#include <cerrno>
+#include <cstring>
 
 namespace
 {
@@ -9,11 +12,26 @@ namespace
 using namespace programtests;
 namespace fs = std::filesystem;
 
-// Stopped as the merge opens the result, then ended: the previous result was aside and the
-// new one begun; the result path holds the previous one again.
-TEST_F(PreviousResultProgram, AnInterruptedMergePutsThePreviousResultBack)
+// The names in a folder that begin so.
+std::vector<std::string> NamesBeginning(const fs::path& folder, const std::string& start)
+{
+    std::vector<std::string> names;
+    for (const std::string& name : Names(Files(folder)))
+        if (name.rfind(start, 0) == 0)
+            names.push_back(name);
+    return names;
+}
+
+// Stopped as the merge makes its result, then ended by a signal or "stop": the path held the
+// previous result, the run's files were beside it under names of their own; the job is aborted
+// (exit 2) and leaves the previous result alone.
+TEST_F(PreviousResultProgram, AnInterruptedMergeLeavesThePreviousResult)
 {
     ASSERT_NO_FATAL_FAILURE(Write(true));
+    const fs::path folder = mission.output.parent_path();
+    previous = AShorterResult();
+    ASSERT_TRUE(testsupport::WriteFileBytes(mission.output, previous));
+    before = Files(folder);
     struct SCase
     {
         const char* name;
@@ -34,9 +52,10 @@ TEST_F(PreviousResultProgram, AnInterruptedMergePutsThePreviousResultBack)
         testsupport::CStopAt stopAt(dir.path().string());
         CChildProcess child;
         ASSERT_NO_FATAL_FAILURE(StartStoppedAtTheResult(child, stopAt));
-        // The previous result waits aside; the new one is about to be written in its place.
-        EXPECT_EQ(testsupport::ReadFileBytes(mission.output.string() + ".previous"), previous);
-        EXPECT_TRUE(fs::exists(mission.output.parent_path() / "mission_FW.velout"));
+        EXPECT_TRUE(testsupport::ReadFileBytes(mission.output) == previous);
+        EXPECT_EQ(NamesBeginning(folder, ".mission_FW.velout.").size(), 1u);
+        EXPECT_EQ(NamesBeginning(folder, ".mission_BW.velout.").size(), 1u);
+        EXPECT_TRUE(fs::exists(mission.output.string() + ".lock"));
         ASSERT_TRUE(stopAt.Hold());
         c.end(child);
         child.Signal(SIGCONT);
@@ -45,63 +64,85 @@ TEST_F(PreviousResultProgram, AnInterruptedMergePutsThePreviousResultBack)
         stopAt.Release();
         EXPECT_EQ(child.Wait(std::chrono::minutes(1)), 2) << child.Output();
         const std::string output = child.Output();
-        EXPECT_NE(output.find("Simulation aborted"), std::string::npos) << output;
-        EXPECT_NE(output.find("The previous result was put back: " + mission.output.string()), std::string::npos)
-            << output;
+        EXPECT_TRUE(Contains(output, "Simulation aborted")) << output;
+        EXPECT_FALSE(Contains(output, "message 2 ")) << output;
         ExpectThePreviousResultAlone(output);
     }
 }
 
-// A single-pass job writes its result from its first pass; a write that fails there (a full
-// disk) fails the job, and the previous result comes back.
-TEST_F(PreviousResultProgram, AFailedWriteOfTheResultPutsThePreviousResultBack)
+// A result that cannot be written whole (a full disk, a failed write, a sync or the rename that
+// puts it in place failing) fails the job, in one pass or two: the previous result stays, nothing
+// is left.
+TEST_F(PreviousResultProgram, AResultThatCannotBeWrittenWholeFailsTheRun)
 {
-    ASSERT_NO_FATAL_FAILURE(Write(false));
-    CChildProcess child;
-    child.SetFileSizeLimit(previous.size() / 2);
-    EXPECT_EQ(RunToEnd(child, "start\n"), 1) << child.Output();
-    const std::string output = child.Output();
-    EXPECT_NE(output.find("Failed to write results: " + mission.output.string() + ": File too large"),
-              std::string::npos)
-        << output;
-    EXPECT_NE(output.find("The previous result was put back: " + mission.output.string()), std::string::npos)
-        << output;
-    ExpectThePreviousResultAlone(output);
+    for (const bool twoPass : {false, true})
+    {
+        SCOPED_TRACE(twoPass ? "two passes" : "one pass");
+        ASSERT_NO_FATAL_FAILURE(Write(twoPass));
+        const std::string out = mission.output.string();
+        const struct
+        {
+            const char* name;
+            std::string rules;
+            std::uint64_t sizeLimit;
+            std::string message;
+        } cases[] = {
+            {"a full disk", "", previous.size() / 2, std::string(": ") + std::strerror(EFBIG)},
+            {"a failed write", "write:/.mission.velout.*=ENOSPC", 0,
+             out + ": " + std::strerror(ENOSPC)},
+            {"a failed sync", "fsync:/.mission.velout.*=EIO", 0,
+             "The result file could not be written to disk: " + mission.output.parent_path().string() +
+                 "/.mission.velout."},
+            {"a failed rename", "rename:mission.velout=EIO", 0,
+             "The result cannot be put in place: " + out + ": " + std::strerror(EIO)},
+        };
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE(c.name);
+            environment = c.rules.empty() ? std::vector<std::string>() : testsupport::CFaults(c.rules).Environment();
+            CChildProcess child;
+            if (c.sizeLimit != 0)
+                child.SetFileSizeLimit(c.sizeLimit);
+            EXPECT_EQ(RunToEnd(child, "start\n"), 1) << child.Output();
+            environment.clear();
+            const std::string output = child.Output();
+            EXPECT_TRUE(Contains(output, c.message)) << output;
+            EXPECT_FALSE(Contains(output, "Simulation completed")) << output;
+            ExpectThePreviousResultAlone(output);
+        }
+    }
 }
 
-// A previous result left aside by a run that was killed is the last complete result: the next
-// run keeps it, says so, and replaces it only when it completes itself.
-TEST_F(PreviousResultProgram, APreviousResultLeftByAKilledRunIsKeptUntilARunCompletes)
+// A killed run leaves its lock file and its files beside the previous result; the next run
+// removes them whether it is stopped at once or completes, and replaces the previous result only
+// when it completes.
+TEST_F(PreviousResultProgram, WhatAKilledRunMadeGoesWithTheNextRun)
 {
     ASSERT_NO_FATAL_FAILURE(Write(true));
     const fs::path folder = mission.output.parent_path();
     ASSERT_NO_FATAL_FAILURE(LeaveAKilledRun());
-    // What the killed run left: its previous result aside, an empty result, its intermediates;
-    // its temporary logs had no name.
-    EXPECT_EQ(testsupport::ReadFileBytes(mission.output.string() + ".previous"), previous);
-    EXPECT_TRUE(fs::exists(folder / "mission_BW.velout"));
+    // What the killed run left: its lock file, naming the result file it was about to make, and
+    // its forward and backward files; its temporary logs had no name.
+    EXPECT_TRUE(testsupport::ReadFileBytes(mission.output) == previous);
+    EXPECT_TRUE(Contains(testsupport::ReadFileBytes(mission.output.string() + ".lock"), "\nfile result "));
+    EXPECT_EQ(NamesBeginning(folder, ".mission").size(), 2u);
     EXPECT_TRUE(fs::is_empty(temp));
-    const std::string kept = "A previous result left by an interrupted run is kept until this run completes: " +
-                             mission.output.string() + ".previous";
 
-    // A run stopped at once keeps it aside, then puts it back.
     CChildProcess stopped;
     EXPECT_EQ(RunToEnd(stopped, "start\nstop\n"), 2) << stopped.Output();
-    EXPECT_NE(stopped.Output().find(kept), std::string::npos) << stopped.Output();
     ExpectThePreviousResultAlone(stopped.Output());
 
-    // Killed again, then a run that completes: its result, and nothing else.
     ASSERT_NO_FATAL_FAILURE(LeaveAKilledRun());
     CChildProcess completed;
     EXPECT_EQ(RunToEnd(completed, "start\n"), 0) << completed.Output();
-    EXPECT_NE(completed.Output().find(kept), std::string::npos) << completed.Output();
+    EXPECT_FALSE(Contains(completed.Output(), "not its own")) << completed.Output();
     EXPECT_EQ(Names(Files(folder)), Names(before));
-    EXPECT_NE(testsupport::ReadFileBytes(mission.output).size(), 0u);
+    EXPECT_EQ(fs::file_size(mission.output), previous.size());
     EXPECT_TRUE(fs::is_empty(temp));
 }
 
-// A result that is a link stays a link: the previous result waits beside the file it names,
-// and the new result is written there.
+// A result that is a link stays a link: the run writes beside the file it names, and puts the new
+// result there; interrupted, it leaves the file it names as it was.
 TEST_F(PreviousResultProgram, AResultThatIsALinkIsWrittenWhereItPoints)
 {
     ASSERT_NO_FATAL_FAILURE(Write(true));
@@ -109,25 +150,31 @@ TEST_F(PreviousResultProgram, AResultThatIsALinkIsWrittenWhereItPoints)
     fs::create_directory(dir / "results");
     const fs::path target = dir / "results" / "kept.velout";
     fs::rename(mission.output, target);
-    fs::create_symlink(fs::path("..") / "results" / "kept.velout", mission.output);
+    const fs::path link = fs::path("..") / "results" / "kept.velout";
+    fs::create_symlink(link, mission.output);
     before = Files(folder);
 
     {
         testsupport::CStopAt stopAt(dir.path().string());
         CChildProcess child;
         ASSERT_NO_FATAL_FAILURE(StartStoppedAtTheResult(child, stopAt, "kept.velout"));
-        EXPECT_EQ(testsupport::ReadFileBytes(target.string() + ".previous"), previous);
-        EXPECT_TRUE(fs::exists(dir / "results" / "kept_FW.velout"));
-        Interrupt(child, stopAt, SIGTERM, "SIGTERM");
+        EXPECT_EQ(NamesBeginning(dir / "results", ".kept_FW.velout.").size(), 1u);
+        EXPECT_TRUE(fs::exists(dir / "results" / "kept.velout.lock"));
+        EXPECT_EQ(Files(folder), before);
+        ASSERT_NO_FATAL_FAILURE(Interrupt(child, stopAt, SIGTERM, "SIGTERM"));
     }
     EXPECT_EQ(Files(folder), before);
     EXPECT_EQ(Files(dir / "results"), (std::map<std::string, std::string>{{"kept.velout", Digest(previous)}}));
 
+    ASSERT_TRUE(testsupport::WriteFileBytes(target, "an older result"));
     CChildProcess completed;
     EXPECT_EQ(RunToEnd(completed, "start\n"), 0) << completed.Output();
+    EXPECT_TRUE(fs::is_symlink(mission.output));
+    EXPECT_EQ(fs::read_symlink(mission.output), link);
     EXPECT_EQ(Files(folder), before);
     EXPECT_EQ(Names(Files(dir / "results")), std::vector<std::string>{"kept.velout"});
-    EXPECT_GT(fs::file_size(target), 1000u);
+    EXPECT_EQ(fs::file_size(target), previous.size());
+    EXPECT_TRUE(fs::is_empty(temp));
 }
 
 }  // namespace

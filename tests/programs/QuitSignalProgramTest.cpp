@@ -118,10 +118,10 @@ TEST(QuitSignalProgram, ASignalAbandonsATwoPassJobAndRemovesItsIntermediateFiles
     for (const auto& [signal, name] : signals)
     {
         SCOPED_TRACE(name);
-        // Signalled as it opens its forward intermediate file, its job held there until the
+        // Signalled as it makes its forward intermediate file, its job held there until the
         // signal is handled.
         testsupport::CStopAt stopAt(dir.path().string());
-        ASSERT_TRUE(stopAt.Arm("/mission_FW.velout"));
+        ASSERT_TRUE(stopAt.Arm("/.mission_FW.velout.*"));
         std::vector<std::string> environment = stopAt.Environment();
         environment.push_back("TMPDIR=" + temp.string());
         CChildProcess child;
@@ -138,13 +138,14 @@ TEST(QuitSignalProgram, ASignalAbandonsATwoPassJobAndRemovesItsIntermediateFiles
         EXPECT_NE(child.Output().find("Simulation aborted"), std::string::npos) << child.Output();
         EXPECT_EQ(Count(child.Output(), "Simulation interrupted on request"), 1u) << child.Output();
         EXPECT_EQ(child.Output().find("Simulation completed"), std::string::npos) << child.Output();
-        // Nor any temporary log of the job.
+        // Nor any temporary log of the job, nor its lock file.
         EXPECT_TRUE(std::filesystem::is_empty(temp));
         for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
         {
             const std::string name = entry.path().filename().string();
             EXPECT_EQ(name.find("_FW"), std::string::npos) << name;
             EXPECT_EQ(name.find("_BW"), std::string::npos) << name;
+            EXPECT_EQ(name.find(".lock"), std::string::npos) << name;
         }
     }
 }
@@ -158,14 +159,18 @@ struct QuitSignalResultProgram : programtests::PreviousResultProgram
 TEST_F(QuitSignalResultProgram, ASignalPastTheJobsPointOfNoReturnLeavesItCompleted)
 {
     ASSERT_NO_FATAL_FAILURE(Write(false));
-    // Stopped right after the new result's sync, as the result replaces the previous one; held
-    // there while the main thread takes the signal.
-    const testsupport::CFaults faults("fsync:mission.velout=stop@1", dir.path().string());
+    const std::size_t complete = previous.size();
+    previous = AShorterResult();
+    ASSERT_TRUE(testsupport::WriteFileBytes(mission.output, previous));
+    // Stopped right after the new result's sync, before it takes the result's name; held there
+    // while the main thread takes the signal.
+    const testsupport::CFaults faults("fsync:/.mission.velout.*=stop@1", dir.path().string());
     CChildProcess child;
     child.SetEnvironment(ChildEnvironment(faults.Environment()));
     ASSERT_TRUE(child.Start({ProgramPath("Kalfus"), "/remote", mission.parameters.string()}));
     child.Write("start\n");
     ASSERT_TRUE(testsupport::WaitUntilStopped(child.Pid())) << child.Output() << child.Errors();
+    EXPECT_TRUE(testsupport::ReadFileBytes(mission.output) == previous);
     ASSERT_TRUE(faults.Hold());
     child.Signal(SIGTERM);
     child.Signal(SIGCONT);
@@ -175,10 +180,9 @@ TEST_F(QuitSignalResultProgram, ASignalPastTheJobsPointOfNoReturnLeavesItComplet
     EXPECT_EQ(Count(output, "Simulation completed in "), 1u) << output;
     EXPECT_EQ(output.find("Simulation interrupted on request"), std::string::npos) << output;
     EXPECT_EQ(output.find("Simulation aborted"), std::string::npos) << output;
-    // The new result, whole (as long as the previous complete one), in the
-    // previous one's place; nothing of the run beside it.
+    // The new result, whole, in the previous one's place; nothing of the run beside it.
     EXPECT_EQ(programtests::Names(programtests::Files(mission.output.parent_path())), programtests::Names(before))
         << output;
-    EXPECT_EQ(std::filesystem::file_size(mission.output), previous.size()) << output;
+    EXPECT_EQ(std::filesystem::file_size(mission.output), complete) << output;
     EXPECT_TRUE(std::filesystem::is_empty(temp)) << output;
 }

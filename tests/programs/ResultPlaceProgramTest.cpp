@@ -1,17 +1,15 @@
-// The previous result is kept wherever the result lives: without locks, in a folder shared by
-// several users, beside files named like the run's own, for write-protected or private results,
-// across a crash, without hard links, and when the folder is renamed under the run. What a run
-// cannot do there is refused before its first pass.
+// Wherever the result lives, a run writes beside it and puts its result in place only when whole:
+// without locks, hard links, exchanges of names or nameless temporary files, beside the user's
+// files named like a run's own, for private or shared results, and when the folder is renamed
+// under the run. What a run cannot do there is refused before its first pass, touching nothing.
 #include "PreviousResultFixture.h"
 
 #include "model/run/RunResult.h"
-#include "model/parameters/ParametersFile.h"
-#include "model/parameters/SimulationParameters.h"
-#include "model/files/DataFile.h"
 
+#include <algorithm>
 #include <climits>
+#include <iostream>
 
-#include <grp.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -23,23 +21,21 @@ using namespace programtests;
 
 constexpr const char* kNoLocks = "flock=ENOLCK;lock=ENOLCK";
 
-// Without locks on the result's file system, a run still keeps the previous result, handles a
-// waiting one as with locks, writes beside a linked result's target, and says that runs on the
-// result are not excluded; on this machine it still refuses to start over a live run.
-TEST_F(PreviousResultProgram, WithoutLocksThePreviousResultIsStillKept)
+// Without locks on the result's file system, a run says that runs on the result are not
+// excluded; one that fails leaves the previous result alone; on this machine a live run still
+// holds the result, and what a killed one made goes with the next run.
+TEST_F(PreviousResultProgram, WithoutLocksARunStillHoldsTheResult)
 {
     ASSERT_NO_FATAL_FAILURE(Write(false));
     const std::string unlocked = "Runs on this result are not excluded, its lock file cannot be locked: " +
                                  mission.output.string() + ".lock: No locks available";
     environment = testsupport::CFaults(kNoLocks).Environment();
 
-    // A run that fails (a full disk) puts the previous result back.
+    // A run that fails (a full disk).
     CChildProcess failed;
     failed.SetFileSizeLimit(previous.size() / 2);
     EXPECT_EQ(RunToEnd(failed, "start\n"), 1) << failed.Output();
     EXPECT_TRUE(Contains(failed.Output(), unlocked)) << failed.Output();
-    EXPECT_TRUE(Contains(failed.Output(), "The previous result was put back: " + mission.output.string()))
-        << failed.Output();
     ExpectThePreviousResultAlone(failed.Output());
 
     // A live run holds the result: another is refused before it touches anything.
@@ -47,297 +43,326 @@ TEST_F(PreviousResultProgram, WithoutLocksThePreviousResultIsStillKept)
         testsupport::CStopAt stopAt(dir.path().string());
         CChildProcess holder;
         ASSERT_NO_FATAL_FAILURE(StartStoppedAtTheResult(holder, stopAt));
+        const auto during = Files(mission.output.parent_path());
         CChildProcess second;
         EXPECT_EQ(RunToEnd(second, "start\n"), 1) << second.Output();
         EXPECT_TRUE(Contains(second.Output(), "The output file is being written by another run: " +
                                                   mission.output.string()))
             << second.Output();
-        // What a killed run leaves waits for the next run, which keeps it.
+        EXPECT_FALSE(Contains(second.Output(), "Starting simulation")) << second.Output();
+        EXPECT_EQ(Files(mission.output.parent_path()), during);
         holder.Signal(SIGKILL);
         holder.Wait();
     }
     CChildProcess completed;
     EXPECT_EQ(RunToEnd(completed, "start\n"), 0) << completed.Output();
-    EXPECT_TRUE(Contains(completed.Output(), "A previous result left by an interrupted run is kept until this "
-                                             "run completes: " + mission.output.string() + ".previous"))
-        << completed.Output();
     EXPECT_EQ(Names(Files(mission.output.parent_path())), Names(before));
     EXPECT_GT(fs::file_size(mission.output), 1000u);
+    EXPECT_TRUE(fs::is_empty(temp));
 }
 
-TEST_F(PreviousResultProgram, WithoutLocksALinkedResultsFilesAreBesideItsTarget)
+// What the file system lacks changes nothing: without hard links or exchanges of names, or
+// without nameless files in the temporary folder, a run completes with its result alone at the
+// path, and a run that fails at its very end leaves the previous result byte for byte.
+TEST_F(PreviousResultProgram, WhatTheFileSystemLacksLeavesTheResultWholeOrThePreviousOne)
 {
     ASSERT_NO_FATAL_FAILURE(Write(true));
-    fs::create_directory(dir / "results");
-    const fs::path target = dir / "results" / "kept.velout";
-    fs::rename(mission.output, target);
-    fs::create_symlink(target, mission.output);
+    previous = AShorterResult();
+    ASSERT_TRUE(testsupport::WriteFileBytes(mission.output, previous));
     before = Files(mission.output.parent_path());
-    environment = testsupport::CFaults(kNoLocks).Environment();
+    CChildProcess reference;
+    ASSERT_EQ(RunToEnd(reference, "start\n"), 0) << reference.Output();
+    const std::size_t complete = fs::file_size(mission.output);
+    ASSERT_NE(complete, previous.size());
+    for (const char* lacking : {"link=EPERM;exchange=EINVAL", "tmpfile=EOPNOTSUPP", kNoLocks})
+    {
+        SCOPED_TRACE(lacking);
+        ASSERT_TRUE(testsupport::WriteFileBytes(mission.output, previous));
+        environment = testsupport::CFaults(std::string(lacking) + ";fsync:/.mission.velout.*=EIO").Environment();
+        CChildProcess failed;
+        EXPECT_EQ(RunToEnd(failed, "start\n"), 1) << failed.Output();
+        EXPECT_TRUE(Contains(failed.Output(), "The result file could not be written to disk: ")) << failed.Output();
+        ExpectThePreviousResultAlone(failed.Output());
 
-    testsupport::CStopAt stopAt(dir.path().string());
-    CChildProcess child;
-    ASSERT_NO_FATAL_FAILURE(StartStoppedAtTheResult(child, stopAt, "kept.velout"));
-    EXPECT_EQ(testsupport::ReadFileBytes(target.string() + ".previous"), previous);
-    EXPECT_TRUE(fs::exists(dir / "results" / "kept_FW.velout"));
-    EXPECT_TRUE(fs::exists(dir / "results" / "kept_BW.velout"));
-    ASSERT_NO_FATAL_FAILURE(Interrupt(child, stopAt, SIGTERM, "SIGTERM"));
-    EXPECT_EQ(Files(mission.output.parent_path()), before);
-    EXPECT_EQ(Files(dir / "results"), (std::map<std::string, std::string>{{"kept.velout", Digest(previous)}}));
+        environment = testsupport::CFaults(lacking).Environment();
+        CChildProcess completed;
+        EXPECT_EQ(RunToEnd(completed, "start\n"), 0) << completed.Output();
+        EXPECT_EQ(fs::file_size(mission.output), complete);
+        EXPECT_EQ(Names(Files(mission.output.parent_path())), Names(before));
+        EXPECT_TRUE(fs::is_empty(temp));
+    }
 }
 
-// A file under the previous result's name that no run of ours set aside is in the way: the run
-// is refused and the file is never moved nor removed.
-TEST_F(PreviousResultProgram, ABackupNamedLikeThePreviousResultIsNeverTakenForIt)
+// Files of the user's named like a run's own (a backup under the name form the run gives its new
+// result, an earlier version's ".previous", the forward file's name) are never taken for a run's:
+// runs and openings of the project leave them byte for byte, even after a killed run.
+TEST_F(PreviousResultProgram, ABackupNamedLikeTheRunsFilesIsNeverTakenForOne)
 {
-    ASSERT_NO_FATAL_FAILURE(Write(false));
-    const fs::path backup = mission.output.string() + ".previous";
-    ASSERT_TRUE(testsupport::WriteFileBytes(backup, previous.substr(0, previous.size() / 2)));
-    before = Files(mission.output.parent_path());
-    CChildProcess child;
-    EXPECT_EQ(RunToEnd(child, "start\n"), 1) << child.Output();
-    EXPECT_TRUE(Contains(child.Output(), "The previous result cannot be kept aside, " + backup.string() +
-                                             " is in the way"))
-        << child.Output();
-    EXPECT_FALSE(Contains(child.Output(), "Starting simulation")) << child.Output();
-    ExpectThePreviousResultAlone(child.Output());
-    // Nor does a window opening the project put it back.
+    ASSERT_NO_FATAL_FAILURE(Write(true));
+    const fs::path folder = mission.output.parent_path();
+    for (const char* name : {".mission.velout.Ab12Cd", ".mission_FW.velout.bakup1", "mission.velout.previous",
+                             "mission_FW.velout"})
+        ASSERT_TRUE(testsupport::WriteFileBytes(folder / name, std::string("the user's ") + name));
+    before = Files(folder);
+    CChildProcess completed;
+    EXPECT_EQ(RunToEnd(completed, "start\n"), 0) << completed.Output();
+    ASSERT_NO_FATAL_FAILURE(LeaveAKilledRun());
     std::string note;
-    EXPECT_EQ(Metier_Velmar::RecoverResult(mission.output.string(), note), Metier_Velmar::ERecoverResult::nothing);
-    EXPECT_EQ(Files(mission.output.parent_path()), before);
+    EXPECT_EQ(Metier_Velmar::SettleDeadRun(mission.output.string(), note), Metier_Velmar::ESettleDeadRun::settled);
+    EXPECT_EQ(note, "");
+    ASSERT_NO_FATAL_FAILURE(LeaveAKilledRun());
+    CChildProcess next;
+    EXPECT_EQ(RunToEnd(next, "start\n"), 0) << next.Output();
+    const auto after = Files(folder);
+    EXPECT_EQ(Names(after), Names(before));
+    for (const auto& [name, digest] : before)
+    {
+        if (name != "mission.velout")
+        {
+            EXPECT_EQ(after.at(name), digest) << name;
+        }
+    }
 }
 
-// The result's folder renamed as the merge begins its result: the run works on in the renamed
-// folder and completes there, with nothing left beside its result.
-TEST_F(PreviousResultProgram, AFolderRenamedDuringTheMergeKeepsTheRun)
+// The result's folder renamed once the run has made its forward and backward files, or as the
+// merge begins its result: the run works on in the renamed folder and completes there, its
+// forward and backward files removed or kept there, nothing left beside its result.
+TEST_F(PreviousResultProgram, AFolderRenamedUnderTheRunKeepsTheRun)
 {
     ASSERT_NO_FATAL_FAILURE(Write(true));
-    testsupport::CStopAt stopAt(dir.path().string());
-    CChildProcess child;
-    ASSERT_NO_FATAL_FAILURE(StartStoppedAtTheResult(child, stopAt));
-    const fs::path renamed = dir / "renamed";
-    fs::rename(mission.output.parent_path(), renamed);
-    child.Signal(SIGCONT);
-    EXPECT_EQ(child.Wait(std::chrono::minutes(1)), 0) << child.Output();
-    EXPECT_TRUE(Contains(child.Output(), "Simulation completed")) << child.Output();
-    EXPECT_EQ(Names(Files(renamed)), Names(before));
-    EXPECT_GT(fs::file_size(renamed / "mission.velout"), 1000u);
+    const std::size_t complete = previous.size();
+    previous = AShorterResult();
+    ASSERT_TRUE(testsupport::WriteFileBytes(mission.output, previous));
+    const struct
+    {
+        const char* name;
+        const char* stop; // the open the run stops at
+        bool kept;
+    } cases[] = {
+        {"before the passes, the files removed", "/.mission_BW.velout.*", false},
+        {"as the merge begins, the files kept", "/.mission.velout.*", true},
+    };
+    const fs::path folder = mission.output.parent_path();
+    const fs::path renamed = folder.string() + "-renamed";
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        if (c.kept)
+        {
+            ASSERT_NO_FATAL_FAILURE(UseEngineConfiguration(kKeepIntermediateFiles));
+        }
+        testsupport::CStopAt stopAt(dir.path().string());
+        CChildProcess child;
+        child.SetEnvironment(ChildEnvironment(stopAt.Environment()));
+        ASSERT_TRUE(stopAt.Arm(c.stop));
+        ASSERT_TRUE(child.Start({engine, "/remote", mission.parameters.string()}));
+        child.Write("start\n");
+        child.CloseInput();
+        ASSERT_TRUE(testsupport::WaitUntilStopped(child.Pid())) << child.Output();
+        ASSERT_TRUE(stopAt.Reached());
+        fs::rename(folder, renamed);
+        child.Signal(SIGCONT);
+        EXPECT_EQ(child.Wait(std::chrono::minutes(1)), 0) << child.Output();
+        EXPECT_TRUE(Contains(child.Output(), "Simulation completed")) << child.Output();
+        std::vector<std::string> names = Names(before);
+        if (c.kept)
+        {
+            names.push_back("mission_BW.velout");
+            names.push_back("mission_FW.velout");
+            std::sort(names.begin(), names.end());
+        }
+        EXPECT_EQ(Names(Files(renamed)), names);
+        EXPECT_EQ(fs::file_size(renamed / "mission.velout"), complete);
+        EXPECT_FALSE(fs::exists(folder));
+        fs::rename(renamed, folder);
+        ASSERT_TRUE(testsupport::WriteFileBytes(mission.output, previous));
+        fs::remove(folder / "mission_FW.velout");
+        fs::remove(folder / "mission_BW.velout");
+    }
+    EXPECT_TRUE(fs::is_empty(temp));
 }
 
-// Renamed before the merge opens its intermediate files again: the merge reads them where the
-// folder went, and the run completes there with nothing left beside its result.
-TEST_F(PreviousResultProgram, AFolderRenamedBeforeTheMergeKeepsTheRun)
-{
-    ASSERT_NO_FATAL_FAILURE(Write(true));
-    testsupport::CStopAt stopAt(dir.path().string());
-    CChildProcess child;
-    child.SetEnvironment(ChildEnvironment(stopAt.Environment()));
-    ASSERT_TRUE(stopAt.ArmRead("/mission_FW.velout"));
-    ASSERT_TRUE(child.Start({ProgramPath("Kalfus"), "/remote", mission.parameters.string()}));
-    child.Write("start\n");
-    ASSERT_TRUE(testsupport::WaitUntilStopped(child.Pid())) << child.Output();
-    ASSERT_TRUE(stopAt.Reached());
-    // Only the merge reads the forward file.
-    EXPECT_TRUE(fs::exists(mission.output.parent_path() / "mission_BW.velout"));
-    const fs::path renamed = dir / "renamed";
-    fs::rename(mission.output.parent_path(), renamed);
-    child.Signal(SIGCONT);
-    EXPECT_EQ(child.Wait(std::chrono::minutes(1)), 0) << child.Output();
-    // The stage's message may still have been on its way out when the run stopped.
-    EXPECT_TRUE(Contains(child.Output(), "...starting merging stage...")) << child.Output();
-    EXPECT_TRUE(Contains(child.Output(), "Simulation completed")) << child.Output();
-    EXPECT_EQ(Names(Files(renamed)), Names(before));
-    EXPECT_GT(fs::file_size(renamed / "mission.velout"), 1000u);
-}
-
-// A result its owner made write-protected is refused untouched; a private or group-shared one
-// keeps its permissions and owner. The user's own files beside it are no scratch files.
-TEST_F(PreviousResultProgram, AResultKeepsItsPermissionsAndTheUsersFilesStay)
+// The new result takes the previous one's mode, owner and group; other hard links of the previous
+// result keep its bytes; a first result is made as the file mask says. The user's files beside
+// it stay.
+TEST_F(PreviousResultProgram, TheNewResultTakesThePreviousOnesPermissions)
 {
     ASSERT_NO_FATAL_FAILURE(Write(false));
     const fs::path folder = mission.output.parent_path();
-    ASSERT_TRUE(testsupport::WriteFileBytes(folder / "mission.velout.new", "the user's own"));
+    previous = AShorterResult();
     const bool root = ::geteuid() == 0;
-    for (const mode_t mode : {0444, 0600, 0640, 0664}) {
+    for (const mode_t mode : {0600, 0640, 0664, 0604})
+    {
         SCOPED_TRACE(mode);
+        ASSERT_TRUE(testsupport::WriteFileBytes(mission.output, previous));
         ASSERT_EQ(::chmod(mission.output.c_str(), mode), 0);
-        if (root) {
+        if (root)
+        {
             ASSERT_EQ(::chown(mission.output.c_str(), 4321, 4322), 0);
         }
-        before = Files(folder);
+        // A second name of the previous result, as a backup by hard link is.
+        fs::remove(dir / "backup.velout");
+        fs::create_hard_link(mission.output, dir / "backup.velout");
         CChildProcess child;
-        const int exit = RunToEnd(child, "start\n");
+        EXPECT_EQ(RunToEnd(child, "start\n"), 0) << child.Output();
         EXPECT_EQ(ModeOf(mission.output), mode);
-        if (mode == 0444) {
-            EXPECT_EQ(exit, 1) << child.Output();
-            EXPECT_TRUE(Contains(child.Output(), "The result file is write-protected: " + mission.output.string() +
-                                                     ": Permission denied"))
-                << child.Output();
-            ExpectThePreviousResultAlone(child.Output());
-            continue;
-        }
-        EXPECT_EQ(exit, 0) << child.Output();
+        EXPECT_NE(fs::file_size(mission.output), previous.size());
+        EXPECT_EQ(fs::hard_link_count(mission.output), 1u);
+        EXPECT_TRUE(testsupport::ReadFileBytes(dir / "backup.velout") == previous);
         EXPECT_EQ(Names(Files(folder)), Names(before));
-        EXPECT_EQ(Files(folder).at("mission.velout.new"), Digest("the user's own"));
         struct stat status {};
         ASSERT_EQ(::stat(mission.output.c_str(), &status), 0);
-        if (root) {
+        if (root)
+        {
             EXPECT_EQ(status.st_uid, 4321u);
             EXPECT_EQ(status.st_gid, 4322u);
         }
     }
-}
-
-// Killed at each step of the set-aside and at the end of a completed run, as a crash or a power
-// cut would stop it: what is on disk is the previous complete result or the new one, and the
-// next run and the next opening settle it without losing either.
-TEST_F(PreviousResultProgram, AKillAtAnyStepLeavesTheNewResultOrThePreviousOne)
-{
-    ASSERT_NO_FATAL_FAILURE(Write(false));
-    const fs::path folder = mission.output.parent_path();
-    ASSERT_TRUE(testsupport::WriteFileBytes(folder / "mission.velout.new", "the user's own"));
-    before = Files(folder);
-    // A complete result of this mission, as a run writes it (its header's date aside).
-    CChildProcess reference;
-    ASSERT_EQ(RunToEnd(reference, "start\n"), 0);
-    const std::string complete = testsupport::ReadFileBytes(mission.output);
-    ASSERT_TRUE(testsupport::WriteFileBytes(mission.output, previous));
-    const struct {
-        const char* rules;
-        bool newResult; // the new result stays; else the previous one comes back
-    } cases[] = {
-        {"link:mission.velout.previous=kill", false},  // its scratch file made, the path not yet
-        {"rename:mission.velout=kill", false},          // the new file at the path
-        {"fsync:mission.velout=kill", false},           // the new result on disk, not yet told so
-        {"unlink:mission.velout.previous=kill", true},  // told complete, the previous result gone
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.rules);
-        for (const bool recover : {true, false}) {
-            SCOPED_TRACE(recover ? "the project opens" : "a run completes");
-            CChildProcess killed;
-            killed.SetEnvironment(ChildEnvironment(testsupport::CFaults(c.rules).Environment()));
-            ASSERT_TRUE(killed.Start({ProgramPath("Kalfus"), "/remote", mission.parameters.string()}));
-            killed.Write("start\n");
-            killed.CloseInput();
-            EXPECT_EQ(killed.Wait(std::chrono::minutes(1)), -1000 - SIGKILL) << killed.Output();
-            const std::string kept = testsupport::ReadFileBytes(mission.output);
-            if (c.newResult) {
-                EXPECT_EQ(kept.size(), complete.size());
-            }
-            std::string note;
-            if (recover) {
-                Metier_Velmar::RecoverResult(mission.output.string(), note);
-                EXPECT_EQ(testsupport::ReadFileBytes(mission.output), c.newResult ? kept : previous);
-                EXPECT_EQ(Names(Files(folder)), Names(before));
-            } else {
-                CChildProcess next;
-                EXPECT_EQ(RunToEnd(next, "start\n"), 0) << next.Output();
-                EXPECT_EQ(Names(Files(folder)), Names(before));
-                EXPECT_EQ(testsupport::ReadFileBytes(mission.output).size(), complete.size());
-            }
-            EXPECT_EQ(Files(folder).at("mission.velout.new"), Digest("the user's own"));
-            ASSERT_TRUE(testsupport::WriteFileBytes(mission.output, previous));
-        }
+    for (const mode_t mask : {027, 002})
+    {
+        SCOPED_TRACE(mask);
+        fs::remove(mission.output);
+        CChildProcess child;
+        child.SetUmask(mask);
+        EXPECT_EQ(RunToEnd(child, "start\n"), 0) << child.Output();
+        EXPECT_EQ(ModeOf(mission.output), 0666u & ~mask);
     }
 }
 
-// The new result is on disk before the previous one goes: a result the system cannot write to
-// disk fails the run, and the previous result comes back.
-TEST_F(PreviousResultProgram, AResultThatCannotReachTheDiskFailsTheRun)
-{
-    ASSERT_NO_FATAL_FAILURE(Write(false));
-    environment = testsupport::CFaults("fsync:mission.velout=EIO").Environment();
-    CChildProcess child;
-    EXPECT_EQ(RunToEnd(child, "start\n"), 1) << child.Output();
-    EXPECT_TRUE(Contains(child.Output(), "The result file could not be written to disk: " + mission.output.string() +
-                                             ": Input/output error"))
-        << child.Output();
-    EXPECT_TRUE(Contains(child.Output(), "The previous result was put back: " + mission.output.string()))
-        << child.Output();
-    ExpectThePreviousResultAlone(child.Output());
-}
-
-// On a file system without hard links the set-aside moves the result: a second run started
-// while the path names no file is refused, since the lock is on a file that does not move. With
-// exchanges of names but no links, the path is never free.
-TEST_F(PreviousResultProgram, WithoutHardLinksTheResultIsNeverTakenByASecondRun)
-{
-    ASSERT_NO_FATAL_FAILURE(Write(false));
-    for (const char* rules : {"link=EPERM;exchange=EINVAL", "link=EPERM"}) {
-        SCOPED_TRACE(rules);
-        environment = testsupport::CFaults(rules).Environment();
-        testsupport::CStopAt stopAt(dir.path().string());
-        CChildProcess first;
-        const bool exchanged = std::string(rules) == "link=EPERM";
-        // Two renames: stopped between them. An exchange: stopped once the old file is aside.
-        ASSERT_NO_FATAL_FAILURE(StartStoppedAtTheResult(first, stopAt, "mission.velout.previous"));
-        EXPECT_EQ(testsupport::ReadFileBytes(mission.output.string() + ".previous"), previous);
-        EXPECT_EQ(fs::exists(mission.output), exchanged);
-        CChildProcess second;
-        EXPECT_EQ(RunToEnd(second, "start\n"), 1) << second.Output();
-        EXPECT_TRUE(Contains(second.Output(), "The output file is being written by another run: " +
-                                                  mission.output.string()))
-            << second.Output();
-        first.Signal(SIGCONT);
-        EXPECT_EQ(first.Wait(std::chrono::minutes(1)), 0) << first.Output();
-        EXPECT_EQ(Names(Files(mission.output.parent_path())), Names(before));
-        EXPECT_GT(fs::file_size(mission.output), 1000u);
-        ASSERT_TRUE(testsupport::WriteFileBytes(mission.output, previous));
-    }
-}
-
-// What is known before the computation is refused before it, naming the path that is the
-// problem and the reason, with nothing written.
+// What is known before the computation is refused before it, naming the path that is the problem
+// and the reason, with nothing written: the folder as it was, the previous result byte for byte.
 TEST_F(PreviousResultProgram, WhatIsKnownBeforeTheFirstPassIsRefusedThen)
 {
     ASSERT_NO_FATAL_FAILURE(Write(true));
     const fs::path folder = mission.output.parent_path();
-    const std::string longName = std::string(NAME_MAX - 8, 'n');
-    // A path as long as a path may be, but for the intermediate files' names.
-    fs::path deep = dir / "deep";
-    while (deep.string().size() < PATH_MAX - 300)
-        deep /= std::string(200, 'd');
-    deep /= std::string(PATH_MAX - deep.string().size() - std::string("/x.velout").size() - 1, 'e');
-    fs::create_directories(deep);
+    const std::string out = mission.output.string();
+    const std::string lock = out + ".lock";
+    const std::string longName = std::string(NAME_MAX - 4, 'n');
     fs::create_symlink(dir / "missing" / "t.velout", dir / "dangling.velout");
-    const struct {
+    fs::create_directory(dir / "folder.velout");
+    // A user of no group of the files', for what others may not do; root only.
+    constexpr uid_t kOther = 50001;
+    const bool asOther = ::geteuid() == 0;
+    const fs::path original = temp;
+    struct SCase
+    {
         const char* name;
-        fs::path result;
+        std::function<void()> set;
         std::string message;
-    } cases[] = {
-        {"a name too long for its previous result", folder / longName,
-         "The result file's name is too long to keep its previous result beside it: " + (folder / longName).string() +
-             ".previous: File name too long"},
-        {"a path too long for the intermediate files", deep / "x.velout",
-         "The result file's path is too long for the files written beside it: " + (deep / "x_FW.velout").string() +
-             ": File name too long"},
-        {"a link into a missing folder", dir / "dangling.velout",
-         "The result's folder cannot be opened: " + (dir / "missing").string() + ": No such file or directory"},
+        std::function<void()> undo = [] {};
+        fs::path result = {}; // another result path
+        uid_t user = 0;
+        std::string rules = {};
     };
-    for (const auto& c : cases) {
+    const SCase cases[] = {
+        {"a write-protected result", [&] { ::chmod(out.c_str(), 0444); },
+         "The result file is write-protected: " + out +
+             " (owner root). Make it writable; or save the project under another name (Save As), which gives its "
+             "result another name",
+         [&] { ::chmod(out.c_str(), 0644); }},
+        {"a result that is a folder", [] {}, "Output data file is a folder: " + (dir / "folder.velout").string(),
+         [] {}, dir / "folder.velout"},
+        {"a folder in the way of a kept forward file",
+         [&] {
+             fs::create_directory(folder / "mission_FW.velout");
+             UseEngineConfiguration(kKeepIntermediateFiles);
+         },
+         "The intermediate file " + (folder / "mission_FW.velout").string() +
+             " is in the way: a folder (owner root). Remove it by hand",
+         [&] {
+             fs::remove(folder / "mission_FW.velout");
+             engine = ProgramPath("Kalfus");
+         }},
+        {"a missing temporary folder", [&] { temp = dir / "none"; },
+         "The temporary folder cannot be written: " + (dir / "none").string() +
+             ": No such file or directory. Set TMPDIR to a folder that can be",
+         [&] { temp = original; }},
+        {"a temporary folder that is a file",
+         [&] {
+             temp = dir / "file";
+             testsupport::WriteFileBytes(temp, "");
+         },
+         "The temporary folder cannot be written: " + (dir / "file").string() +
+             ": Not a directory. Set TMPDIR to a folder that can be",
+         [&] { temp = original; }},
+        {"a lock file of the previous version",
+         [&] { testsupport::WriteFileBytes(lock, "result journal 1\nstate aside\n"); },
+         "The result's lock file was left by an earlier version of the engine, whose run did not end: " + lock +
+             ". The last complete result may wait as " + out + ".previous: if so, rename it to " + out +
+             " to put it back. Then remove the lock file",
+         [&] { fs::remove(lock); }},
+        {"the user's empty file under the lock file's name", [&] { testsupport::WriteFileBytes(lock, ""); },
+         "The result's lock file is in the way: " + lock, [&] { fs::remove(lock); }},
+        {"a name too long for the lock file", [] {},
+         "The result file's name is too long for the files written beside it: " + (folder / longName).string() +
+             ".lock: File name too long",
+         [] {}, folder / longName},
+        {"a link into a missing folder", [] {},
+         "The result's folder cannot be opened: " + (dir / "missing").string() + ": No such file or directory", [] {},
+         dir / "dangling.velout"},
+        {"a disk full as the lock file is made", [] {},
+         "The result's lock file cannot be opened: " + lock + ": No space left on device", [] {}, {}, 0,
+         "folder:" + folder.string() + "=ENOSPC"},
+        {"a folder this user may not write", [] {},
+         "The result's folder cannot be written: " + folder.string() + ": Permission denied", [] {}, {}, kOther},
+        {"a temporary folder this user may not write", [&] { ::chmod(temp.c_str(), 0755); },
+         "The temporary folder cannot be written: " + temp.string() +
+             ": Permission denied. Set TMPDIR to a folder that can be",
+         [&] { ::chmod(temp.c_str(), 01777); }, {}, kOther},
+    };
+    if (asOther)
+    {
+        // The others may read the mission and write the temporary folder.
+        for (const fs::path& path : {dir.path(), folder})
+            ASSERT_EQ(::chmod(path.c_str(), 0755), 0);
+        ASSERT_EQ(::chmod(temp.c_str(), 01777), 0);
+    }
+    for (const SCase& c : cases)
+    {
         SCOPED_TRACE(c.name);
-        const fs::path parameters = ParametersWith(mission, dir / "other.dat", [&](auto& p) {
-            p.m_outputDataFile->m_path = c.result.string();
-        });
+        if (c.user != 0 && !asOther)
+        {
+            std::cout << "Row left out, " << c.name << ": running as another user needs root" << std::endl;
+            continue;
+        }
+        c.set();
+        const fs::path parameters = c.result.empty() ? fs::path()
+                                                     : ParametersWith(mission, dir / "other.dat", [&](auto& p) {
+                                                           p.m_outputDataFile->m_path = c.result.string();
+                                                       });
+        environment = c.rules.empty() ? std::vector<std::string>() : testsupport::CFaults(c.rules).Environment();
         const auto files = Files(folder);
         CChildProcess child;
-        EXPECT_EQ(RunToEnd(child, "start\n", parameters), 1) << child.Output();
-        EXPECT_TRUE(Contains(child.Output(), c.message)) << child.Output();
+        if (c.user != 0)
+            child.SetUser(c.user, c.user);
+        EXPECT_EQ(RunToEnd(child, "start\n", parameters), 1) << child.Output() << child.Errors();
+        environment.clear();
+        EXPECT_TRUE(Contains(child.Output(), "message 2 0 \"" + c.message + "\"")) << child.Output();
         EXPECT_FALSE(Contains(child.Output(), "Starting simulation")) << child.Output();
         EXPECT_EQ(Files(folder), files);
-        EXPECT_TRUE(fs::is_empty(deep));
+        EXPECT_TRUE(testsupport::ReadFileBytes(mission.output) == previous);
+        if (fs::is_directory(temp))
+        {
+            EXPECT_TRUE(fs::is_empty(temp));
+        }
+        EXPECT_TRUE(fs::is_empty(dir / "folder.velout"));
+        c.undo();
     }
-    // The longest name that keeps its previous result beside it works, again and again.
-    const std::string fits = std::string(NAME_MAX - 9, 'f');
+    // The longest name the lock file's name fits, its own names shortened to fit: again and again.
+    const std::string fits = std::string(NAME_MAX - 5, 'f');
     const fs::path parameters = ParametersWith(mission, dir / "fits.dat", [&](auto& p) {
         p.m_outputDataFile->m_path = (folder / fits).string();
     });
-    for (int run = 0; run < 2; ++run) {
+    for (int run = 0; run < 2; ++run)
+    {
         CChildProcess child;
         EXPECT_EQ(RunToEnd(child, "start\n", parameters), 0) << child.Output();
     }
     EXPECT_GT(fs::file_size(folder / fits), 1000u);
+    std::vector<std::string> names = Names(before);
+    names.push_back(fits);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(Names(Files(folder)), names);
 }
 
 }  // namespace

@@ -5,7 +5,10 @@
 //
 // <call> names a group of functions (see kCalls). <path-end> limits the rule to calls whose path
 // ends with it: either path of a two-path call, the path as given to an *at call, the path a
-// descriptor names for calls on a descriptor. Two groups differ:
+// descriptor names for calls on a descriptor. A '*' in it stands for any characters but '/' (a
+// name the program makes up: "/.result.velout.*"). The group "write" is write, pwrite, writev
+// and pwritev (and their 64-bit forms) on a descriptor: writes of data to the file it names.
+// Two groups differ:
 //  - folder: a call that creates, names, renames, removes, syncs or changes the metadata of an
 //    entry of a folder, or syncs the folder: an open with O_CREAT or O_TMPFILE, link(at),
 //    rename(at, at2), unlink(at) of a file, fsync, fdatasync, ftruncate, fchmod(at), fchown(at),
@@ -24,10 +27,11 @@
 // stop to the first. A call counts for every rule it matches; the first of them in FAULTS that
 // is due acts. A rule that cannot be read is reported on standard error and ignored.
 //
-// For the first folder rule, as each call is counted and before it is made, the file
+// For the first folder or write rule, as each call is counted and before it is made, the file
 // FAULTS_COUNT names is overwritten with the count in decimal, and a line
-// "<count> <function> <path>[ <path>]" (each entry's path as matched) is added to the file
-// FAULTS_TRACE names. Each process that loads the library counts its own calls.
+// "<count> <function> <path>[ <path>]" (each entry's path as matched, the written file's for a
+// write) is added to the file FAULTS_TRACE names. Each process that loads the library counts its
+// own calls.
 //
 // The hooks allocate nothing and call no hooked function (those files are written with raw
 // system calls); FAULTS, FAULTS_COUNT and FAULTS_TRACE are read once, at the first hooked call.
@@ -70,6 +74,7 @@ enum class ECall : unsigned
     Tmpfile,
     Fchown,
     Setxattr,
+    Write,      // a write of data to the file a descriptor names
     Folder,     // a call on an entry of a folder, matched by the folder's path
     Protected,  // an open that fs.protected_regular at 2 refuses
 };
@@ -86,7 +91,8 @@ constexpr SName kCalls[] = {
     {"exchange", static_cast<int>(ECall::Exchange)}, {"unlink", static_cast<int>(ECall::Unlink)},
     {"fsync", static_cast<int>(ECall::Fsync)},       {"tmpfile", static_cast<int>(ECall::Tmpfile)},
     {"fchown", static_cast<int>(ECall::Fchown)},     {"setxattr", static_cast<int>(ECall::Setxattr)},
-    {"folder", static_cast<int>(ECall::Folder)},     {"protected", static_cast<int>(ECall::Protected)},
+    {"write", static_cast<int>(ECall::Write)},       {"folder", static_cast<int>(ECall::Folder)},
+    {"protected", static_cast<int>(ECall::Protected)},
 };
 
 // Actions besides an errno.
@@ -116,6 +122,7 @@ struct SRule
     std::uint64_t count = 0;  // the one matching call it applies to (1-based); 0 for every one
     std::size_t pathEndLength = 0;
     char pathEnd[kMaxPathEnd + 1] = {};
+    bool wildcard = false;  // a '*' in pathEnd
     std::atomic<std::uint64_t> seen{0};  // matching calls so far
 };
 
@@ -124,7 +131,7 @@ std::size_t g_ruleCount = 0;
 unsigned g_calls = 0;  // a bit per call that has a rule
 pthread_once_t g_read = PTHREAD_ONCE_INIT;
 
-// The first folder rule, whose calls are written to these files (empty for none).
+// The first folder or write rule, whose calls are written to these files (empty for none).
 const SRule* g_recorded = nullptr;
 char g_countPath[PATH_MAX];
 char g_tracePath[PATH_MAX];
@@ -158,7 +165,7 @@ void Report(const char* rule, std::size_t length, const char* why)
     add("\": ", 3);
     add(why, strlen(why));
     line[used++] = '\n';
-    (void)!write(STDERR_FILENO, line, used);
+    (void)syscall(SYS_write, STDERR_FILENO, line, used);
 }
 
 // The last `c` in [begin, end), or null.
@@ -201,6 +208,7 @@ bool ReadRule(const char* rule, std::size_t length, SRule& into, const char*& wh
         memcpy(into.pathEnd, colon + 1, pathLength);
         into.pathEnd[pathLength] = '\0';
         into.pathEndLength = pathLength;
+        into.wildcard = memchr(into.pathEnd, '*', pathLength) != nullptr;
     }
     const char* at = Last(equals + 1, end, '@');
     const char* actionEnd = at != nullptr ? at : end;
@@ -270,7 +278,7 @@ void ReadRules()
         at = semicolon + 1;
     }
     for (std::size_t i = 0; i < g_ruleCount && g_recorded == nullptr; ++i)
-        if (g_rules[i].call == ECall::Folder)
+        if (g_rules[i].call == ECall::Folder || g_rules[i].call == ECall::Write)
             g_recorded = &g_rules[i];
 }
 
@@ -281,9 +289,46 @@ bool Ruled(ECall call)
     return (g_calls & Bit(call)) != 0;
 }
 
+// Whether [text, end) matches the whole of [pattern, patternEnd), a '*' standing for any
+// characters but '/'.
+bool Matches(const char* pattern, const char* patternEnd, const char* text, const char* end)
+{
+    const char* star = nullptr;  // the last '*' seen, and where the text stood after it
+    const char* resume = nullptr;
+    while (text != end)
+    {
+        if (pattern != patternEnd && *pattern == '*')
+        {
+            star = pattern++;
+            resume = text;
+        }
+        else if (pattern != patternEnd && *pattern == *text)
+        {
+            ++pattern;
+            ++text;
+        }
+        else if (star != nullptr && *resume != '/')
+        {
+            pattern = star + 1;
+            text = ++resume;
+        }
+        else
+            return false;
+    }
+    while (pattern != patternEnd && *pattern == '*')
+        ++pattern;
+    return pattern == patternEnd;
+}
+
 bool EndsWith(const char* path, std::size_t length, const SRule& rule)
 {
-    return length >= rule.pathEndLength && memcmp(path + length - rule.pathEndLength, rule.pathEnd, rule.pathEndLength) == 0;
+    if (!rule.wildcard)
+        return length >= rule.pathEndLength &&
+               memcmp(path + length - rule.pathEndLength, rule.pathEnd, rule.pathEndLength) == 0;
+    for (std::size_t start = 0; start <= length; ++start)
+        if (Matches(rule.pathEnd, rule.pathEnd + rule.pathEndLength, path + start, path + length))
+            return true;
+    return false;
 }
 
 bool EndsWith(const char* path, const SRule& rule)
@@ -568,6 +613,45 @@ const SRule* FolderDue(const char* function, const SEntry& entry, const SEntry* 
     return due;
 }
 
+// The write rule that acts on a write to the file `fd` names, or null.
+const SRule* WriteDue(const char* function, int fd)
+{
+    if (!Ruled(ECall::Write))
+        return nullptr;
+    SResolved resolved[2];
+    bool read = false;
+    auto resolve = [&] {
+        if (!read)
+        {
+            resolved[0].length = strlen(PathOf(fd, resolved[0].path));
+            read = true;
+        }
+    };
+    const SRule* due = nullptr;
+    for (std::size_t i = 0; i < g_ruleCount; ++i)
+    {
+        SRule& rule = g_rules[i];
+        if (rule.call != ECall::Write)
+            continue;
+        if (rule.pathEndLength > 0)
+        {
+            resolve();
+            if (!EndsWith(resolved[0].path, resolved[0].length, rule))
+                continue;
+        }
+        const std::uint64_t seen = rule.seen.fetch_add(1, std::memory_order_relaxed) + 1;
+        if (&rule == g_recorded)
+        {
+            if (g_tracePath[0] != '\0')
+                resolve();
+            Record(seen, function, resolved, 1);
+        }
+        if (due == nullptr && IsDue(rule, seen))
+            due = &rule;
+    }
+    return due;
+}
+
 // Whether the kernel refuses this O_CREAT open when fs.protected_regular is 2: the name is an
 // existing regular file in a sticky folder that others or its group may write, and neither the
 // caller nor the folder's owner owns the file. (With O_EXCL the open fails with EEXIST first.)
@@ -598,14 +682,15 @@ bool Protected(int at, const char* path, int flags)
 // Fails the call for an errno rule; otherwise makes it, then ends or stops the program when the
 // rule says so and the call succeeded (or returned at all, for a folder rule).
 template <typename Call>
-int Act(const SRule* rule, Call call)
+auto Act(const SRule* rule, Call call) -> decltype(call())
 {
+    using Result = decltype(call());
     if (rule != nullptr && rule->action > 0)
     {
         errno = rule->action;
-        return -1;
+        return Result(-1);
     }
-    const int result = call();
+    const Result result = call();
     if (rule != nullptr && (result >= 0 || rule->call == ECall::Folder))
     {
         const int saved = errno;
@@ -785,6 +870,42 @@ int unlinkat(int folder, const char* path, int flags)
     const SRule* rule =
         (flags & AT_REMOVEDIR) == 0 ? First(Due(ECall::Unlink, path), FolderDue("unlinkat", {folder, path})) : nullptr;
     return Act(rule, [&] { return real(folder, path, flags); });
+}
+
+ssize_t write(int fd, const void* data, size_t size)
+{
+    static const auto real = Next<ssize_t (*)(int, const void*, size_t)>("write");
+    return Act(WriteDue("write", fd), [&] { return real(fd, data, size); });
+}
+
+ssize_t pwrite(int fd, const void* data, size_t size, off_t offset)
+{
+    static const auto real = Next<ssize_t (*)(int, const void*, size_t, off_t)>("pwrite");
+    return Act(WriteDue("pwrite", fd), [&] { return real(fd, data, size, offset); });
+}
+
+ssize_t pwrite64(int fd, const void* data, size_t size, off64_t offset)
+{
+    static const auto real = Next<ssize_t (*)(int, const void*, size_t, off64_t)>("pwrite64");
+    return Act(WriteDue("pwrite64", fd), [&] { return real(fd, data, size, offset); });
+}
+
+ssize_t writev(int fd, const struct iovec* parts, int count)
+{
+    static const auto real = Next<ssize_t (*)(int, const struct iovec*, int)>("writev");
+    return Act(WriteDue("writev", fd), [&] { return real(fd, parts, count); });
+}
+
+ssize_t pwritev(int fd, const struct iovec* parts, int count, off_t offset)
+{
+    static const auto real = Next<ssize_t (*)(int, const struct iovec*, int, off_t)>("pwritev");
+    return Act(WriteDue("pwritev", fd), [&] { return real(fd, parts, count, offset); });
+}
+
+ssize_t pwritev64(int fd, const struct iovec* parts, int count, off64_t offset)
+{
+    static const auto real = Next<ssize_t (*)(int, const struct iovec*, int, off64_t)>("pwritev64");
+    return Act(WriteDue("pwritev64", fd), [&] { return real(fd, parts, count, offset); });
 }
 
 int fsync(int fd)

@@ -10,7 +10,8 @@ namespace testsupport
 // Faults injected into a child: the environment that preloads the fault library with rules
 // separated by ';', each "<call>[:<path-end>]=<action>[@<count>]". <call> is flock, lock (fcntl
 // record locks), link, rename, exchange (renameat2 with flags), unlink, fsync (and fdatasync),
-// tmpfile (an O_TMPFILE open), fchown, setxattr, or:
+// tmpfile (an O_TMPFILE open), fchown, setxattr, write (write, pwrite, writev, pwritev: data
+// written to the file a descriptor names), or:
 //  - folder: any call that creates, names, renames, removes, syncs or changes the metadata of an
 //    entry of a folder, or syncs the folder: opens with O_CREAT or O_TMPFILE, link(at),
 //    rename(at, at2), unlink(at) of a file, fsync and fdatasync of a file or a folder,
@@ -20,6 +21,8 @@ namespace testsupport
 //  - protected: an O_CREAT open, without O_EXCL, of an existing regular file that the kernel
 //    refuses when fs.protected_regular is 2 (another's file in a sticky folder others or the
 //    group may write, the folder's owner's excepted).
+// A '*' in <path-end> stands for any characters but '/' ("write:/.mission.velout.*": writes to
+// a run's new result, whatever the name it made up).
 // <action> is an errno name (the call fails without being made), kill or stop (SIGKILL or
 // SIGSTOP once the call has succeeded; for a folder rule once it has returned), or count (the
 // rule only counts). With @<count> the action applies to the count-th matching call alone;
@@ -48,9 +51,9 @@ public:
     bool Hold() const;
     void Release() const;
 
-    // Has the library keep, in `folder`, the number of calls the first folder rule has counted
-    // (faults.count, rewritten as each is counted, before it is made) and a line per such call,
-    // "<n> <function> <path>[ <path>]" with each entry's absolute path (faults.trace); removes
+    // Has the library keep, in `folder`, the number of calls the first folder or write rule has
+    // counted (faults.count, rewritten as each is counted, before it is made) and a line per such
+    // call, "<n> <function> <path>[ <path>]" with each entry's absolute path (faults.trace); removes
     // what an earlier run left. Call before Environment or Export. Each process that loads the
     // library counts its own calls.
     void RecordFolderCalls(const std::string& folder);

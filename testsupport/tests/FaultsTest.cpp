@@ -161,6 +161,13 @@ TEST(Faults, ActOnTheChosenCallsOfAProgram)
          0,
          "unlink a: ok\nrename b x: ok\nunlink c: EPERM\nunlink d: ok\n",
          {{"c", "c"}, {"x", "b"}}},
+        {"a write rule acts on writes of data to the file a descriptor names; '*' stands for any "
+         "characters but '/'",
+         "write:/w*k/b=ENOSPC;write:/t*/c=EIO",
+         {"write", "./a", "write", "./b", "write", "./c"},
+         0,
+         "write a: ok\nwrite b: ENOSPC\nwrite c: ok\n",
+         {{"a", "aw"}, {"b", "b"}, {"c", "cw"}, {"d", "d"}}},
         {"a folder rule kills right after its call even when the call failed",
          "folder:/work=kill@2",
          {"unlink", "./a", "unlink", "./a", "unlink", "./b"},

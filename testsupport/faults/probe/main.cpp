@@ -5,12 +5,12 @@
 //     faults_probe link <from> <to> | rename <from> <to> | exchange <a> <b> | unlink <path>
 //                  | flock <path> | lock <path> | fsync <path> | dupfd <path> | tmpfile <folder>
 //                  | create <path> | truncate <path> | chmod <path> | chmodat <path>
-//                  | fsyncdir <folder> | createnew <path> | readnamed <path> ...
+//                  | fsyncdir <folder> | createnew <path> | readnamed <path> | write <path> ...
 //
 // create opens with O_CREAT | O_TRUNC; truncate cuts a file to 2 bytes; chmod sets mode 0640 on
 // a descriptor, chmodat 0600 by name in a descriptor of the file's folder. createnew makes a new
 // file (O_CREAT | O_EXCL) and readnamed opens one for reading, both by name in a descriptor of
-// its folder.
+// its folder. write adds "w" at the end of a file.
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -123,6 +123,8 @@ int Make(const std::string& call, const char* first, const char* second)
         return ByName(first, [](int folder, const char* name) {
             return Closed(openat(folder, name, O_RDONLY | O_CLOEXEC));
         });
+    if (call == "write")
+        return OnDescriptor(first, [](int fd) { return write(fd, "w", 1) == 1 ? 0 : -1; }, O_WRONLY | O_APPEND);
     if (call == "fsyncdir")
         return OnDescriptor(first, [](int fd) { return fsync(fd); }, O_RDONLY | O_DIRECTORY);
     return -2;
