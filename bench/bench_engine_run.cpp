@@ -38,7 +38,7 @@ struct BenchDocument : IEngineRunDocument {
     bool IsRunParametersChanged() const override { return false; }
     bool SaveProjectForRun() override { return true; }
     bool SaveProjectAsForRun() override { return true; }
-    void OnResultFileRestored(Metier_Velmar::CVlmDataFile&) override {}
+    void ReadResultFileAgain(Metier_Velmar::CVlmDataFile&) override {}
     void BroadcastRunHint(int) override {}
 };
 

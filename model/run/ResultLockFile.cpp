@@ -1,6 +1,5 @@
 #include "model/run/ResultLockFile.h"
 
-#include "model/files/PathUtils.h"
 #include "model/run/ResultNames.h"
 #include "platform/FolderEntry.h"
 #include "platform/UserName.h"
@@ -107,7 +106,7 @@ std::vector<std::string> WholeLines(const std::string& text, std::size_t from)
     return lines;
 }
 
-bool IsRole(const std::string& role) { return role == "result" || role == "_FW" || role == "_BW"; }
+bool IsRole(const std::string& role) { return role == kResultRole || role == "_FW" || role == "_BW"; }
 
 std::string ModeText(unsigned mode)
 {
@@ -116,11 +115,6 @@ std::string ModeText(unsigned mode)
     return text;
 }
 
-// The name a recorded file stands in for.
-std::string FinalName(const std::string& name, const std::string& role)
-{
-    return role == "result" ? name : IntermediateFileName(name, role);
-}
 
 } // namespace
 

@@ -1,5 +1,7 @@
 #include "model/run/ResultNames.h"
 
+#include "model/files/PathUtils.h"
+
 #include "platform/FolderEntry.h"
 #include "platform/UserName.h"
 
@@ -40,6 +42,11 @@ std::string OwnFileName(const platform::CFolder& folder, const std::string& name
 bool IsOwnFileName(const platform::CFolder& folder, const std::string& name, const std::string& candidate)
 {
     return platform::IsUniqueFileName(OwnFileBase(folder, name), candidate);
+}
+
+std::string FinalName(const std::string& name, const std::string& role)
+{
+    return role == kResultRole ? name : IntermediateFileName(name, role);
 }
 
 std::string Reason(int error) { return std::strerror(error); }

@@ -12,6 +12,12 @@ namespace Metier_Velmar {
 inline constexpr const char* kLockEnd = ".lock"; // the lock file, which names the run's files
 inline std::string LockName(const std::string& name) { return name + kLockEnd; }
 
+// What a file the run makes stands in for: the result, or its forward or backward file (the role
+// is that file's suffix, "_FW" or "_BW").
+inline constexpr const char* kResultRole = "result";
+// The name of the file a run's file of `role` becomes beside the result `name`.
+std::string FinalName(const std::string& name, const std::string& role);
+
 // A name of the run's own for a file it makes beside the result, in place of `name` (the result,
 // or its forward or backward file): ".<name>.XXXXXX", six random letters or digits at its end,
 // `name` shortened where the folder's name limit asks. No file of the user's has such a name by

@@ -1,6 +1,5 @@
 #include "model/run/RunResult.h"
 
-#include "model/files/PathUtils.h"
 #include "model/run/ResultNames.h"
 #include "platform/FolderEntry.h"
 
@@ -14,13 +13,6 @@
 namespace Metier_Velmar {
 
 namespace {
-
-constexpr const char* kResult = "result";
-
-std::string FinalName(const std::string& name, const std::string& role)
-{
-    return role == kResult ? name : IntermediateFileName(name, role);
-}
 
 // The new result takes the permissions of the file at the path (its owner and group as far as
 // this user may), read without opening it where it cannot be read.
@@ -83,7 +75,7 @@ std::string ResultBeingWritten(const std::string& resultPath)
         return {};
     const std::vector<SRunRecord::SFile>& files = lock.Found().files;
     const auto last = std::find_if(files.rbegin(), files.rend(), [](const SRunRecord::SFile& file) {
-        return file.role == kResult;
+        return file.role == kResultRole;
     });
     platform::SPathStatus status;
     if (last == files.rend() || !IsOwnFileName(place.folder, place.name, last->name) ||
@@ -158,7 +150,7 @@ const CRunResult::SMade* CRunResult::Find(const std::string& role) const
 bool CRunResult::OpenResult(std::string& error)
 {
     error.clear();
-    if (Find(kResult) != nullptr)
+    if (Find(kResultRole) != nullptr)
         return true;
     if (!m_held) {
         error = "The result file is not held by this run: " + m_place.path;
@@ -168,7 +160,7 @@ bool CRunResult::OpenResult(std::string& error)
     platform::SPathStatus status;
     const bool previous = platform::QueryEntryStatus(folder, m_place.name, status) && status.IsRegular();
     std::string reason;
-    const int fd = Make(kResult, previous ? 0600 : 0666, reason);
+    const int fd = Make(kResultRole, previous ? 0600 : 0666, reason);
     if (fd < 0) {
         error = "The result file cannot be made: " + reason;
         return false;
@@ -180,13 +172,13 @@ bool CRunResult::OpenResult(std::string& error)
 
 int CRunResult::ResultFile() const
 {
-    const SMade* made = Find(kResult);
+    const SMade* made = Find(kResultRole);
     return made != nullptr ? made->fd : -1;
 }
 
 std::string CRunResult::ResultFilePath() const
 {
-    const SMade* made = Find(kResult);
+    const SMade* made = Find(kResultRole);
     return made != nullptr ? m_place.folder.PathOf(made->name) : m_place.path;
 }
 
@@ -204,7 +196,7 @@ std::string CRunResult::IntermediateFilePath(const std::string& suffix) const
 {
     const SMade* made = Find(suffix);
     return made != nullptr ? m_place.folder.PathOf(made->name)
-                           : m_place.folder.PathOf(IntermediateFileName(m_place.name, suffix));
+                           : m_place.folder.PathOf(FinalName(m_place.name, suffix));
 }
 
 int CRunResult::OpenIntermediateFile(const std::string& suffix, std::string& error) const
@@ -232,7 +224,7 @@ void CRunResult::EndIntermediateFiles(std::vector<std::string>& warnings)
     const int folder = m_place.folder.Descriptor();
     bool changed = false;
     for (auto made = m_made.begin(); made != m_made.end();) {
-        if (made->role == kResult) {
+        if (made->role == kResultRole) {
             ++made;
             continue;
         }
@@ -258,7 +250,7 @@ void CRunResult::EndIntermediateFiles(std::vector<std::string>& warnings)
 
 bool CRunResult::HasResult() const
 {
-    const SMade* made = Find(kResult);
+    const SMade* made = Find(kResultRole);
     platform::SPathStatus opened;
     return made != nullptr && platform::QueryOpenStatus(made->fd, opened) && opened.links > 0 && opened.size > 0 &&
            platform::IsEntry(made->fd, m_place.folder.Descriptor(), made->name);
@@ -270,7 +262,7 @@ bool CRunResult::Commit(std::string& error)
     if (!m_held)
         return true;
     const auto result =
-        std::find_if(m_made.begin(), m_made.end(), [](const SMade& made) { return made.role == kResult; });
+        std::find_if(m_made.begin(), m_made.end(), [](const SMade& made) { return made.role == kResultRole; });
     const int folder = m_place.folder.Descriptor();
     if (result == m_made.end())
         error = "The simulation ended without writing its result file " + m_place.path;
