@@ -6,8 +6,9 @@
 # mode, the Variables tree expanded on a layer and a field dragged onto Instant values, the
 # export dialog (KML from the result file), and on a second sample project, processed, holding
 # three graphs (a gyro, the GPS mode and the north and east position standard deviations of
-# the result) the graph view with the instant values at the mouse's time, as PNGs in
-# <build>/screenshots.
+# the result) the graph view with the instant values at the mouse's time, then the window
+# after that project is processed again (the Output pane, the graphs on the new result), as PNGs
+# in <build>/screenshots.
 # The program runs from a copy of its executable in a temporary folder with its own
 # XDG_CONFIG_HOME, so the user's configuration and recent files stay untouched. Checks on the
 # way that File > Exit ends the program with status 0 and writes its configuration file.
@@ -63,6 +64,7 @@ if ! INERTIAL_SCREENSHOTS_DIR="$shots/widgets" ctest --test-dir "$build/gui" -j3
 fi
 tail -n 3 "$work/widget-tests.txt"
 cp "$bin/MarvoINS" "$work/MarvoINS"
+cp "$bin/Kalfus" "$work/Kalfus" # the engine it starts, beside it
 mkdir -p "$work/config"
 
 cat > "$work/drive.sh" <<'DRIVE'
@@ -266,6 +268,19 @@ sleep 0.3
 xdotool mousemove --window "$window" 700 150
 sleep 2
 shoot graph-view
+# Process, from the processing view's button: the engine's lines in the Output pane, and the
+# graphs on the new result once it is in place.
+xdotool mousemove --window "$window" 160 629 click 1
+for _ in $(seq 1 25); do
+  pgrep -f "^$work/Kalfus " > /dev/null && break
+  sleep 0.2
+done
+for _ in $(seq 1 300); do
+  pgrep -f "^$work/Kalfus " > /dev/null || break
+  sleep 0.2
+done
+sleep 3 # the run's end seen, the new result read
+shoot output-after-run
 quit
 exit $status
 DRIVE

@@ -9,6 +9,9 @@
 namespace Metier_Velmar {
 class CVlmDataFile;
 }
+namespace Persistance_Kvf {
+class IKvfReaderSource;
+}
 
 namespace Outils_Application {
 
@@ -94,6 +97,10 @@ public:
     virtual void InvalidateFirstPositions(const std::string& path) = 0;
     virtual void InvalidateLastPositions(const std::string& path) = 0;
     virtual void InvalidateTimeIndexes(const std::string& path) = 0;
+
+    // Where the document's readers open its packet files: a result is read from the file a run
+    // writes while the monitor follows one. Null: the file system, by path.
+    virtual Persistance_Kvf::IKvfReaderSource* GetReaderSource() = 0;
 };
 
 } // namespace Outils_Application

@@ -207,7 +207,7 @@ bool CEngineRun::Start(IEngineRunFrame* frame, const SEngineRunSettings& setting
         return false;
 
     std::error_code ignored;
-    // The program is checked before the previous result is given up.
+    // The program is checked before anything starts.
     const std::string program = ResolveToolPath(settings.programFolder, settings.kalfus);
     if (!CheckToolStart(m_services, m_frame, kMsgCannotStartEngine, settings.programFolder, program)) {
         std::filesystem::remove(parametersFile, ignored);
@@ -246,8 +246,8 @@ bool CEngineRun::Stop()
             m_services.ShowMessage(kMsgSimulationFrozen, MessageIcon::Warning, MessageButtons::OkCancel);
         if (answer == MessageAnswer::Ok && EngineRuns()) {
             m_stop.MarkTerminated();
-            // Asked first, so that an engine that can still wind its job down puts the previous
-            // result back itself. Never waited for here: the window stays alive meanwhile.
+            // Asked first, so that an engine that can still wind its job down removes what it
+            // wrote itself. Never waited for here: the window stays alive meanwhile.
             m_process.AskToEnd();
         }
     }
@@ -301,14 +301,15 @@ void CEngineRun::SettleAfterDeath()
 {
     std::vector<std::string> lines;
     const Metier_Velmar::ESettleDeadRun settled = SettleDeadRun(m_resultPath, lines);
-    // The engine never touched the result: what it wrote beside it is gone.
+    // No dead run of this user's left anything (the engine died before it began, or after its
+    // run ended): the result is as it was too.
     if (settled == Metier_Velmar::ESettleDeadRun::nothing)
         lines.insert(lines.begin(), FormatOutputLine(1, Text(kStrResultUnchanged, {m_resultPath})));
     for (const std::string& line : lines)
         Output(line);
     if (settled != Metier_Velmar::ESettleDeadRun::busy)
         if (Metier_Velmar::CVlmDataFile* result = ResultFile())
-            m_document.OnResultFileRestored(*result);
+            m_document.ReadResultFileAgain(*result);
 }
 
 void CEngineRun::EndOfRun()

@@ -36,9 +36,10 @@ public:
     // the result file too); false when refused or failed (the save reports its own failures).
     virtual bool SaveProjectForRun() = 0;
     virtual bool SaveProjectAsForRun() = 0;
-    // An engine died during its run, and what it was writing is gone: what the document knew of
-    // the result file forgotten, then its analyzer started again on the file at its path.
-    virtual void OnResultFileRestored(Metier_Velmar::CVlmDataFile& resultFile) = 0;
+    // An engine died during its run and the file it wrote, which the views may have followed,
+    // is gone: what the document knew of the result file forgotten, the result at its path
+    // (as the last run that completed left it) read again whole.
+    virtual void ReadResultFileAgain(Metier_Velmar::CVlmDataFile& resultFile) = 0;
     // Hint 24 (started) or 25 (ended), with no object.
     virtual void BroadcastRunHint(int hint) = 0;
 };
@@ -62,10 +63,11 @@ struct SEngineRunSettings {
 
 // The document's side of a processing run: validation, the save it asks for, the parameters
 // file, the engine started with "start", stop requests with the terminate question, and the
-// end of the run seen by polling. The engine keeps the previous result until its job
-// completes, and puts it back after any other ending it lives through; the run moves files only
-// after an engine that died (killed), and then only under the result's lock. User-interface
-// thread only; the engine's lines reach the frame's receiver on the engine's receiver thread.
+// end of the run seen by polling. The engine writes its result beside the previous one and puts
+// it in place only when its job completes; after any other ending it lives through, it removes
+// what it wrote. The run removes files only after an engine that died (killed), and then only
+// what that engine's lock file names. User-interface thread only; the engine's lines reach the
+// frame's receiver on the engine's receiver thread.
 class CEngineRun {
 public:
     static constexpr int kFrozenSeconds = CStopEscalation::kFrozenSeconds;

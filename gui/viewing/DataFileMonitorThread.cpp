@@ -4,8 +4,9 @@ namespace Application_Velmar {
 
 CVlmDataFileMonitorThread::CVlmDataFileMonitorThread(std::shared_ptr<CDataFileNoticePoster> notices,
                                                      std::chrono::milliseconds pollPeriod,
-                                                     std::chrono::milliseconds wakePeriod)
-    : m_files(std::move(notices)), m_pollPeriod(pollPeriod), m_wakePeriod(wakePeriod) {}
+                                                     std::chrono::milliseconds wakePeriod,
+                                                     std::shared_ptr<CFollowedResults> results)
+    : m_files(std::move(notices), std::move(results)), m_pollPeriod(pollPeriod), m_wakePeriod(wakePeriod) {}
 
 CVlmDataFileMonitorThread::~CVlmDataFileMonitorThread() { Terminate(); }
 

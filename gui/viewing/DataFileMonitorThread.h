@@ -12,12 +12,14 @@
 namespace Application_Velmar {
 
 // The monitor of the program: a thread that takes the queued files in as soon as it is woken
-// and looks at every file once a poll period. The first addition starts it.
+// and looks at every file once a poll period (the result file where `results` finds it). The
+// first addition starts it.
 class CVlmDataFileMonitorThread : public IVlmDataFileMonitor, public Outils::CThread {
 public:
     explicit CVlmDataFileMonitorThread(std::shared_ptr<CDataFileNoticePoster> notices,
                               std::chrono::milliseconds pollPeriod = std::chrono::seconds(2),
-                              std::chrono::milliseconds wakePeriod = std::chrono::milliseconds(500));
+                              std::chrono::milliseconds wakePeriod = std::chrono::milliseconds(500),
+                              std::shared_ptr<CFollowedResults> results = nullptr);
     ~CVlmDataFileMonitorThread() override;
 
     // Queues the file and starts the thread if need be.

@@ -6,8 +6,9 @@
 
 namespace Application_Velmar {
 
-CVlmDataFileWatchList::CVlmDataFileWatchList(std::shared_ptr<CDataFileNoticePoster> notices)
-    : m_notices(std::move(notices)) {}
+CVlmDataFileWatchList::CVlmDataFileWatchList(std::shared_ptr<CDataFileNoticePoster> notices,
+                                             std::shared_ptr<CFollowedResults> results)
+    : m_notices(std::move(notices)), m_results(std::move(results)) {}
 
 bool CVlmDataFileWatchList::Add(CVlmDataFile* dataFile, DocumentGeneration generation) {
     if (dataFile == nullptr)
@@ -18,10 +19,11 @@ bool CVlmDataFileWatchList::Add(CVlmDataFile* dataFile, DocumentGeneration gener
     std::erase(m_removals, dataFile);
     const auto queued = std::find_if(m_additions.begin(), m_additions.end(),
                                      [&](const SPending& pending) { return pending.dataFile == dataFile; });
+    const SPending pending{dataFile, dataFile->m_path, generation, dataFile->IsOutputDataFile()};
     if (queued != m_additions.end())
-        *queued = {dataFile, dataFile->m_path, generation};
+        *queued = pending;
     else
-        m_additions.push_back({dataFile, dataFile->m_path, generation});
+        m_additions.push_back(pending);
     return true;
 }
 
@@ -36,25 +38,45 @@ void CVlmDataFileWatchList::TakeQueued() {
     std::lock_guard lock(m_lock);
     // A file has at most one queued request, so the order of the two lists does not matter.
     for (CVlmDataFile* removed : m_removals)
-        std::erase_if(m_watched, [&](const SWatch& watch) { return watch.dataFile == removed; });
+        std::erase_if(m_watched, [&](const SWatch& watch) {
+            if (watch.dataFile != removed)
+                return false;
+            Unwatch(watch);
+            return true;
+        });
     m_removals.clear();
     for (SPending& pending : m_additions) {
         const auto watched = std::find_if(m_watched.begin(), m_watched.end(),
                                           [&](const SWatch& watch) { return watch.dataFile == pending.dataFile; });
-        if (watched == m_watched.end())
-            m_watched.push_back({pending.dataFile, std::move(pending.path), pending.generation, {}});
-        else if (watched->path != pending.path)
-            *watched = {pending.dataFile, std::move(pending.path), pending.generation, {}}; // another file now
-        else
-            watched->generation = pending.generation;
+        const SWatch watch{pending.dataFile, std::move(pending.path), pending.generation, pending.result, {}};
+        if (watched == m_watched.end()) {
+            m_watched.push_back(watch);
+        } else if (watched->path != watch.path || watched->result != watch.result) {
+            Unwatch(*watched);
+            *watched = watch; // another file now
+        } else {
+            watched->generation = watch.generation;
+        }
     }
     m_additions.clear();
+}
+
+bool CVlmDataFileWatchList::Look(const SWatch& watch, platform::SPathStatus& status) {
+    if (watch.result && m_results != nullptr)
+        return m_results->Look(watch.path, status);
+    platform::QueryPathStatus(watch.path, status);
+    return false;
+}
+
+void CVlmDataFileWatchList::Unwatch(const SWatch& watch) {
+    if (watch.result && m_results != nullptr)
+        m_results->Forget(watch.path);
 }
 
 void CVlmDataFileWatchList::Poll() {
     for (SWatch& watch : m_watched) {
         platform::SPathStatus status; // all zero when nothing is there
-        platform::QueryPathStatus(watch.path, status);
+        const bool followed = Look(watch, status);
         const platform::SPathStatus& seen = watch.seen;
         DataFileMonitorEvent event;
         if (!status.exists) {
@@ -62,7 +84,9 @@ void CVlmDataFileWatchList::Poll() {
                 continue;
             event = DataFileMonitorEvent::Disappeared;
         } else if (!seen.exists) {
-            event = DataFileMonitorEvent::Appeared;
+            // What the readers may have read at the path before this first look is not the
+            // file a run writes.
+            event = followed ? DataFileMonitorEvent::Shrank : DataFileMonitorEvent::Appeared;
         } else if (!(status.identity == seen.identity)) {
             // Another file under the path: whatever its size, what was read of the old one
             // is worthless.
@@ -87,6 +111,8 @@ void CVlmDataFileWatchList::Forget() {
     std::lock_guard lock(m_lock);
     m_additions.clear();
     m_removals.clear();
+    for (const SWatch& watch : m_watched)
+        Unwatch(watch);
     m_watched.clear();
 }
 

@@ -7,14 +7,17 @@ using Outils_Application::AnalyzerKind;
 CVlmDataFileWatchers::CVlmDataFileWatchers(Outils_Application::IUiDispatcher& dispatcher,
                                            Persistance_Kvf::IKvfReaderSource* source,
                                            std::chrono::milliseconds pollPeriod, std::chrono::milliseconds wakePeriod)
-    : CVlmDataFileWatchers(dispatcher, source, [pollPeriod, wakePeriod](std::shared_ptr<CDataFileNoticePoster> notices) {
-          return std::make_unique<CVlmDataFileMonitorThread>(std::move(notices), pollPeriod, wakePeriod);
-      }) {}
+    : CVlmDataFileWatchers(dispatcher, source,
+                           [pollPeriod, wakePeriod](std::shared_ptr<CDataFileNoticePoster> notices,
+                                                    std::shared_ptr<CFollowedResults> results) {
+                               return std::make_unique<CVlmDataFileMonitorThread>(std::move(notices), pollPeriod,
+                                                                                  wakePeriod, std::move(results));
+                           }) {}
 
 CVlmDataFileWatchers::CVlmDataFileWatchers(Outils_Application::IUiDispatcher& dispatcher,
                                            Persistance_Kvf::IKvfReaderSource* source, const MonitorFactory& makeMonitor)
-    : m_notices(std::make_shared<CDataFileNoticePoster>(dispatcher)), m_source(source),
-      m_monitor(makeMonitor(m_notices)) {}
+    : m_notices(std::make_shared<CDataFileNoticePoster>(dispatcher)), m_results(std::make_shared<CFollowedResults>()),
+      m_reading(m_results, source), m_monitor(makeMonitor(m_notices, m_results)) {}
 
 CVlmDataFileWatchers::~CVlmDataFileWatchers() {
     StopAll();
@@ -36,9 +39,9 @@ void CVlmDataFileWatchers::StartAnalyzer(DocumentGeneration generation, CVlmData
     if (found == m_analyzers.end()) {
         std::unique_ptr<CVlmDataFileAnalyzerThread> thread;
         if (kind == AnalyzerKind::InputFile)
-            thread = std::make_unique<CVlmVelinDataFileAnalyzerThread>(file, m_notices, generation, m_source);
+            thread = std::make_unique<CVlmVelinDataFileAnalyzerThread>(file, m_notices, generation, &m_reading);
         else
-            thread = std::make_unique<CVlmDataFileAnalyzerThread>(file, m_notices, generation, m_source);
+            thread = std::make_unique<CVlmDataFileAnalyzerThread>(file, m_notices, generation, &m_reading);
         found = m_analyzers.emplace(file, SAnalyzer{kind, std::move(thread)}).first;
     }
     CVlmDataFileAnalyzerThread& analyzer = *found->second.thread;

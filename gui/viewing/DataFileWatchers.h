@@ -2,6 +2,7 @@
 
 #include "gui/core/DataFileWatchers.h"
 #include "gui/viewing/DataFileMonitorThread.h"
+#include "gui/viewing/FollowedResults.h"
 #include "gui/viewing/KvfFileCache.h"
 #include "gui/viewing/VelinDataFileAnalyzerThread.h"
 
@@ -17,13 +18,16 @@ class IKvfReaderSource;
 namespace Application_Velmar {
 
 // The document's watchers of its packet files: one analyzer thread per data file, the
-// monitor thread, and the packet-file cache that the document's queries share. Destroying it
-// stops every thread, waits for them, and drops the notices not yet delivered.
+// monitor thread, the packet-file cache that the document's queries share, and the source every
+// reader of the document's files opens them from (a result is read from the file a run writes
+// while the monitor follows one). Destroying it stops every thread, waits for them, and drops
+// the notices not yet delivered.
 class CVlmDataFileWatchers final : public Outils_Application::IDataFileWatchers {
 public:
-    // Makes the monitor, given where it posts its notices.
-    using MonitorFactory =
-        std::function<std::unique_ptr<IVlmDataFileMonitor>(std::shared_ptr<CDataFileNoticePoster> notices)>;
+    // Makes the monitor, given where it posts its notices and where it notes the results it
+    // follows.
+    using MonitorFactory = std::function<std::unique_ptr<IVlmDataFileMonitor>(
+        std::shared_ptr<CDataFileNoticePoster> notices, std::shared_ptr<CFollowedResults> results)>;
 
     // source null reads the file system; the periods are the monitor thread's.
     explicit CVlmDataFileWatchers(Outils_Application::IUiDispatcher& dispatcher,
@@ -49,6 +53,7 @@ public:
     void InvalidateFirstPositions(const std::string& path) override { m_cache.InvalidateFirstPositions(path); }
     void InvalidateLastPositions(const std::string& path) override { m_cache.InvalidateLastPositions(path); }
     void InvalidateTimeIndexes(const std::string& path) override { m_cache.InvalidateTimeIndexes(path); }
+    Persistance_Kvf::IKvfReaderSource* GetReaderSource() override { return &m_reading; }
 
     // The cache the document's data queries use.
     CKvfFileCache& GetCache() { return m_cache; }
@@ -64,7 +69,8 @@ private:
     };
 
     std::shared_ptr<CDataFileNoticePoster> m_notices;
-    Persistance_Kvf::IKvfReaderSource* m_source;
+    std::shared_ptr<CFollowedResults> m_results;
+    CFollowedResultSource m_reading; // over the source given
     CKvfFileCache m_cache;
     std::map<CVlmDataFile*, SAnalyzer> m_analyzers;
     std::unique_ptr<IVlmDataFileMonitor> m_monitor;

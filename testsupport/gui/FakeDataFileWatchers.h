@@ -40,6 +40,8 @@ public:
     void InvalidateFirstPositions(const std::string& path) override;
     void InvalidateLastPositions(const std::string& path) override;
     void InvalidateTimeIndexes(const std::string& path) override;
+    // The file system, by path.
+    Persistance_Kvf::IKvfReaderSource* GetReaderSource() override { return nullptr; }
 
     // Notices as a worker thread would send them.
     void EmitChannelFound(Outils_Application::DocumentGeneration generation, DataFile* file,

@@ -10,11 +10,13 @@ namespace testsupport {
 
 // A data-file monitor without a thread: its rounds are the test's calls to PollNow, so the
 // files a test changes between two calls are seen by the second. Stopped, it forgets every
-// file, as the program's monitor does.
+// file, as the program's monitor does. Given `results`, it follows the result file while a run
+// writes it, as the program's monitor does.
 class HandPolledMonitor final : public Application_Velmar::IVlmDataFileMonitor {
 public:
-    explicit HandPolledMonitor(std::shared_ptr<Application_Velmar::CDataFileNoticePoster> notices)
-        : m_files(std::move(notices)) {}
+    explicit HandPolledMonitor(std::shared_ptr<Application_Velmar::CDataFileNoticePoster> notices,
+                               std::shared_ptr<Application_Velmar::CFollowedResults> results = nullptr)
+        : m_files(std::move(notices), std::move(results)) {}
 
     // Makes the watchers' monitor a hand-polled one and leaves it in `made`; it lives as long
     // as the watchers.

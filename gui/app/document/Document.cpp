@@ -15,7 +15,15 @@ CVlmDocument::~CVlmDocument() {
     m_project.reset();
 }
 
-void CVlmDocument::SetProject(std::unique_ptr<CVlmProject> project) { m_project = std::move(project); }
+void CVlmDocument::SetProject(std::unique_ptr<CVlmProject> project) {
+    m_project = std::move(project);
+    AdoptProject();
+}
+
+void CVlmDocument::AdoptProject() {
+    if (m_project != nullptr)
+        m_project->SetReaderSource(m_services.watchers.GetReaderSource());
+}
 
 void CVlmDocument::Serialize(Persistance::CArchive& ar) {
     if (ar.IsStoring()) {
@@ -29,6 +37,7 @@ void CVlmDocument::Serialize(Persistance::CArchive& ar) {
             project->m_parameters->m_unownedObjects.push_back(std::move(object));
     }
     m_project = std::move(project);
+    AdoptProject();
 }
 
 bool CVlmDocument::LoadProjectFile(const std::string& path, std::string& error) {
@@ -37,6 +46,7 @@ bool CVlmDocument::LoadProjectFile(const std::string& path, std::string& error) 
         return false;
     DeleteContents();
     m_project = std::move(project);
+    AdoptProject();
     return true;
 }
 

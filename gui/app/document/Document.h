@@ -177,6 +177,9 @@ public:
     void RemoveInstantValuesEnum(Metier_Velmar_InstantValues::CVlmInstantValuesEnum* entry);
 
 private:
+    // The project's data models read its files where the watchers' readers do.
+    void AdoptProject();
+
     SVlmDocumentServices m_services;
     std::unique_ptr<CVlmProject> m_project;
     bool m_parametersChanged = false;

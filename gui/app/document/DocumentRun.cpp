@@ -18,7 +18,7 @@ bool CVlmDocumentRun::SaveProjectForRun() { return m_saves.save && m_saves.save(
 
 bool CVlmDocumentRun::SaveProjectAsForRun() { return m_saves.saveAs && m_saves.saveAs(); }
 
-void CVlmDocumentRun::OnResultFileRestored(Metier_Velmar::CVlmDataFile& resultFile) {
+void CVlmDocumentRun::ReadResultFileAgain(Metier_Velmar::CVlmDataFile& resultFile) {
     ForgetDeletedResultFile(m_document, resultFile);
     m_document.StartAnalyzer(&resultFile);
 }

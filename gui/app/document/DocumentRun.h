@@ -29,7 +29,7 @@ public:
     bool IsRunParametersChanged() const override;
     bool SaveProjectForRun() override;
     bool SaveProjectAsForRun() override;
-    void OnResultFileRestored(Metier_Velmar::CVlmDataFile& resultFile) override;
+    void ReadResultFileAgain(Metier_Velmar::CVlmDataFile& resultFile) override;
     void BroadcastRunHint(int hint) override;
 
 private:
@@ -38,10 +38,10 @@ private:
     CEngineRun m_run;
 };
 
-// What the document forgets of its result file once the file is deleted: the analyzer (the
-// next start scans the new file from its first packet), the file's layers (its description
-// reread into the data model), what the packet-file cache knew of its path; hint 31 when the
-// layers changed, then hints 46 and 43.
+// What the document forgets of its result file once the file it read is gone (deleted, or the
+// file a dead run wrote removed): the analyzer (the next start scans the file now there from its
+// first packet), the file's layers (its description reread into the data model), what the
+// packet-file cache knew of its path; hint 31 when the layers changed, then hints 46 and 43.
 void ForgetDeletedResultFile(CVlmDocument& document, Metier_Velmar::CVlmDataFile& resultFile);
 
 } // namespace Application_Velmar

@@ -244,6 +244,7 @@ void CVlmProjectMainFrame::CreatePanes(const SVlmFrameViewServices& views)
     SVlmViewServices viewServices;
     viewServices.queries = m_queries.get();
     viewServices.cache = views.cache;
+    viewServices.source = views.source;
     viewServices.configuration = views.configuration;
     viewServices.adaptors = views.adaptors;
     m_valueView = new CVlmViewValue(viewServices);

@@ -18,6 +18,9 @@ class QMenu;
 class QProgressBar;
 class QToolBar;
 
+namespace Persistance_Kvf {
+class IKvfReaderSource;
+}
 namespace Application_Velmar_Configuration {
 class CVlmCnfConfigFile;
 class CVlmCnfViewProcessing;
@@ -42,6 +45,7 @@ struct SVlmFrameViewServices {
     Application_Velmar_Configuration::CVlmCnfConfigFile* configuration = nullptr;
     CVlmAdaptorSet* adaptors = nullptr;
     CKvfFileCache* cache = nullptr;
+    Persistance_Kvf::IKvfReaderSource* source = nullptr; // where the views read the data files
 };
 
 // The main window: menu bar, Standard and Tools toolbars, status bar with the progress of an

@@ -106,6 +106,7 @@ bool CVlmApp::InitInstance(const std::vector<std::string>& arguments)
     views.adaptors = &m_adaptors;
     if (auto* watchers = dynamic_cast<CVlmDataFileWatchers*>(m_watchers.get()))
         views.cache = &watchers->GetCache();
+    views.source = m_watchers->GetReaderSource();
     m_frame = std::make_unique<CVlmProjectMainFrame>(*m_dispatcher, views);
     m_frame->ApplyAppearance(m_configuration->m_general->m_appearance->GetCode());
     if (m_qtServices)

@@ -43,13 +43,21 @@ void CVlmProject::Serialize(CArchive& ar) {
     m_instantValuesSettings.reset();
     m_1DSettings.reset();
     m_dataModel = std::make_unique<CVlmDataModel>();
+    m_dataModel->SetReaderSource(m_source);
     m_parameters = std::move(parameters);
     m_1DSettings = std::move(settings1D);
     m_instantValuesSettings = std::move(instantValues);
 }
 
+void CVlmProject::SetReaderSource(Persistance_Kvf::IKvfReaderSource* source) {
+    m_source = source;
+    if (m_dataModel != nullptr)
+        m_dataModel->SetReaderSource(source);
+}
+
 bool CVlmProject::RebuildDataModel() {
     m_dataModel = std::make_unique<CVlmDataModel>();
+    m_dataModel->SetReaderSource(m_source);
     m_dataModel->AddDataFile(m_parameters->m_inputDataFile.get());
     m_dataModel->AddDataFile(m_parameters->m_outputDataFile.get());
     for (const auto& file : m_parameters->m_externalDataFiles)

@@ -31,6 +31,8 @@ public:
     // without 1D settings has none (the graph actions then refuse).
     void Serialize(CArchive& ar) override;
 
+    // Where the data models read the packet files from (the file system when null); not owned.
+    void SetReaderSource(Persistance_Kvf::IKvfReaderSource* source);
     // A new data model with the layers of the main input file, the output file, then each
     // additional file in list order. A file that cannot be read adds no layer. True.
     bool RebuildDataModel();
@@ -56,6 +58,9 @@ public:
     std::unique_ptr<Metier_Velmar_DataModel::CVlmDataModel> m_dataModel;
     std::unique_ptr<Metier_Velmar_Graphics::CVlm1DSettings> m_1DSettings;
     std::unique_ptr<Metier_Velmar_InstantValues::CVlmInstantValuesSettings> m_instantValuesSettings;
+
+private:
+    Persistance_Kvf::IKvfReaderSource* m_source = nullptr;
 };
 
 } // namespace Metier_Velmar

@@ -302,8 +302,8 @@ void CVlmProjectDocument::CheckDataFileVersions()
                 : Persistance_Kvf_Velin::CKvfVelinFileV3::CheckFileVersion(file->m_path, fileOutdated, reason);
         if (readable)
             continue;
-        // A result left partial by a stopped run, or a file cut while copied: the operator is
-        // told why, and the project opens without what the file would have shown.
+        // A file cut while copied, or damaged: the operator is told why, and the project opens
+        // without what the file would have shown.
         if (fileOutdated)
             outdated.push_back(file->m_path);
         else

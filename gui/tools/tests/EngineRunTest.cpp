@@ -39,6 +39,23 @@ using Outils_Application::MessageButtons;
 using Outils_Application::MessageIcon;
 using Lines = std::vector<std::string>;
 
+// The names of the result-like files in `folder`, sorted, a run's own name shown as its form
+// (".mission.velout.*").
+Lines ResultLikeFiles(const std::filesystem::path& folder)
+{
+    Lines names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        std::string name = entry.path().filename().string();
+        if (name.find(".velout") == std::string::npos)
+            continue;
+        if (name.front() == '.')
+            name = name.substr(0, name.rfind('.') + 1) + "*";
+        names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 // The document: one project, what it was asked.
 struct RecordingDocument : IEngineRunDocument {
     std::unique_ptr<Metier_Velmar::CVlmSimulationParameters> parameters;
@@ -64,9 +81,9 @@ struct RecordingDocument : IEngineRunDocument {
         changed = !saveResult;
         return saveResult;
     }
-    void OnResultFileRestored(Metier_Velmar::CVlmDataFile& resultFile) override
+    void ReadResultFileAgain(Metier_Velmar::CVlmDataFile& resultFile) override
     {
-        calls.push_back("restored " + std::filesystem::path(resultFile.m_path).filename().string());
+        calls.push_back("read again " + std::filesystem::path(resultFile.m_path).filename().string());
     }
     void BroadcastRunHint(int hint) override { hints.push_back(hint); }
 };
@@ -153,17 +170,9 @@ struct EngineRunTest : testing::Test {
         frame.dispatcher.Pump();
         return ended;
     }
-    // The result-like files beside the result: the result itself, what was set aside, the
-    // intermediate files.
-    Lines ResultFolder() const
-    {
-        Lines names;
-        for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(result).parent_path()))
-            if (entry.path().filename().string().find(".velout") != std::string::npos)
-                names.push_back(entry.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
+    // The result-like files beside the result: the result itself, its lock file, the files a
+    // run makes under names of its own (".mission.velout.*").
+    Lines ResultFolder() const { return ResultLikeFiles(std::filesystem::path(result).parent_path()); }
     Lines TempFiles() const
     {
         Lines names;
@@ -268,7 +277,6 @@ TEST_F(EngineRunTest, AChangedProjectIsSavedFirst)
             ASSERT_TRUE(PollToEnd());
         }
         EXPECT_EQ(std::filesystem::exists(result) ? testsupport::ReadFileBytes(result) : "", c.result);
-        EXPECT_FALSE(std::filesystem::exists(result + ".previous"));
         std::filesystem::remove(document.saveAsResultPath);
     }
 }
@@ -349,21 +357,20 @@ TEST_F(EngineRunTest, NoTemporaryFolderGives345)
 
 TEST_F(EngineRunTest, StopRequestsAndTheTerminateQuestion)
 {
-    // A two-pass engine that freezes in its merge, its previous result set aside, and that does
-    // not even end on SIGTERM.
+    // A two-pass engine that freezes in its merge, its files beside the result (the engine's own
+    // doing, as far as the window can tell), and that does not even end on SIGTERM.
     ASSERT_TRUE(testsupport::WriteFileBytes(result, "old result"));
     std::string error;
     testsupport::SDeadRunSteps steps;
     steps.intermediateFiles = true; // the engine's own forward and backward files
     ASSERT_TRUE(testsupport::LeaveADeadRun(result, "part", error, steps)) << error;
-    const std::string forward = (dir / "mission" / "mission_FW.velout").string();
-    const std::string backward = (dir / "mission" / "mission_BW.velout").string();
-    Script({"ignore 15", "write " + result + " part", "write " + forward + " fw", "write " + backward + " bw",
-            "stdin " + stdinLog, "hang"});
+    const Lines beside{".mission.velout.*", ".mission_BW.velout.*", ".mission_FW.velout.*", "mission.velout",
+                       "mission.velout.lock"};
+    ASSERT_EQ(ResultFolder(), beside);
+    Script({"ignore 15", "stdin " + stdinLog, "hang"});
     ASSERT_TRUE(run.Start(&frame, settings));
     ASSERT_TRUE(faketest::WaitFor([&] { return !faketest::ReadLines(stdinLog).empty(); }));
-    EXPECT_EQ(ResultFolder(), (Lines{"mission.velout", "mission.velout.lock", "mission.velout.previous",
-                                     "mission_BW.velout", "mission_FW.velout"}));
+    EXPECT_EQ(ResultFolder(), beside);
     // Process again while it runs: nothing more.
     EXPECT_FALSE(run.Start(&frame, settings));
     EXPECT_EQ(document.hints, std::vector<int>{24});
@@ -402,12 +409,14 @@ TEST_F(EngineRunTest, StopRequestsAndTheTerminateQuestion)
     ASSERT_TRUE(faketest::WaitFor([&] { return faketest::ReadLines(stdinLog).size() == 5; }));
     EXPECT_EQ(faketest::ReadLines(stdinLog), (Lines{"start", "stop", "stop", "stop", "stop"}));
     // A terminated engine has not failed, but its run was cut short: killed at last, it could
-    // not put the previous result back, so the run does, and its files go.
+    // not remove what it made, so the run does; the result is as it was.
     frame.dispatcher.Pump();
-    EXPECT_EQ(frame.lines,
-              (Lines{"WARNING : Simulation terminated", "WARNING : The previous result was put back: " + result}));
+    EXPECT_EQ(frame.lines, (Lines{"WARNING : Simulation terminated",
+                                  "WARNING : The result file is unchanged, as the last run that completed left it: " +
+                                      result}));
     EXPECT_EQ(ResultFolder(), Lines{"mission.velout"});
     EXPECT_EQ(testsupport::ReadFileBytes(result), "old result");
+    EXPECT_EQ(document.calls, Lines{"read again mission.velout"});
 }
 
 TEST_F(EngineRunTest, AnEngineThatStopsOnRequestEndsTheRunWithoutError)
@@ -429,58 +438,59 @@ TEST_F(EngineRunTest, AnEngineKilledByASignalIsReportedAfterItsLastLines)
     EXPECT_FALSE(run.IsRunning());
     frame.dispatcher.Pump();
     const std::string program = std::filesystem::path(faketest::FakeChild()).filename().string();
+    // It died before it made anything: the result is as it was, and read again.
     EXPECT_EQ(frame.lines, (Lines{"INFO : Reading input", "ERROR : " + program + " failed (signal 6)",
-                                  "Kalfus: internal error"}));
+                                  "Kalfus: internal error",
+                                  "WARNING : The result file is unchanged, as the last run that completed left it: " +
+                                      result}));
+    EXPECT_EQ(document.calls, Lines{"read again mission.velout"});
     EXPECT_EQ(document.hints, (std::vector<int>{24, 25}));
     EXPECT_FALSE(frame.shown);
 }
 
-// The engine keeps the previous result and settles it before it exits: the run moves no file
-// after an engine that exited, whatever its code. After one that died (killed), the run puts a
-// waiting previous result back and removes the dead engine's files, unless another run holds
-// the result.
-TEST_F(EngineRunTest, TheRunMovesFilesOnlyAfterAnEngineThatDied)
+// The engine removes what it made before it exits, whatever its code: the run removes nothing
+// after an engine that exited. After one that died (killed), the run removes what that engine's
+// lock file names and the lock file, unless another run holds the result, and the document reads
+// the result again. The result itself is never touched.
+TEST_F(EngineRunTest, TheRunRemovesFilesOnlyAfterAnEngineThatDied)
 {
-    const std::string forward = (dir / "mission" / "mission_FW.velout").string();
-    const std::string backward = (dir / "mission" / "mission_BW.velout").string();
     const std::string program = std::filesystem::path(faketest::FakeChild()).filename().string();
-    const std::string putBack = "WARNING : The previous result was put back: " + result;
+    const std::string unchanged =
+        "WARNING : The result file is unchanged, as the last run that completed left it: " + result;
     const std::string killed = "ERROR : " + program + " failed (signal 9)";
     struct Case {
         const char* name;
-        Lines script; // after the previous result is set aside and the intermediate files written
-        bool stop;    // the operator stops the run
-        bool held;    // another run holds the result once this engine is gone
-        std::string result;
+        Lines script;
+        bool stop; // the operator stops the run
+        bool held; // another run holds the result once this engine is gone
         Lines lines;
         Lines files;
         Lines calls;
     };
-    const Lines left{"mission.velout", "mission.velout.lock", "mission.velout.previous", "mission_BW.velout",
-                     "mission_FW.velout"};
+    const Lines left{".mission.velout.*", ".mission_BW.velout.*", ".mission_FW.velout.*", "mission.velout",
+                     "mission.velout.lock"};
     const Case cases[] = {
-        {"completed", {"exit 0"}, false, false, "part", {}, left, {}},
-        {"failed", {"exit 1"}, false, false, "part", {"ERROR : " + program + " failed (exit status 1)"}, left, {}},
-        {"stopped", {"stdin " + stdinLog, "await stop", "exit 2"}, true, false, "part", {}, left, {}},
-        {"asked to quit from outside", {"exit 2"}, false, false, "part",
+        {"completed", {"exit 0"}, false, false, {}, left, {}},
+        {"failed", {"exit 1"}, false, false, {"ERROR : " + program + " failed (exit status 1)"}, left, {}},
+        {"stopped", {"stdin " + stdinLog, "await stop", "exit 2"}, true, false, {}, left, {}},
+        {"asked to quit from outside", {"exit 2"}, false, false,
          {"WARNING : " + program + " was asked to quit from outside this program: the run was abandoned"}, left, {}},
-        {"killed", {"signal 9"}, false, false, "old", {killed, putBack}, {"mission.velout"},
-         {"restored mission.velout"}},
-        {"killed, the result held by another run", {"signal 9"}, false, true, "part", {killed}, left, {}},
+        {"killed", {"signal 9"}, false, false, {killed, unchanged}, {"mission.velout"}, {"read again mission.velout"}},
+        {"killed, the result held by another run", {"signal 9"}, false, true, {killed}, left, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        // The previous result set aside by a run of ours (the engine's own doing, as far as the
-        // window can tell).
+        // What a run of ours made beside the result (the engine's own doing, as far as the window
+        // can tell): its lock file, its new result and its forward and backward files.
         ASSERT_TRUE(testsupport::WriteFileBytes(result, "old"));
         std::string error;
         testsupport::SDeadRunSteps steps;
-        steps.intermediateFiles = true; // the engine's own forward and backward files
+        steps.intermediateFiles = true;
         ASSERT_TRUE(testsupport::LeaveADeadRun(result, "part", error, steps)) << error;
-        Lines script{"write " + result + " part", "write " + forward + " fw", "write " + backward + " bw"};
+        ASSERT_EQ(ResultFolder(), left);
+        Lines script = c.script;
         if (c.held)
             script.insert(script.begin(), {"stdin " + stdinLog, "await go"});
-        script.insert(script.end(), c.script.begin(), c.script.end());
         Script(script);
         frame.lines.clear();
         document.calls.clear();
@@ -495,11 +505,12 @@ TEST_F(EngineRunTest, TheRunMovesFilesOnlyAfterAnEngineThatDied)
             run.Stop();
         ASSERT_TRUE(PollToEnd());
         EXPECT_EQ(frame.lines, c.lines);
-        EXPECT_EQ(testsupport::ReadFileBytes(result), c.result);
+        EXPECT_EQ(testsupport::ReadFileBytes(result), "old");
         EXPECT_EQ(ResultFolder(), c.files);
         EXPECT_EQ(document.calls, c.calls);
-        for (const std::string& name : ResultFolder())
-            std::filesystem::remove(dir / "mission" / name);
+        for (const auto& entry : std::filesystem::directory_iterator(dir / "mission"))
+            if (entry.path().filename().string().find(".velout") != std::string::npos)
+                std::filesystem::remove(entry.path());
     }
 }
 
@@ -556,7 +567,9 @@ TEST_F(EngineRunTest, FilesTheEngineWouldRefuseStopTheRunBeforeItStarts)
     Metier_Velmar::CRunResult held;
     std::string reason;
     std::vector<std::string> warnings;
-    ASSERT_EQ(held.Begin(result, reason, warnings), Metier_Velmar::CRunResult::EBegin::ready) << reason;
+    ASSERT_EQ(held.Begin(result, Metier_Velmar::EIntermediateFiles::none, reason, warnings),
+              Metier_Velmar::CRunResult::EBegin::ready)
+        << reason;
     services.messages.clear();
     frame.lines.clear();
     EXPECT_FALSE(run.Start(&frame, settings));
@@ -717,15 +730,7 @@ struct RealRuns : testing::Test {
         window.frame.dispatcher.Pump();
         return ended;
     }
-    std::vector<std::string> ResultFiles() const
-    {
-        std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(mission.output.parent_path()))
-            if (entry.path().filename().string().find(".velout") != std::string::npos)
-                names.push_back(entry.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
+    std::vector<std::string> ResultFiles() const { return ResultLikeFiles(mission.output.parent_path()); }
 };
 
 // Window B presses Process after window A's engine has ended but before A has seen it: A's
@@ -740,21 +745,20 @@ TEST_F(RealRuns, ARunEndsAsItsOwnEngineEndedWhateverAnotherRunDoesMeanwhile)
     const std::string resultA = testsupport::ReadFileBytes(mission.output);
     ASSERT_GT(resultA.size(), 1000u);
 
-    // B's engine stops as it begins its result: A's result waits aside.
-    ASSERT_TRUE(stopAt.Arm("mission.velout"));
+    // B's engine stops as it makes its new result: it holds the result, A's result in place.
+    ASSERT_TRUE(stopAt.Arm("/.mission.velout.*"));
     ASSERT_TRUE(b->run->Start(&b->frame, settings)) << testing::PrintToString(b->services.MessageIds());
     const pid_t engineB = testsupport::ChildProcessNamed("Kalfus");
     ASSERT_TRUE(testsupport::WaitUntilStopped(engineB));
-    ASSERT_EQ(testsupport::ReadFileBytes(mission.output.string() + ".previous"), resultA);
+    const std::vector<std::string> held = ResultFiles();
+    ASSERT_NE(std::find(held.begin(), held.end(), "mission.velout.lock"), held.end());
 
     ASSERT_TRUE(PollToEnd(*a));
     EXPECT_NE(a->Text().find("INFO : Simulation completed in "), std::string::npos) << a->Text();
     EXPECT_EQ(a->Text().find("ERROR"), std::string::npos) << a->Text();
     EXPECT_EQ(a->document.hints, (std::vector<int>{24, 25}));
-    EXPECT_EQ(testsupport::ReadFileBytes(mission.output.string() + ".previous"), resultA);
-    EXPECT_EQ(ResultFiles(), (std::vector<std::string>{"mission.velout", "mission.velout.lock",
-                                                        "mission.velout.previous", "mission_BW.velout",
-                                                        "mission_FW.velout"}));
+    EXPECT_EQ(testsupport::ReadFileBytes(mission.output), resultA);
+    EXPECT_EQ(ResultFiles(), held);
 
     ::kill(engineB, SIGCONT);
     ASSERT_TRUE(PollToEnd(*b));
@@ -765,9 +769,9 @@ TEST_F(RealRuns, ARunEndsAsItsOwnEngineEndedWhateverAnotherRunDoesMeanwhile)
     b->run->DeleteParametersFiles();
 }
 
-// A window that goes away during a run leaves its engine to end the job: nothing waits aside
-// afterwards.
-TEST_F(RealRuns, AnEngineWhoseWindowWentAwayEndsItsJobAndKeepsNothingAside)
+// A window that goes away during a run leaves its engine to end the job: nothing is left beside
+// the result afterwards.
+TEST_F(RealRuns, AnEngineWhoseWindowWentAwayEndsItsJobAndLeavesNothingBeside)
 {
     auto first = Window();
     ASSERT_TRUE(first->run->Start(&first->frame, settings));
@@ -775,7 +779,7 @@ TEST_F(RealRuns, AnEngineWhoseWindowWentAwayEndsItsJobAndKeepsNothingAside)
     first->run->DeleteParametersFiles();
 
     auto window = Window();
-    ASSERT_TRUE(stopAt.Arm("mission.velout"));
+    ASSERT_TRUE(stopAt.Arm("/.mission.velout.*"));
     ASSERT_TRUE(window->run->Start(&window->frame, settings));
     const pid_t engine = testsupport::ChildProcessNamed("Kalfus");
     ASSERT_TRUE(testsupport::WaitUntilStopped(engine));
@@ -789,8 +793,8 @@ TEST_F(RealRuns, AnEngineWhoseWindowWentAwayEndsItsJobAndKeepsNothingAside)
         std::filesystem::remove(path);
 }
 
-// A result that is a link stays a link: the run writes where it points, and the previous
-// result put back after a killed engine goes back there too.
+// A result that is a link stays a link: the run writes beside the file it leads to, and what a
+// killed engine made there goes.
 TEST_F(RealRuns, AResultThatIsALinkStaysALink)
 {
     const std::filesystem::path results = dir / "results";
@@ -801,21 +805,20 @@ TEST_F(RealRuns, AResultThatIsALinkStaysALink)
     const auto expectLinkAndTarget = [&](const std::string& what) {
         EXPECT_TRUE(std::filesystem::is_symlink(mission.output)) << what;
         EXPECT_EQ(ResultFiles(), std::vector<std::string>{"mission.velout"}) << what;
-        std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(results))
-            names.push_back(entry.path().filename().string());
-        EXPECT_EQ(names, std::vector<std::string>{"kept.velout"}) << what;
+        EXPECT_EQ(ResultLikeFiles(results), std::vector<std::string>{"kept.velout"}) << what;
     };
 
     auto killed = Window();
-    ASSERT_TRUE(stopAt.Arm("kept.velout"));
+    ASSERT_TRUE(stopAt.Arm("/.kept.velout.*"));
     ASSERT_TRUE(killed->run->Start(&killed->frame, settings));
     const pid_t engine = testsupport::ChildProcessNamed("Kalfus");
     ASSERT_TRUE(testsupport::WaitUntilStopped(engine));
-    ASSERT_EQ(testsupport::ReadFileBytes(target.string() + ".previous"), "previous result");
+    ASSERT_TRUE(std::filesystem::exists(target.string() + ".lock"));
     ::kill(engine, SIGKILL);
     ASSERT_TRUE(PollToEnd(*killed));
-    EXPECT_NE(killed->Text().find("WARNING : The previous result was put back: " + target.string()), std::string::npos)
+    EXPECT_NE(killed->Text().find("WARNING : The result file is unchanged, as the last run that completed left it: " +
+                                  mission.output.string()),
+              std::string::npos)
         << killed->Text();
     EXPECT_EQ(testsupport::ReadFileBytes(target), "previous result");
     expectLinkAndTarget("killed");

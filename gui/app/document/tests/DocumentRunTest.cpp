@@ -1,5 +1,5 @@
-// A document's processing run over its project: the result file forgotten before the engine
-// starts, the views told of the run.
+// A document's processing run over its project: the views told of the run, the result read
+// again after an engine that died.
 
 #include "gui/tools/tests/FakeChildSupport.h"
 
@@ -112,13 +112,14 @@ TEST_F(DocumentRunTest, ARunOfTheProjectTellsTheViews) {
     EXPECT_EQ(view.hints[0].second, nullptr);
     EXPECT_EQ(testsupport::ReadFileBytes(result), "new");
 
-    // An engine killed with its previous result aside, over a partial result the views know:
-    // the previous result comes back, and its layers with its analyzer.
+    // An engine killed while the views followed the file it wrote, whose description was not
+    // whole yet (no layer of the result known): what it made beside the result goes, and the
+    // result at its path, untouched, is read again, its layers with its analyzer.
     ASSERT_TRUE(velouttest::WriteVeloutFile(result, std::vector<velouttest::SResult>(2)));
     const std::string previous = testsupport::ReadFileBytes(result);
     std::string error;
     ASSERT_TRUE(testsupport::LeaveADeadRun(result, "", error)) << error;
-    ForgetDeletedResultFile(document, *Result());
+    document.GetProject()->GetDataModel()->RemoveDataFile(Result());
     ASSERT_EQ(ResultLayers(), 0u);
     faketest::UseScript(dir / "script", {"signal 9"});
     view.hints.clear();
@@ -126,7 +127,11 @@ TEST_F(DocumentRunTest, ARunOfTheProjectTellsTheViews) {
     ASSERT_TRUE(run.Engine().Start(nullptr, settings));
     ASSERT_TRUE(faketest::WaitFor([&] { return !run.Engine().IsRunning(); }));
     EXPECT_EQ(testsupport::ReadFileBytes(result), previous);
-    EXPECT_FALSE(std::filesystem::exists(result + ".previous"));
+    std::vector<std::string> beside;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+        if (entry.path().filename().string().find(".velout") != std::string::npos)
+            beside.push_back(entry.path().filename().string());
+    EXPECT_EQ(beside, std::vector<std::string>{"mission.velout"});
     EXPECT_GT(ResultLayers(), 0u);
     ASSERT_FALSE(watchers.calls.empty());
     EXPECT_EQ(watchers.calls.back(), "StartAnalyzer output");

@@ -175,7 +175,7 @@ TEST_F(AppEndToEnd, OpenProcessViewExportProcessAgainClose)
     EXPECT_NE(kml.find("<kml"), std::string::npos) << OutputText(*app);
     EXPECT_GT(Occurrences(kml, "<coordinates>") + Occurrences(kml, "<gx:coord>") + Occurrences(kml, ","), 100u);
 
-    // Process again under the graphs: the result file goes and comes back; the views reload.
+    // Process again under the graphs: the new result takes the old one's place; the views reload.
     // The project changed since: saved first, the result overwritten (Yes).
     const auto* resultDataset = graphs->FindDataset(result, 0);
     ASSERT_NE(resultDataset, nullptr);
@@ -186,7 +186,7 @@ TEST_F(AppEndToEnd, OpenProcessViewExportProcessAgainClose)
     frame.GetProcessingView()->GetButton()->click();
     EXPECT_EQ(services.MessageIds(), std::vector<int>{kMsgOverwriteResult});
     ASSERT_TRUE(document.IsSimulationRunning()) << testing::PrintToString(services.MessageIds());
-    // The operator keeps moving the cursor over the graphs while the file is rewritten.
+    // The operator keeps moving the cursor over the graphs while the new result is written.
     int step = 0;
     ASSERT_TRUE(PumpUntil(
         [&] {
@@ -196,7 +196,7 @@ TEST_F(AppEndToEnd, OpenProcessViewExportProcessAgainClose)
         std::chrono::minutes(2)))
         << OutputText(*app);
     ASSERT_EQ(graphs->GetGraphs().size(), 3u);
-    // The engine replaced the file: the watchers tell the views, and the graphs read it again.
+    // Another file at the result's path: the watchers tell the views, and the graphs read it again.
     const auto heard = [&](int hint, Persistance::CObject* object) {
         for (std::size_t i = 0; i < hints.hints.size(); ++i)
             if (hints.hints[i] == hint && hints.objects[i] == object)

@@ -228,7 +228,7 @@ std::vector<SRewrite> Rewrites()
 
 } // namespace
 
-// An importer or the engine run again under the same name: the file emptied, then written anew
+// An importer run again under the same name, or any program: the file emptied, then written anew
 // in place. Its layers, its instant value and its graph come back with the new content.
 TEST_F(FilesUnderTheViews, AFileEmptiedThenWrittenAgainInPlaceComesBack)
 {

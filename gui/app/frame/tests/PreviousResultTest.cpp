@@ -1,7 +1,8 @@
 // Process over a project that has a result, with the real engine, the real watchers and every
 // view attached: a run that cannot start, is stopped at once or is killed leaves the previous
-// result in place, and the views find it again; so does the next opening of a project whose
-// engine was killed while the program was not there to see it.
+// result in place, nothing beside it, and the views find it again; so does the next opening of a
+// project whose engine was killed while the program was not there to see it. Another user's
+// dead run is named and left to that user.
 #include "gui/app/frame/tests/AppFixture.h"
 
 #include "gui/app/rows/view/ViewProcessing.h"
@@ -17,6 +18,8 @@
 
 #include <csignal>
 #include <filesystem>
+
+#include <unistd.h>
 
 
 using namespace Application_Velmar;
@@ -82,17 +85,23 @@ public:
                 return true;
         return false;
     }
-    // The result-like files beside the result.
+    // The result-like files beside the result, a run's own name shown as its form
+    // (".mission.velout.*").
     std::vector<std::string> ResultFiles() const
     {
         std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(mission.output.parent_path()))
-            if (entry.path().filename().string().find(".velout") != std::string::npos)
-                names.push_back(entry.path().filename().string());
+        for (const auto& entry : std::filesystem::directory_iterator(mission.output.parent_path())) {
+            std::string name = entry.path().filename().string();
+            if (name.find(".velout") == std::string::npos)
+                continue;
+            if (name.front() == '.')
+                name = name.substr(0, name.rfind('.') + 1) + "*";
+            names.push_back(name);
+        }
         std::sort(names.begin(), names.end());
         return names;
     }
-    // The run has ended with the previous result back in place, seen by the views.
+    // The run has ended with the previous result in place, nothing beside it, seen by the views.
     void ExpectPreviousResultKept()
     {
         ASSERT_TRUE(PumpUntil([&] { return !document->IsSimulationRunning(); }, kRunTimeout)) << Output();
@@ -127,7 +136,7 @@ TEST_F(PreviousResult, ProcessOnAMissingInputStartsNothing)
 TEST_F(PreviousResult, ADoubleClickOnProcessStopsTheRunAndKeepsThePreviousResult)
 {
     QPushButton* button = app->GetMainFrame()->GetProcessingView()->GetButton();
-    ASSERT_TRUE(stopAt.Arm("/mission_FW.velout"));
+    ASSERT_TRUE(stopAt.Arm("/.mission_FW.velout.*"));
     button->click();
     ASSERT_TRUE(document->IsSimulationRunning()) << testing::PrintToString(services.MessageIds());
     CProcessKalfus& engine = document->GetEngineRun().GetProcess();
@@ -144,42 +153,51 @@ TEST_F(PreviousResult, ADoubleClickOnProcessStopsTheRunAndKeepsThePreviousResult
         << engine.GetStderrTail();
     stopAt.Release();
     ExpectPreviousResultKept();
-    const std::string text = Output();
-    EXPECT_NE(text.find("Simulation aborted"), std::string::npos) << text;
-    EXPECT_EQ(text.find("ERROR"), std::string::npos) << text;
+    // The engine's last lines may come after its end is seen.
+    EXPECT_TRUE(PumpUntil([&] { return Output().find("Simulation aborted") != std::string::npos; })) << Output();
+    EXPECT_EQ(Output().find("ERROR"), std::string::npos) << Output();
 }
 
-// Killed as it begins its new result, its previous result aside: the program puts it back.
-TEST_F(PreviousResult, AKilledEngineLeavesThePreviousResultAndNoIntermediateFile)
+// Killed as it makes its new result, its forward and backward files beside the result: the
+// program removes what it made, says the result is unchanged, and the views read it again.
+TEST_F(PreviousResult, AKilledEngineLeavesThePreviousResultAndNothingBeside)
 {
-    ASSERT_TRUE(stopAt.Arm("mission.velout"));
+    ASSERT_TRUE(stopAt.Arm("/.mission.velout.*"));
     ASSERT_TRUE(document->StartSimulation());
     const pid_t engine = testsupport::ChildProcessNamed("Kalfus");
     ASSERT_GT(engine, 0);
     ASSERT_TRUE(testsupport::WaitUntilStopped(engine)) << Output();
-    ASSERT_EQ(testsupport::ReadFileBytes(mission.output.string() + ".previous"), previous);
+    const std::vector<std::string> beside = ResultFiles();
+    ASSERT_NE(std::find(beside.begin(), beside.end(), "mission.velout.lock"), beside.end());
+    ASSERT_NE(std::find(beside.begin(), beside.end(), ".mission_FW.velout.*"), beside.end());
+    ASSERT_EQ(testsupport::ReadFileBytes(mission.output), previous);
     ASSERT_EQ(::kill(engine, SIGKILL), 0);
     ExpectPreviousResultKept();
     EXPECT_NE(Output().find("ERROR : Kalfus failed (signal 9)"), std::string::npos) << Output();
-    EXPECT_NE(Output().find("WARNING : The previous result was put back: " + mission.output.string()), std::string::npos)
+    EXPECT_NE(Output().find("WARNING : The result file is unchanged, as the last run that completed left it: " +
+                            mission.output.string()),
+              std::string::npos)
         << Output();
 }
 
 // The program went away during a run whose engine was then killed: the next opening of the
-// project puts the previous result back and says so, and the next run completes over it.
-TEST_F(PreviousResult, AResultLeftAsideIsPutBackWhenTheProjectOpensAgain)
+// project removes what that run made and says the result is unchanged, and the next run completes
+// over it.
+TEST_F(PreviousResult, ADeadRunIsSettledWhenTheProjectOpensAgain)
 {
     const std::string projectPath = document->GetPathName();
     app->OnAppExit();
     app->ExitInstance(0);
     app.reset();
-    // The dead run's files: the previous result aside, the beginning of the new one.
+    // The dead run's files: its lock file, the beginning of its new result.
     std::string error;
     ASSERT_TRUE(testsupport::LeaveADeadRun(mission.output.string(), previous.substr(0, previous.size() / 3), error))
         << error;
+    ASSERT_EQ(ResultFiles(), (std::vector<std::string>{".mission.velout.*", "mission.velout", "mission.velout.lock"}));
 
     ASSERT_NO_FATAL_FAILURE(Open(projectPath));
-    EXPECT_NE(Output().find("WARNING : The previous result was put back: " + mission.output.string()),
+    EXPECT_NE(Output().find("WARNING : The result file is unchanged, as the last run that completed left it: " +
+                            mission.output.string()),
               std::string::npos)
         << Output();
     ExpectPreviousResultKept();
@@ -190,29 +208,45 @@ TEST_F(PreviousResult, AResultLeftAsideIsPutBackWhenTheProjectOpensAgain)
     EXPECT_EQ(ResultFiles(), std::vector<std::string>{"mission.velout"});
 }
 
-// A file of the user's under the previous result's name (a backup, say) is no run's: opening
-// the project leaves it and the result alone, and Process is refused before anything starts.
-TEST_F(PreviousResult, ABackupNamedLikeThePreviousResultIsLeftAlone)
+// Another user's run died over the result (a shared folder): the opening names its lock file and
+// owner and leaves everything to that user, and Process is refused before anything starts.
+TEST_F(PreviousResult, AnotherUsersDeadRunIsNamedAndLeft)
 {
+    constexpr uid_t kOther = 4242;
     const std::string projectPath = document->GetPathName();
     app->OnAppExit();
     app->ExitInstance(0);
     app.reset();
-    const std::string backupPath = mission.output.string() + ".previous";
-    const std::string backup = previous.substr(0, previous.size() / 2);
-    ASSERT_TRUE(testsupport::WriteFileBytes(backupPath, backup));
+    std::string error;
+    ASSERT_TRUE(testsupport::LeaveADeadRun(mission.output.string(), previous.substr(0, previous.size() / 3), error))
+        << error;
+    // Made by that user: its lock file and its new result are that user's.
+    const std::string lock = mission.output.string() + ".lock";
+    std::string own;
+    for (const auto& entry : std::filesystem::directory_iterator(mission.output.parent_path()))
+        if (entry.path().filename().string().rfind(".mission.velout.", 0) == 0)
+            own = entry.path().string();
+    ASSERT_FALSE(own.empty());
+    ASSERT_EQ(::chown(lock.c_str(), kOther, kOther), 0);
+    ASSERT_EQ(::chown(own.c_str(), kOther, kOther), 0);
+    const std::string ownBytes = testsupport::ReadFileBytes(own);
+    const std::string named = "WARNING : The result's lock file is another user's, left by a run that did not end: " +
+                              lock + " (owner ";
 
     ASSERT_NO_FATAL_FAILURE(Open(projectPath));
-    EXPECT_EQ(Output().find("previous result"), std::string::npos) << Output();
+    EXPECT_NE(Output().find(named), std::string::npos) << Output();
+    EXPECT_EQ(Output().find("The result file is unchanged"), std::string::npos) << Output();
     services.messages.clear();
     EXPECT_FALSE(document->StartSimulation());
     EXPECT_EQ(services.MessageIds(), std::vector<int>{kMsgRunFileRefused});
-    EXPECT_NE(Output().find("ERROR : The previous result cannot be kept aside, " + backupPath + " is in the way"),
+    EXPECT_NE(Output().find("ERROR : The result's lock file is another user's, left by a run that did not end: " +
+                            lock + " (owner "),
               std::string::npos)
         << Output();
     EXPECT_EQ(testsupport::ReadFileBytes(mission.output), previous);
-    EXPECT_EQ(testsupport::ReadFileBytes(backupPath), backup);
-    EXPECT_EQ(ResultFiles(), (std::vector<std::string>{"mission.velout", "mission.velout.previous"}));
+    EXPECT_EQ(testsupport::ReadFileBytes(own), ownBytes);
+    EXPECT_EQ(ResultFiles(), (std::vector<std::string>{".mission.velout.*", "mission.velout", "mission.velout.lock"}));
+    EXPECT_TRUE(PumpUntil([&] { return ResultPresent(); }));
 }
 
 } // namespace

@@ -88,9 +88,9 @@ protected:
 
 } // namespace
 
-// The engine opens the result file (empty, same inode) and writes it while the document
-// follows it: first seen without a header, the file gets its layers as it grows, and every
-// channel that a scan of the finished file finds is present.
+// The engine writes its result beside the file at the result's path (here an empty one, without
+// a header) while the document follows it: the result gets its layers as the run's file grows,
+// and once it is in place every channel that a scan of the finished file finds is present.
 TEST_F(DocumentRealFiles, AResultFileIsFollowedWhileTheEngineWritesIt)
 {
     testsupport::mission::MissionOptions options;
@@ -113,7 +113,7 @@ TEST_F(DocumentRealFiles, AResultFileIsFollowedWhileTheEngineWritesIt)
     ASSERT_EQ(result->m_path, mission.output.string());
     Poll();
     ASSERT_TRUE(Settle());
-    // The result file appears as the engine opens it, before its header is written.
+    // A file without a header at the result's path: no layers.
     ASSERT_TRUE(testsupport::WriteFileBytes(result->m_path, ""));
     Poll();
     ASSERT_TRUE(Settle());
@@ -148,8 +148,8 @@ TEST_F(DocumentRealFiles, AResultFileIsFollowedWhileTheEngineWritesIt)
     }
 }
 
-// A large packet file damaged after its first packets is added: the command reads none of it,
-// its analyzer stops at the damage (its span stays unknown: no line), and a sound file that
+// A large packet file damaged after its first packets is added: the command reads its
+// description only (its layers), its analyzer stops at the damage (its span stays unknown: no line), and a sound file that
 // does not overlap the mission gets its line once both scans have ended.
 TEST_F(DocumentRealFiles, AnAddedFileIsComparedWithTheMissionFromItsAnalyzer)
 {
@@ -189,14 +189,16 @@ TEST_F(DocumentRealFiles, AnAddedFileIsComparedWithTheMissionFromItsAnalyzer)
             ofDamaged += std::int64_t(size);
     });
     frame.output.clear();
+    // A file's description is a few kilobytes; its packets are read by its analyzer alone.
+    constexpr std::int64_t kDescriptions = 64 << 10;
     ASSERT_TRUE(document->OnCommand(ID_ADD_DATA_FILE));
-    EXPECT_EQ(onUiThread.load(), 0);
+    EXPECT_LT(onUiThread.load(), kDescriptions);
     ASSERT_TRUE(Settle());
     EXPECT_TRUE(frame.output.empty()) << testing::PrintToString(frame.output);
     EXPECT_LT(ofDamaged.load(), kGarbage / 16); // the scan ends at the damage
 
     ASSERT_TRUE(document->OnCommand(ID_ADD_DATA_FILE));
-    EXPECT_EQ(onUiThread.load(), 0);
+    EXPECT_LT(onUiThread.load(), 2 * kDescriptions);
     ASSERT_TRUE(Settle());
     source.SetReadHook({});
     ASSERT_EQ(document->GetProject()->GetParameters()->m_externalDataFiles.size(), 2u);
