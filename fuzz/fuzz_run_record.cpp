@@ -1,4 +1,4 @@
-#include "model/run/ResultLockFile.h"
+#include "model/run/RunRecord.h"
 
 #include <cstdint>
 #include <string>

@@ -1,6 +1,6 @@
 // The record a lock file holds, as written and as found after a crash, by an earlier version or
 // in a file of the user's.
-#include "model/run/ResultLockFile.h"
+#include "model/run/RunRecord.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +21,7 @@ FileList FilesOf(const SRunRecord& record)
     return files;
 }
 
-TEST(ResultLockFile, ARecordReadsBackWhatWasWritten)
+TEST(RunRecord, ARecordReadsBackWhatWasWritten)
 {
     SRunRecord record;
     record.owner = {"5f2c0e1a-boot", 4242, 987654321};
@@ -44,18 +44,19 @@ TEST(ResultLockFile, ARecordReadsBackWhatWasWritten)
     EXPECT_EQ(read.files.back().name, ".r.velout.Zz00Zz");
 }
 
-TEST(ResultLockFile, WhatATextIs)
+TEST(RunRecord, WhatATextIs)
 {
     const std::string ours = "kalfus run 1\nowner b00t 12 34\nfile result 2e72\n"; // ".r"
-    const struct {
+    struct Case {
         const char* name;
         std::string text;
         ERecordText kind;
         FileList files;
         bool earlier = false;
-        std::string earlierState;
+        std::string earlierState = {};
         std::int64_t pid = 0;
-    } cases[] = {
+    };
+    const Case cases[] = {
         {"nothing", "", ERecordText::empty, {}},
         {"a record", ours, ERecordText::ours, {{"result", ".r"}}, false, "", 12},
         {"a record without an owner", "kalfus run 1\nfile _BW 2e62\n", ERecordText::ours, {{"_BW", ".b"}}},
