@@ -1,6 +1,7 @@
 #include "ChildProcess.h"
 
 #include "testsupport/TempDir.h"
+#include "testsupport/TestData.h"
 #include "testsupport/process/RunProgram.h"
 
 #include <gtest/gtest.h>
@@ -151,7 +152,7 @@ TEST(DecodedTavix2VelinProgram, StatusPacketsGiveNoPointsInTheExports)
     EXPECT_NE(document.find("<coordinates>-4.500000000,48.250000000,12.000</coordinates>"), std::string::npos);
     if (testsupport::HasProgram("xmllint"))
     {
-        const std::string schema = std::string(INERTIAL_TESTDATA_DIR) + "/kml22/ogckml22.xsd";
+        INERTIAL_REQUIRE_TESTDATA(schema, "kml22/ogckml22.xsd");
         const auto check = testsupport::RunProgram({"xmllint", "--noout", "--nonet", "--schema", schema, kml});
         EXPECT_EQ(check.exitCode, 0) << check.output;
     }

@@ -1,6 +1,7 @@
 #include "gui/tools/DataFileTypeDetection.h"
 
 #include "testsupport/TempDir.h"
+#include "testsupport/TestData.h"
 
 #include <gtest/gtest.h>
 
@@ -158,7 +159,8 @@ TEST(DataFileTypeDetection, OnlyRegularFilesAreRead)
 // Logs of real receivers: GP and GN talkers with GGA, GST and ZDA are NMEA logs.
 TEST(DataFileTypeDetection, SharedNmeaLogs)
 {
-    const std::filesystem::path folder = std::filesystem::path(INERTIAL_TESTDATA_DIR) / "nmea";
+    INERTIAL_REQUIRE_TESTDATA(logs, "nmea");
+    const std::filesystem::path folder = logs;
     for (const char* name : {"gr8013-w.log", "isync.log", "polarx2.log", "quectel-L70.log", "skytraq.log",
                              "skytraq-dgps.log", "ublox-neo-m9n-nmea.log", "ublox-zed-f9p-nmea.log"}) {
         auto type = static_cast<E_dataFileType>(-1);

@@ -16,6 +16,7 @@
 #include "testsupport/gui/ManualDispatcher.h"
 #include "testsupport/mission/OutputSummary.h"
 #include "testsupport/mission/SampleMission.h"
+#include "testsupport/TestData.h"
 
 #include <gtest/gtest.h>
 
@@ -81,7 +82,7 @@ TEST(RealPrograms, KalfusProcessesASampleMission)
 TEST(RealPrograms, Nmea2VelinThenVelin2Txt)
 {
     testsupport::TempDir dir;
-    const std::string log = std::string(INERTIAL_TESTDATA_DIR) + "/nmea/skytraq.log";
+    INERTIAL_REQUIRE_TESTDATA(log, "nmea/skytraq.log");
     const std::string velin = (dir / "gps log.velin").string();
     testsupport::ManualDispatcher dispatcher;
     DialogTarget importTarget;

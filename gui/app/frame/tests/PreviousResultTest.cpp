@@ -51,9 +51,10 @@ public:
 
         // The previous result, from a run that completed.
         ASSERT_TRUE(document->StartSimulation()) << testing::PrintToString(services.MessageIds());
-        ASSERT_TRUE(PumpUntil([&] { return !document->IsSimulationRunning() && ResultPresent(); }, kRunTimeout))
+        // The engine's last line may come after its end is seen.
+        ASSERT_TRUE(PumpUntil([&] { return !document->IsSimulationRunning() && ResultPresent() && Completed(); },
+                              kRunTimeout))
             << Output();
-        ASSERT_NE(Output().find("Simulation completed"), std::string::npos) << Output();
         previous = testsupport::ReadFileBytes(mission.output);
         ASSERT_GT(previous.size(), 1000u);
     }
@@ -78,6 +79,7 @@ public:
     }
 
     std::string Output() const { return OutputText(*app); }
+    bool Completed() const { return Output().find("Simulation completed") != std::string::npos; }
     bool ResultPresent() const
     {
         for (const auto& layer : document->GetProject()->GetDataModel()->m_layers)
@@ -203,8 +205,7 @@ TEST_F(PreviousResult, ADeadRunIsSettledWhenTheProjectOpensAgain)
     ExpectPreviousResultKept();
 
     ASSERT_TRUE(document->StartSimulation());
-    ASSERT_TRUE(PumpUntil([&] { return !document->IsSimulationRunning(); }, kRunTimeout)) << Output();
-    EXPECT_NE(Output().find("Simulation completed"), std::string::npos) << Output();
+    ASSERT_TRUE(PumpUntil([&] { return !document->IsSimulationRunning() && Completed(); }, kRunTimeout)) << Output();
     EXPECT_EQ(ResultFiles(), std::vector<std::string>{"mission.velout"});
 }
 

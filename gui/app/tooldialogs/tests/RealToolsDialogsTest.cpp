@@ -11,6 +11,7 @@
 #include "gui/app/tooldialogs/VlmSimpleExporterDlg.h"
 #include "model/parameters/SimulationParameters.h"
 #include "testsupport/gui/qt/QtTestMain.h"
+#include "testsupport/TestData.h"
 #include "testsupport/velout/VeloutFixture.h"
 
 #include <QApplication>
@@ -44,9 +45,13 @@ void PressStart()
 struct RealToolsDialogsTest : dialogtest::DialogFixture {
     std::string log = (dir / "skytraq.log").string();
 
-    RealToolsDialogsTest()
+    void SetUp() override
     {
-        std::filesystem::copy_file(std::string(INERTIAL_TESTDATA_DIR) + "/nmea/skytraq.log", log);
+        dialogtest::DialogFixture::SetUp();
+        const std::string source = testsupport::TestDataPath("nmea/skytraq.log");
+        if (source.empty())
+            return; // skipped
+        std::filesystem::copy_file(source, log);
         SetString(*configuration.m_simpleExporter->m_general->m_openAtEnd, "false");
     }
     bool NoErrors() const { return !output.Contains("ERROR"); }
