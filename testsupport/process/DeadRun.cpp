@@ -2,6 +2,8 @@
 
 #include "model/run/RunResult.h"
 
+#include <algorithm>
+
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -58,6 +60,22 @@ bool LeaveADeadRun(const std::string& resultPath, const std::string& partial, st
         return false;
     }
     return true;
+}
+
+std::vector<std::string> ResultLikeFiles(const std::filesystem::path& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+    {
+        std::string name = entry.path().filename().string();
+        if (name.find(".velout") == std::string::npos)
+            continue;
+        if (name.front() == '.')
+            name = name.substr(0, name.rfind('.') + 1) + "*";
+        names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 }  // namespace testsupport

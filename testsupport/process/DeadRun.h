@@ -1,6 +1,8 @@
 #pragma once
 
+#include <filesystem>
 #include <string>
+#include <vector>
 
 namespace testsupport
 {
@@ -18,5 +20,9 @@ struct SDeadRunSteps
 // beside the result, the previous result untouched. False with the reason.
 bool LeaveADeadRun(const std::string& resultPath, const std::string& partial, std::string& error,
                    const SDeadRunSteps& steps = {});
+
+// The names of the result-like files (".velout") in `folder`, sorted, a run's own name shown as its
+// form (".mission.velout.*").
+std::vector<std::string> ResultLikeFiles(const std::filesystem::path& folder);
 
 }  // namespace testsupport

@@ -41,20 +41,7 @@ using Lines = std::vector<std::string>;
 
 // The names of the result-like files in `folder`, sorted, a run's own name shown as its form
 // (".mission.velout.*").
-Lines ResultLikeFiles(const std::filesystem::path& folder)
-{
-    Lines names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        std::string name = entry.path().filename().string();
-        if (name.find(".velout") == std::string::npos)
-            continue;
-        if (name.front() == '.')
-            name = name.substr(0, name.rfind('.') + 1) + "*";
-        names.push_back(name);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
+using testsupport::ResultLikeFiles;
 
 // The document: one project, what it was asked.
 struct RecordingDocument : IEngineRunDocument {

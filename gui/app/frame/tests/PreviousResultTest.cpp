@@ -91,17 +91,7 @@ public:
     // (".mission.velout.*").
     std::vector<std::string> ResultFiles() const
     {
-        std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(mission.output.parent_path())) {
-            std::string name = entry.path().filename().string();
-            if (name.find(".velout") == std::string::npos)
-                continue;
-            if (name.front() == '.')
-                name = name.substr(0, name.rfind('.') + 1) + "*";
-            names.push_back(name);
-        }
-        std::sort(names.begin(), names.end());
-        return names;
+        return testsupport::ResultLikeFiles(mission.output.parent_path());
     }
     // The run has ended with the previous result in place, nothing beside it, seen by the views.
     void ExpectPreviousResultKept()

@@ -14,6 +14,7 @@
 #include "gui/viewing/graphs/widgets/Vlm1DGraphPortlet.h"
 #include "testsupport/gui/qt/QtTestMain.h"
 #include "testsupport/kvf/ReferenceSampling.h"
+#include "testsupport/process/DeadRun.h"
 #include "testsupport/process/Faults.h"
 #include "testsupport/process/StopAt.h" // the engine's process, its state
 
@@ -158,17 +159,7 @@ public:
     // The result-like files beside the result, a run's own name shown as its form.
     std::vector<std::string> ResultFiles() const
     {
-        std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(mission.output.parent_path())) {
-            std::string name = entry.path().filename().string();
-            if (name.find(".velout") == std::string::npos)
-                continue;
-            if (name.front() == '.')
-                name = name.substr(0, name.rfind('.') + 1) + "*";
-            names.push_back(name);
-        }
-        std::sort(names.begin(), names.end());
-        return names;
+        return testsupport::ResultLikeFiles(mission.output.parent_path());
     }
     // The file the run writes beside the result.
     std::filesystem::path RunsFile() const
