@@ -25,7 +25,6 @@ public:
                        std::int64_t flushIntervalMs = 0);
     ~CKalfusMergeWriter() override;
 
-    // Set before Open: shown the file's header block before it is written, may refuse it.
     // `fd`: the file already open (taken), `path` naming it.
     bool Open(const std::string& path, int fd = -1);
     bool Close() override;

@@ -24,7 +24,6 @@ public:
                      const Outils_Temps::CDateTime& origin, std::int64_t flushIntervalMs = 0);
     ~CKalfusStdWriter() override;
 
-    // Set before Open: shown the file's header block before it is written, may refuse it.
     // `fd`: the file already open (taken), `path` naming it.
     bool Open(const std::string& path, int fd = -1);
     bool Close() override;

@@ -25,11 +25,6 @@ void CFollowedResults::Forget(const std::string& resultPath) {
     m_written.erase(resultPath);
 }
 
-void CFollowedResults::ForgetAll() {
-    std::lock_guard lock(m_lock);
-    m_written.clear();
-}
-
 std::string CFollowedResults::FileToRead(const std::string& path) const {
     std::lock_guard lock(m_lock);
     const auto found = m_written.find(path);

@@ -25,7 +25,6 @@ public:
     bool Look(const std::string& resultPath, platform::SPathStatus& status);
     // The result is not looked at any more (nothing noted of it when it is no result).
     void Forget(const std::string& resultPath);
-    void ForgetAll();
 
     // Any thread: the file to open for reading what is at `path`: the one the last look found,
     // else the path itself.

@@ -119,9 +119,6 @@ TEST_F(FollowedResults, ALiveRunsFileIsReadUntilItHasGone) {
         EXPECT_TRUE(results->Look(result, status));
         results->Forget(result);
         EXPECT_EQ(results->FileToRead(result), result);
-        EXPECT_TRUE(results->Look(result, status));
-        results->ForgetAll();
-        EXPECT_EQ(Opened(), completed);
     }
 }
 
