@@ -227,7 +227,8 @@ void CResultLockFile::Settle(const platform::CFolder& folder, const std::string&
             status.owner == ::geteuid() && status.links == 1 &&
             (::unlinkat(at, file.name.c_str(), 0) == 0 || errno == ENOENT))
             continue;
-        m_left.push_back(folder.PathOf(file.name) + WhatIsThere(folder, file.name));
+        // Named only: what it is may be anyone's (the result itself, in a record tampered with).
+        m_left.push_back(folder.PathOf(file.name) + WhatIsAt(folder, file.name));
     }
     if (held.IsOpen() && platform::IsEntry(held.Descriptor(), at, m_name))
         ::unlinkat(at, m_name.c_str(), 0);

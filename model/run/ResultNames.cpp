@@ -32,6 +32,11 @@ std::string OwnFileBase(const platform::CFolder& folder, const std::string& name
     return "." + kept + ".";
 }
 
+std::string Described(const platform::SPathStatus& status)
+{
+    return ": " + KindOf(status) + " (owner " + platform::UserName(status.owner) + ")";
+}
+
 } // namespace
 
 std::string OwnFileName(const platform::CFolder& folder, const std::string& name)
@@ -86,9 +91,15 @@ std::string WhatIsThere(const platform::CFolder& folder, const std::string& entr
     platform::SPathStatus status;
     if (!platform::QueryEntryStatus(folder.Descriptor(), entry, status))
         return {};
-    return ": " + KindOf(status) + " (owner " + platform::UserName(status.owner) + "). " +
+    return Described(status) + ". " +
            (MayRemove(folder, status) ? "Remove it by hand"
                                       : "Only " + OthersWhoMayRemove(folder, status) + " can remove it");
+}
+
+std::string WhatIsAt(const platform::CFolder& folder, const std::string& entry)
+{
+    platform::SPathStatus status;
+    return platform::QueryEntryStatus(folder.Descriptor(), entry, status) ? Described(status) : std::string();
 }
 
 } // namespace Metier_Velmar

@@ -40,5 +40,7 @@ std::string OthersWhoMayRemove(const platform::CFolder& folder, const platform::
 // ": <what it is> (owner <user>). <Who may remove it>": what is at `entry` beside the result, for
 // a refusal that names it; empty when nothing is there.
 std::string WhatIsThere(const platform::CFolder& folder, const std::string& entry);
+// ": <what it is> (owner <user>)" alone, for what is left where it is.
+std::string WhatIsAt(const platform::CFolder& folder, const std::string& entry);
 
 } // namespace Metier_Velmar

@@ -22,17 +22,6 @@ namespace {
 using namespace Metier_Velmar;
 using namespace runresulttests;
 
-std::string Hex(const std::string& bytes)
-{
-    static const char kDigits[] = "0123456789abcdef";
-    std::string text;
-    for (const unsigned char byte : bytes) {
-        text += kDigits[byte >> 4];
-        text += kDigits[byte & 15];
-    }
-    return text;
-}
-
 void Append(const fs::path& file, const std::string& bytes)
 {
     const std::string text = testsupport::ReadFileBytes(file);
@@ -102,13 +91,13 @@ TEST(RunResultDeadRun, OnlyWhatTheRunMadeGoes)
          [&](const fs::path& dir, const SRunRecord& record) {
              ASSERT_EQ(::chown((dir / named(record, "result")).c_str(), kUserA, kGroup), 0);
          },
-         {{"r.velout", "old"}, {"{result}", "part"}}, {"{}/{result}: a file (owner 50001). Remove it by hand"}},
+         {{"r.velout", "old"}, {"{result}", "part"}}, {"{}/{result}: a file (owner 50001)"}},
         {"its result's file with a second name", {{"r.velout", "old"}}, resultOnly,
          [&](const fs::path& dir, const SRunRecord& record) {
              fs::create_hard_link(dir / named(record, "result"), dir / "kept");
          },
          {{"r.velout", "old"}, {"{result}", "part"}, {"kept", "part"}},
-         {"{}/{result}: a file (owner root). Remove it by hand"}},
+         {"{}/{result}: a file (owner root)"}},
         {"a folder and a FIFO at its forward and backward files' names", {{"r.velout", "old"}}, allFiles,
          [&](const fs::path& dir, const SRunRecord& record) {
              fs::remove(dir / named(record, "_FW"));
@@ -117,19 +106,21 @@ TEST(RunResultDeadRun, OnlyWhatTheRunMadeGoes)
              ASSERT_EQ(::mkfifo((dir / named(record, "_BW")).c_str(), 0644), 0);
          },
          {{"r.velout", "old"}, {"{_FW}", "(folder)"}, {"{_BW}", "(special)"}},
-         {"{}/{_FW}: a folder (owner root). Remove it by hand", "{}/{_BW}: a FIFO (owner root). Remove it by hand"}},
+         {"{}/{_FW}: a folder (owner root)", "{}/{_BW}: a FIFO (owner root)"}},
         {"its record naming the result and a file of the user's", {{"r.velout", "old"}}, resultOnly,
          [](const fs::path& dir, const SRunRecord&) {
              Append(dir / "r.velout.lock",
-                    "file result " + Hex("r.velout") + "\nfile _FW " + Hex(".r.velout.backup") + "\n");
+                    FormatRecordedFile({"result", "r.velout"}) + FormatRecordedFile({"_FW", ".r.velout.backup"}));
          },
          {{"r.velout", "old"}},
-         {"{}/r.velout: a file (owner root). Remove it by hand",
-          "{}/.r.velout.backup: a file (owner root). Remove it by hand"}},
+         {"{}/r.velout: a file (owner root)",
+          "{}/.r.velout.backup: a file (owner root)"}},
         // A power cut leaves lines cut short, or zeroes, at the end of what was written.
         {"its record's last line cut short", {{"r.velout", "old"}, {".r.velout.Ab12Cd", "mine"}}, resultOnly,
          [](const fs::path& dir, const SRunRecord&) {
-             Append(dir / "r.velout.lock", "file result " + Hex(".r.velout.Ab12Cd"));
+             std::string line = FormatRecordedFile({"result", ".r.velout.Ab12Cd"});
+             line.pop_back(); // its end not written
+             Append(dir / "r.velout.lock", line);
          },
          {{"r.velout", "old"}, {".r.velout.Ab12Cd", "mine"}}, {}},
         {"zeroes after its record", {{"r.velout", "old"}}, allFiles,

@@ -150,10 +150,11 @@ std::string NotRegular(const std::string& advice)
     return "The result file is not a regular file: {}" + What("a FIFO", "50001", advice);
 }
 const std::string kAFolder = "Output data file is a folder: {}";
-// What a dead run named that is not its own, told as the run or opening leaves it.
-std::string Left(const std::string& what, const std::string& owner, const std::string& advice)
+// What a dead run named that is not its own, told as the run or opening leaves it: what it is
+// and whose, no advice.
+std::string Left(const std::string& what, const std::string& owner)
 {
-    return "{}" + What(what, owner, advice);
+    return "{}: " + what + " (owner " + owner + ")";
 }
 
 struct SPlanted
@@ -262,17 +263,17 @@ const SPlanted kPlanted[] = {
     {kOwnResult, EPlant::hardLink, kSetgid, kA, kB, kCompletes, ""},
     {kOwnForward, EPlant::linkToRoots, kSetgid, kA, kB, kCompletes, ""},
     // A name that a dead run of the runner's recorded, at which another user put something.
-    {kRecorded, EPlant::linkToPrivate, kSticky, kA, kB, kCompletes, Left("a symbolic link", "50001", kOnlyA)},
-    {kRecorded, EPlant::fifo, kSticky, kA, kB, kCompletes, Left("a FIFO", "50001", kOnlyA)},
-    {kRecorded, EPlant::folder, kSticky, kA, kB, kCompletes, Left("a folder", "50001", kOnlyA)},
-    {kRecorded, EPlant::file, kSticky, kA, kB, kCompletes, Left("a file", "50001", kOnlyA)},
+    {kRecorded, EPlant::linkToPrivate, kSticky, kA, kB, kCompletes, Left("a symbolic link", "50001")},
+    {kRecorded, EPlant::fifo, kSticky, kA, kB, kCompletes, Left("a FIFO", "50001")},
+    {kRecorded, EPlant::folder, kSticky, kA, kB, kCompletes, Left("a folder", "50001")},
+    {kRecorded, EPlant::file, kSticky, kA, kB, kCompletes, Left("a file", "50001")},
     // The runner's own file, with a second name.
-    {kRecorded, EPlant::hardLink, kSticky, kA, kB, kCompletes, Left("a file", "50002", kByHand)},
-    {kRecorded, EPlant::linkToRoots, kSetgid, kA, kB, kCompletes, Left("a symbolic link", "50001", kByHand)},
-    {kRecorded, EPlant::folder, kSetgid, kA, kB, kCompletes, Left("a folder", "50001", kByHand)},
-    {kRecorded, EPlant::file, kSetgid, kA, kB, kCompletes, Left("a file", "50001", kByHand)},
-    {kRecorded, EPlant::hardLink, kSetgid, kA, kB, kCompletes, Left("a file", "50002", kByHand)},
-    {kRecorded, EPlant::file, kSticky, kA, kR, kCompletes, Left("a file", "50001", kByHand)},
+    {kRecorded, EPlant::hardLink, kSticky, kA, kB, kCompletes, Left("a file", "50002")},
+    {kRecorded, EPlant::linkToRoots, kSetgid, kA, kB, kCompletes, Left("a symbolic link", "50001")},
+    {kRecorded, EPlant::folder, kSetgid, kA, kB, kCompletes, Left("a folder", "50001")},
+    {kRecorded, EPlant::file, kSetgid, kA, kB, kCompletes, Left("a file", "50001")},
+    {kRecorded, EPlant::hardLink, kSetgid, kA, kB, kCompletes, Left("a file", "50002")},
+    {kRecorded, EPlant::file, kSticky, kA, kR, kCompletes, Left("a file", "50001")},
 };
 
 std::string WithPaths(std::string text, const fs::path& planted, const fs::path& drop)
