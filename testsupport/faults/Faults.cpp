@@ -36,6 +36,7 @@
 // The hooks allocate nothing and call no hooked function (those files are written with raw
 // system calls); FAULTS, FAULTS_COUNT and FAULTS_TRACE are read once, at the first hooked call.
 #include "testsupport/preload/PreloadHooks.h"
+#include "testsupport/preload/PreloadPaths.h"
 
 #include <atomic>
 #include <cstddef>
@@ -61,6 +62,9 @@
 #include <unistd.h>
 
 namespace {
+
+using preload::PathOf;
+using preload::Resolve;
 
 enum class ECall : unsigned
 {
@@ -342,38 +346,6 @@ bool IsDue(const SRule& rule, std::uint64_t seen)
     return rule.action != kCount && (rule.count == 0 || seen == rule.count);
 }
 
-// The symbolic link's target into `buffer`; its length, 0 when it cannot be read.
-std::size_t ReadLink(const char* link, char (&buffer)[PATH_MAX])
-{
-    const ssize_t length = readlink(link, buffer, sizeof buffer - 1);
-    const std::size_t used = length > 0 ? static_cast<std::size_t>(length) : 0;
-    buffer[used] = '\0';
-    return used;
-}
-
-// The path a descriptor names, into `buffer` (empty when it cannot be read).
-const char* PathOf(int fd, char (&buffer)[PATH_MAX])
-{
-    char link[32] = "/proc/self/fd/";
-    char digits[12];
-    std::size_t n = 0;
-    unsigned value = static_cast<unsigned>(fd);
-    do
-    {
-        digits[n++] = static_cast<char>('0' + value % 10);
-        value /= 10;
-    } while (value != 0);
-    std::size_t used = strlen(link);
-    while (n > 0)
-        link[used++] = digits[--n];
-    link[used] = '\0';
-    if (fd >= 0)
-        ReadLink(link, buffer);
-    else
-        buffer[0] = '\0';
-    return buffer;
-}
-
 // The rule that acts on this call, or null. The call counts for every rule it matches; the
 // first of them that is due acts.
 SRule* Due(ECall call, const char* path, const char* other = nullptr, int fd = -1)
@@ -411,68 +383,6 @@ const SRule* First(const SRule* one, const SRule* other)
     if (one == nullptr || other == nullptr)
         return one != nullptr ? one : other;
     return one < other ? one : other;
-}
-
-// Makes the absolute path in `path` lexical in place: no "." or ".." parts, no repeated or
-// trailing '/'. Its new length.
-std::size_t Lexical(char* path, std::size_t length)
-{
-    std::size_t used = 1;  // the leading '/'
-    for (std::size_t at = 1; at < length;)
-    {
-        while (at < length && path[at] == '/')
-            ++at;
-        std::size_t end = at;
-        while (end < length && path[end] != '/')
-            ++end;
-        const std::size_t part = end - at;
-        if (part == 2 && path[at] == '.' && path[at + 1] == '.')
-        {
-            while (used > 1 && path[used - 1] != '/')
-                --used;
-            if (used > 1)
-                --used;
-        }
-        else if (part > 0 && !(part == 1 && path[at] == '.'))
-        {
-            if (used > 1)
-                path[used++] = '/';
-            memmove(path + used, path + at, part);
-            used += part;
-        }
-        at = end;
-    }
-    path[used] = '\0';
-    return used;
-}
-
-// The absolute, lexical path of the entry `name` names relative to the folder descriptor `at`
-// (the working folder for AT_FDCWD), or of the one `at` names when `name` is null or empty;
-// its length, 0 when it cannot be told.
-std::size_t Resolve(int at, const char* name, char (&path)[PATH_MAX])
-{
-    const std::size_t nameLength = name != nullptr ? strlen(name) : 0;
-    std::size_t length = 0;
-    if (nameLength > 0 && name[0] == '/')
-    {
-        if (nameLength >= sizeof path)
-            return path[0] = '\0', 0;
-        memcpy(path, name, nameLength + 1);
-        length = nameLength;
-    }
-    else
-    {
-        length = at == AT_FDCWD ? ReadLink("/proc/self/cwd", path) : strlen(PathOf(at, path));
-        if (length == 0 || path[0] != '/' || (nameLength > 0 && length + 1 + nameLength >= sizeof path))
-            return path[0] = '\0', 0;
-        if (nameLength > 0)
-        {
-            path[length++] = '/';
-            memcpy(path + length, name, nameLength + 1);
-            length += nameLength;
-        }
-    }
-    return Lexical(path, length);
 }
 
 // Which folder a folder call acts on.

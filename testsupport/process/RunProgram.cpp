@@ -13,7 +13,10 @@ extern char** environ;
 namespace testsupport
 {
 
-SProgramResult RunProgram(const std::vector<std::string>& argv, const std::string& input)
+namespace
+{
+
+SProgramResult Run(const std::vector<std::string>& argv, const std::string& input, char* const* envp)
 {
     SProgramResult result;
     if (argv.empty())
@@ -33,7 +36,7 @@ SProgramResult RunProgram(const std::vector<std::string>& argv, const std::strin
         args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
     pid_t pid = 0;
-    const int spawned = posix_spawnp(&pid, argv[0].c_str(), &actions, nullptr, args.data(), environ);
+    const int spawned = posix_spawnp(&pid, argv[0].c_str(), &actions, nullptr, args.data(), envp);
     posix_spawn_file_actions_destroy(&actions);
     close(pipeFds[1]);
     if (spawned != 0)
@@ -58,6 +61,23 @@ SProgramResult RunProgram(const std::vector<std::string>& argv, const std::strin
     if (WIFEXITED(status))
         result.exitCode = WEXITSTATUS(status);
     return result;
+}
+
+}  // namespace
+
+SProgramResult RunProgram(const std::vector<std::string>& argv, const std::string& input)
+{
+    return Run(argv, input, environ);
+}
+
+SProgramResult RunProgramWithEnvironment(const std::vector<std::string>& argv,
+                                         const std::vector<std::string>& environment, const std::string& input)
+{
+    std::vector<char*> envp;
+    for (const std::string& entry : environment)
+        envp.push_back(const_cast<char*>(entry.c_str()));
+    envp.push_back(nullptr);
+    return Run(argv, input, envp.data());
 }
 
 bool HasProgram(const std::string& name)

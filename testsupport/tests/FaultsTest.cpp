@@ -1,4 +1,5 @@
 // The preloaded fault library, seen from a probe program that makes the calls it is told to.
+#include "Probe.h"
 #include "testsupport/TempDir.h"
 #include "testsupport/process/Faults.h"
 #include "testsupport/process/StopAt.h"
@@ -14,75 +15,21 @@
 #include <set>
 #include <sstream>
 
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace
 {
 
 namespace fs = std::filesystem;
 
-// The probe started in `folder` with `entries` on top of this process's environment, its standard
-// output and error into files; its process id, or -1.
+using probe::Read;
+using probe::WaitFor;
+
 pid_t StartProbe(const std::vector<std::string>& calls, const std::vector<std::string>& entries,
                  const fs::path& folder, const fs::path& out, const fs::path& err)
 {
-    std::vector<std::string> environment;
-    for (char** entry = environ; *entry != nullptr; ++entry)
-    {
-        const std::string text = *entry;
-        const std::string name = text.substr(0, text.find('=') + 1);
-        bool replaced = false;
-        for (const std::string& given : entries)
-            replaced = replaced || given.rfind(name, 0) == 0;
-        if (!replaced)
-            environment.push_back(text);
-    }
-    environment.insert(environment.end(), entries.begin(), entries.end());
-    std::vector<std::string> argv = {FAULTS_PROBE};
-    argv.insert(argv.end(), calls.begin(), calls.end());
-    std::vector<char*> args, envp;
-    for (std::string& a : argv)
-        args.push_back(a.data());
-    args.push_back(nullptr);
-    for (std::string& e : environment)
-        envp.push_back(e.data());
-    envp.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
-    pid_t pid = -1;
-    const int rc = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    return rc == 0 ? pid : -1;
-}
-
-// How the probe ended or stopped: its exit code, or -(the signal) that ended or stopped it.
-int WaitFor(pid_t pid)
-{
-    int status = 0;
-    while (waitpid(pid, &status, WUNTRACED) < 0)
-        if (errno != EINTR)
-            return -1000;
-    if (WIFEXITED(status))
-        return WEXITSTATUS(status);
-    return WIFSIGNALED(status) ? -WTERMSIG(status) : -WSTOPSIG(status);
-}
-
-std::string Read(const fs::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    return probe::Start(calls, entries, folder, out, err);
 }
 
 // The files of a folder with their content.
