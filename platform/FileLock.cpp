@@ -41,6 +41,21 @@ int LockDescriptor(int fd, bool writable)
 
 CFileLock::~CFileLock() { Release(); }
 
+CFileLock::Result CFileLock::Test(int fd)
+{
+    const int refused = LockDescriptor(fd, false);
+    if (refused == EWOULDBLOCK)
+        return Result::Busy;
+    if (refused != 0)
+        return Result::Unsupported;
+    (void)::flock(fd, LOCK_UN);
+    struct flock range {};
+    range.l_type = F_UNLCK;
+    range.l_whence = SEEK_SET;
+    (void)::fcntl(fd, F_OFD_SETLK, &range);
+    return Result::Locked;
+}
+
 CFileLock::Result CFileLock::Create(int folder, const std::string& name, mode_t mode)
 {
     Release();
@@ -73,7 +88,7 @@ CFileLock::Result CFileLock::Lock(int folder, const std::string& name, EAccess a
     // our lock leaves us a file no longer at the name: open again, a few times at most.
     for (int attempt = 0; attempt < 8; ++attempt)
     {
-        const int flags = access == EAccess::read ? O_RDONLY : access == EAccess::write ? O_RDWR : O_WRONLY;
+        const int flags = access == EAccess::read ? O_RDONLY : O_WRONLY;
         const int fd = OpenEntry(folder, name, flags, 0);
         if (fd < 0)
         {

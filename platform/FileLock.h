@@ -26,7 +26,6 @@ public:
     };
     enum class EAccess
     {
-        write,      // read and write
         read,       // read only is enough (to tell whether another holder has it)
         writeOnly,  // write only (a file made without read permission)
     };
@@ -45,7 +44,9 @@ public:
     // EEXIST), with `mode` as the file-creation mask leaves it, and locks it. Busy when another
     // holder locked it first (it is left where it is).
     Result Create(int folder, const std::string& name, mode_t mode);
-    Result Lock(const std::string& path, EAccess access) { return Lock(AT_FDCWD, path, access); }
+    // Whether another holder has the lock of the open file `fd`: Busy, Locked (free: taken and
+    // given back at once), or Unsupported where its file system cannot lock.
+    static Result Test(int fd);
     bool IsOpen() const { return m_fd >= 0; }
     bool IsLocked() const { return m_fd >= 0 && m_locked; }
     int Descriptor() const { return m_fd; }

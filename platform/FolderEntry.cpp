@@ -5,8 +5,11 @@
 #include <array>
 #include <cerrno>
 #include <fcntl.h>
+#include <linux/magic.h>
+#include <stdio.h>
 #include <sys/random.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -91,6 +94,57 @@ bool MayReplaceEntry(int folder, const SPathStatus& file, int& error)
         return false;
     }
     return true;
+}
+
+bool OthersMayReplaceAnyEntry(int folder)
+{
+    struct stat status {};
+    return ::fstat(folder, &status) == 0 && (status.st_mode & (S_IWGRP | S_IWOTH)) != 0 &&
+           (status.st_mode & S_ISVTX) == 0;
+}
+
+bool KeepsOwnersAndModes(int fd)
+{
+    constexpr unsigned long kExfat = 0x2011BAB0;
+    constexpr unsigned long kNtfs = 0x5346544E;
+    constexpr unsigned long kNtfs3 = 0x7366746E;
+    constexpr unsigned long kCifs = 0xFF534D42;
+    constexpr unsigned long kSmb2 = 0xFE534D42;
+    constexpr unsigned long kFuse = 0x65735546;
+    struct statfs status {};
+    if (::fstatfs(fd, &status) != 0)
+        return true;
+    switch (static_cast<unsigned long>(status.f_type) & 0xFFFFFFFFUL)
+    {
+    case MSDOS_SUPER_MAGIC:
+    case kExfat:
+    case kNtfs:
+    case kNtfs3:
+    case kCifs:
+    case kSmb2:
+    case SMB_SUPER_MAGIC:
+    case kFuse:
+        return false;
+    default:
+        return true;
+    }
+}
+
+bool RenameToNewName(int folder, const std::string& from, const std::string& to)
+{
+    if (::renameat2(folder, from.c_str(), folder, to.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP)
+        return false;
+    struct stat status {};
+    if (::fstatat(folder, to.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0)
+    {
+        errno = EEXIST;
+        return false;
+    }
+    if (errno != ENOENT)
+        return false;
+    return ::renameat(folder, from.c_str(), folder, to.c_str()) == 0;
 }
 
 std::string UniqueFileName(const std::string& base) { return base + RandomEnd(); }

@@ -29,6 +29,20 @@ bool IsWriteProtected(int folder, const std::string& name, const SPathStatus& st
 // False with the errno the system would give (EACCES, EROFS, EPERM).
 bool MayReplaceEntry(int folder, const SPathStatus& file, int& error);
 
+// Whether any user but this one who may write the folder may remove or replace any entry in it:
+// writable by its group or others, without the sticky bit (every FAT, exFAT or SMB mount that
+// all may write).
+bool OthersMayReplaceAnyEntry(int folder);
+
+// Whether the file system of the open file keeps an owner and a mode per file. FAT, exFAT, NTFS,
+// SMB shares and FUSE file systems may show every file with the owner and mode their mount gives.
+bool KeepsOwnersAndModes(int fd);
+
+// Renames `from` to `to` in the folder, never over what `to` names: EEXIST then. Where the file
+// system cannot rename so, `to` is looked at first (what appears there meanwhile is replaced).
+// False with errno kept.
+bool RenameToNewName(int folder, const std::string& from, const std::string& to);
+
 // `base` and six random letters or digits: a name for a file to be made exclusively.
 std::string UniqueFileName(const std::string& base);
 // True when `name` has that form.

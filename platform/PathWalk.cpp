@@ -1,5 +1,7 @@
 #include "platform/PathWalk.h"
 
+#include "platform/FolderEntry.h"
+
 #include <cerrno>
 #include <climits>
 #include <cstring>
@@ -164,6 +166,12 @@ bool WalkPath(const std::string& path, SWalkedPath& walked, std::string& reason,
                 refused.path = Join(shown, absolute);
                 refused.path += refused.path.empty() || refused.path.back() == '/' ? name : "/" + name;
                 refused.owner = status.st_uid;
+                refused.folderOwner = held.st_uid;
+                SPathStatus link;
+                link.exists = true;
+                link.owner = status.st_uid;
+                int ignored = 0;
+                refused.removable = MayReplaceEntry(folder.Get(), link, ignored);
                 return false;
             }
             if (++links > kMaxLinks)

@@ -10,8 +10,10 @@ namespace platform
 // A symbolic link that is not followed: another user's, in a folder other users may write.
 struct SRefusedLink
 {
-    std::string path;   // the link
-    unsigned owner = 0; // its owner's user id
+    std::string path;          // the link
+    unsigned owner = 0;        // its owner's user id
+    unsigned folderOwner = 0;  // the owner of the folder that holds it
+    bool removable = false;    // this user may remove it
 };
 
 // Where a path leads: the folder that holds its last name, held open, and that name.

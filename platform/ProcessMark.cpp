@@ -1,5 +1,6 @@
 #include "platform/ProcessMark.h"
 
+#include <climits>
 #include <fstream>
 #include <sstream>
 
@@ -11,12 +12,51 @@ namespace platform
 namespace
 {
 
+std::string FirstLine(const char* path)
+{
+    std::ifstream in(path);
+    std::string line;
+    std::getline(in, line);
+    return line;
+}
+
 std::string BootId()
 {
-    std::ifstream in("/proc/sys/kernel/random/boot_id");
-    std::string id;
-    std::getline(in, id);
-    return id;
+    return FirstLine("/proc/sys/kernel/random/boot_id");
+}
+
+std::string HostName()
+{
+    char name[HOST_NAME_MAX + 1] = {};
+    return ::gethostname(name, sizeof name - 1) == 0 ? std::string(name) : std::string();
+}
+
+// The machine's id and its host name: machines made from one image may share the id.
+std::string Machine()
+{
+    std::string id = FirstLine("/etc/machine-id");
+    if (id.empty())
+        id = FirstLine("/var/lib/dbus/machine-id");
+    return id + "/" + HostName();
+}
+
+// The inode of the process-number space ("pid:[4026531836]"); 0 when it cannot be read.
+std::uint64_t PidSpace()
+{
+    char text[64] = {};
+    const ssize_t length = ::readlink("/proc/self/ns/pid", text, sizeof text - 1);
+    if (length <= 0)
+        return 0;
+    const std::string link(text, static_cast<std::size_t>(length));
+    const std::size_t open = link.find('[');
+    try
+    {
+        return open == std::string::npos ? 0 : std::stoull(link.substr(open + 1));
+    }
+    catch (...)
+    {
+        return 0;
+    }
 }
 
 // Field 22 of /proc/<pid>/stat, after the command in parentheses; 0 when unreadable, or when
@@ -57,14 +97,27 @@ SProcessMark CurrentProcessMark()
     mark.boot = BootId();
     mark.pid = ::getpid();
     mark.start = StartTime("/proc/self/stat");
+    mark.machine = Machine();
+    mark.space = PidSpace();
+    mark.host = HostName();
     return mark;
 }
 
-bool IsRunningProcess(const SProcessMark& mark)
+bool IsThisMachine(const SProcessMark& mark)
 {
-    if (!mark.IsKnown() || mark.boot != BootId())
-        return false;
-    return StartTime("/proc/" + std::to_string(mark.pid) + "/stat") == mark.start;
+    return mark.machine.empty() || mark.machine == Machine();
+}
+
+EProcessState ProcessState(const SProcessMark& mark)
+{
+    if (!mark.IsKnown())
+        return EProcessState::ended;
+    if (mark.boot != BootId())
+        return IsThisMachine(mark) ? EProcessState::ended : EProcessState::unseen;
+    if (mark.space != 0 && mark.space != PidSpace())
+        return EProcessState::unseen;
+    return StartTime("/proc/" + std::to_string(mark.pid) + "/stat") == mark.start ? EProcessState::running
+                                                                                  : EProcessState::ended;
 }
 
 }  // namespace platform

@@ -139,8 +139,6 @@ int CKalfusWorkerThread::Run()
         succeeded = RunStages(twoPass);
 
     DeleteWriters();
-    if (twoPass)
-        EndIntermediateFiles();
     // The point of no return: a stop asked until now is seen, a later one is refused. A stopped
     // job completed nothing, whatever its stages answered.
     {
@@ -238,23 +236,16 @@ bool CKalfusWorkerThread::SettleResult(bool succeeded)
     }
     if (succeeded) {
         std::string error;
-        if (result.Commit(error))
+        std::vector<std::string> warnings;
+        const bool committed = result.Commit(error, warnings);
+        for (const std::string& warning : warnings)
+            SendMessage(kLevelWarning, warning);
+        if (committed)
             return true;
         SendMessage(kLevelError, error);
     }
     result.Abandon();
     return false;
-}
-
-void CKalfusWorkerThread::EndIntermediateFiles()
-{
-    // Only the files the held result made, wherever its folder went during the job.
-    if (m_job == nullptr || !m_job->result.IsHeld())
-        return;
-    std::vector<std::string> warnings;
-    m_job->result.EndIntermediateFiles(warnings);
-    for (const std::string& warning : warnings)
-        SendMessage(kLevelWarning, warning);
 }
 
 std::time_t CKalfusWorkerThread::Now() const

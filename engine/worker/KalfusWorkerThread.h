@@ -135,9 +135,6 @@ protected:
 
 private:
     bool RunStages(bool twoPass);
-    // The forward and backward files take their names beside the result, or go, as the
-    // configuration says.
-    void EndIntermediateFiles();
     // The end of a job for its result: a completed job that wrote a result puts it in place; any
     // other leaves the previous one as it was. False when the completed job left no result.
     bool SettleResult(bool succeeded);

@@ -86,10 +86,8 @@ std::vector<std::string> RunFileProblems(const Metier_Velmar::CVlmSimulationPara
                 break;
             }
         }
-        if (!result.empty() && Metier_Velmar::IsResultBusy(result))
-            problems.push_back(Text(kStrResultBusy, {result}));
-        else if (const std::string problem = result.empty() ? std::string() : Metier_Velmar::ResultPlaceProblem(result);
-                 !problem.empty())
+        if (const std::string problem = result.empty() ? std::string() : Metier_Velmar::ResultPlaceProblem(result);
+            !problem.empty())
             problems.push_back(problem);
     }
     return problems;
@@ -214,6 +212,9 @@ bool CEngineRun::Start(IEngineRunFrame* frame, const SEngineRunSettings& setting
         return false;
     }
     m_resultPath = parameters->m_outputDataFile ? parameters->m_outputDataFile->m_path : std::string();
+    m_resultBefore = {};
+    if (!m_resultPath.empty())
+        platform::QueryPathStatus(m_resultPath, m_resultBefore);
 
     m_stop.Reset();
     m_program = program;
@@ -276,14 +277,26 @@ Metier_Velmar::CVlmDataFile* CEngineRun::ResultFile()
     return result && result->m_path == m_resultPath ? result : nullptr;
 }
 
-Metier_Velmar::ESettleDeadRun SettleDeadRun(const std::string& resultPath, std::vector<std::string>& lines)
+namespace {
+
+std::string ResultLine(bool unchanged, const std::string& resultPath)
+{
+    return FormatOutputLine(1, Text(unchanged ? kStrResultUnchanged : kStrResultChanged, {resultPath}));
+}
+
+} // namespace
+
+Metier_Velmar::ESettleDeadRun SettleDeadRun(const std::string& resultPath, std::vector<std::string>& lines,
+                                            bool tellResult)
 {
     lines.clear();
     std::string note;
-    const Metier_Velmar::ESettleDeadRun settled = Metier_Velmar::SettleDeadRun(resultPath, note);
+    Metier_Velmar::EResultSince since = Metier_Velmar::EResultSince::unknown;
+    const Metier_Velmar::ESettleDeadRun settled = Metier_Velmar::SettleDeadRun(resultPath, note, &since);
     switch (settled) {
     case Metier_Velmar::ESettleDeadRun::settled:
-        lines.push_back(FormatOutputLine(1, Text(kStrResultUnchanged, {resultPath})));
+        if (tellResult && since != Metier_Velmar::EResultSince::unknown)
+            lines.push_back(ResultLine(since == Metier_Velmar::EResultSince::unchanged, resultPath));
         if (!note.empty())
             lines.push_back(FormatOutputLine(1, Text(kStrDeadRunFilesLeft, {note})));
         break;
@@ -300,11 +313,15 @@ Metier_Velmar::ESettleDeadRun SettleDeadRun(const std::string& resultPath, std::
 void CEngineRun::SettleAfterDeath()
 {
     std::vector<std::string> lines;
-    const Metier_Velmar::ESettleDeadRun settled = SettleDeadRun(m_resultPath, lines);
-    // No dead run of this user's left anything (the engine died before it began, or after its
-    // run ended): the result is as it was too.
-    if (settled == Metier_Velmar::ESettleDeadRun::nothing)
-        lines.insert(lines.begin(), FormatOutputLine(1, Text(kStrResultUnchanged, {m_resultPath})));
+    const Metier_Velmar::ESettleDeadRun settled = SettleDeadRun(m_resultPath, lines, false);
+    if (settled != Metier_Velmar::ESettleDeadRun::busy) {
+        // What is at the path now against what was there when the run began: a run killed after
+        // its result took the path leaves the new one.
+        platform::SPathStatus now;
+        platform::QueryPathStatus(m_resultPath, now);
+        const bool unchanged = now.exists == m_resultBefore.exists && (!now.exists || now.IsUnchanged(m_resultBefore));
+        lines.insert(lines.begin(), ResultLine(unchanged, m_resultPath));
+    }
     for (const std::string& line : lines)
         Output(line);
     if (settled != Metier_Velmar::ESettleDeadRun::busy)

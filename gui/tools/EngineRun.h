@@ -123,6 +123,7 @@ private:
     CStopEscalation m_stop;
     bool m_running = false;
     std::string m_resultPath; // of the current run
+    platform::SPathStatus m_resultBefore; // what was at its path when the run began
 };
 
 // What the engine would refuse of a run's files, as output-panel texts (empty when none):
@@ -131,8 +132,10 @@ private:
 std::vector<std::string> RunFileProblems(const Metier_Velmar::CVlmSimulationParameters& parameters);
 
 // What an engine that could not end itself made beside the result settled (see
-// Metier_Velmar::SettleDeadRun), with the output-panel lines that tell it: the result unchanged,
-// or what could not be settled and why; none when there is nothing to tell.
-Metier_Velmar::ESettleDeadRun SettleDeadRun(const std::string& resultPath, std::vector<std::string>& lines);
+// Metier_Velmar::SettleDeadRun), with the output-panel lines that tell it: with `tellResult`,
+// whether the result is the one the dead run began over, where its record says; files left, or
+// what could not be settled and why; none when there is nothing to tell.
+Metier_Velmar::ESettleDeadRun SettleDeadRun(const std::string& resultPath, std::vector<std::string>& lines,
+                                            bool tellResult = true);
 
 } // namespace Application_Velmar

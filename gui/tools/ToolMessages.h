@@ -56,10 +56,10 @@ inline constexpr int kMsgRunFileRefused = 3610;
 inline constexpr int kStrDataFileUnreadable = 3611;
 inline constexpr int kStrResultIsFolder = 3612;
 inline constexpr int kStrResultIsDataFile = 3613;
-inline constexpr int kStrResultBusy = 3614;
 inline constexpr int kStrRunTerminated = 3616;
 inline constexpr int kStrResultUnchanged = 3618;  // %1 the result file
 inline constexpr int kStrDeadRunFilesLeft = 3619; // %1 the files, each with what it is and whose
+inline constexpr int kStrResultChanged = 3621;    // %1 the result file
 inline constexpr int kStrRunInterrupted = 3620; // %1 the engine's file name
 
 // Data-file version update dialog.

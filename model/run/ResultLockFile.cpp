@@ -4,6 +4,7 @@
 #include "platform/FolderEntry.h"
 #include "platform/UserName.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -17,17 +18,27 @@ namespace Metier_Velmar {
 
 namespace {
 
+using platform::CFileLock;
+
 constexpr std::size_t kMaxRecord = 64 * 1024;
 constexpr mode_t kLockMode = 0644; // readable by all: it tells whose run holds the result
 // Until it holds its record: one of this user's found so was made by a run that died before it
 // could write it, which a file of the user's never is by chance. Its maker may still lock it.
+// A file system that keeps no mode per file shows the mount's mode instead.
 constexpr mode_t kUnfinishedMode = 0200;
+constexpr int kAttempts = 16;
 constexpr int kMaxWaits = 40;
 constexpr std::chrono::milliseconds kWait{50};
 
-bool IsUnfinished(const platform::SPathStatus& status)
+bool IsMarkedUnfinished(const platform::SPathStatus& status)
 {
     return status.owner == ::geteuid() && (status.mode & 07777) == kUnfinishedMode;
+}
+
+// Nothing but zeroes, if anything: what a run wrote before it was killed, or a power cut left.
+bool IsBlank(const std::string& text)
+{
+    return std::all_of(text.begin(), text.end(), [](char c) { return c == '\0'; });
 }
 
 std::string ModeText(unsigned mode)
@@ -41,9 +52,8 @@ std::string ModeText(unsigned mode)
 
 bool CResultLockFile::IsTheUsersOwnFile() const { return m_status.IsRegular() && m_status.owner == ::geteuid(); }
 
-ELockFile CResultLockFile::Take(const platform::CFolder& folder, const std::string& name, ETakeLock how)
+void CResultLockFile::Reset(const platform::CFolder& folder, const std::string& name)
 {
-    using platform::CFileLock;
     m_lock.Release();
     m_kind = ELockFile::none;
     m_found = SRunRecord();
@@ -51,151 +61,117 @@ ELockFile CResultLockFile::Take(const platform::CFolder& folder, const std::stri
     m_status = {};
     m_size = 0;
     m_error = 0;
-    m_unreadable = false;
+    m_step = EStep::open;
+    m_lockable = true;
     m_resultName = name;
     m_name = LockName(name);
     m_path = folder.PathOf(m_name);
-    const int at = folder.Descriptor();
-    bool settled = false;
-    int waits = 0;
-    // A lock file that goes or is replaced between the calls is looked at again, a few times.
-    for (int attempt = 0; attempt < 16 + kMaxWaits; ++attempt) {
-        if (how == ETakeLock::make) {
-            m_kind = Make(folder);
-            if (m_kind == ELockFile::made)
-                return m_kind;
-            if (m_kind == ELockFile::none)
-                continue;
-            if (m_kind == ELockFile::failed && m_error != EEXIST)
-                return m_kind;
-        }
-        if (!platform::QueryEntryStatus(at, m_name, m_status)) {
-            m_error = errno;
-            if (m_error == ENOENT && how == ETakeLock::make)
-                continue;
-            // A name too long for the folder names no lock file: none can be there.
-            if (m_error == ENOENT || m_error == ENAMETOOLONG)
-                return m_kind = settled ? ELockFile::settled : ELockFile::none;
-            return m_kind = ELockFile::failed;
-        }
-        if (!m_status.IsRegular())
-            return m_kind = ELockFile::foreign;
-        const bool unfinished = IsUnfinished(m_status);
-        if (!unfinished) {
-            // Read without a lock first: a live run's is told at once, and looking locks nothing.
-            const int fd = platform::OpenEntry(at, m_name, O_RDONLY);
-            if (fd < 0) {
-                m_error = errno;
-                if (m_error == ENOENT)
-                    continue;
-                return m_kind = ELockFile::failed;
-            }
-            m_kind = Read(folder, fd);
-            ::close(fd);
-            if (m_kind == ELockFile::none)
-                continue;
-            if (m_kind != ELockFile::settled)
-                return m_kind;
-        }
-        if (how == ETakeLock::look)
-            return m_kind = ELockFile::dead;
-        // A dead run's, held while it is settled, which another run or opening may be doing for a
-        // moment: waited for a little, unlike a live run's.
-        CFileLock held;
-        const CFileLock::Result taken =
-            held.Lock(at, m_name, unfinished ? CFileLock::EAccess::writeOnly : CFileLock::EAccess::read);
-        if (taken == CFileLock::Result::Busy) {
-            if (++waits > kMaxWaits)
-                return m_kind = ELockFile::busy;
-            std::this_thread::sleep_for(kWait);
-            continue;
-        }
-        if (taken == CFileLock::Result::Failed) {
-            m_error = held.Error();
-            if (m_error == ENOENT)
-                continue;
-            return m_kind = ELockFile::failed;
-        }
-        // Without locks, one still without its record may be a live run's that is writing it:
-        // waited for a moment before it is taken for a dead run's.
-        if (unfinished && !held.IsLocked() && ++waits <= kMaxWaits) {
-            std::this_thread::sleep_for(kWait);
-            continue;
-        }
-        // Looked at again under the lock: it may have been finished, settled or replaced meanwhile.
-        platform::SPathStatus now;
-        if (unfinished) {
-            if (!platform::QueryOpenStatus(held.Descriptor(), now) || !now.IsSameFile(m_status) || !IsUnfinished(now) ||
-                !platform::IsEntry(held.Descriptor(), at, m_name))
-                continue;
-            m_found = SRunRecord();
-        } else {
-            m_kind = Read(folder, held.Descriptor());
-            if (m_kind == ELockFile::none)
-                continue;
-            if (m_kind != ELockFile::settled)
-                return m_kind;
-        }
-        Settle(folder, name, held);
-        settled = true;
-        if (how == ETakeLock::settle)
-            return m_kind = ELockFile::settled;
-    }
-    m_error = EAGAIN;
-    return m_kind = ELockFile::failed;
 }
 
-ELockFile CResultLockFile::Make(const platform::CFolder& folder)
+ELockFile CResultLockFile::Fail(int error, EStep step)
 {
-    using platform::CFileLock;
-    const int at = folder.Descriptor();
-    switch (m_lock.Create(at, m_name, kUnfinishedMode)) {
-    case CFileLock::Result::Busy:
-        return ELockFile::none;
-    case CFileLock::Result::Failed:
-        m_error = m_lock.Error();
-        return ELockFile::failed;
-    case CFileLock::Result::Locked:
-    case CFileLock::Result::Unsupported:
-        break;
-    }
-    SRunRecord mine;
-    mine.owner = platform::CurrentProcessMark();
-    const std::string text = FormatRunRecord(mine);
-    if (!platform::WriteWhole(m_lock.Descriptor(), text) || ::fchmod(m_lock.Descriptor(), kLockMode) != 0) {
-        m_error = errno;
-        if (platform::IsEntry(m_lock.Descriptor(), at, m_name))
-            ::unlinkat(at, m_name.c_str(), 0);
-        m_lock.Release();
-        return ELockFile::failed;
-    }
-    // Without locks, a run that took it for a dead one's may have removed it meanwhile.
-    if (!platform::IsEntry(m_lock.Descriptor(), at, m_name)) {
-        m_lock.Release();
-        return ELockFile::none;
-    }
-    platform::QueryOpenStatus(m_lock.Descriptor(), m_status);
-    m_error = m_lock.Error();
-    m_found = mine;
-    m_size = text.size();
-    std::string ignored;
-    folder.Sync(ignored);
-    return ELockFile::made;
+    m_error = error;
+    m_step = step;
+    return ELockFile::failed;
 }
 
-ELockFile CResultLockFile::Read(const platform::CFolder& folder, int fd)
+ELockFile CResultLockFile::Look(const platform::CFolder& folder, const std::string& name)
+{
+    Reset(folder, name);
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        bool unfinished = false;
+        bool again = false;
+        m_kind = Inspect(folder, unfinished, again);
+        if (!again)
+            return m_kind;
+    }
+    return m_kind = Fail(EAGAIN, EStep::open);
+}
+
+ELockFile CResultLockFile::Settle(const platform::CFolder& folder, const std::string& name)
+{
+    Reset(folder, name);
+    int waits = 0;
+    for (int attempt = 0; attempt < kAttempts + kMaxWaits; ++attempt) {
+        bool unfinished = false;
+        bool again = false;
+        m_kind = Inspect(folder, unfinished, again);
+        if (!again && m_kind == ELockFile::dead)
+            m_kind = SettleDead(folder, unfinished, waits, again);
+        if (!again)
+            return m_kind;
+    }
+    return m_kind = Fail(EAGAIN, EStep::open);
+}
+
+ELockFile CResultLockFile::Make(const platform::CFolder& folder, const std::string& name, const SRunRecord& record)
+{
+    Reset(folder, name);
+    int waits = 0;
+    for (int attempt = 0; attempt < kAttempts + kMaxWaits; ++attempt) {
+        m_kind = Create(folder, record);
+        if (m_kind == ELockFile::made || (m_kind == ELockFile::failed && m_error != EEXIST))
+            return m_kind;
+        if (m_kind == ELockFile::none)
+            continue; // another process locked it the moment it was made: looked at again
+        bool unfinished = false;
+        bool again = false;
+        m_kind = Inspect(folder, unfinished, again);
+        if (!again && m_kind == ELockFile::dead)
+            m_kind = SettleDead(folder, unfinished, waits, again);
+        if (!again && m_kind != ELockFile::none && m_kind != ELockFile::settled)
+            return m_kind;
+    }
+    return m_kind = Fail(EAGAIN, EStep::open);
+}
+
+ELockFile CResultLockFile::Inspect(const platform::CFolder& folder, bool& unfinished, bool& again)
+{
+    m_found = SRunRecord();
+    const int at = folder.Descriptor();
+    if (!platform::QueryEntryStatus(at, m_name, m_status)) {
+        // A name too long for the folder names no lock file: none can be there.
+        if (errno == ENOENT || errno == ENAMETOOLONG)
+            return ELockFile::none;
+        return Fail(errno, EStep::open);
+    }
+    if (!m_status.IsRegular())
+        return ELockFile::foreign;
+    if (IsMarkedUnfinished(m_status)) {
+        unfinished = true;
+        return ELockFile::dead;
+    }
+    const int fd = platform::OpenEntry(at, m_name, O_RDONLY);
+    if (fd < 0) {
+        again = errno == ENOENT;
+        return Fail(errno, EStep::open);
+    }
+    const ELockFile kind = Read(folder, fd, unfinished, again);
+    ::close(fd);
+    return kind;
+}
+
+ELockFile CResultLockFile::Read(const platform::CFolder& folder, int fd, bool& unfinished, bool& again, bool ours)
 {
     platform::SPathStatus read;
     if (!platform::QueryOpenStatus(fd, read) || !read.IsSameFile(m_status) ||
-        !platform::IsEntry(fd, folder.Descriptor(), m_name))
+        !platform::IsEntry(fd, folder.Descriptor(), m_name)) {
+        again = true;
         return ELockFile::none;
+    }
     m_status = read;
-    const bool trusted = m_status.owner == ::geteuid() && (m_status.mode & 022) == 0;
     std::string text;
-    if (!platform::ReadStart(fd, kMaxRecord + 1, text)) {
-        m_error = errno;
-        m_unreadable = true;
-        return ELockFile::failed;
+    if (!platform::ReadStart(fd, kMaxRecord + 1, text))
+        return Fail(errno, EStep::read);
+    if (IsBlank(text)) {
+        // Where the mark cannot be kept, a lock file without its record is a dead run's too,
+        // unless a run still holds it while it writes it.
+        if (!platform::KeepsOwnersAndModes(fd) &&
+            (m_status.owner == ::geteuid() || platform::OthersMayReplaceAnyEntry(folder.Descriptor()))) {
+            unfinished = true;
+            return ELockFile::dead;
+        }
+        return ELockFile::foreign;
     }
     switch (text.size() > kMaxRecord ? ERecordText::foreign : ParseRunRecord(text, m_found)) {
     case ERecordText::empty:
@@ -206,35 +182,148 @@ ELockFile CResultLockFile::Read(const platform::CFolder& folder, int fd)
     case ERecordText::ours:
         break;
     }
-    // A run that still runs holds it, whether or not its file system could lock it.
-    if (platform::IsRunningProcess(m_found.owner))
-        return ELockFile::busy;
-    if (m_found.earlier)
-        return ELockFile::earlier;
-    // Acted on only by the one user who alone could have written it.
-    return trusted ? ELockFile::settled : ELockFile::others;
+    return Judge(folder, ours ? -1 : fd);
 }
 
-void CResultLockFile::Settle(const platform::CFolder& folder, const std::string& name, platform::CFileLock& held)
+ELockFile CResultLockFile::Judge(const platform::CFolder& folder, int fd)
+{
+    const platform::EProcessState state = platform::ProcessState(m_found.owner);
+    if (m_found.earlier)
+        return state == platform::EProcessState::running ? ELockFile::busy : ELockFile::earlier;
+    // Whether its lock is held, where that is needed to tell.
+    const auto held = [this, fd] {
+        if (fd < 0)
+            return false;
+        const CFileLock::Result tested = CFileLock::Test(fd);
+        m_lockable = tested != CFileLock::Result::Unsupported;
+        return tested == CFileLock::Result::Busy;
+    };
+    // Another user's counts as a live run's only while its lock is held: its record could name
+    // any process.
+    if (!IsMine())
+        return held() ? ELockFile::busy : ELockFile::others;
+    if (state == platform::EProcessState::running)
+        return ELockFile::busy;
+    if (state == platform::EProcessState::unseen) {
+        if (held())
+            return ELockFile::busy;
+        if (!m_lockable)
+            return ELockFile::unseen;
+    }
+    const bool trusted = m_status.owner == ::geteuid() && (m_status.mode & 022) == 0;
+    return trusted || platform::OthersMayReplaceAnyEntry(folder.Descriptor()) ? ELockFile::dead : ELockFile::others;
+}
+
+ELockFile CResultLockFile::SettleDead(const platform::CFolder& folder, bool unfinished, int& waits, bool& again)
 {
     const int at = folder.Descriptor();
+    const bool marked = unfinished && IsMarkedUnfinished(m_status);
+    CFileLock held;
+    const CFileLock::Result taken = held.Lock(at, m_name, marked ? CFileLock::EAccess::writeOnly : CFileLock::EAccess::read);
+    // Held by another run or opening of the user's that settles it, or, still without its record,
+    // by the run that made it: waited for a little.
+    if (taken == CFileLock::Result::Busy) {
+        if (++waits > kMaxWaits)
+            return unfinished ? ELockFile::busy : ELockFile::settling;
+        std::this_thread::sleep_for(kWait);
+        again = true;
+        return ELockFile::none;
+    }
+    if (taken == CFileLock::Result::Failed) {
+        again = held.Error() == ENOENT;
+        return Fail(held.Error(), EStep::open);
+    }
+    // Without locks, one still without its record may be a live run's that is writing it:
+    // waited for a moment before it is taken for a dead run's.
+    if (unfinished && !held.IsLocked() && ++waits <= kMaxWaits) {
+        std::this_thread::sleep_for(kWait);
+        again = true;
+        return ELockFile::none;
+    }
+    // Looked at again under the lock: it may have been finished, settled or replaced meanwhile.
+    platform::SPathStatus now;
+    std::string text;
+    if (marked) {
+        if (!platform::QueryOpenStatus(held.Descriptor(), now) || !now.IsSameFile(m_status) ||
+            !IsMarkedUnfinished(now) || !platform::IsEntry(held.Descriptor(), at, m_name)) {
+            again = true;
+            return ELockFile::none;
+        }
+        m_found = SRunRecord();
+    } else {
+        bool stillUnfinished = false;
+        m_lockable = held.IsLocked();
+        const ELockFile kind = Read(folder, held.Descriptor(), stillUnfinished, again, true);
+        if (again || kind != ELockFile::dead) {
+            again = again || kind == ELockFile::none;
+            return kind;
+        }
+    }
+    const int lockOwner = static_cast<int>(m_status.owner);
     for (const SRunRecord::SFile& file : m_found.files) {
         platform::SPathStatus status;
         if (!platform::QueryEntryStatus(at, file.name, status))
             continue;
-        // Only a name of the run's own form, holding a file of this user's with no other name.
-        if (IsOwnFileName(folder, FinalName(name, file.role), file.name) && status.IsRegular() &&
-            status.owner == ::geteuid() && status.links == 1 &&
+        // Only a name of the run's own form, holding a file of the lock file's owner with no
+        // other name.
+        if (IsOwnFileName(folder, FinalName(m_resultName, file.role), file.name) && status.IsRegular() &&
+            static_cast<int>(status.owner) == lockOwner && status.links == 1 &&
             (::unlinkat(at, file.name.c_str(), 0) == 0 || errno == ENOENT))
             continue;
         // Named only: what it is may be anyone's (the result itself, in a record tampered with).
         m_left.push_back(folder.PathOf(file.name) + WhatIsAt(folder, file.name));
     }
-    if (held.IsOpen() && platform::IsEntry(held.Descriptor(), at, m_name))
-        ::unlinkat(at, m_name.c_str(), 0);
-    held.Release();
     std::string ignored;
     folder.Sync(ignored);
+    if (platform::IsEntry(held.Descriptor(), at, m_name))
+        ::unlinkat(at, m_name.c_str(), 0);
+    held.Release();
+    folder.Sync(ignored);
+    return ELockFile::settled;
+}
+
+ELockFile CResultLockFile::Create(const platform::CFolder& folder, const SRunRecord& record)
+{
+    const int at = folder.Descriptor();
+    switch (m_lock.Create(at, m_name, kUnfinishedMode)) {
+    case CFileLock::Result::Busy:
+        return ELockFile::none;
+    case CFileLock::Result::Failed:
+        return Fail(m_lock.Error(), EStep::open);
+    case CFileLock::Result::Locked:
+    case CFileLock::Result::Unsupported:
+        break;
+    }
+    const int fd = m_lock.Descriptor();
+    const std::string text = FormatRunRecord(record);
+    bool written = platform::WriteWhole(fd, text);
+    if (written && ::fchmod(fd, kLockMode) != 0) {
+        // A file system that keeps no mode per file refuses it, or does nothing: it never shows
+        // the mark, which is all that matters.
+        const int cause = errno;
+        platform::SPathStatus made;
+        written = platform::QueryOpenStatus(fd, made) && !IsMarkedUnfinished(made);
+        errno = cause;
+    }
+    if (!written) {
+        const int cause = errno;
+        if (platform::IsEntry(fd, at, m_name))
+            ::unlinkat(at, m_name.c_str(), 0);
+        m_lock.Release();
+        return Fail(cause, EStep::write);
+    }
+    // Without locks, a run that took it for a dead one's may have removed it meanwhile.
+    if (!platform::IsEntry(fd, at, m_name)) {
+        m_lock.Release();
+        return ELockFile::none;
+    }
+    platform::QueryOpenStatus(fd, m_status);
+    m_error = m_lock.Error();
+    m_found = record;
+    m_size = text.size();
+    std::string ignored;
+    folder.Sync(ignored);
+    return ELockFile::made;
 }
 
 bool CResultLockFile::Add(const SRunRecord::SFile& file)
@@ -257,17 +346,44 @@ void CResultLockFile::Remove(const platform::CFolder& folder)
     m_lock.Release();
 }
 
+bool CResultLockFile::IsMine() const
+{
+    return m_found.user >= 0 ? m_found.user == static_cast<std::int64_t>(::geteuid()) : m_status.owner == ::geteuid();
+}
+
+std::string CResultLockFile::Whose() const
+{
+    std::string user = "user " + (m_found.user < 0            ? platform::UserName(m_status.owner)
+                                  : m_found.userName.empty() ? platform::UserName(static_cast<uid_t>(m_found.user))
+                                                             : m_found.userName);
+    if (!platform::IsThisMachine(m_found.owner))
+        user += " on " + (m_found.owner.host.empty() ? std::string("another machine") : m_found.owner.host);
+    return user;
+}
+
+std::string CResultLockFile::Named(const platform::CFolder& folder) const
+{
+    std::string text;
+    for (const SRunRecord::SFile& file : m_found.files) {
+        platform::SPathStatus status;
+        if (platform::QueryEntryStatus(folder.Descriptor(), file.name, status))
+            text += (text.empty() ? "; it names " : ", ") + folder.PathOf(file.name);
+    }
+    return text;
+}
+
 std::string CResultLockFile::Problem(const platform::CFolder& folder, const std::string& resultPath) const
 {
-    const std::string owner = platform::UserName(m_status.owner);
     switch (m_kind) {
     case ELockFile::foreign:
         if (IsTheUsersOwnFile())
-            return "The result's lock file is in the way: " + m_path;
+            return "The result's lock file is in the way: " + m_path +
+                   " is a file of yours that holds no run's record. Rename or remove it";
         return "The result's lock file is in the way: " + m_path + WhatIsThere(folder, m_name);
     case ELockFile::damaged:
         return "The result's lock file cannot be read: " + m_path +
-               ": it holds no complete record of a run. Remove it by hand once no run writes the result";
+               ": it holds no complete record of a run. Remove it by hand once no run writes the result" +
+               Named(folder);
     case ELockFile::earlier: {
         std::string text = "The result's lock file was left by an earlier version of the engine, whose run did not "
                            "end: " +
@@ -279,30 +395,49 @@ std::string CResultLockFile::Problem(const platform::CFolder& folder, const std:
                     " to put it back.";
         else if (m_found.earlierState == "stale")
             text += " The result " + result + " is complete; " + previous + ", if there, is an older one.";
-        return text + " Then remove the lock file";
+        return text + " Then remove the lock file" + Named(folder);
     }
     case ELockFile::others: {
-        if (m_status.owner != ::geteuid()) {
-            const std::string removal = MayRemove(folder, m_status)
-                                            ? ", or remove it by hand"
-                                            : "; only " + OthersWhoMayRemove(folder, m_status) + " can remove it";
-            return "The result's lock file is another user's, left by a run that did not end: " + m_path + " (owner " +
-                   owner + "). It goes with that user's next run or opening of the project" + removal;
+        if (!IsMine()) {
+            const std::string removal =
+                MayRemove(folder, m_status)
+                    ? ", or remove it by hand once no run writes the result" + Named(folder) + "; or " + kSaveAs
+                    : "; only " + OthersWhoMayRemove(folder, m_status) + " can remove it; or " + kSaveAs;
+            if (!m_lockable)
+                return "The result's lock file is another user's: " + m_path + " (" + Whose() +
+                       "). Its file system locks nothing, so whether that run still goes cannot be told: it goes "
+                       "when that run ends, or with that user's next run or opening of the project" +
+                       removal;
+            return "The result's lock file is another user's, left by a run that did not end: " + m_path + " (" +
+                   Whose() + "). It goes with that user's next run or opening of the project" + removal;
         }
         return "The result's lock file may be written by other users, its record is not followed: " + m_path +
-               " (mode " + ModeText(m_status.mode) + "). Remove it by hand once no run writes the result";
+               " (mode " + ModeText(m_status.mode) + "). Remove it by hand once no run writes the result" +
+               Named(folder);
     }
-    case ELockFile::failed:
-        if (m_unreadable)
-            return "The result's lock file cannot be read: " + m_path + ": " + Reason(m_error);
-        if ((m_error != EACCES && m_error != EPERM) || !m_status.exists || m_status.owner == ::geteuid())
-            return "The result's lock file cannot be opened: " + m_path + ": " + Reason(m_error);
+    case ELockFile::unseen:
+        return "The result's lock file names a run of " + Whose() +
+               " that cannot be seen from here, on a file system that locks nothing: " + m_path +
+               ". Whether it still goes cannot be told: once it has ended, remove the lock file by hand" +
+               Named(folder);
+    case ELockFile::settling:
+        return "The result's lock file is held by another run or opening of the project, which removes what an "
+               "interrupted run left: " +
+               m_path + ". Try again in a moment";
+    case ELockFile::failed: {
+        const char* what = m_step == EStep::write ? "written" : m_step == EStep::read ? "read" : "opened";
+        const std::string text = "The result's lock file cannot be " + std::string(what) + ": " + m_path + ": " +
+                                 Reason(m_error);
+        if (m_step != EStep::open || (m_error != EACCES && m_error != EPERM) || !m_status.exists ||
+            m_status.owner == ::geteuid())
+            return text;
         // Another user's that this user may not read: a run of that user's may still hold it.
-        return "The result's lock file cannot be opened: " + m_path + ": " + Reason(m_error) + " (owner " + owner +
+        return text + " (owner " + platform::UserName(m_status.owner) +
                "). It may be held by a run that still goes: it goes when that run ends, or with that user's next "
                "run or opening of the project";
+    }
     case ELockFile::busy:
-        return "The output file is being written by another run: " + resultPath;
+        return "The output file is being written by another run: " + resultPath + " (" + Whose() + ")";
     case ELockFile::none:
     case ELockFile::made:
     case ELockFile::dead:

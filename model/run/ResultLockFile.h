@@ -12,30 +12,39 @@ namespace Metier_Velmar {
 
 // What the lock file beside a result is, once looked at.
 enum class ELockFile {
-    none,    // no lock file (only when not asked to make one)
-    made,    // made by this run, holding its record
-    settled, // a run of this user's that died left it: what that run made is gone, and so is it
-    dead,    // the same, only looked at: the next run or opening settles it
-    busy,    // a live run holds it
-    foreign, // no record: a file of the user's under its name, or anything else there
-    earlier, // a journal of the version before, left by a run that did not end
-    damaged, // begins as a record but cannot be read
-    others,  // a record this user may not act on: another user's, or one that others may write
-    failed,  // it cannot be opened, made or read: Error() says why
-};
-
-enum class ETakeLock {
-    make,   // made holding this run's record, a dead run's of this user's settled first
-    settle, // a dead run's of this user's settled, never made
-    look,   // read only: what it tells, for the window; nothing is locked, removed or made
+    none,     // no lock file
+    made,     // made by this run, holding its record
+    settled,  // a run of this user's that died left it: what that run made is gone, and so is it
+    dead,     // the same, only looked at: the next run or opening settles it
+    busy,     // a live run holds it
+    settling, // a dead run's, held by another process of this user's that settles it
+    unseen,   // this user's run on another machine or in a process space this one cannot see, on a file
+              // system that locks nothing: whether it still goes cannot be told
+    foreign,  // no record: a file of the user's under its name, or anything else there
+    earlier,  // a journal of the version before, left by a run that did not end
+    damaged,  // begins as a record but cannot be read
+    others,   // a record this user may not act on: another user's run that no lock shows alive, or
+              // this user's in a lock file others may write in a folder that protects its entries
+    failed,   // it cannot be opened, made, written or read: Error() says why
 };
 
 // The lock file of the result `name` in `folder`: "<name>.lock". It keeps one run at a time on
 // the result and names the files the run makes, so that what a run that died made goes with its
 // user's next run or opening, and only that.
+//
+// A record is followed (what it names removed) only for its own user, and only where following
+// it gives nobody a power they lack: the lock file is that user's and no one else may write it,
+// or the folder lets others remove or replace any entry anyway (a FAT, exFAT or SMB mount that
+// all may write, where files show the mount's owner and mode).
 class CResultLockFile {
 public:
-    ELockFile Take(const platform::CFolder& folder, const std::string& name, ETakeLock how);
+    // What is there, read only: nothing is made or removed. Another user's lock file is locked
+    // for a moment, to tell whether a run holds it.
+    ELockFile Look(const platform::CFolder& folder, const std::string& name);
+    // A dead run's of this user's settled (`settled`); never made.
+    ELockFile Settle(const platform::CFolder& folder, const std::string& name);
+    // Made holding `record` (`made`), a dead run's of this user's settled first.
+    ELockFile Make(const platform::CFolder& folder, const std::string& name, const SRunRecord& record);
 
     // The record found (for `made`, this run's; for `settled`, the dead run's).
     const SRunRecord& Found() const { return m_found; }
@@ -53,17 +62,33 @@ public:
     // The lock file goes while still held and at its name, then the folder is synced. Released
     // either way.
     void Remove(const platform::CFolder& folder);
-    void Release() { m_lock.Release(); }
 
     // Why a run cannot go on with what was found (`resultPath`: the result as the run names it).
     std::string Problem(const platform::CFolder& folder, const std::string& resultPath) const;
 
 private:
-    ELockFile Make(const platform::CFolder& folder);
-    // What the lock file open at `fd` tells: none when it is no longer the file at its name.
-    ELockFile Read(const platform::CFolder& folder, int fd);
-    // The dead run's files that are its own go, then its lock file, held at `held`.
-    void Settle(const platform::CFolder& folder, const std::string& name, platform::CFileLock& held);
+    enum class EStep { open, read, write };
+
+    void Reset(const platform::CFolder& folder, const std::string& name);
+    // What is at its name now, without a lock of ours. `again` when it changed meanwhile;
+    // `unfinished` for a dead run's that never held its record.
+    ELockFile Inspect(const platform::CFolder& folder, bool& unfinished, bool& again);
+    // What the lock file open at `fd` tells (m_status: what was found at its name); `ours` when
+    // this object holds its lock.
+    ELockFile Read(const platform::CFolder& folder, int fd, bool& unfinished, bool& again, bool ours = false);
+    // What its record tells: a live run's, a dead one's of this user's, or one not to follow.
+    // `fd` tells whether another holder has its lock; -1 when this object holds it.
+    ELockFile Judge(const platform::CFolder& folder, int fd);
+    // A dead run's lock file, locked and looked at again, then settled: `settled`, or why not.
+    ELockFile SettleDead(const platform::CFolder& folder, bool unfinished, int& waits, bool& again);
+    ELockFile Create(const platform::CFolder& folder, const SRunRecord& record);
+    ELockFile Fail(int error, EStep step);
+
+    bool IsMine() const;
+    // The run's user, and its machine when it is another, as a message names them: "user root on box".
+    std::string Whose() const;
+    // "; it names <file>, <file>" for the files the record names that are there; empty when none.
+    std::string Named(const platform::CFolder& folder) const;
 
     platform::CFileLock m_lock;
     ELockFile m_kind = ELockFile::none;
@@ -72,7 +97,8 @@ private:
     platform::SPathStatus m_status; // of what was at its name
     std::uint64_t m_size = 0;       // of the record this run wrote
     int m_error = 0;
-    bool m_unreadable = false; // opened, but its text could not be read
+    EStep m_step = EStep::open;
+    bool m_lockable = true; // false when its file system was seen to lock nothing
     std::string m_path;
     std::string m_name; // in its folder
     std::string m_resultName;

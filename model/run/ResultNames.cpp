@@ -49,6 +49,16 @@ bool IsOwnFileName(const platform::CFolder& folder, const std::string& name, con
     return platform::IsUniqueFileName(OwnFileBase(folder, name), candidate);
 }
 
+std::string NewFileName(const platform::CFolder& folder, const std::string& name)
+{
+    const std::size_t dot = name.rfind('.');
+    const bool extension = dot != std::string::npos && dot > 0;
+    const std::string stem = extension ? name.substr(0, dot) : name;
+    const std::string end = extension ? name.substr(dot) : std::string();
+    const std::string made = platform::UniqueFileName(stem + ".new-") + end;
+    return static_cast<long>(made.size()) > folder.NameMax() ? std::string() : made;
+}
+
 std::string FinalName(const std::string& name, const std::string& role)
 {
     return role == kResultRole ? name : IntermediateFileName(name, role);
@@ -93,7 +103,7 @@ std::string WhatIsThere(const platform::CFolder& folder, const std::string& entr
         return {};
     return Described(status) + ". " +
            (MayRemove(folder, status) ? "Remove it by hand"
-                                      : "Only " + OthersWhoMayRemove(folder, status) + " can remove it");
+                                      : "Only " + OthersWhoMayRemove(folder, status) + " can remove it; or " + kSaveAs);
 }
 
 std::string WhatIsAt(const platform::CFolder& folder, const std::string& entry)

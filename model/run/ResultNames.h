@@ -26,6 +26,11 @@ std::string OwnFileName(const platform::CFolder& folder, const std::string& name
 // True when `candidate` has that form for `name`.
 bool IsOwnFileName(const platform::CFolder& folder, const std::string& name, const std::string& candidate);
 
+// A new visible name beside `name` for a whole file that cannot take it: "<stem>.new-XXXXXX<ext>"
+// ("mission.new-Ab12Cd.velout"), six random letters or digits; empty when the folder's name
+// limit leaves no room for it.
+std::string NewFileName(const platform::CFolder& folder, const std::string& name);
+
 // The system's sentence for an errno.
 std::string Reason(int error);
 
@@ -37,8 +42,14 @@ bool MayRemove(const platform::CFolder& folder, const platform::SPathStatus& sta
 // Who may, where this user may not: "<owner>", or "<owner> or the folder's owner (<owner>)".
 std::string OthersWhoMayRemove(const platform::CFolder& folder, const platform::SPathStatus& status);
 
+// The way out where what is in the result's way cannot be removed: the project, and so its
+// result, renamed.
+inline constexpr const char* kSaveAs =
+    "save the project under another name (Save As), which gives its result another name";
+
 // ": <what it is> (owner <user>). <Who may remove it>": what is at `entry` beside the result, for
-// a refusal that names it; empty when nothing is there.
+// a refusal that names it, with the way out where this user may not remove it; empty when
+// nothing is there.
 std::string WhatIsThere(const platform::CFolder& folder, const std::string& entry);
 // ": <what it is> (owner <user>)" alone, for what is left where it is.
 std::string WhatIsAt(const platform::CFolder& folder, const std::string& entry);

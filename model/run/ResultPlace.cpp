@@ -16,8 +16,8 @@ namespace Metier_Velmar {
 
 namespace {
 
-// How a result that cannot be replaced is left alone: the project, and so its result, renamed.
-constexpr const char* kWayOut = "; or save the project under another name (Save As), which gives its result another name";
+// How a result that cannot be replaced is left alone.
+const std::string kWayOut = std::string("; or ") + kSaveAs;
 
 } // namespace
 
@@ -31,9 +31,14 @@ bool OpenResultPlace(const std::string& resultPath, SResultPlace& place, std::st
         if (!refused.path.empty()) {
             if (refusedLink != nullptr)
                 *refusedLink = true;
+            const std::string owner = platform::UserName(refused.owner);
+            const std::string who = refused.folderOwner == refused.owner
+                                        ? owner
+                                        : owner + " or the folder's owner (" + platform::UserName(refused.folderOwner) + ")";
             problem = "The result file's path is a link that another user made in a folder others may write: " +
-                      refused.path + " (owner " + platform::UserName(refused.owner) +
-                      "). It is not followed: remove it, or give the result the path it leads to";
+                      refused.path + " (owner " + owner + "). It is not followed: " +
+                      (refused.removable ? "remove it, or give the result the path it leads to"
+                                         : "only " + who + " can remove it; give the result the path it leads to" + kWayOut);
         } else {
             // Where the walk stopped: the folder (or what stands in a folder's place) it could not open.
             const std::string folder =
@@ -48,6 +53,40 @@ bool OpenResultPlace(const std::string& resultPath, SResultPlace& place, std::st
         return false;
     }
     return true;
+}
+
+std::string ResultNameProblem(const SResultPlace& place, const std::string& resultPath)
+{
+    const platform::CFolder& folder = place.folder;
+    const int at = folder.Descriptor();
+    platform::SPathStatus status;
+    if (!platform::QueryEntryStatus(at, place.name, status))
+        return errno == ENOENT ? std::string() : "The result file cannot be reached: " + place.path + ": " + Reason(errno);
+    if (status.IsFolder())
+        return "Output data file is a folder: " + resultPath;
+    if (!status.IsRegular())
+        return "The result file is not a regular file: " + place.path + WhatIsThere(folder, place.name);
+    if (platform::IsWriteProtected(at, place.name, status)) {
+        const std::string owner = platform::UserName(status.owner);
+        return "The result file is write-protected: " + place.path + " (owner " + owner + "). " +
+               (status.owner == ::geteuid() ? std::string("Make it writable") : "Only " + owner + " can make it writable") +
+               kWayOut;
+    }
+    if (!MayRemove(folder, status))
+        return "The result file is another user's and cannot be replaced here: " + place.path + " (owner " +
+               platform::UserName(status.owner) + "). Only " + OthersWhoMayRemove(folder, status) + " can replace it" +
+               kWayOut;
+    return {};
+}
+
+std::string KeptNameProblem(const SResultPlace& place, const std::string& name)
+{
+    // A kept forward or backward file takes its name by a rename, which never follows what is there.
+    platform::SPathStatus kept;
+    if (platform::QueryEntryStatus(place.folder.Descriptor(), name, kept) &&
+        (kept.IsFolder() || !MayRemove(place.folder, kept)))
+        return "The intermediate file " + place.folder.PathOf(name) + " is in the way" + WhatIsThere(place.folder, name);
+    return {};
 }
 
 bool CheckResultPlace(const std::string& resultPath, EIntermediateFiles intermediate, SResultPlace& place,
@@ -72,41 +111,15 @@ bool CheckResultPlace(const std::string& resultPath, EIntermediateFiles intermed
         problem = "The result's folder cannot be written: " + shown + ": " + Reason(errno);
         return false;
     }
-    platform::SPathStatus status;
-    if (!platform::QueryEntryStatus(at, place.name, status)) {
-        if (errno != ENOENT) {
-            problem = "The result file cannot be reached: " + place.path + ": " + Reason(errno);
-            return false;
-        }
-    } else if (status.IsFolder()) {
-        problem = "Output data file is a folder: " + resultPath;
+    if (std::string found = ResultNameProblem(place, resultPath); !found.empty()) {
+        problem = std::move(found);
         return false;
-    } else if (!status.IsRegular()) {
-        problem = "The result file is not a regular file: " + place.path + WhatIsThere(folder, place.name);
-        return false;
-    } else {
-        if (platform::IsWriteProtected(at, place.name, status)) {
-            const std::string owner = platform::UserName(status.owner);
-            problem = "The result file is write-protected: " + place.path + " (owner " + owner + "). " +
-                      (status.owner == ::geteuid() ? std::string("Make it writable")
-                                                   : "Only " + owner + " can make it writable") +
-                      kWayOut;
-            return false;
-        }
-        if (!MayRemove(folder, status)) {
-            problem = "The result file is another user's and cannot be replaced here: " + place.path + " (owner " +
-                      platform::UserName(status.owner) + "). Only " + OthersWhoMayRemove(folder, status) + " can replace it" + kWayOut;
-            return false;
-        }
     }
-    // A kept forward or backward file takes its name by a rename, which never follows what is there.
-    for (std::size_t i = 1; i < names.size(); ++i) {
-        platform::SPathStatus kept;
-        if (platform::QueryEntryStatus(at, names[i], kept) && (kept.IsFolder() || !MayRemove(folder, kept))) {
-            problem = "The intermediate file " + folder.PathOf(names[i]) + " is in the way" + WhatIsThere(folder, names[i]);
+    for (std::size_t i = 1; i < names.size(); ++i)
+        if (std::string found = KeptNameProblem(place, names[i]); !found.empty()) {
+            problem = std::move(found);
             return false;
         }
-    }
     return true;
 }
 

@@ -14,7 +14,7 @@ using SResultPlace = platform::SWalkedPath;
 enum class EIntermediateFiles {
     none,    // it makes none (single pass)
     removed, // they go
-    kept,    // they take the names "<name>_FW" and "<name>_BW" beside the result
+    kept,    // they take their names beside the result ("mission_FW.velout", "mission_BW.velout")
 };
 
 // Walks `resultPath` to the folder of the file it names (see platform::WalkPath: a link another
@@ -27,6 +27,12 @@ bool OpenResultPlace(const std::string& resultPath, SResultPlace& place, std::st
 // lock file or the kept forward and backward files, a folder that cannot be written, a result
 // that is a folder, no regular file, write-protected or that this user may not replace, and
 // under the names the forward and backward files are to keep, what this user may not replace.
+// What is at the result's name that a run may not replace (a folder, no regular file, a file
+// write-protected or that this user may not replace), or at the name `name` a kept forward or
+// backward file takes (a folder, or what this user may not replace): a sentence, empty when none.
+std::string ResultNameProblem(const SResultPlace& place, const std::string& resultPath);
+std::string KeptNameProblem(const SResultPlace& place, const std::string& name);
+
 bool CheckResultPlace(const std::string& resultPath, EIntermediateFiles intermediate, SResultPlace& place,
                       std::string& problem);
 

@@ -65,6 +65,42 @@ bool ParseOwner(const std::vector<std::string>& words, platform::SProcessMark& o
     return true;
 }
 
+// "-" stands for an empty text.
+std::string Word(const std::string& text) { return text.empty() ? "-" : Hex(text); }
+bool FromWord(const std::string& word, std::string& text)
+{
+    if (word == "-") {
+        text.clear();
+        return true;
+    }
+    return FromHex(word, text) && !text.empty();
+}
+
+bool ParseMachine(const std::vector<std::string>& words, platform::SProcessMark& owner)
+{
+    return words.size() == 4 && FromWord(words[1], owner.machine) && !owner.machine.empty() &&
+           ParseNumber(words[2], owner.space) && FromWord(words[3], owner.host);
+}
+
+bool ParseUser(const std::vector<std::string>& words, SRunRecord& record)
+{
+    return words.size() == 3 && ParseNumber(words[1], record.user) && record.user >= 0 &&
+           FromWord(words[2], record.userName);
+}
+
+bool ParsePrevious(const std::vector<std::string>& words, SRunRecord::SPrevious& previous)
+{
+    previous = {};
+    if (words.size() == 2 && words[1] == "none") {
+        previous.known = true;
+        return true;
+    }
+    previous.exists = true;
+    previous.known = words.size() == 3 && ParseNumber(words[1], previous.size) &&
+                     ParseNumber(words[2], previous.modifiedNanoseconds);
+    return previous.known;
+}
+
 // The whole lines of `text` after its first: a last line without its end was being written when
 // the writer stopped, and so were bytes from a NUL on (a file system's zeroes after a power cut).
 std::vector<std::string> WholeLines(const std::string& text, std::size_t from)
@@ -85,6 +121,13 @@ std::vector<std::string> WholeLines(const std::string& text, std::size_t from)
 
 bool IsRole(const std::string& role) { return role == kResultRole || role == "_FW" || role == "_BW"; }
 
+// A name in the result's folder, in hex.
+bool IsFileName(const std::string& word, std::string& name)
+{
+    return FromHex(word, name) && !name.empty() && name.find('/') == std::string::npos &&
+           name.find('\0') == std::string::npos && name != "." && name != "..";
+}
+
 } // namespace
 
 std::string FormatRecordedFile(const SRunRecord::SFile& file) { return "file " + file.role + " " + Hex(file.name) + "\n"; }
@@ -95,6 +138,15 @@ std::string FormatRunRecord(const SRunRecord& record)
     if (record.owner.IsKnown())
         text += "owner " + record.owner.boot + " " + std::to_string(record.owner.pid) + " " +
                 std::to_string(record.owner.start) + "\n";
+    if (!record.owner.machine.empty())
+        text += "machine " + Word(record.owner.machine) + " " + std::to_string(record.owner.space) + " " +
+                Word(record.owner.host) + "\n";
+    if (record.user >= 0)
+        text += "user " + std::to_string(record.user) + " " + Word(record.userName) + "\n";
+    if (record.previous.known)
+        text += record.previous.exists ? "previous " + std::to_string(record.previous.size) + " " +
+                                             std::to_string(record.previous.modifiedNanoseconds) + "\n"
+                                       : std::string("previous none\n");
     for (const SRunRecord::SFile& file : record.files)
         text += FormatRecordedFile(file);
     return text;
@@ -108,12 +160,15 @@ ERecordText ParseRunRecord(const std::string& text, SRunRecord& record)
     const std::string first = kFirstLine;
     const std::string earlier = kEarlierFirstLine;
     if (text.compare(0, earlier.size(), earlier) == 0) {
-        // Only what tells whether its run still goes and what it had set aside.
+        // Only what tells whether its run still goes, what it had set aside and the file it wrote.
         record.earlier = true;
         for (const std::string& line : WholeLines(text, earlier.size())) {
             const std::vector<std::string> words = Words(line);
+            SRunRecord::SFile scratch{"scratch", {}};
             if (words.size() >= 2 && words[0] == "state")
                 record.earlierState = words[1];
+            else if (words.size() == 2 && words[0] == "scratch" && IsFileName(words[1], scratch.name))
+                record.files.push_back(scratch);
             else if (!words.empty() && words[0] == "owner" && !ParseOwner(words, record.owner))
                 record.owner = {};
         }
@@ -121,21 +176,40 @@ ERecordText ParseRunRecord(const std::string& text, SRunRecord& record)
     }
     if (text.compare(0, first.size(), first) != 0)
         return ERecordText::foreign;
+    // A line that cannot be read makes the record damaged; the files of the others are still told.
+    bool damaged = false;
+    bool machine = false;
     for (const std::string& line : WholeLines(text, first.size())) {
         const std::vector<std::string> words = Words(line);
-        if (words.size() == 4 && words[0] == "owner" && !record.owner.IsKnown()) {
-            if (!ParseOwner(words, record.owner))
-                return ERecordText::damaged;
+        // The run's own lines come once each, before its files.
+        const std::string key = words.empty() ? std::string() : words[0];
+        const bool head = record.files.empty();
+        if (head && key == "owner" && !record.owner.IsKnown()) {
+            damaged = !ParseOwner(words, record.owner) || damaged;
+            continue;
+        }
+        if (head && key == "machine" && !machine) {
+            damaged = !ParseMachine(words, record.owner) || damaged;
+            machine = true;
+            continue;
+        }
+        if (head && key == "user" && record.user < 0) {
+            damaged = !ParseUser(words, record) || damaged;
+            continue;
+        }
+        if (head && key == "previous" && !record.previous.known) {
+            damaged = !ParsePrevious(words, record.previous) || damaged;
             continue;
         }
         SRunRecord::SFile file;
-        if (words.size() != 3 || words[0] != "file" || !IsRole(words[1]) || !FromHex(words[2], file.name) ||
-            file.name.empty() || file.name.find('/') != std::string::npos || file.name.find('\0') != std::string::npos)
-            return ERecordText::damaged;
+        if (words.size() != 3 || words[0] != "file" || !IsRole(words[1]) || !IsFileName(words[2], file.name)) {
+            damaged = true;
+            continue;
+        }
         file.role = words[1];
         record.files.push_back(file);
     }
-    return ERecordText::ours;
+    return damaged ? ERecordText::damaged : ERecordText::ours;
 }
 
 } // namespace Metier_Velmar

@@ -2,20 +2,34 @@
 
 #include "platform/ProcessMark.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 namespace Metier_Velmar {
 
-// What the lock file of a run holds: the run, then each file it makes beside the result, named
-// before the file is made. Lines are only ever added, each on disk before the file it names is
-// made, so a record cut short by a power cut lacks only a name whose file was never made.
+// What the lock file of a run holds: the run (its process, its user, the result it began over),
+// then each file it makes beside the result, named before the file is made. Lines are only ever
+// added, each on disk before the file it names is made, so a record cut short by a power cut
+// lacks only a name whose file was never made.
 struct SRunRecord {
     struct SFile {
         std::string role; // "result", or the suffix of a forward or backward file ("_FW", "_BW")
         std::string name; // in the result's folder
     };
+    // The file at the result's path when the run began: none, or its size and modification time.
+    struct SPrevious {
+        bool known = false; // the record says (an older one does not)
+        bool exists = false;
+        std::uint64_t size = 0;
+        std::int64_t modifiedNanoseconds = 0;
+        bool operator==(const SPrevious&) const = default;
+    };
     platform::SProcessMark owner;
+    // The run's user, as its machine knows it; `user` -1 when the record does not say (an older one).
+    std::int64_t user = -1;
+    std::string userName;
+    SPrevious previous;
     std::vector<SFile> files;
     // A journal of the version before: a previous result set aside, perhaps. `earlierState` is
     // its "state" line's word (idle, aside, stale; empty when it has none).

@@ -1,7 +1,9 @@
 #include "model/run/RunResult.h"
 
+#include "model/files/PathUtils.h"
 #include "model/run/ResultNames.h"
 #include "platform/FolderEntry.h"
+#include "platform/UserName.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -45,23 +47,13 @@ std::string ResultPlaceProblem(const std::string& resultPath)
     if (!CheckResultPlace(resultPath, EIntermediateFiles::none, place, problem))
         return problem;
     CResultLockFile lock;
-    switch (lock.Take(place.folder, place.name, ETakeLock::look)) {
+    switch (lock.Look(place.folder, place.name)) {
     case ELockFile::none:
     case ELockFile::dead:
         return {};
     default:
         return lock.Problem(place.folder, resultPath);
     }
-}
-
-bool IsResultBusy(const std::string& resultPath)
-{
-    SResultPlace place;
-    std::string ignored;
-    if (resultPath.empty() || !OpenResultPlace(resultPath, place, ignored))
-        return false;
-    CResultLockFile lock;
-    return lock.Take(place.folder, place.name, ETakeLock::look) == ELockFile::busy;
 }
 
 std::string ResultBeingWritten(const std::string& resultPath)
@@ -71,7 +63,7 @@ std::string ResultBeingWritten(const std::string& resultPath)
     if (resultPath.empty() || !OpenResultPlace(resultPath, place, ignored))
         return {};
     CResultLockFile lock;
-    if (lock.Take(place.folder, place.name, ETakeLock::look) != ELockFile::busy)
+    if (lock.Look(place.folder, place.name) != ELockFile::busy)
         return {};
     const std::vector<SRunRecord::SFile>& files = lock.Found().files;
     const auto last = std::find_if(files.rbegin(), files.rend(), [](const SRunRecord::SFile& file) {
@@ -98,10 +90,22 @@ CRunResult::EBegin CRunResult::Begin(const std::string& resultPath, EIntermediat
         m_place.path = resultPath;
         return EBegin::failed;
     }
-    switch (m_lock.Take(m_place.folder, m_place.name, ETakeLock::make)) {
+    SRunRecord mine;
+    mine.owner = platform::CurrentProcessMark();
+    mine.user = ::geteuid();
+    mine.userName = platform::UserName(::geteuid());
+    platform::SPathStatus previous;
+    mine.previous.known = true;
+    if (platform::QueryEntryStatus(m_place.folder.Descriptor(), m_place.name, previous)) {
+        mine.previous.exists = true;
+        mine.previous.size = previous.size;
+        mine.previous.modifiedNanoseconds = previous.modifiedNanoseconds;
+    }
+    switch (m_lock.Make(m_place.folder, m_place.name, mine)) {
     case ELockFile::made:
         break;
     case ELockFile::busy:
+    case ELockFile::settling:
         error = m_lock.Problem(m_place.folder, resultPath);
         return EBegin::busy;
     default:
@@ -130,7 +134,7 @@ int CRunResult::Make(const std::string& role, mode_t mode, std::string& error)
         if (fd < 0 && errno == EEXIST)
             continue;
         if (fd < 0) {
-            error = m_place.folder.PathOf(name) + ": " + Reason(errno);
+            error = m_place.folder.PathOf(final) + ": " + Reason(errno);
             return -1;
         }
         m_made.push_back({role, name, fd});
@@ -176,19 +180,16 @@ int CRunResult::ResultFile() const
     return made != nullptr ? made->fd : -1;
 }
 
-std::string CRunResult::ResultFilePath() const
-{
-    const SMade* made = Find(kResultRole);
-    return made != nullptr ? m_place.folder.PathOf(made->name) : m_place.path;
-}
-
 int CRunResult::CreateIntermediateFile(const std::string& suffix, std::string& error)
 {
     if (!m_held) {
         error = "The result file is not held by this run: " + m_place.path;
         return -1;
     }
-    const int fd = Make(suffix, 0666, error);
+    std::string reason;
+    const int fd = Make(suffix, 0666, reason);
+    if (fd < 0)
+        error = "The intermediate file cannot be made: " + reason;
     return fd < 0 ? -1 : ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
 }
 
@@ -204,7 +205,8 @@ int CRunResult::OpenIntermediateFile(const std::string& suffix, std::string& err
     const SMade* made = Find(suffix);
     const int fd = made != nullptr ? ::fcntl(made->fd, F_DUPFD_CLOEXEC, 0) : -1;
     if (fd < 0)
-        error = IntermediateFilePath(suffix) + ": " + (made != nullptr ? Reason(errno) : "not made by this run");
+        error = m_place.folder.PathOf(FinalName(m_place.name, suffix)) + ": " +
+                (made != nullptr ? Reason(errno) : "not made by this run");
     return fd;
 }
 
@@ -219,35 +221,6 @@ bool CRunResult::Drop(SMade& made)
     return removed;
 }
 
-void CRunResult::EndIntermediateFiles(std::vector<std::string>& warnings)
-{
-    const int folder = m_place.folder.Descriptor();
-    bool changed = false;
-    for (auto made = m_made.begin(); made != m_made.end();) {
-        if (made->role == kResultRole) {
-            ++made;
-            continue;
-        }
-        if (m_intermediate == EIntermediateFiles::kept && platform::IsEntry(made->fd, folder, made->name)) {
-            const std::string final = FinalName(m_place.name, made->role);
-            if (::renameat(folder, made->name.c_str(), folder, final.c_str()) == 0) {
-                ::close(made->fd);
-                made->fd = -1;
-                changed = true;
-                made = m_made.erase(made);
-                continue;
-            }
-            warnings.push_back("The intermediate file cannot be kept as " + m_place.folder.PathOf(final) + ": " +
-                               Reason(errno));
-        }
-        changed = Drop(*made) || changed;
-        made = m_made.erase(made);
-    }
-    std::string ignored;
-    if (changed)
-        m_place.folder.Sync(ignored);
-}
-
 bool CRunResult::HasResult() const
 {
     const SMade* made = Find(kResultRole);
@@ -256,32 +229,72 @@ bool CRunResult::HasResult() const
            platform::IsEntry(made->fd, m_place.folder.Descriptor(), made->name);
 }
 
-bool CRunResult::Commit(std::string& error)
+bool CRunResult::PutInPlace(std::vector<SMade>::iterator made, std::string problem, std::string& error)
+{
+    const int folder = m_place.folder.Descriptor();
+    const std::string final = FinalName(m_place.name, made->role);
+    if (problem.empty()) {
+        if (::renameat(folder, made->name.c_str(), folder, final.c_str()) == 0) {
+            ::close(made->fd);
+            m_made.erase(made);
+            return true;
+        }
+        problem = m_place.folder.PathOf(final) + ": " + Reason(errno);
+    }
+    // Whole, it is kept where nothing removes it: under a new name, else where it is.
+    std::string kept = made->name;
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        const std::string name = NewFileName(m_place.folder, final);
+        if (!name.empty() && platform::RenameToNewName(folder, made->name, name)) {
+            kept = name;
+            break;
+        }
+        if (name.empty() || errno != EEXIST)
+            break;
+    }
+    ::close(made->fd);
+    m_made.erase(made);
+    error = "(" + problem + "). It is kept whole as " + m_place.folder.PathOf(kept) + ": move it to " +
+            m_place.folder.PathOf(final) + " by hand";
+    return false;
+}
+
+bool CRunResult::Commit(std::string& error, std::vector<std::string>& warnings)
 {
     error.clear();
-    if (!m_held)
-        return true;
+    warnings.clear();
+    if (!m_held) {
+        error = "The result file is not held by this run: " + m_place.path;
+        return false;
+    }
     const auto result =
         std::find_if(m_made.begin(), m_made.end(), [](const SMade& made) { return made.role == kResultRole; });
     const int folder = m_place.folder.Descriptor();
     if (result == m_made.end())
         error = "The simulation ended without writing its result file " + m_place.path;
     else if (!platform::SyncFile(result->fd))
-        error = "The result file could not be written to disk: " + m_place.folder.PathOf(result->name) + ": " +
-                Reason(errno);
+        error = "The result file could not be written to disk: " + m_place.path + ": " + Reason(errno);
     else if (!platform::IsEntry(result->fd, folder, result->name))
-        error = "The result file being written was removed or replaced meanwhile: " +
-                m_place.folder.PathOf(result->name);
-    else if (::renameat(folder, result->name.c_str(), folder, m_place.name.c_str()) != 0)
-        error = "The result cannot be put in place: " + m_place.path + ": " + Reason(errno);
+        error = "The new result being written beside " + m_place.path + " was removed or replaced meanwhile";
+    else if (std::string reason; !PutInPlace(result, ResultNameProblem(m_place, m_place.path), reason))
+        error = "The new result cannot be put in place " + reason;
     if (!error.empty()) {
         Abandon();
         return false;
     }
-    ::close(result->fd);
-    m_made.erase(result);
     std::string ignored;
     m_place.folder.Sync(ignored);
+    // The forward and backward files an earlier run kept stay until the new result is in place.
+    if (m_intermediate == EIntermediateFiles::kept) {
+        for (const char* suffix : {"_FW", "_BW"}) {
+            const auto made = std::find_if(m_made.begin(), m_made.end(),
+                                           [suffix](const SMade& file) { return file.role == suffix; });
+            std::string reason;
+            if (made != m_made.end() && platform::IsEntry(made->fd, folder, made->name) &&
+                !PutInPlace(made, KeptNameProblem(m_place, IntermediateFileName(m_place.name, suffix)), reason))
+                warnings.push_back("The intermediate file cannot be put in place " + reason);
+        }
+    }
     Abandon();
     return true;
 }
@@ -300,9 +313,33 @@ void CRunResult::Abandon()
     m_held = false;
 }
 
-ESettleDeadRun SettleDeadRun(const std::string& resultPath, std::string& note)
+namespace {
+
+EResultSince ResultSince(const SResultPlace& place, const SRunRecord& record)
+{
+    // A run that died before its record made nothing.
+    if (!record.owner.IsKnown() && record.files.empty())
+        return EResultSince::unchanged;
+    if (!record.previous.known)
+        return EResultSince::unknown;
+    platform::SPathStatus now;
+    SRunRecord::SPrevious found;
+    found.known = true;
+    if (platform::QueryEntryStatus(place.folder.Descriptor(), place.name, now)) {
+        found.exists = true;
+        found.size = now.size;
+        found.modifiedNanoseconds = now.modifiedNanoseconds;
+    }
+    return found == record.previous ? EResultSince::unchanged : EResultSince::changed;
+}
+
+} // namespace
+
+ESettleDeadRun SettleDeadRun(const std::string& resultPath, std::string& note, EResultSince* since)
 {
     note.clear();
+    if (since != nullptr)
+        *since = EResultSince::unknown;
     SResultPlace place;
     std::string problem;
     bool refusedLink = false;
@@ -315,25 +352,23 @@ ESettleDeadRun SettleDeadRun(const std::string& resultPath, std::string& note)
         return ESettleDeadRun::unsettled;
     }
     CResultLockFile lock;
-    switch (lock.Take(place.folder, place.name, ETakeLock::settle)) {
+    switch (lock.Settle(place.folder, place.name)) {
     case ELockFile::none:
-    case ELockFile::made:
-    case ELockFile::dead:
         return ESettleDeadRun::nothing;
     case ELockFile::settled:
         note = JoinLeft(lock.Left());
+        if (since != nullptr)
+            *since = ResultSince(place, lock.Found());
         return ESettleDeadRun::settled;
     case ELockFile::busy:
+    case ELockFile::settling: // another process of the user's settles it
         return ESettleDeadRun::busy;
     case ELockFile::foreign:
         // A file of the user's under that name is the user's; anything else is told.
         if (lock.IsTheUsersOwnFile())
             return ESettleDeadRun::nothing;
         break;
-    case ELockFile::earlier:
-    case ELockFile::damaged:
-    case ELockFile::others:
-    case ELockFile::failed:
+    default:
         break;
     }
     note = lock.Problem(place.folder, resultPath);

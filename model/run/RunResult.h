@@ -16,15 +16,12 @@
 
 namespace Metier_Velmar {
 
-// What a run would be refused for the place of its result, found without touching or locking
-// anything: a link another user made, a folder that cannot be reached or written, a name too
-// long for the files beside it, a result file that is no regular file, is write-protected or
-// may not be replaced, a lock file that is no record, cannot be read, is an earlier version's or
-// is not this user's to settle. Empty when none.
+// What a run would be refused for the place of its result, found without touching anything: a
+// link another user made, a folder that cannot be reached or written, a name too long for the
+// files beside it, a result file that is no regular file, is write-protected or may not be
+// replaced, a lock file held by a live run, that is no record, cannot be read, is an earlier
+// version's or is not this user's to settle. Empty when none.
 std::string ResultPlaceProblem(const std::string& resultPath);
-// True when a run holds the result: the run that wrote its lock file still runs on this machine.
-// Nothing is locked to tell.
-bool IsResultBusy(const std::string& resultPath);
 // The file a run that still runs on this machine writes as the result's next version: its path,
 // empty when there is none.
 std::string ResultBeingWritten(const std::string& resultPath);
@@ -55,25 +52,24 @@ public:
     // Makes the file the new result is written to, beside the result, at the first call (with
     // the previous result's permissions); false with the reason.
     bool OpenResult(std::string& error);
-    // That file, open for reading and writing and owned by this object (-1 before OpenResult),
-    // and its path.
+    // That file, open for reading and writing and owned by this object (-1 before OpenResult).
     int ResultFile() const;
-    std::string ResultFilePath() const;
     // A new forward or backward file (`suffix` "_FW" or "_BW") beside the result: a descriptor
     // the caller owns, -1 with `error` when it cannot be made. Its path, then the same file
     // again, for reading.
     int CreateIntermediateFile(const std::string& suffix, std::string& error);
     std::string IntermediateFilePath(const std::string& suffix) const;
     int OpenIntermediateFile(const std::string& suffix, std::string& error) const;
-    // The forward and backward files take their names beside the result ("<name>_FW"), or go,
-    // as Begin was told; one that cannot take its name goes, told in `warnings`.
-    void EndIntermediateFiles(std::vector<std::string>& warnings);
     // True when the new result holds something and is still under its name.
     bool HasResult() const;
-    // The run completed: the new result is written to disk and takes the result's name. False
-    // with `error` when it could not (the run is abandoned then, the previous result untouched).
-    bool Commit(std::string& error);
-    // The run did not complete: what it made goes, the previous result stays as it was.
+    // The run completed: the new result is written to disk and takes the result's name, looked at
+    // again first with Begin's rules; then kept forward and backward files take theirs. False with
+    // `error` when the result could not: the run is abandoned then, the previous result untouched,
+    // and a whole new result is kept under a new name beside it that `error` gives. `warnings`: a
+    // kept forward or backward file that could not take its name, kept so too.
+    bool Commit(std::string& error, std::vector<std::string>& warnings);
+    // The run did not complete: what it made goes (its forward and backward files too), the
+    // previous result and the files an earlier run kept stay as they were.
     void Abandon();
 
 private:
@@ -87,6 +83,10 @@ private:
     const SMade* Find(const std::string& role) const;
     // Removes what `made` names, when it still names the file made; closes it.
     bool Drop(SMade& made);
+    // Renames `made` to the name it stands in for, unless `problem` says what is there may not be
+    // replaced. Otherwise it is kept under a new name beside it, out of what the lock file names:
+    // false with the sentence that says where.
+    bool PutInPlace(std::vector<SMade>::iterator made, std::string problem, std::string& error);
 
     SResultPlace m_place;
     CResultLockFile m_lock;
@@ -97,13 +97,19 @@ private:
 
 // After a run whose engine could not end itself (killed), or when a project opens: unless a run
 // holds the result, what a dead run of this user's made beside it goes, and so does its lock file.
-// The previous result was never touched. Whatever another user's run left is that user's.
+// Whatever another user's run left is that user's.
 enum class ESettleDeadRun {
     nothing,   // no dead run of this user's was there
     settled,   // what it made is gone (`note`: files it named that were not its own, left)
     busy,      // a run holds the result
     unsettled, // what is there cannot be settled here: `note` says what, whose, and the way out
 };
-ESettleDeadRun SettleDeadRun(const std::string& resultPath, std::string& note);
+// For `settled`: the file at the result's path against the one the dead run began over.
+enum class EResultSince {
+    unknown,   // its record does not say (an older version's run)
+    unchanged, // the same: the run never put its result in place
+    changed,   // another: the run put its result in place before it died, or something else did
+};
+ESettleDeadRun SettleDeadRun(const std::string& resultPath, std::string& note, EResultSince* since = nullptr);
 
 } // namespace Metier_Velmar

@@ -24,7 +24,10 @@ FileList FilesOf(const SRunRecord& record)
 TEST(RunRecord, ARecordReadsBackWhatWasWritten)
 {
     SRunRecord record;
-    record.owner = {"5f2c0e1a-boot", 4242, 987654321};
+    record.owner = {"5f2c0e1a-boot", 4242, 987654321, "0a1b2c/box one", 4026531836, "box one"};
+    record.user = 50001;
+    record.userName = "surveyor";
+    record.previous = {true, true, 18700000, 1765860000123456789};
     // Names are bytes: spaces, line ends and bytes that are no text survive.
     record.files = {
         {"result", ".r velout.Ab12Cd"}, {"_FW", ".r_FW.velout\n.Xy34Zw"}, {"_BW", std::string(".\xff\x01.", 4)}};
@@ -36,12 +39,38 @@ TEST(RunRecord, ARecordReadsBackWhatWasWritten)
     EXPECT_EQ(read.owner.boot, record.owner.boot);
     EXPECT_EQ(read.owner.pid, record.owner.pid);
     EXPECT_EQ(read.owner.start, record.owner.start);
+    EXPECT_EQ(read.owner.machine, record.owner.machine);
+    EXPECT_EQ(read.owner.space, record.owner.space);
+    EXPECT_EQ(read.owner.host, record.owner.host);
+    EXPECT_EQ(read.user, record.user);
+    EXPECT_EQ(read.userName, record.userName);
+    EXPECT_EQ(read.previous, record.previous);
     EXPECT_EQ(FilesOf(read), FilesOf(record));
     EXPECT_FALSE(read.earlier);
     // Lines are only ever added: a record and a line of one more file is the longer record.
     ASSERT_EQ(ParseRunRecord(text + FormatRecordedFile({"result", ".r.velout.Zz00Zz"}), read), ERecordText::ours);
     EXPECT_EQ(read.files.size(), 4u);
     EXPECT_EQ(read.files.back().name, ".r.velout.Zz00Zz");
+}
+
+// What a record says of the result the run began over, and of a user whose name its machine
+// does not know.
+TEST(RunRecord, TheRunsOwnLinesReadBack)
+{
+    for (const SRunRecord::SPrevious& previous :
+         {SRunRecord::SPrevious{}, SRunRecord::SPrevious{true, false, 0, 0}, SRunRecord::SPrevious{true, true, 0, -5}}) {
+        SRunRecord record;
+        record.owner = {"b00t", 12, 34, "m/h", 0, ""};
+        record.user = 0;
+        record.previous = previous;
+        SRunRecord read;
+        ASSERT_EQ(ParseRunRecord(FormatRunRecord(record), read), ERecordText::ours);
+        EXPECT_EQ(read.previous, previous);
+        EXPECT_EQ(read.user, 0);
+        EXPECT_EQ(read.userName, "");
+        EXPECT_EQ(read.owner.host, "");
+        EXPECT_EQ(read.owner.machine, "m/h");
+    }
 }
 
 TEST(RunRecord, WhatATextIs)
@@ -70,11 +99,23 @@ TEST(RunRecord, WhatATextIs)
         {"notes of the user's", "my notes\nfile result 2e72\n", ERecordText::foreign, {}},
         {"an earlier version's journal, a previous result aside",
          "result journal 1\nowner b00t 56 78\nstate aside moved\nprevious 3 4 5 6\nscratch 2e6e6577\nend\n",
-         ERecordText::ours, {}, true, "aside", 56},
+         ERecordText::ours, {{"scratch", ".new"}}, true, "aside", 56},
         {"an earlier version's journal, cut short", "result journal 1\nstate stale\nowner b0", ERecordText::ours, {},
          true, "stale"},
         {"an earlier version's journal without a state", "result journal 1\nend\n", ERecordText::ours, {}, true, ""},
+        {"the run's own lines", "kalfus run 1\nowner b00t 12 34\nmachine 6d2f68 7 68\nuser 50001 61\nprevious 3 "
+                                "-4\nfile result 2e72\n",
+         ERecordText::ours, {{"result", ".r"}}, false, "", 12},
+        {"the run's own lines after a file", ours + "user 50001 61\n", ERecordText::damaged, {{"result", ".r"}}},
+        {"a user that is no number", "kalfus run 1\nuser root 61\nfile result 2e72\n", ERecordText::damaged,
+         {{"result", ".r"}}},
+        {"a machine without its id", "kalfus run 1\nmachine - 7 68\n", ERecordText::damaged, {}},
+        {"a previous result of no size", "kalfus run 1\nprevious big 4\n", ERecordText::damaged, {}},
+        // The files of a damaged record are still told, so that nothing it names is left unnamed.
+        {"a damaged line among files", ours + "file _FW 2e7g\nfile _BW 2e62\n", ERecordText::damaged,
+         {{"result", ".r"}, {"_BW", ".b"}}},
         {"a name with a folder part", "kalfus run 1\nfile result 2e2e2f78\n", ERecordText::damaged, {}},
+        {"a name that is the folder's parent", "kalfus run 1\nfile result 2e2e\n", ERecordText::damaged, {}},
         {"a name with a NUL", "kalfus run 1\nfile result 2e0072\n", ERecordText::damaged, {}},
         {"an empty name", "kalfus run 1\nfile result \n", ERecordText::damaged, {}},
         {"an odd count of hex digits", "kalfus run 1\nfile result 2e7\n", ERecordText::damaged, {}},
@@ -83,17 +124,17 @@ TEST(RunRecord, WhatATextIs)
         {"a role of no file", "kalfus run 1\nfile _XX 2e72\n", ERecordText::damaged, {}},
         {"a word too many", "kalfus run 1\nfile result 2e72 2e73\n", ERecordText::damaged, {}},
         {"an owner that is no number", "kalfus run 1\nowner b00t twelve 34\n", ERecordText::damaged, {}},
-        {"a second owner", ours + "owner b00t 13 35\n", ERecordText::damaged, {}},
-        {"an empty line", "kalfus run 1\n\nfile result 2e72\n", ERecordText::damaged, {}},
-        {"a line of another kind", ours + "state aside\n", ERecordText::damaged, {}},
+        {"a second owner", ours + "owner b00t 13 35\n", ERecordText::damaged, {{"result", ".r"}}},
+        {"an empty line", "kalfus run 1\n\nfile result 2e72\n", ERecordText::damaged, {{"result", ".r"}}},
+        {"a line of another kind", ours + "state aside\n", ERecordText::damaged, {{"result", ".r"}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         SRunRecord record;
         ASSERT_EQ(ParseRunRecord(c.text, record), c.kind);
+        EXPECT_EQ(FilesOf(record), c.kind == ERecordText::foreign ? FileList() : c.files);
         if (c.kind != ERecordText::ours)
             continue;
-        EXPECT_EQ(FilesOf(record), c.files);
         EXPECT_EQ(record.earlier, c.earlier);
         EXPECT_EQ(record.earlierState, c.earlierState);
         EXPECT_EQ(record.owner.pid, c.pid);

@@ -5,7 +5,9 @@
 
 #include "RunResultFixtures.h"
 
+#include "platform/FileLock.h"
 #include "platform/ProcessMark.h"
+#include "platform/UserName.h"
 #include "testsupport/TempDir.h"
 #include "testsupport/process/DeadRun.h"
 
@@ -48,8 +50,9 @@ void Own(const fs::path& path, uid_t user)
 TEST(RunResultBegin, WhatIsRefusedTouchesNothing)
 {
     using EBegin = CRunResult::EBegin;
-    // A run of this process holds the result in one case.
+    // A run of this process holds the result in one case, a lock of this process its lock file in others.
     std::unique_ptr<CRunResult> holder;
+    std::unique_ptr<platform::CFileLock> held;
     struct Case {
         const char* name;
         std::function<void(const fs::path&)> make;
@@ -65,9 +68,13 @@ TEST(RunResultBegin, WhatIsRefusedTouchesNothing)
     const std::string tooLong(NAME_MAX - 4, 'n');
     const std::string wayOut =
         "; or save the project under another name (Save As), which gives its result another name";
+    const std::string saveAs = "save the project under another name (Save As), which gives its result another name";
     const std::string deadRunOfA = "The result's lock file is another user's, left by a run that did not end: "
-                                   "{}/r.velout.lock (owner 50001). It goes with that user's next run or opening of "
+                                   "{}/r.velout.lock (user 50001). It goes with that user's next run or opening of "
                                    "the project";
+    const std::string namedByA = "; it names {}/{_FW}, {}/{_BW}, {}/{result}";
+    const std::string busy = "The output file is being written by another run: {}/r.velout (user " +
+                             platform::UserName(::geteuid()) + ")";
     const auto deadRunAsA = [](const fs::path& dir) {
         ASSERT_EQ(::chmod(dir.c_str(), 01777), 0);
         const std::string path = (dir / "r.velout").string();
@@ -82,6 +89,7 @@ TEST(RunResultBegin, WhatIsRefusedTouchesNothing)
     const std::string unreadable = "The result's lock file cannot be read: {}/r.velout.lock: it holds no complete "
                                    "record of a run. Remove it by hand once no run writes the result";
     const std::string inTheWay = "The result's lock file is in the way: {}/r.velout.lock";
+    const std::string yoursInTheWay = inTheWay + " is a file of yours that holds no run's record. Rename or remove it";
     const Case cases[] = {
         {"a missing folder", [](const fs::path&) {},
          "The result's folder cannot be opened: {}/missing: No such file or directory", EBegin::failed,
@@ -134,14 +142,22 @@ TEST(RunResultBegin, WhatIsRefusedTouchesNothing)
              Own(dir / "r_BW.velout", kUserB);
          },
          "The intermediate file {}/r_BW.velout is in the way: a file (owner 50002). Only 50002 or the folder's owner "
-         "(root) can remove it",
+         "(root) can remove it; or " + saveAs,
          EBegin::failed, ESettleDeadRun::nothing, kUserA, EIntermediateFiles::kept, "r.velout", false},
         {"an empty file of the user's at the lock file's name", [](const fs::path& dir) { WriteLockFile(dir, ""); },
-         inTheWay},
+         yoursInTheWay},
         {"a text of the user's at the lock file's name", [](const fs::path& dir) { WriteLockFile(dir, "my notes\n"); },
-         inTheWay},
+         yoursInTheWay},
         {"an empty file of the user's at the lock file's name, without permissions",
-         [](const fs::path& dir) { WriteLockFile(dir, "", 0); }, inTheWay},
+         [](const fs::path& dir) { WriteLockFile(dir, "", 0); }, yoursInTheWay},
+        {"another user's folder at the lock file's name, in a shared folder",
+         [](const fs::path& dir) {
+             ASSERT_EQ(::chmod(dir.c_str(), 01777), 0);
+             fs::create_directory(dir / "r.velout.lock");
+             Own(dir / "r.velout.lock", kUserB);
+         },
+         inTheWay + ": a folder (owner 50002). Only 50002 or the folder's owner (root) can remove it; or " + saveAs,
+         EBegin::failed, ESettleDeadRun::unsettled, kUserA},
         {"a folder at the lock file's name", [](const fs::path& dir) { fs::create_directory(dir / "r.velout.lock"); },
          inTheWay + ": a folder (owner root). Remove it by hand", EBegin::failed, ESettleDeadRun::unsettled},
         {"an earlier version's journal, its previous result aside",
@@ -169,27 +185,55 @@ TEST(RunResultBegin, WhatIsRefusedTouchesNothing)
              WriteLockFile(dir, "result journal 1\nowner " + live.boot + " " + std::to_string(live.pid) + " " +
                                     std::to_string(live.start) + "\nstate aside moved\nend\n");
          },
-         "The output file is being written by another run: {}/r.velout", EBegin::busy, ESettleDeadRun::busy},
-        {"another user's dead run", deadRunAsA, deadRunOfA + ", or remove it by hand", EBegin::failed,
-         ESettleDeadRun::unsettled},
+         busy, EBegin::busy, ESettleDeadRun::busy},
+        {"another user's dead run", deadRunAsA,
+         deadRunOfA + ", or remove it by hand once no run writes the result" + namedByA + "; or " + saveAs,
+         EBegin::failed, ESettleDeadRun::unsettled},
         {"another user's dead run, seen by a third user", deadRunAsA,
-         deadRunOfA + "; only 50001 or the folder's owner (root) can remove it", EBegin::failed,
+         deadRunOfA + "; only 50001 or the folder's owner (root) can remove it; or " + saveAs, EBegin::failed,
          ESettleDeadRun::unsettled, kUserB},
-        // Followed, it would have the user's own file removed.
-        {"a lock file others may write",
+        // Its record names a live process, but no run holds its lock: not taken for a run's.
+        {"another user's record naming a live process, unlocked, in a shared folder",
          [](const fs::path& dir) {
+             ASSERT_EQ(::chmod(dir.c_str(), 01777), 0);
+             SRunRecord record;
+             record.owner = platform::CurrentProcessMark();
+             record.owner.pid = 1;
+             record.user = kUserB;
+             WriteLockFile(dir, FormatRunRecord(record));
+             Own(dir / "r.velout.lock", kUserB);
+         },
+         "The result's lock file is another user's, left by a run that did not end: {}/r.velout.lock (user 50002). It "
+         "goes with that user's next run or opening of the project; only 50002 or the folder's owner (root) can remove "
+         "it; or " + saveAs,
+         EBegin::failed, ESettleDeadRun::unsettled, kUserA},
+        // Followed, it would have the user's own file removed, which others may not.
+        {"a lock file others may write, in a shared folder",
+         [](const fs::path& dir) {
+             ASSERT_EQ(::chmod(dir.c_str(), 01777), 0);
              ASSERT_TRUE(testsupport::WriteFileBytes(dir / ".r.velout.Ab12Cd", "the user's"));
              WriteLockFile(dir, DeadRecord({{"result", ".r.velout.Ab12Cd"}}), 0666);
          },
          "The result's lock file may be written by other users, its record is not followed: {}/r.velout.lock (mode "
-         "0666). Remove it by hand once no run writes the result",
+         "0666). Remove it by hand once no run writes the result; it names {}/.r.velout.Ab12Cd",
          EBegin::failed, ESettleDeadRun::unsettled},
         {"a record with a line that is not hex",
          [](const fs::path& dir) {
              ASSERT_TRUE(testsupport::WriteFileBytes(dir / ".r.velout.Ab12Cd", "the user's"));
              WriteLockFile(dir, DeadRecord({{"result", ".r.velout.Ab12Cd"}}) + "file _FW 2e7g\n");
          },
-         unreadable, EBegin::failed, ESettleDeadRun::unsettled},
+         unreadable + "; it names {}/.r.velout.Ab12Cd", EBegin::failed, ESettleDeadRun::unsettled},
+        // Another process of the user's settles it, for longer than a run waits.
+        {"a dead run's lock file held meanwhile",
+         [&held](const fs::path& dir) {
+             WriteLockFile(dir, DeadRecord({}));
+             held = std::make_unique<platform::CFileLock>();
+             ASSERT_EQ(held->Lock(AT_FDCWD, (dir / "r.velout.lock").string(), platform::CFileLock::EAccess::read),
+                       platform::CFileLock::Result::Locked);
+         },
+         "The result's lock file is held by another run or opening of the project, which removes what an interrupted "
+         "run left: {}/r.velout.lock. Try again in a moment",
+         EBegin::busy, ESettleDeadRun::busy, 0, EIntermediateFiles::none, "r.velout", false},
         {"a record naming a file outside the folder",
          [](const fs::path& dir) { WriteLockFile(dir, DeadRecord({}) + "file result 2e2e2f78\n"); }, unreadable,
          EBegin::failed, ESettleDeadRun::unsettled},
@@ -202,15 +246,30 @@ TEST(RunResultBegin, WhatIsRefusedTouchesNothing)
                        EBegin::ready)
                  << error;
          },
-         "The output file is being written by another run: {}/r.velout", EBegin::busy, ESettleDeadRun::busy},
+         busy, EBegin::busy, ESettleDeadRun::busy},
         // As a file system without locks leaves it.
         {"a live run's record, not locked",
          [](const fs::path& dir) {
              SRunRecord live;
              live.owner = platform::CurrentProcessMark();
+             live.user = ::geteuid();
+             live.userName = platform::UserName(::geteuid());
              WriteLockFile(dir, FormatRunRecord(live));
          },
-         "The output file is being written by another run: {}/r.velout", EBegin::busy, ESettleDeadRun::busy},
+         busy, EBegin::busy, ESettleDeadRun::busy},
+        {"a run of the user's on another machine that holds its lock",
+         [&held](const fs::path& dir) {
+             SRunRecord remote;
+             remote.owner = {"other-boot", 4242, 1, "ffff/survey-pc", 0, "survey-pc"};
+             remote.user = ::geteuid();
+             remote.userName = "crew";
+             WriteLockFile(dir, FormatRunRecord(remote));
+             held = std::make_unique<platform::CFileLock>();
+             ASSERT_EQ(held->Lock(AT_FDCWD, (dir / "r.velout.lock").string(), platform::CFileLock::EAccess::read),
+                       platform::CFileLock::Result::Locked);
+         },
+         "The output file is being written by another run: {}/r.velout (user crew on survey-pc)", EBegin::busy,
+         ESettleDeadRun::busy},
         {"a link another user made in a shared folder",
          [](const fs::path& dir) {
              ASSERT_EQ(::chmod(dir.c_str(), 01777), 0);
@@ -221,6 +280,16 @@ TEST(RunResultBegin, WhatIsRefusedTouchesNothing)
          "The result file's path is a link that another user made in a folder others may write: {}/r.velout (owner "
          "50001). It is not followed: remove it, or give the result the path it leads to",
          EBegin::failed, ESettleDeadRun::unsettled},
+        {"a link another user made in a shared folder, seen by a third user",
+         [](const fs::path& dir) {
+             ASSERT_EQ(::chmod(dir.c_str(), 01777), 0);
+             fs::create_symlink("thesis", dir / "r.velout");
+             Own(dir / "r.velout", kUserA);
+         },
+         "The result file's path is a link that another user made in a folder others may write: {}/r.velout (owner "
+         "50001). It is not followed: only 50001 or the folder's owner (root) can remove it; give the result the path "
+         "it leads to; or " + saveAs,
+         EBegin::failed, ESettleDeadRun::unsettled, kUserB},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -236,7 +305,16 @@ TEST(RunResultBegin, WhatIsRefusedTouchesNothing)
         std::error_code ignored;
         const fs::path lock = dir / (c.result + ".lock");
         const mode_t lockMode = fs::exists(fs::symlink_status(lock, ignored)) ? ModeOf(lock) : 0;
-        const std::string error = In(dir.path(), c.error);
+        // The names a dead run's record gives its files.
+        std::string named = c.error;
+        if (SRunRecord record; fs::is_regular_file(fs::symlink_status(lock, ignored)) &&
+                               ParseRunRecord(testsupport::ReadFileBytes(lock), record) == ERecordText::ours)
+            for (const char* role : {"result", "_FW", "_BW"}) {
+                const std::string mark = std::string("{") + role + "}";
+                for (std::size_t at = named.find(mark); at != std::string::npos; at = named.find(mark))
+                    named.replace(at, mark.size(), RecordedName(record, role));
+            }
+        const std::string error = In(dir.path(), named);
         SOutcome expected;
         expected.begun = c.begun;
         expected.error = error;
@@ -249,6 +327,7 @@ TEST(RunResultBegin, WhatIsRefusedTouchesNothing)
             EXPECT_EQ(ModeOf(lock), lockMode);
         }
         holder.reset();
+        held.reset();
     }
 }
 

@@ -130,6 +130,19 @@ TEST(RunResultDeadRun, OnlyWhatTheRunMadeGoes)
          {{"r.velout", "old"}}, {}},
         {"killed while its record was written", {{"r.velout", "old"}}, std::nullopt, unfinished("kalfus run 1\now", 0),
          {{"r.velout", "old"}}, {}},
+        // Its lock tells it is dead, wherever it ran.
+        {"it ran on another machine", {{"r.velout", "old"}}, allFiles,
+         [](const fs::path& dir, const SRunRecord& record) {
+             SRunRecord remote = record;
+             remote.owner = {"other-boot", 4242, 1, "ffff/survey-pc", 0, "survey-pc"};
+             const fs::path lock = dir / "r.velout.lock";
+             ASSERT_TRUE(testsupport::WriteFileBytes(lock, FormatRunRecord(remote)));
+         },
+         {{"r.velout", "old"}}, {}},
+        // In a folder where anyone may remove any entry, following it gives nobody a power they lack.
+        {"its lock file others may write, in a folder all may write", {{"r.velout", "old"}}, allFiles,
+         [](const fs::path& dir, const SRunRecord&) { ASSERT_EQ(::chmod((dir / "r.velout.lock").c_str(), 0666), 0); },
+         {{"r.velout", "old"}}, {}},
         {"another user's, killed before its record was whole", {{"r.velout", "old"}}, std::nullopt,
          unfinished("", kUserA), {{"r.velout", "old"}}, {}, kUserA},
         {"another user's, settled by that user", {{"r.velout", "old"}}, allFiles, nothing, {{"r.velout", "old"}}, {},
@@ -198,6 +211,56 @@ TEST(RunResultDeadRun, OnlyWhatTheRunMadeGoes)
             EXPECT_EQ(SettleDeadRun(path, note), ESettleDeadRun::nothing);
             EXPECT_EQ(note, "");
         }
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Whether the result is still the one a dead run began over: the run puts its result in place by a
+// rename, and may die after it, before its lock file goes.
+TEST(RunResultDeadRun, TheSettleTellsWhetherTheResultIsTheOneTheRunBeganOver)
+{
+    const struct {
+        const char* name;
+        bool previous;                                         // a result was there when the run began
+        std::function<void(const fs::path&, const fs::path&)> then; // the result's path, the run's own result
+        EResultSince since;
+    } cases[] = {
+        {"died writing", true, [](const fs::path&, const fs::path&) {}, EResultSince::unchanged},
+        {"died writing the first result", false, [](const fs::path&, const fs::path&) {}, EResultSince::unchanged},
+        {"died once its result was in place", true, [](const fs::path& path, const fs::path& own) { fs::rename(own, path); },
+         EResultSince::changed},
+        {"died once its first result was in place", false,
+         [](const fs::path& path, const fs::path& own) { fs::rename(own, path); }, EResultSince::changed},
+        {"the result rewritten in place meanwhile", true,
+         [](const fs::path& path, const fs::path&) { ASSERT_TRUE(testsupport::WriteFileBytes(path, "other")); },
+         EResultSince::changed},
+        // An earlier version's record does not say.
+        {"a record without the result it began over", true,
+         [](const fs::path& path, const fs::path&) {
+             SRunRecord record = RecordOf(path.string());
+             record.previous = {};
+             ASSERT_TRUE(testsupport::WriteFileBytes(path.string() + ".lock", FormatRunRecord(record)));
+         },
+         EResultSince::unknown},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::TempDir dir;
+        const fs::path path = dir / "r.velout";
+        if (c.previous) {
+            ASSERT_TRUE(testsupport::WriteFileBytes(path, "old"));
+        }
+        std::string error;
+        ASSERT_TRUE(testsupport::LeaveADeadRun(path.string(), "part", error)) << error;
+        ASSERT_NO_FATAL_FAILURE(c.then(path, OwnResultFile(path.string())));
+        std::string note;
+        EResultSince since = EResultSince::unknown;
+        EXPECT_EQ(SettleDeadRun(path.string(), note, &since), ESettleDeadRun::settled);
+        EXPECT_EQ(since, c.since);
+        EXPECT_FALSE(fs::exists(path.string() + ".lock"));
     }
 }
 

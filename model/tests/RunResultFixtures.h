@@ -82,6 +82,34 @@ inline void WriteIntermediate(Metier_Velmar::CRunResult& run, const std::string&
     ASSERT_EQ(written, static_cast<ssize_t>(bytes.size()));
 }
 
+// Commits the run, which puts no file aside.
+inline bool Commit(Metier_Velmar::CRunResult& run, std::string& error)
+{
+    std::vector<std::string> warnings;
+    const bool committed = run.Commit(error, warnings);
+    EXPECT_EQ(warnings, std::vector<std::string>());
+    return committed;
+}
+
+// Whether a live run holds the result, as the window's look tells it.
+inline bool IsBusy(const std::string& path)
+{
+    return Metier_Velmar::ResultPlaceProblem(path).rfind("The output file is being written by another run: ", 0) == 0;
+}
+
+// The names a run gives a file it could not put in place ("r.new-Ab12Cd.velout") shown as their
+// form ("r.new-*.velout").
+inline Files WithKeptNamesShown(const Files& files)
+{
+    Files shown;
+    for (const auto& [name, bytes] : files) {
+        const std::size_t at = name.find(".new-");
+        const std::string end = at != std::string::npos && name.size() >= at + 11 ? name.substr(at + 11) : "/";
+        shown[end.empty() || end.front() == '.' ? name.substr(0, at) + ".new-*" + end : name] = bytes;
+    }
+    return shown;
+}
+
 inline Metier_Velmar::CRunResult::EBegin Begin(Metier_Velmar::CRunResult& run, const std::string& path,
                                                std::string& error,
                                                Metier_Velmar::EIntermediateFiles intermediate =
@@ -107,6 +135,11 @@ inline std::string RecordedName(const Metier_Velmar::SRunRecord& record, const s
         if (file.role == role)
             return file.name;
     return {};
+}
+// The file a live run writes its new result to, as its lock file names it.
+inline fs::path OwnResultFile(const std::string& resultPath)
+{
+    return fs::path(resultPath).parent_path() / RecordedName(RecordOf(resultPath), "result");
 }
 
 // Other users: two of one group, as on a shared disk.

@@ -5,6 +5,7 @@
 
 #include "RunResultFixtures.h"
 
+#include "platform/UserName.h"
 #include "testsupport/TempDir.h"
 #include "testsupport/process/DeadRun.h"
 
@@ -96,9 +97,9 @@ TEST(RunResult, TheNewResultTakesThePathOnlyAtCommit)
             ASSERT_EQ(Begin(run, path, error, c.intermediate), CRunResult::EBegin::ready) << error;
             EXPECT_TRUE(run.IsHeld());
             EXPECT_TRUE(fs::exists(path + ".lock"));
-            EXPECT_TRUE(IsResultBusy(path));
+            EXPECT_TRUE(IsBusy(path));
             ASSERT_NO_FATAL_FAILURE(WriteResult(run, "new"));
-            const fs::path own = run.ResultFilePath();
+            const fs::path own = OwnResultFile(path);
             EXPECT_EQ(own.parent_path(), dir.path());
             EXPECT_TRUE(IsOwnName(dir.path(), c.result, own.filename().string())) << own;
             if (c.result == "r.velout") {
@@ -120,11 +121,7 @@ TEST(RunResult, TheNewResultTakesThePathOnlyAtCommit)
             for (const auto& [name, bytes] : c.before)
                 EXPECT_EQ(testsupport::ReadFileBytes(dir / name), bytes) << name;
             if (c.end == EEnd::commit) {
-                std::vector<std::string> warnings;
-                run.EndIntermediateFiles(warnings);
-                EXPECT_EQ(warnings, std::vector<std::string>());
-                EXPECT_EQ(atPath(), previous);
-                EXPECT_TRUE(run.Commit(error)) << error;
+                EXPECT_TRUE(Commit(run, error)) << error;
                 EXPECT_EQ(error, "");
                 EXPECT_FALSE(run.IsHeld());
             } else if (c.end == EEnd::abandon) {
@@ -133,7 +130,7 @@ TEST(RunResult, TheNewResultTakesThePathOnlyAtCommit)
             }
         }
         EXPECT_EQ(FilesIn(dir.path()), c.after);
-        EXPECT_FALSE(IsResultBusy(path));
+        EXPECT_FALSE(IsBusy(path));
         EXPECT_EQ(ResultBeingWritten(path), "");
     }
 }
@@ -178,7 +175,7 @@ TEST(RunResult, TheNewResultTakesThePreviousOnesPermissions)
         ASSERT_EQ(::fstat(run.ResultFile(), &made), 0);
         EXPECT_EQ(made.st_mode & 07777, c.expected);
         ASSERT_NO_FATAL_FAILURE(WriteResult(run, "new"));
-        ASSERT_TRUE(run.Commit(error)) << error;
+        ASSERT_TRUE(Commit(run, error)) << error;
         EXPECT_EQ(ModeOf(path), c.expected);
         struct stat status {};
         ASSERT_EQ(::stat(path.c_str(), &status), 0);
@@ -218,7 +215,7 @@ TEST(RunResult, TheNewResultTakesThePreviousOnesAccessControlList)
     std::string error;
     ASSERT_EQ(Begin(run, path.string(), error), CRunResult::EBegin::ready) << error;
     ASSERT_NO_FATAL_FAILURE(WriteResult(run, "new"));
-    ASSERT_TRUE(run.Commit(error)) << error;
+    ASSERT_TRUE(Commit(run, error)) << error;
     std::string kept(acl.size() + 64, '\0');
     const ssize_t size = ::getxattr(path.c_str(), "system.posix_acl_access", kept.data(), kept.size());
     ASSERT_GT(size, 0) << std::strerror(errno);
@@ -228,9 +225,12 @@ TEST(RunResult, TheNewResultTakesThePreviousOnesAccessControlList)
     EXPECT_EQ(FilesIn(dir.path()), (Files{{"r.velout", "new"}}));
 }
 
-// What others do to the result, the run's file or the folder while the run goes: the rename puts
-// the run's file at the path whatever is there by then; an abandoned run leaves whatever is there.
-// A file that is no longer the run's under the run's name is never removed or put in place.
+// What others do to the result, the run's file or the folder while the run goes. At the commit the
+// path is looked at again with the start's rules: what a run may replace is replaced, what it may
+// not (a folder, a write-protected file) stays, the new result kept whole under a new name beside
+// it. Kept forward and backward files take their names only when the result took its own. An
+// abandoned run leaves whatever is there. A file that is no longer the run's under the run's name
+// is never removed or put in place.
 TEST(RunResult, WhatHappensBehindTheRun)
 {
     const auto renameOver = [](const fs::path& to, const std::string& bytes) {
@@ -243,31 +243,56 @@ TEST(RunResult, WhatHappensBehindTheRun)
         Files before;                                            // in folder "a"
         std::function<void(const fs::path&, const fs::path&)> meddle; // the result's path, the run's own file
         bool committed;
-        Files afterCommit; // in the folder the run holds ("{own}": the run's own name), but its forward file
+        Files afterCommit; // in the folder the run holds ("{own}": the run's own name)
         Files afterAbandon;
+        std::string error; // of the commit that fails; "{}": the folder
+        std::string warning;
         bool folderRenamed = false;
     };
     const Case cases[] = {
         {"the result has another name", {{"r.velout", "old"}},
          [](const fs::path& path, const fs::path&) { fs::create_hard_link(path, path.parent_path() / "backup"); },
-         true, {{"r.velout", "new"}, {"backup", "old"}}, {{"r.velout", "old"}, {"backup", "old"}}},
+         true, {{"r.velout", "new"}, {"backup", "old"}, {"r_FW.velout", "fw"}},
+         {{"r.velout", "old"}, {"backup", "old"}}},
         {"the result removed", {{"r.velout", "old"}}, [](const fs::path& path, const fs::path&) { fs::remove(path); },
-         true, {{"r.velout", "new"}}, {}},
-        {"the result replaced", {{"r.velout", "old"}},
-         [&](const fs::path& path, const fs::path&) { renameOver(path, "newer"); }, true, {{"r.velout", "new"}},
-         {{"r.velout", "newer"}}},
-        {"the run's file removed", {{"r.velout", "old"}},
-         [](const fs::path&, const fs::path& own) { fs::remove(own); }, false, {{"r.velout", "old"}},
-         {{"r.velout", "old"}}},
+         true, {{"r.velout", "new"}, {"r_FW.velout", "fw"}}, {}},
+        {"the result replaced", {{"r.velout", "old"}, {"r_FW.velout", "older"}},
+         [&](const fs::path& path, const fs::path&) { renameOver(path, "newer"); }, true,
+         {{"r.velout", "new"}, {"r_FW.velout", "fw"}}, {{"r.velout", "newer"}, {"r_FW.velout", "older"}}},
+        {"the run's file removed", {{"r.velout", "old"}, {"r_FW.velout", "older"}},
+         [](const fs::path&, const fs::path& own) { fs::remove(own); }, false,
+         {{"r.velout", "old"}, {"r_FW.velout", "older"}}, {{"r.velout", "old"}, {"r_FW.velout", "older"}},
+         "The new result being written beside {}/r.velout was removed or replaced meanwhile"},
         {"the run's file replaced", {{"r.velout", "old"}},
          [&](const fs::path&, const fs::path& own) { renameOver(own, "the user's"); }, false,
-         {{"r.velout", "old"}, {"{own}", "the user's"}}, {{"r.velout", "old"}, {"{own}", "the user's"}}},
+         {{"r.velout", "old"}, {"{own}", "the user's"}}, {{"r.velout", "old"}, {"{own}", "the user's"}},
+         "The new result being written beside {}/r.velout was removed or replaced meanwhile"},
+        {"a folder put at the path", {{"r_FW.velout", "older"}},
+         [](const fs::path& path, const fs::path&) { fs::create_directory(path); }, false,
+         {{"r.velout", "(folder)"}, {"r.new-*.velout", "new"}, {"r_FW.velout", "older"}},
+         {{"r.velout", "(folder)"}, {"r_FW.velout", "older"}},
+         "The new result cannot be put in place (Output data file is a folder: {}/r.velout). It is kept whole as "
+         "{}/{kept}: move it to {}/r.velout by hand"},
+        {"the result made write-protected", {{"r.velout", "old"}},
+         [](const fs::path& path, const fs::path&) { ASSERT_EQ(::chmod(path.c_str(), 0444), 0); }, false,
+         {{"r.velout", "old"}, {"r.new-*.velout", "new"}}, {{"r.velout", "old"}},
+         "The new result cannot be put in place (The result file is write-protected: {}/r.velout (owner " +
+             platform::UserName(::geteuid()) +
+             "). Make it writable; or save the project under another name (Save As), which gives its result another "
+             "name). It is kept whole as {}/{kept}: move it to {}/r.velout by hand"},
+        {"a folder put where the forward file is kept", {{"r.velout", "old"}},
+         [](const fs::path& path, const fs::path&) { fs::create_directory(path.parent_path() / "r_FW.velout"); },
+         true, {{"r.velout", "new"}, {"r_FW.velout", "(folder)"}, {"r_FW.new-*.velout", "fw"}},
+         {{"r.velout", "old"}, {"r_FW.velout", "(folder)"}}, "",
+         "The intermediate file cannot be put in place (The intermediate file {}/r_FW.velout is in the way: a folder "
+         "(owner " + platform::UserName(::geteuid()) + "). Remove it by hand). It is kept whole as {}/{kept}: move it "
+         "to {}/r_FW.velout by hand"},
         {"the folder renamed, another made at its name", {{"r.velout", "old"}},
          [](const fs::path& path, const fs::path&) {
              fs::rename(path.parent_path(), path.parent_path().parent_path() / "b");
              fs::create_directory(path.parent_path());
          },
-         true, {{"r.velout", "new"}}, {{"r.velout", "old"}}, true},
+         true, {{"r.velout", "new"}, {"r_FW.velout", "fw"}}, {{"r.velout", "old"}}, "", "", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -283,29 +308,35 @@ TEST(RunResult, WhatHappensBehindTheRun)
             ASSERT_NO_FATAL_FAILURE(WriteIntermediate(run, "_FW", "fw"));
             std::string ignored;
             ASSERT_TRUE(run.OpenResult(ignored));
-            const fs::path own = run.ResultFilePath();
+            const fs::path own = OwnResultFile(path.string());
             ASSERT_NO_FATAL_FAILURE(c.meddle(path, own));
             ASSERT_EQ(::pwrite(run.ResultFile(), "new", 3, 0), 3);
-            EXPECT_EQ(run.HasResult(), c.committed);
+            EXPECT_EQ(run.HasResult(), c.error.find("meanwhile") == std::string::npos);
+            const fs::path folder = dir / (c.folderRenamed ? "b" : "a");
             if (commit) {
                 std::vector<std::string> warnings;
-                run.EndIntermediateFiles(warnings);
-                EXPECT_EQ(warnings, std::vector<std::string>());
-                EXPECT_EQ(run.Commit(error), c.committed);
-                if (!c.committed) {
-                    EXPECT_EQ(error,
-                              "The result file being written was removed or replaced meanwhile: " + own.string());
-                }
+                EXPECT_EQ(run.Commit(error, warnings), c.committed);
+                // The kept file's name, whatever its random end.
+                std::string kept;
+                for (const auto& [name, bytes] : FilesIn(folder))
+                    if (name.find(".new-") != std::string::npos)
+                        kept = name;
+                const auto text = [&](const std::string& pattern) {
+                    std::string expected = In(folder, pattern);
+                    for (std::size_t at = expected.find("{kept}"); at != std::string::npos; at = expected.find("{kept}"))
+                        expected.replace(at, 6, kept);
+                    return expected;
+                };
+                EXPECT_EQ(error, text(c.error));
+                EXPECT_EQ(warnings, c.warning.empty() ? std::vector<std::string>()
+                                                      : std::vector<std::string>{text(c.warning)});
             } else {
                 run.Abandon();
             }
             Files expected;
             for (const auto& [name, bytes] : commit ? c.afterCommit : c.afterAbandon)
                 expected[name == "{own}" ? own.filename().string() : name] = bytes;
-            // Ended before the commit, as the engine ends them.
-            if (commit)
-                expected["r_FW.velout"] = "fw";
-            EXPECT_EQ(FilesIn(dir / (c.folderRenamed ? "b" : "a")), expected);
+            EXPECT_EQ(WithKeptNamesShown(FilesIn(folder)), expected);
             if (c.folderRenamed) {
                 EXPECT_EQ(FilesIn(dir / "a"), Files());
             }
@@ -329,15 +360,15 @@ TEST(RunResult, TheResultBeingWrittenIsNamedWhileARunHoldsIt)
         ASSERT_EQ(Begin(run, path, error), CRunResult::EBegin::ready) << error;
         EXPECT_EQ(ResultBeingWritten(path), "");
         ASSERT_NO_FATAL_FAILURE(WriteResult(run, commit ? "new" : "part"));
-        EXPECT_EQ(ResultBeingWritten(path), run.ResultFilePath());
-        EXPECT_TRUE(IsResultBusy(path));
+        EXPECT_EQ(ResultBeingWritten(path), OwnResultFile(path).string());
+        EXPECT_TRUE(IsBusy(path));
         if (commit) {
-            EXPECT_TRUE(run.Commit(error)) << error;
+            EXPECT_TRUE(Commit(run, error)) << error;
         } else {
             run.Abandon();
         }
         EXPECT_EQ(ResultBeingWritten(path), "");
-        EXPECT_FALSE(IsResultBusy(path));
+        EXPECT_FALSE(IsBusy(path));
     }
 
     // In another process, stopped while it writes, then killed.
@@ -352,7 +383,7 @@ TEST(RunResult, TheResultBeingWrittenIsNamedWhileARunHoldsIt)
         if (run->Begin(path, EIntermediateFiles::none, error, warnings) != CRunResult::EBegin::ready ||
             !run->OpenResult(error) || ::pwrite(run->ResultFile(), "part", 4, 0) != 4)
             ::_exit(1);
-        const std::string own = run->ResultFilePath() + "\n";
+        const std::string own = OwnResultFile(path).string() + "\n";
         if (::write(pipe[1], own.data(), own.size()) != static_cast<ssize_t>(own.size()))
             ::_exit(1);
         ::raise(SIGSTOP);
@@ -368,8 +399,7 @@ TEST(RunResult, TheResultBeingWrittenIsNamedWhileARunHoldsIt)
     ASSERT_EQ(::waitpid(writer, &status, WUNTRACED), writer);
     ASSERT_TRUE(WIFSTOPPED(status));
     EXPECT_EQ(ResultBeingWritten(path), own);
-    EXPECT_TRUE(IsResultBusy(path));
-    const std::string busy = "The output file is being written by another run: " + path;
+    const std::string busy = "The output file is being written by another run: " + path + " (user " + platform::UserName(::geteuid()) + ")";
     EXPECT_EQ(ResultPlaceProblem(path), busy);
     {
         CRunResult run;
@@ -385,7 +415,6 @@ TEST(RunResult, TheResultBeingWrittenIsNamedWhileARunHoldsIt)
     ::kill(writer, SIGKILL);
     ASSERT_EQ(::waitpid(writer, &status, 0), writer);
     EXPECT_EQ(ResultBeingWritten(path), "");
-    EXPECT_FALSE(IsResultBusy(path));
     EXPECT_EQ(ResultPlaceProblem(path), "");
     EXPECT_TRUE(fs::exists(own));
     std::string note;
@@ -406,7 +435,6 @@ TEST(RunResult, LookingNeverRefusesARun)
     ASSERT_GE(looker, 0);
     if (looker == 0) {
         for (;;) {
-            IsResultBusy(path);
             ResultPlaceProblem(path);
             ResultBeingWritten(path);
         }
@@ -426,7 +454,7 @@ TEST(RunResult, LookingNeverRefusesARun)
         }
         EXPECT_EQ(warnings, std::vector<std::string>());
         ASSERT_NO_FATAL_FAILURE(WriteResult(run, "new"));
-        EXPECT_TRUE(run.Commit(error)) << error;
+        EXPECT_TRUE(Commit(run, error)) << error;
     }
     ::kill(looker, SIGKILL);
     ::waitpid(looker, nullptr, 0);

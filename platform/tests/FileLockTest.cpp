@@ -39,20 +39,20 @@ TEST(FileLock, OneHolderAtATime)
     const std::string path = (dir / "result.lock").string();
     CFileLock first;
     CFileLock second;
-    EXPECT_EQ(second.Lock(path, Access::write), Result::Failed);  // nothing to lock, nothing made
+    EXPECT_EQ(second.Lock(AT_FDCWD, path, Access::writeOnly), Result::Failed);  // nothing to lock, nothing made
     EXPECT_EQ(second.Error(), ENOENT);
     EXPECT_FALSE(fs::exists(path));
 
     ASSERT_EQ(first.Create(folder.Descriptor(), "result.lock", 0644), Result::Locked);
     EXPECT_TRUE(first.IsLocked());
-    for (const Access access : {Access::write, Access::read, Access::writeOnly})
+    for (const Access access : {Access::read, Access::writeOnly})
     {
-        EXPECT_EQ(second.Lock(path, access), Result::Busy);
+        EXPECT_EQ(second.Lock(AT_FDCWD, path, access), Result::Busy);
         EXPECT_FALSE(second.IsOpen());
     }
     first.Release();
-    EXPECT_EQ(second.Lock(path, Access::read), Result::Locked);
-    EXPECT_EQ(first.Lock(folder.Descriptor(), "result.lock", Access::write), Result::Busy);
+    EXPECT_EQ(second.Lock(AT_FDCWD, path, Access::read), Result::Locked);
+    EXPECT_EQ(first.Lock(folder.Descriptor(), "result.lock", Access::writeOnly), Result::Busy);
 }
 
 // A file is made new, never opened over what has its name, with the mode as the file-creation
@@ -121,7 +121,7 @@ TEST(FileLock, NamedInAFolderHeldOpen)
     ASSERT_EQ(held.Create(folder.Descriptor(), "r.lock", 0644), Result::Locked);
     fs::rename(dir / "a", dir / "b");
     CFileLock other;
-    EXPECT_EQ(other.Lock((dir / "b" / "r.lock").string(), Access::write), Result::Busy);
+    EXPECT_EQ(other.Lock(AT_FDCWD, (dir / "b" / "r.lock").string(), Access::writeOnly), Result::Busy);
 }
 
 // The lock covers the file at the name: once the holder's file is removed and another made in its
@@ -153,6 +153,7 @@ TEST(FileLock, WhatCannotBeLocked)
         const char* name;
         std::string path;
         int error;
+        int writeOnlyError = 0; // when not `error`
     } cases[] = {
         {"a folder", dir.path().string(), EISDIR},
         {"a missing folder", (dir / "missing" / "x").string(), ENOENT},
@@ -160,16 +161,16 @@ TEST(FileLock, WhatCannotBeLocked)
         // A link planted at the name is not followed.
         {"a link", (dir / "link").string(), ELOOP},
         // Never waited on for a writer.
-        {"a FIFO", (dir / "fifo").string(), EINVAL},
+        {"a FIFO", (dir / "fifo").string(), EINVAL, ENXIO},
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
-        for (const Access access : {Access::write, Access::read})
+        for (const Access access : {Access::writeOnly, Access::read})
         {
             CFileLock lock;
-            EXPECT_EQ(lock.Lock(c.path, access), Result::Failed);
-            EXPECT_EQ(lock.Error(), c.error);
+            EXPECT_EQ(lock.Lock(AT_FDCWD, c.path, access), Result::Failed);
+            EXPECT_EQ(lock.Error(), access == Access::writeOnly && c.writeOnlyError != 0 ? c.writeOnlyError : c.error);
             EXPECT_FALSE(lock.IsOpen());
         }
     }

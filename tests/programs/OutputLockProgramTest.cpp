@@ -4,6 +4,7 @@
 
 #include "model/run/RunResult.h"
 #include "platform/FileLock.h"
+#include "platform/UserName.h"
 #include "testsupport/TempDir.h"
 #include "testsupport/mission/OutputSummary.h"
 #include "testsupport/mission/SampleMission.h"
@@ -37,7 +38,8 @@ std::map<std::string, std::string> OutputFiles(const std::filesystem::path& fold
 
 std::string Refusal(const std::filesystem::path& output)
 {
-    return "message 2 0 \"The output file is being written by another run: " + output.string() + "\"";
+    return "message 2 0 \"The output file is being written by another run: " + output.string() + " (user " +
+           platform::UserName(::geteuid()) + ")\"";
 }
 
 }  // namespace

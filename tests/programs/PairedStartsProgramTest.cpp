@@ -6,6 +6,7 @@
 #include "PreviousResultFixture.h"
 
 #include "common/kvf/KvfRecords.h"
+#include "platform/UserName.h"
 
 #include <algorithm>
 #include <chrono>
@@ -21,7 +22,8 @@ constexpr const char* kNoLocks = "flock=ENOLCK;lock=ENOLCK";
 
 std::string BusyLine(const fs::path& result)
 {
-    return "message 2 0 \"The output file is being written by another run: " + result.string() + "\"\n";
+    return "message 2 0 \"The output file is being written by another run: " + result.string() + " (user " +
+           platform::UserName(::geteuid()) + ")\"\n";
 }
 
 // The same complete result as `complete`: the same bytes past the file header, whose date is the

@@ -3,6 +3,8 @@
 // result byte for byte and nothing of the run is left beside it or in the temporary folder.
 #include "PreviousResultFixture.h"
 
+#include "common/kvf/KvfRecords.h"
+
 #include <cerrno>
 #include <cstring>
 
@@ -70,9 +72,9 @@ TEST_F(PreviousResultProgram, AnInterruptedMergeLeavesThePreviousResult)
     }
 }
 
-// A result that cannot be written whole (a full disk, a failed write, a sync or the rename that
-// puts it in place failing) fails the job, in one pass or two: the previous result stays, nothing
-// is left.
+// A result that cannot be written whole (a full disk, a failed write or sync) fails the job, in one
+// pass or two: the previous result stays, nothing is left. One that is whole but cannot take the
+// path (the rename failing) fails it too, and is kept whole under a new name beside it.
 TEST_F(PreviousResultProgram, AResultThatCannotBeWrittenWholeFailsTheRun)
 {
     for (const bool twoPass : {false, true})
@@ -91,10 +93,10 @@ TEST_F(PreviousResultProgram, AResultThatCannotBeWrittenWholeFailsTheRun)
             {"a failed write", "write:/.mission.velout.*=ENOSPC", 0,
              out + ": " + std::strerror(ENOSPC)},
             {"a failed sync", "fsync:/.mission.velout.*=EIO", 0,
-             "The result file could not be written to disk: " + mission.output.parent_path().string() +
-                 "/.mission.velout."},
+             "The result file could not be written to disk: " + out + ": " + std::strerror(EIO)},
             {"a failed rename", "rename:mission.velout=EIO", 0,
-             "The result cannot be put in place: " + out + ": " + std::strerror(EIO)},
+             "The new result cannot be put in place (" + out + ": " + std::strerror(EIO) + "). It is kept whole as " +
+                 mission.output.parent_path().string() + "/mission.new-"},
         };
         for (const auto& c : cases)
         {
@@ -108,6 +110,19 @@ TEST_F(PreviousResultProgram, AResultThatCannotBeWrittenWholeFailsTheRun)
             const std::string output = child.Output();
             EXPECT_TRUE(Contains(output, c.message)) << output;
             EXPECT_FALSE(Contains(output, "Simulation completed")) << output;
+            if (std::string(c.name) == "a failed rename")
+            {
+                // Whole, as a run that completes writes it, under the name the message gives.
+                const std::vector<std::string> kept = NamesBeginning(mission.output.parent_path(), "mission.new-");
+                ASSERT_EQ(kept.size(), 1u);
+                EXPECT_TRUE(Contains(output, kept[0] + ": move it to " + out + " by hand")) << output;
+                const fs::path keptPath = mission.output.parent_path() / kept[0];
+                const std::string bytes = testsupport::ReadFileBytes(keptPath);
+                const std::size_t header = Persistance_Kvf::S_kvfFileHeader::kSize;
+                EXPECT_TRUE(bytes.size() == previous.size() &&
+                            bytes.compare(header, std::string::npos, previous, header, std::string::npos) == 0);
+                fs::remove(keptPath);
+            }
             ExpectThePreviousResultAlone(output);
         }
     }

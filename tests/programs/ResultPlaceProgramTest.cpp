@@ -292,7 +292,9 @@ TEST_F(PreviousResultProgram, WhatIsKnownBeforeTheFirstPassIsRefusedThen)
              " to put it back. Then remove the lock file",
          [&] { fs::remove(lock); }},
         {"the user's empty file under the lock file's name", [&] { testsupport::WriteFileBytes(lock, ""); },
-         "The result's lock file is in the way: " + lock, [&] { fs::remove(lock); }},
+         "The result's lock file is in the way: " + lock +
+             " is a file of yours that holds no run's record. Rename or remove it",
+         [&] { fs::remove(lock); }},
         {"a name too long for the lock file", [] {},
          "The result file's name is too long for the files written beside it: " + (folder / longName).string() +
              ".lock: File name too long",

@@ -95,7 +95,7 @@ TEST_P(KillInASharedFolder, ThePathHoldsThePreviousResultUntilTheNewOneIsWhole)
             EXPECT_EQ(b, 1) << lastOutput;
             // Its record written, or not yet (its permissions not given).
             EXPECT_TRUE(Contains(lastOutput, "The result's lock file is another user's, left by a run that did not "
-                                             "end: " + lock.string() + " (owner 50001)") ||
+                                             "end: " + lock.string() + " (user 50001)") ||
                         Contains(lastOutput, "The result's lock file cannot be opened: " + lock.string() +
                                                  ": Permission denied (owner 50001)"))
                 << lastOutput;

@@ -40,14 +40,31 @@ std::string NotReplaceable(const std::string& path, const std::string& owner)
            "gives its result another name";
 }
 
+const std::string kSaveAs = "save the project under another name (Save As), which gives its result another name";
+
 // The text of another user's dead run in its lock file; `removal` who may remove it.
 std::string AnotherUsersDeadRun(const std::string& lock, const std::string& removal)
 {
     return "The result's lock file is another user's, left by a run that did not end: " + lock +
-           " (owner 50001). It goes with that user's next run or opening of the project" + removal;
+           " (user 50001). It goes with that user's next run or opening of the project" + removal;
 }
-const std::string kOnlyAMayRemoveIt = "; only 50001 or the folder's owner (root) can remove it";
-const std::string kOrRemoveIt = ", or remove it by hand";
+const std::string kOnlyAMayRemoveIt = "; only 50001 or the folder's owner (root) can remove it; or " + kSaveAs;
+// `named`: "; it names " and the files the lock file names that are there.
+std::string OrRemoveIt(const std::string& named)
+{
+    return ", or remove it by hand once no run writes the result" + named + "; or " + kSaveAs;
+}
+// What the record of the lock file names that is there, as a refusal lists it.
+std::string NamedBy(const fs::path& lock)
+{
+    Metier_Velmar::SRunRecord record;
+    Metier_Velmar::ParseRunRecord(testsupport::ReadFileBytes(lock), record);
+    std::string text;
+    for (const auto& file : record.files)
+        if (fs::exists(fs::symlink_status(lock.parent_path() / file.name)))
+            text += (text.empty() ? "; it names " : ", ") + (lock.parent_path() / file.name).string();
+    return text;
+}
 
 // A lock file of `owner`'s holding the record of a run that died, naming `names` as the files it
 // made beside the result (none of them need be there).
@@ -123,7 +140,7 @@ constexpr bool kKeeps = true;
 constexpr bool kRemoves = false;
 
 // The texts; "{}" stands for the planted entry's path, "{drop}" for B's link that A's link leads to.
-const std::string kOnlyA = "Only 50001 or the folder's owner (root) can remove it";
+const std::string kOnlyA = "Only 50001 or the folder's owner (root) can remove it; or " + kSaveAs;
 const std::string kByHand = "Remove it by hand";
 std::string What(const std::string& what, const std::string& owner, const std::string& advice)
 {
@@ -137,13 +154,20 @@ std::string LockInTheWay(const std::string& what, const std::string& owner, cons
 {
     return "The result's lock file is in the way: {}" + What(what, owner, advice);
 }
-const std::string kOwnLock = "The result's lock file is in the way: {}";
+const std::string kOwnLock =
+    "The result's lock file is in the way: {} is a file of yours that holds no run's record. Rename or remove it";
 const std::string kOpenRecord = "The result's lock file may be written by other users, its record is not followed: {} "
-                                "(mode 0664). Remove it by hand once no run writes the result";
-std::string LinkNotFollowed(const std::string& owner, const std::string& link = "{}")
+                                "(mode 0664). Remove it by hand once no run writes the result; it names {notes}";
+// Whether the runner may remove the link refused.
+constexpr bool kRemovable = true;
+constexpr bool kNotRemovable = false;
+std::string LinkNotFollowed(const std::string& owner, bool removable, const std::string& link = "{}")
 {
     return "The result file's path is a link that another user made in a folder others may write: " + link +
-           " (owner " + owner + "). It is not followed: remove it, or give the result the path it leads to";
+           " (owner " + owner + "). It is not followed: " +
+           (removable ? "remove it, or give the result the path it leads to"
+                      : "only " + owner + " or the folder's owner (root) can remove it; give the result the path it "
+                        "leads to; or " + kSaveAs);
 }
 std::string NotRegular(const std::string& advice)
 {
@@ -175,33 +199,33 @@ struct SPlanted
 // what another user put under a name of the run's own form, recorded or not, stays.
 const SPlanted kPlanted[] = {
     // The result itself.
-    {kResult, EPlant::linkToPrivate, kSticky, kA, kB, kRefused, LinkNotFollowed("50001")},
-    {kResult, EPlant::linkToRoots, kSticky, kA, kB, kRefused, LinkNotFollowed("50001")},
+    {kResult, EPlant::linkToPrivate, kSticky, kA, kB, kRefused, LinkNotFollowed("50001", kNotRemovable)},
+    {kResult, EPlant::linkToRoots, kSticky, kA, kB, kRefused, LinkNotFollowed("50001", kNotRemovable)},
     {kResult, EPlant::hardLink, kSticky, kA, kB, kCompletes, ""},
     {kResult, EPlant::fifo, kSticky, kA, kB, kRefused, NotRegular(kOnlyA)},
     {kResult, EPlant::folder, kSticky, kA, kB, kRefused, kAFolder},
     {kResult, EPlant::file, kSticky, kA, kB, kRefused, NotReplaceable("{}", "50001")},
     {kResult, EPlant::ownLink, kSticky, kB, kB, kCompletes, ""},
-    {kResult, EPlant::linkToPrivate, kSticky, kB, kA, kRefused, LinkNotFollowed("50002")},
+    {kResult, EPlant::linkToPrivate, kSticky, kB, kA, kRefused, LinkNotFollowed("50002", kNotRemovable)},
     // A's own link, followed, leads to B's link.
-    {kResult, EPlant::linkThroughOwn, kSticky, kA, kA, kRefused, LinkNotFollowed("50002", "{drop}")},
+    {kResult, EPlant::linkThroughOwn, kSticky, kA, kA, kRefused, LinkNotFollowed("50002", kNotRemovable, "{drop}")},
     // A may write B's file but not give its name to another file.
     {kResult, EPlant::hardLink, kSticky, kA, kA, kRefused, NotReplaceable("{}", "50002")},
     // A's own file, which B gave the result's name: A's run replaces the name, never the file.
     {kResult, EPlant::hardLink, kSticky, kB, kA, kCompletes, ""},
-    {kResult, EPlant::linkToPrivate, kSticky, kA, kR, kRefused, LinkNotFollowed("50001")},
-    {kResult, EPlant::ownLink, kSticky, kB, kR, kRefused, LinkNotFollowed("50002")},
+    {kResult, EPlant::linkToPrivate, kSticky, kA, kR, kRefused, LinkNotFollowed("50001", kRemovable)},
+    {kResult, EPlant::ownLink, kSticky, kB, kR, kRefused, LinkNotFollowed("50002", kRemovable)},
     {kResult, EPlant::file, kSticky, kA, kR, kCompletes, ""},
-    {kResult, EPlant::linkToPrivate, kSetgid, kA, kB, kRefused, LinkNotFollowed("50001")},
-    {kResult, EPlant::linkToRoots, kSetgid, kA, kB, kRefused, LinkNotFollowed("50001")},
+    {kResult, EPlant::linkToPrivate, kSetgid, kA, kB, kRefused, LinkNotFollowed("50001", kRemovable)},
+    {kResult, EPlant::linkToRoots, kSetgid, kA, kB, kRefused, LinkNotFollowed("50001", kRemovable)},
     {kResult, EPlant::hardLink, kSetgid, kA, kB, kCompletes, ""},
     {kResult, EPlant::fifo, kSetgid, kA, kB, kRefused, NotRegular(kByHand)},
     {kResult, EPlant::folder, kSetgid, kA, kB, kRefused, kAFolder},
     {kResult, EPlant::file, kSetgid, kA, kB, kCompletes, ""},
     {kResult, EPlant::ownLink, kSetgid, kB, kB, kCompletes, ""},
-    {kResult, EPlant::linkThroughOwn, kSetgid, kA, kA, kRefused, LinkNotFollowed("50002", "{drop}")},
+    {kResult, EPlant::linkThroughOwn, kSetgid, kA, kA, kRefused, LinkNotFollowed("50002", kNotRemovable, "{drop}")},
     {kResult, EPlant::hardLink, kSetgid, kB, kA, kCompletes, ""},
-    {kResult, EPlant::linkToRoots, kSetgid, kA, kR, kRefused, LinkNotFollowed("50001")},
+    {kResult, EPlant::linkToRoots, kSetgid, kA, kR, kRefused, LinkNotFollowed("50001", kRemovable)},
     {kResult, EPlant::hardLink, kSetgid, kA, kR, kCompletes, ""},
     // The lock file.
     {kLock, EPlant::linkToPrivate, kSticky, kA, kB, kRefused, LockInTheWay("a symbolic link", "50001", kOnlyA)},
@@ -218,10 +242,12 @@ const SPlanted kPlanted[] = {
     {kLock, EPlant::fifo, kSetgid, kA, kB, kRefused, LockInTheWay("a FIFO", "50001", kByHand)},
     {kLock, EPlant::folder, kSetgid, kA, kB, kRefused, LockInTheWay("a folder", "50001", kByHand)},
     {kLock, EPlant::file, kSetgid, kA, kB, kRefused, LockInTheWay("a file", "50001", kByHand)},
-    {kLock, EPlant::recordOfA, kSetgid, kA, kB, kRefused, AnotherUsersDeadRun("{}", kOrRemoveIt)},
-    {kLock, EPlant::openRecord, kSetgid, kB, kB, kRefused, kOpenRecord},
+    {kLock, EPlant::recordOfA, kSetgid, kA, kB, kRefused, AnotherUsersDeadRun("{}", OrRemoveIt("; it names {notes}"))},
+    // Where the group may remove any entry anyway, the runner's own record is followed: B's notes,
+    // which it names, go with it.
+    {kLock, EPlant::openRecord, kSetgid, kB, kB, kCompletes, ""},
     // Root never acts on another user's record.
-    {kLock, EPlant::recordOfA, kSticky, kA, kR, kRefused, AnotherUsersDeadRun("{}", kOrRemoveIt)},
+    {kLock, EPlant::recordOfA, kSticky, kA, kR, kRefused, AnotherUsersDeadRun("{}", OrRemoveIt("; it names {notes}"))},
     {kLock, EPlant::linkToPrivate, kSticky, kA, kR, kRefused, LockInTheWay("a symbolic link", "50001", kByHand)},
     {kLock, EPlant::hardLink, kSticky, kA, kR, kRefused, LockInTheWay("a file", "50002", kByHand)},
     {kLock, EPlant::fifo, kSetgid, kA, kR, kRefused, LockInTheWay("a FIFO", "50001", kByHand)},
@@ -278,7 +304,8 @@ const SPlanted kPlanted[] = {
 
 std::string WithPaths(std::string text, const fs::path& planted, const fs::path& drop)
 {
-    for (const auto& [mark, path] : {std::pair<std::string, fs::path>{"{drop}", drop}, {"{}", planted}}) {
+    for (const auto& [mark, path] : {std::pair<std::string, fs::path>{"{drop}", drop}, {"{}", planted},
+                                     {"{notes}", planted.parent_path() / kNotesOfB}}) {
         const std::size_t at = text.find(mark);
         if (at != std::string::npos)
             text.replace(at, mark.size(), path.string());
@@ -457,6 +484,8 @@ TEST_P(PlantedNames, NoRunFollowsWritesOrRemovesWhatAnotherUserPlanted)
         ExpectVictimsUntouched("the opening");
         const std::string problem = PlaceProblemAs(row.runner);
         ExpectVictimsUntouched("the check");
+        // The runner's own record, followed where the group may remove any entry.
+        const bool followsRecord = row.plant == EPlant::openRecord && row.outcome == kCompletes;
         if (name == kRecorded) {
             EXPECT_EQ(opened, ESettleDeadRun::settled);
             EXPECT_EQ(note, text);
@@ -464,6 +493,13 @@ TEST_P(PlantedNames, NoRunFollowsWritesOrRemovesWhatAnotherUserPlanted)
             settled.erase(kLock);
             EXPECT_EQ(Listing(), settled);
             ASSERT_NO_FATAL_FAILURE(LeaveADeadRecord(lock, row.runner, 0644, {kRecorded}));
+        } else if (followsRecord) {
+            EXPECT_EQ(opened, ESettleDeadRun::settled);
+            EXPECT_EQ(note, "");
+            auto settled = planted;
+            settled.erase(kLock);
+            settled.erase(kNotesOfB);
+            EXPECT_EQ(Listing(), settled);
         } else {
             EXPECT_EQ(Listing(), planted);
         }
@@ -503,6 +539,8 @@ TEST_P(PlantedNames, NoRunFollowsWritesOrRemovesWhatAnotherUserPlanted)
             kept.insert(kept.end(), {kBackward, kForward});
         auto expected = planted;
         expected.erase(kLock);
+        if (followsRecord)
+            expected.erase(kNotesOfB);
         for (const std::string& made : kept)
             if (!followed)
                 expected[made] = "";
@@ -655,7 +693,7 @@ TEST_F(SharedFolderProgram, AnotherUsersDeadRunIsThatUsersToSettle)
             SCOPED_TRACE(user == kRoot ? "root" : "B");
             const std::string text =
                 AnotherUsersDeadRun(lock.string(), user == kUserB && kind == EShared::sticky ? kOnlyAMayRemoveIt
-                                                                                             : kOrRemoveIt);
+                                                                                             : OrRemoveIt(NamedBy(lock)));
             EXPECT_EQ(RunAs(user), 1) << lastOutput;
             EXPECT_TRUE(Contains(lastOutput, ErrorLine(text))) << lastOutput;
             EXPECT_FALSE(Contains(lastOutput, "Starting simulation")) << lastOutput;

@@ -10,6 +10,7 @@
 #include "model/run/RunResult.h"
 #include "model/parameters/ParametersFile.h"
 #include "model/parameters/SimulationParameters.h"
+#include "platform/UserName.h"
 #include "platform/FileLock.h"
 #include "testsupport/process/DeadRun.h"
 #include "testsupport/process/Faults.h"
@@ -463,6 +464,10 @@ TEST_F(EngineRunTest, TheRunRemovesFilesOnlyAfterAnEngineThatDied)
         {"asked to quit from outside", {"exit 2"}, false, false,
          {"WARNING : " + program + " was asked to quit from outside this program: the run was abandoned"}, left, {}},
         {"killed", {"signal 9"}, false, false, {killed, unchanged}, {"mission.velout"}, {"read again mission.velout"}},
+        // As an engine killed once its new result had taken the path.
+        {"killed after its result took the path", {"write " + result + " new result", "signal 9"}, false, false,
+         {killed, "WARNING : The result file has changed since the run began: " + result}, {"mission.velout"},
+         {"read again mission.velout"}},
         {"killed, the result held by another run", {"signal 9"}, false, true, {killed}, left, {}},
     };
     for (const Case& c : cases) {
@@ -484,7 +489,7 @@ TEST_F(EngineRunTest, TheRunRemovesFilesOnlyAfterAnEngineThatDied)
         ASSERT_TRUE(run.Start(&frame, settings));
         platform::CFileLock other;
         if (c.held) {
-            ASSERT_EQ(other.Lock(result + ".lock", platform::CFileLock::EAccess::write),
+            ASSERT_EQ(other.Lock(AT_FDCWD, result + ".lock", platform::CFileLock::EAccess::read),
                       platform::CFileLock::Result::Locked);
             run.GetProcess().SendCommand("go");
         }
@@ -492,7 +497,7 @@ TEST_F(EngineRunTest, TheRunRemovesFilesOnlyAfterAnEngineThatDied)
             run.Stop();
         ASSERT_TRUE(PollToEnd());
         EXPECT_EQ(frame.lines, c.lines);
-        EXPECT_EQ(testsupport::ReadFileBytes(result), "old");
+        EXPECT_EQ(testsupport::ReadFileBytes(result), c.script.front().rfind("write", 0) == 0 ? "new result" : "old");
         EXPECT_EQ(ResultFolder(), c.files);
         EXPECT_EQ(document.calls, c.calls);
         for (const auto& entry : std::filesystem::directory_iterator(dir / "mission"))
@@ -561,7 +566,8 @@ TEST_F(EngineRunTest, FilesTheEngineWouldRefuseStopTheRunBeforeItStarts)
     frame.lines.clear();
     EXPECT_FALSE(run.Start(&frame, settings));
     EXPECT_EQ(services.MessageIds(), std::vector<int>{kMsgRunFileRefused});
-    EXPECT_EQ(frame.lines, Lines{"ERROR : The output file is being written by another run: " + result});
+    EXPECT_EQ(frame.lines, Lines{"ERROR : The output file is being written by another run: " + result + " (user " +
+                                 platform::UserName(::geteuid()) + ")"});
     EXPECT_EQ(ResultFolder(), (Lines{"mission.velout", "mission.velout.lock"}));
     EXPECT_TRUE(TempFiles().empty());
     EXPECT_TRUE(document.hints.empty());

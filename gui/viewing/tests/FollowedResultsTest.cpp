@@ -5,6 +5,7 @@
 
 #include "model/files/DataFile.h"
 #include "model/parameters/SimulationParameters.h"
+#include "model/run/RunRecord.h"
 #include "model/run/RunResult.h"
 #include "testsupport/TempDir.h"
 #include "testsupport/gui/HandPolledMonitor.h"
@@ -43,7 +44,19 @@ struct SLiveRun {
                   Metier_Velmar::CRunResult::EBegin::ready)
             << error;
         EXPECT_TRUE(run.OpenResult(error)) << error;
+        // The file the lock file names.
+        Metier_Velmar::SRunRecord record;
+        EXPECT_EQ(Metier_Velmar::ParseRunRecord(testsupport::ReadFileBytes(result + ".lock"), record),
+                  Metier_Velmar::ERecordText::ours);
+        for (const auto& file : record.files)
+            if (file.role == "result")
+                own = (std::filesystem::path(result).parent_path() / file.name).string();
         Write(bytes);
+    }
+    std::string own;
+    bool Commit(std::string& error) {
+        std::vector<std::string> warnings;
+        return run.Commit(error, warnings) && warnings.empty();
     }
     // Appends to the new result.
     void Write(const std::string& bytes) {
@@ -86,13 +99,13 @@ TEST_F(FollowedResults, ALiveRunsFileIsReadUntilItHasGone) {
         EXPECT_TRUE(results->Look(result, status));
         EXPECT_EQ(status.identity, written);
         EXPECT_EQ(status.size, 12u);
-        EXPECT_EQ(results->FileToRead(result), live.run.ResultFilePath());
+        EXPECT_EQ(results->FileToRead(result), live.own);
         EXPECT_EQ(results->FileToRead(dir.path().string() + "/other.velout"), dir.path().string() + "/other.velout");
         EXPECT_EQ(Opened(), written);
 
         // Renamed into place: the same file at the path, before the next look and after it.
         std::string error;
-        ASSERT_TRUE(live.run.Commit(error)) << error;
+        ASSERT_TRUE(live.Commit(error)) << error;
         EXPECT_EQ(Opened(), written);
         EXPECT_FALSE(results->Look(result, status));
         EXPECT_EQ(status.identity, written);
@@ -194,7 +207,7 @@ TEST_F(FollowedResults, TheMonitorFollowsTheResultThroughARun) {
     live->Write(" and more");
     EXPECT_EQ(m.Poll(), Events{DataFileMonitorEvent::Grew});
     std::string error;
-    ASSERT_TRUE(live->run.Commit(error)) << error;
+    ASSERT_TRUE(live->Commit(error)) << error;
     EXPECT_EQ(m.Poll(), Events{});
     live.reset();
 
@@ -211,7 +224,7 @@ TEST_F(FollowedResults, TheMonitorFollowsTheResultThroughARun) {
     SMonitored late;
     late.monitor.AddFile(output);
     EXPECT_EQ(late.Poll(), Events{DataFileMonitorEvent::Shrank});
-    EXPECT_EQ(late.results->FileToRead(result), live->run.ResultFilePath());
+    EXPECT_EQ(late.results->FileToRead(result), live->own);
     // Unwatched, the result is no longer followed.
     late.monitor.RemoveFile(output);
     late.Poll();

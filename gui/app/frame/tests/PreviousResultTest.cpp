@@ -10,6 +10,7 @@
 #include "gui/tools/ToolMessages.h"
 #include "gui/tools/tests/FakeChildSupport.h"
 #include "gui/viewing/DataModel.h"
+#include "model/run/RunRecord.h"
 #include "testsupport/gui/qt/QtTestMain.h"
 #include "testsupport/process/DeadRun.h"
 #include "testsupport/process/StopAt.h"
@@ -218,11 +219,16 @@ TEST_F(PreviousResult, AnotherUsersDeadRunIsNamedAndLeft)
         if (entry.path().filename().string().rfind(".mission.velout.", 0) == 0)
             own = entry.path().string();
     ASSERT_FALSE(own.empty());
+    Metier_Velmar::SRunRecord record;
+    ASSERT_EQ(Metier_Velmar::ParseRunRecord(testsupport::ReadFileBytes(lock), record), Metier_Velmar::ERecordText::ours);
+    record.user = kOther;
+    record.userName = "surveyor";
+    ASSERT_TRUE(testsupport::WriteFileBytes(lock, Metier_Velmar::FormatRunRecord(record)));
     ASSERT_EQ(::chown(lock.c_str(), kOther, kOther), 0);
     ASSERT_EQ(::chown(own.c_str(), kOther, kOther), 0);
     const std::string ownBytes = testsupport::ReadFileBytes(own);
     const std::string named = "WARNING : The result's lock file is another user's, left by a run that did not end: " +
-                              lock + " (owner ";
+                              lock + " (user surveyor)";
 
     ASSERT_NO_FATAL_FAILURE(Open(projectPath));
     EXPECT_NE(Output().find(named), std::string::npos) << Output();
@@ -231,7 +237,7 @@ TEST_F(PreviousResult, AnotherUsersDeadRunIsNamedAndLeft)
     EXPECT_FALSE(document->StartSimulation());
     EXPECT_EQ(services.MessageIds(), std::vector<int>{kMsgRunFileRefused});
     EXPECT_NE(Output().find("ERROR : The result's lock file is another user's, left by a run that did not end: " +
-                            lock + " (owner "),
+                            lock + " (user surveyor)"),
               std::string::npos)
         << Output();
     EXPECT_EQ(testsupport::ReadFileBytes(mission.output), previous);
