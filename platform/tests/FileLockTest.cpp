@@ -9,7 +9,9 @@
 #include <filesystem>
 #include <functional>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using platform::CFileLock;
 using Access = platform::CFileLock::EAccess;
@@ -175,4 +177,24 @@ TEST(FileLock, WhatCannotBeLocked)
         }
     }
     EXPECT_EQ(testsupport::ReadFileBytes(dir / "target"), "");
+}
+
+// Whether another holder has a file's lock, told without keeping it.
+TEST(FileLock, TestTellsWhetherAnotherHolderHasIt)
+{
+    testsupport::TempDir dir;
+    platform::CFolder folder;
+    std::string reason;
+    ASSERT_TRUE(folder.Open(dir.path().string(), reason)) << reason;
+    CFileLock holder;
+    ASSERT_EQ(holder.Create(folder.Descriptor(), "r.lock", 0644), Result::Locked);
+    const int fd = ::open((dir / "r.lock").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(CFileLock::Test(fd), Result::Busy);
+    holder.Release();
+    EXPECT_EQ(CFileLock::Test(fd), Result::Locked);
+    // Given back at once: the next holder takes it.
+    CFileLock next;
+    EXPECT_EQ(next.Lock(folder.Descriptor(), "r.lock", Access::read), Result::Locked);
+    ::close(fd);
 }

@@ -1,0 +1,63 @@
+#include "platform/ProcessMark.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+namespace
+{
+
+using platform::EProcessState;
+using platform::SProcessMark;
+
+// Whether a run's process still runs, as far as this one can see it.
+TEST(ProcessMark, WhatThisProcessCanTellOfAnother)
+{
+    const SProcessMark self = platform::CurrentProcessMark();
+    ASSERT_TRUE(self.IsKnown());
+    ASSERT_FALSE(self.machine.empty());
+    const auto with = [&self](auto change) {
+        SProcessMark mark = self;
+        change(mark);
+        return mark;
+    };
+    const struct
+    {
+        const char* name;
+        SProcessMark mark;
+        EProcessState state;
+        bool thisMachine;
+    } cases[] = {
+        {"this process", self, EProcessState::running, true},
+        {"a later process of the number", with([](SProcessMark& m) { m.start += 1; }), EProcessState::ended, true},
+        {"no such process", with([](SProcessMark& m) { m.pid = 0x7ffffff0; }), EProcessState::ended, true},
+        {"a boot before this one", with([](SProcessMark& m) { m.boot = "an-earlier-boot"; }), EProcessState::ended,
+         true},
+        {"another machine", with([](SProcessMark& m) {
+             m.boot = "its-boot";
+             m.machine = "ffff/survey-pc";
+         }),
+         EProcessState::unseen, false},
+        {"another process space", with([](SProcessMark& m) { m.space += 1; }), EProcessState::unseen, true},
+        // An older record says nothing of its machine or space: this machine's.
+        {"an older mark", with([](SProcessMark& m) {
+             m.machine.clear();
+             m.space = 0;
+         }),
+         EProcessState::running, true},
+        {"an older mark of an earlier boot", with([](SProcessMark& m) {
+             m.machine.clear();
+             m.boot = "an-earlier-boot";
+         }),
+         EProcessState::ended, true},
+        {"nothing known", SProcessMark{}, EProcessState::ended, true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(platform::ProcessState(c.mark), c.state);
+        EXPECT_EQ(platform::IsThisMachine(c.mark), c.thisMachine);
+    }
+}
+
+}  // namespace
