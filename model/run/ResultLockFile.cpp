@@ -411,6 +411,12 @@ std::string CResultLockFile::Problem(const platform::CFolder& folder, const std:
             return "The result's lock file is another user's, left by a run that did not end: " + m_path + " (" +
                    Whose() + "). It goes with that user's next run or opening of the project" + removal;
         }
+        if (m_status.owner != ::geteuid())
+            return "The result's lock file is another user's, its record of a run of yours is not followed: " + m_path +
+                   " (owner " + platform::UserName(m_status.owner) + ")" +
+                   (MayRemove(folder, m_status) ? ". Remove it by hand once no run writes the result" + Named(folder)
+                                                : ". Only " + OthersWhoMayRemove(folder, m_status) +
+                                                      " can remove it; or " + kSaveAs);
         return "The result's lock file may be written by other users, its record is not followed: " + m_path +
                " (mode " + ModeText(m_status.mode) + "). Remove it by hand once no run writes the result" +
                Named(folder);

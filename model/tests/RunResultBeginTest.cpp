@@ -207,6 +207,23 @@ TEST(RunResultBegin, WhatIsRefusedTouchesNothing)
          "goes with that user's next run or opening of the project; only 50002 or the folder's owner (root) can remove "
          "it; or " + saveAs,
          EBegin::failed, ESettleDeadRun::unsettled, kUserA},
+        // Another user wrote it in this user's name.
+        {"another user's lock file naming a run of the user's, in a shared folder",
+         [](const fs::path& dir) {
+             ASSERT_EQ(::chmod(dir.c_str(), 01777), 0);
+             ASSERT_TRUE(testsupport::WriteFileBytes(dir / ".r.velout.Ab12Cd", "the user's"));
+             Own(dir / ".r.velout.Ab12Cd", kUserA);
+             SRunRecord record;
+             record.owner = platform::CurrentProcessMark();
+             record.owner.pid = 0x7ffffff0;
+             record.user = kUserA;
+             record.files = {{"result", ".r.velout.Ab12Cd"}};
+             WriteLockFile(dir, FormatRunRecord(record));
+             Own(dir / "r.velout.lock", kUserB);
+         },
+         "The result's lock file is another user's, its record of a run of yours is not followed: {}/r.velout.lock "
+         "(owner 50002). Only 50002 or the folder's owner (root) can remove it; or " + saveAs,
+         EBegin::failed, ESettleDeadRun::unsettled, kUserA},
         // Followed, it would have the user's own file removed, which others may not.
         {"a lock file others may write, in a shared folder",
          [](const fs::path& dir) {
