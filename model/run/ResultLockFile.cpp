@@ -356,8 +356,11 @@ std::string CResultLockFile::Whose() const
     std::string user = "user " + (m_found.user < 0            ? platform::UserName(m_status.owner)
                                   : m_found.userName.empty() ? platform::UserName(static_cast<uid_t>(m_found.user))
                                                              : m_found.userName);
+    const std::string host = m_found.owner.host.empty() ? std::string("another machine") : m_found.owner.host;
     if (!platform::IsThisMachine(m_found.owner))
-        user += " on " + (m_found.owner.host.empty() ? std::string("another machine") : m_found.owner.host);
+        user += " on " + host;
+    else if (platform::ProcessState(m_found.owner) == platform::EProcessState::unseen)
+        user += " in another process space on " + host; // a container's, say
     return user;
 }
 

@@ -284,7 +284,8 @@ bool CRunResult::Commit(std::string& error, std::vector<std::string>& warnings)
     }
     std::string ignored;
     m_place.folder.Sync(ignored);
-    // The forward and backward files an earlier run kept stay until the new result is in place.
+    // The forward and backward files an earlier run kept stay until the new result is in place;
+    // theirs take their names before the lock file that names them goes.
     if (m_intermediate == EIntermediateFiles::kept) {
         for (const char* suffix : {"_FW", "_BW"}) {
             const auto made = std::find_if(m_made.begin(), m_made.end(),
@@ -294,6 +295,7 @@ bool CRunResult::Commit(std::string& error, std::vector<std::string>& warnings)
                 !PutInPlace(made, KeptNameProblem(m_place, IntermediateFileName(m_place.name, suffix)), reason))
                 warnings.push_back("The intermediate file cannot be put in place " + reason);
         }
+        m_place.folder.Sync(ignored);
     }
     Abandon();
     return true;

@@ -75,6 +75,16 @@ void PrintTo(const SKillMode& mode, std::ostream* out)
 
 struct KillAtEveryStep : PreviousResultProgram, testing::WithParamInterface<SKillMode>
 {
+    // The forward and backward files an earlier run kept, by name, with their bytes.
+    std::map<std::string, std::string> previousKept;
+
+    // The previous result and kept files at their names again.
+    void PutBackThePrevious()
+    {
+        EXPECT_TRUE(testsupport::WriteFileBytes(mission.output, previous));
+        for (const auto& [name, bytes] : previousKept)
+            EXPECT_TRUE(testsupport::WriteFileBytes(mission.output.parent_path() / name, bytes)) << name;
+    }
     // A run with these fault rules, to its end or its kill; its exit code.
     int Run(const std::string& rules, std::string& output)
     {
@@ -85,6 +95,8 @@ struct KillAtEveryStep : PreviousResultProgram, testing::WithParamInterface<SKil
         output = child.Output() + child.Errors();
         return exit;
     }
+    // The kept files of the last counting run, by name.
+    std::map<std::string, std::string> completeKept;
     // A run to its end that counts the calls `rule` matches: their trace.
     std::vector<std::string> Count(const std::string& rule, std::string& complete)
     {
@@ -99,7 +111,9 @@ struct KillAtEveryStep : PreviousResultProgram, testing::WithParamInterface<SKil
         EXPECT_EQ(RunToEnd(reference, "start\n"), 0) << reference.Output();
         environment.clear();
         complete = testsupport::ReadFileBytes(mission.output);
-        EXPECT_TRUE(testsupport::WriteFileBytes(mission.output, previous));
+        for (const auto& [name, bytes] : previousKept)
+            completeKept[name] = testsupport::ReadFileBytes(mission.output.parent_path() / name);
+        PutBackThePrevious();
         return counted.FolderCallTrace();
     }
     // Every file of the run's own form beside the result is named in its lock file, written
@@ -136,7 +150,8 @@ struct KillAtEveryStep : PreviousResultProgram, testing::WithParamInterface<SKil
 
 // Killed right after each call on the result's folder, and right after each write of data to the
 // new result: the path holds the previous result byte for byte until the completing rename, the
-// new result whole from it on. The user's next opening of the project, or next run (in turns),
+// new result whole from it on; so do kept forward and backward files, each until its own rename,
+// which comes after the result's. The user's next opening of the project, or next run (in turns),
 // leaves nothing beside the result: the folder's names as before, the user's file named like a
 // run's own left as it was, the temporary folder empty.
 TEST_P(KillAtEveryStep, ThePathHoldsThePreviousResultUntilTheNewOneIsWhole)
@@ -148,14 +163,27 @@ TEST_P(KillAtEveryStep, ThePathHoldsThePreviousResultUntilTheNewOneIsWhole)
     const fs::path folder = mission.output.parent_path();
     if (mode.kept)
     {
-        // The forward and backward files an earlier run kept are there.
+        // The forward and backward files an earlier run kept are there, of a shorter span than
+        // this run's, beside that run's result.
         ASSERT_NO_FATAL_FAILURE(UseEngineConfiguration(kKeepIntermediateFiles));
+        const fs::path shorter = ParametersWith(mission, dir / "shorter.dat", [](auto& p) {
+            p.m_simulationEnd = Outils_Temps::CDateTimeSpan(p.m_simulationEnd.GetTicks() - 10LL * 10000000);
+        });
         CChildProcess keeping;
-        ASSERT_EQ(RunToEnd(keeping, "start\n"), 0) << keeping.Output();
-        ASSERT_TRUE(fs::exists(folder / "mission_FW.velout"));
+        ASSERT_EQ(RunToEnd(keeping, "start\n", shorter), 0) << keeping.Output();
+        fs::remove(shorter);
+        previous = testsupport::ReadFileBytes(mission.output);
+        for (const char* name : {"mission_FW.velout", "mission_BW.velout"})
+        {
+            previousKept[name] = testsupport::ReadFileBytes(folder / name);
+            ASSERT_GT(previousKept[name].size(), 1000u) << name;
+        }
     }
-    previous = AShorterResult();
-    ASSERT_TRUE(testsupport::WriteFileBytes(mission.output, previous));
+    else
+    {
+        previous = AShorterResult();
+        ASSERT_TRUE(testsupport::WriteFileBytes(mission.output, previous));
+    }
     ASSERT_EQ(::chmod(mission.output.c_str(), 0640), 0);
     // A backup of the user's, named as a run names its new result.
     const std::string backup = ".mission.velout.bakup1";
@@ -184,6 +212,19 @@ TEST_P(KillAtEveryStep, ThePathHoldsThePreviousResultUntilTheNewOneIsWhole)
     });
     ASSERT_NE(renamed, calls.end());
     const std::size_t completing = static_cast<std::size_t>(renamed - calls.begin()) + 1;
+    // The calls that put each kept file in place: after the result's.
+    std::map<std::string, std::size_t> keeping;
+    for (const auto& [name, bytes] : previousKept)
+    {
+        ASSERT_FALSE(SameResult(bytes, completeKept[name])) << name;
+        const auto kept = std::find_if(calls.begin(), calls.end(), [&](const std::string& line) {
+            return Contains(line, " renameat ") && EndsWith(line, " " + (folder / name).string());
+        });
+        ASSERT_NE(kept, calls.end()) << name;
+        keeping[name] = static_cast<std::size_t>(kept - calls.begin()) + 1;
+        EXPECT_GT(keeping[name], completing) << name;
+    }
+    const std::map<std::string, std::string> keptByTheRun = completeKept;
     std::string written;
     const std::vector<std::string> writes = Count(resultWrites, written);
     ASSERT_GT(writes.size(), 0u);
@@ -195,13 +236,29 @@ TEST_P(KillAtEveryStep, ThePathHoldsThePreviousResultUntilTheNewOneIsWhole)
     {
         std::string rule;
         std::string step;
-        bool completed; // the new result has taken the path
+        bool completed;   // the new result has taken the path
+        std::size_t call; // the folder call it follows; 0: a write
     };
     std::vector<SKill> kills;
     for (std::size_t n = 1; n <= calls.size(); ++n)
-        kills.push_back({folderCalls + "=kill@" + std::to_string(n), calls[n - 1], n >= completing});
+        kills.push_back({folderCalls + "=kill@" + std::to_string(n), calls[n - 1], n >= completing, n});
     for (std::size_t n = 1; n <= writes.size(); ++n)
-        kills.push_back({resultWrites + "=kill@" + std::to_string(n), writes[n - 1], false});
+        kills.push_back({resultWrites + "=kill@" + std::to_string(n), writes[n - 1], false, 0});
+    // Each kept file: the previous one byte for byte until the call that puts the new one in place.
+    const auto expectTheKeptFiles = [&](const SKill& kill) {
+        for (const auto& [name, bytes] : previousKept)
+        {
+            const std::string there = testsupport::ReadFileBytes(folder / name);
+            if (kill.call >= keeping[name])
+            {
+                EXPECT_TRUE(SameResult(there, keptByTheRun.at(name))) << name << ": " << there.size() << " bytes";
+            }
+            else
+            {
+                EXPECT_TRUE(there == bytes) << name << ": " << there.size() << " bytes";
+            }
+        }
+    };
     for (std::size_t k = 0; k < kills.size(); ++k)
     {
         const SKill& kill = kills[k];
@@ -218,6 +275,7 @@ TEST_P(KillAtEveryStep, ThePathHoldsThePreviousResultUntilTheNewOneIsWhole)
             EXPECT_TRUE(atThePath == previous) << atThePath.size() << " bytes";
         }
         EXPECT_EQ(ModeOf(mission.output), 0640u);
+        expectTheKeptFiles(kill);
         ASSERT_NO_FATAL_FAILURE(ExpectTheLockFileNamesWhatIsBeside(backup));
 
         if (k % 2 == 0)
@@ -229,17 +287,20 @@ TEST_P(KillAtEveryStep, ThePathHoldsThePreviousResultUntilTheNewOneIsWhole)
                 << static_cast<int>(settled);
             EXPECT_FALSE(noted);
             EXPECT_TRUE(testsupport::ReadFileBytes(mission.output) == atThePath);
+            expectTheKeptFiles(kill);
         }
         else
         {
             SCOPED_TRACE("then a run completes");
             EXPECT_EQ(Run("", output), 0) << output;
             EXPECT_TRUE(SameResult(testsupport::ReadFileBytes(mission.output), complete));
+            for (const auto& [name, bytes] : keptByTheRun)
+                EXPECT_TRUE(SameResult(testsupport::ReadFileBytes(folder / name), bytes)) << name;
         }
         EXPECT_EQ(Names(Files(folder)), Names(before));
         EXPECT_EQ(Files(folder).at(backup), Digest("the user's own"));
         EXPECT_TRUE(fs::is_empty(temp));
-        ASSERT_TRUE(testsupport::WriteFileBytes(mission.output, previous));
+        PutBackThePrevious();
     }
 }
 

@@ -4,7 +4,9 @@
 // under the run. What a run cannot do there is refused before its first pass, touching nothing.
 #include "PreviousResultFixture.h"
 
+#include "model/run/RunRecord.h"
 #include "model/run/RunResult.h"
+#include "platform/ProcessMark.h"
 
 #include <algorithm>
 #include <climits>
@@ -305,6 +307,22 @@ TEST_F(PreviousResultProgram, WhatIsKnownBeforeTheFirstPassIsRefusedThen)
         {"a disk full as the lock file is made", [] {},
          "The result's lock file cannot be opened: " + lock + ": No space left on device", [] {}, {}, 0,
          "folder:" + folder.string() + "=ENOSPC"},
+        // Where nothing can be locked, another user's record could be a live run's: named, never taken.
+        {"another user's record where nothing can be locked",
+         [&] {
+             Metier_Velmar::SRunRecord record;
+             record.owner = platform::CurrentProcessMark();
+             record.owner.pid = 0x7ffffff0;
+             record.user = 50002;
+             record.userName = "crew";
+             testsupport::WriteFileBytes(lock, Metier_Velmar::FormatRunRecord(record));
+         },
+         "The result's lock file is another user's: " + lock +
+             " (user crew). Its file system locks nothing, so whether that run still goes cannot be told: it goes "
+             "when that run ends, or with that user's next run or opening of the project, or remove it by hand once "
+             "no run writes the result; or save the project under another name (Save As), which gives its result "
+             "another name",
+         [&] { fs::remove(lock); }, {}, 0, "flock=ENOLCK;lock=ENOLCK"},
         {"a disk full as the lock file's record is written", [] {},
          "The result's lock file cannot be written: " + lock + ": No space left on device", [] {}, {}, 0,
          "write:/mission.velout.lock=ENOSPC"},

@@ -1,0 +1,546 @@
+// Runs on drives whose file system keeps no owner or mode per file (FAT, exFAT, network shares):
+// every entry shows the mount's owner and mode, chmod and chown by others fail, there are no hard
+// links. Each case runs on the FAT view of a plain folder and, where the machine can mount one, on
+// a real exFAT image mounted through FUSE: a mount of root's for everyone ("allow_other", 0777)
+// or a mount of A's (uid=50001, umask 022: 0755).
+#include "SharedFolderFixture.h"
+
+#include "model/run/RunRecord.h"
+#include "model/run/RunResult.h"
+#include "testsupport/process/ExfatMount.h"
+#include "testsupport/process/FatView.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <optional>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace
+{
+
+using namespace programtests;
+using Metier_Velmar::ESettleDeadRun;
+
+constexpr uid_t kA = SharedFolderProgram::kUserA;
+constexpr uid_t kB = SharedFolderProgram::kUserB;
+constexpr uid_t kRoot = SharedFolderProgram::kRoot;
+
+// The opening of a project in a process of its own, into which a drive's view can be preloaded:
+// this test program started again with kOpening naming the result. It settles before any test
+// runs, prints the note between kNoteStart and kNoteEnd, and ends with the answer.
+constexpr const char* kOpening = "FILESYSTEM_TEST_OPENING";
+constexpr const char* kNoteStart = "\n<<note:";
+constexpr const char* kNoteEnd = ":note>>\n";
+
+struct COpeningInAChild : testing::Environment
+{
+    void SetUp() override
+    {
+        const char* result = std::getenv(kOpening);
+        if (result == nullptr)
+            return;
+        std::string note;
+        const ESettleDeadRun settled = Metier_Velmar::SettleDeadRun(result, note);
+        std::printf("%s%s%s", kNoteStart, note.c_str(), kNoteEnd);
+        std::fflush(stdout);
+        std::_Exit(static_cast<int>(settled));
+    }
+};
+testing::Environment* const g_opening = testing::AddGlobalTestEnvironment(new COpeningInAChild);
+
+bool EndsWith(const std::string& text, const std::string& end)
+{
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+// The engine's line for an error, whole.
+std::string ErrorLine(const std::string& text)
+{
+    return "message 2 0 \"" + text + "\"\n";
+}
+
+const std::string kSaveAs = "save the project under another name (Save As), which gives its result another name";
+
+// "; it names " and the files the record in `lock` names that are there, as a refusal lists them.
+std::string NamedBy(const fs::path& lock)
+{
+    Metier_Velmar::SRunRecord record;
+    EXPECT_EQ(Metier_Velmar::ParseRunRecord(testsupport::ReadFileBytes(lock), record),
+              Metier_Velmar::ERecordText::ours);
+    std::string text;
+    for (const auto& file : record.files)
+        if (fs::exists(fs::symlink_status(lock.parent_path() / file.name)))
+            text += (text.empty() ? "; it names " : ", ") + (lock.parent_path() / file.name).string();
+    return text;
+}
+
+enum class EDrive
+{
+    fatView, // a plain folder shown to the engine as a FAT drive shows it
+    exfat,   // a real exFAT image through FUSE
+};
+enum class EMount
+{
+    everyone, // root's, 0777: every user may write and remove anything
+    userA,    // A's, 0755: A alone may write
+};
+
+struct SDrive
+{
+    EDrive kind;
+    EMount mount;
+};
+
+std::string DriveName(const SDrive& drive)
+{
+    return std::string(drive.kind == EDrive::fatView ? "FatView" : "Exfat") +
+           (drive.mount == EMount::everyone ? "RootsMount" : "UsersMount");
+}
+
+// The sample mission and its result on a drive, the engine and the opening of the project run as
+// any of the users there.
+struct OnADrive : SharedFolderProgram
+{
+    std::optional<testsupport::CFatView> view;
+    // Declared after the fixture's folder: unmounted before the folder goes.
+    testsupport::CExfatMount exfat;
+    fs::path folder;
+    // What every run on the drive gets: the view's library (none on a real mount).
+    std::vector<std::string> driveEnvironment;
+
+    // The two-pass mission on the drive with root's complete result (skipped without a mount
+    // where none can be made).
+    void Prepare(SDrive drive)
+    {
+        ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+        folder = dir / "mission";
+        if (drive.kind == EDrive::exfat)
+        {
+            std::string why;
+            if (!testsupport::CExfatMount::Available(why))
+                GTEST_SKIP() << "no exFAT mount: " << why;
+            const std::string options =
+                drive.mount == EMount::everyone ? "allow_other" : "allow_other,uid=50001,gid=50000,umask=022";
+            ASSERT_TRUE(exfat.Mount(dir / "image", folder, options, why)) << why;
+        }
+        ASSERT_NO_FATAL_FAILURE(Write(true));
+        ASSERT_EQ(folder, mission.output.parent_path());
+        ASSERT_EQ(::chmod(temp.c_str(), 01777), 0);
+        control = dir / "control";
+        fs::create_directory(control);
+        ASSERT_EQ(::chmod(control.c_str(), 0777), 0);
+        if (drive.kind == EDrive::fatView)
+        {
+            if (drive.mount == EMount::everyone)
+                view.emplace(folder, kRoot, 0, 0777);
+            else
+                view.emplace(folder, kA, kGroup, 0755);
+            std::string error;
+            ASSERT_TRUE(view->PrepareTree(error)) << error;
+            driveEnvironment = view->Environment();
+        }
+        environment = driveEnvironment;
+    }
+    // A file of the drive's at `file`, holding `bytes`, made anew.
+    void PutOnTheDrive(const fs::path& file, const std::string& bytes)
+    {
+        fs::remove(file);
+        ASSERT_TRUE(testsupport::WriteFileBytes(file, bytes)) << file;
+        if (view)
+        {
+            ASSERT_EQ(::chown(file.c_str(), view->Owner(), view->Group()), 0) << file;
+            ASSERT_EQ(::chmod(file.c_str(), view->FileMode()), 0) << file;
+        }
+    }
+    // The environment of a run on the drive that also preloads the library of `first`, which
+    // sees each call before the view does.
+    void AlsoPreload(const std::vector<std::string>& first)
+    {
+        environment = testsupport::MergeEnvironments(first, driveEnvironment);
+    }
+    // The project opened by `user` on the drive, as the window opens it: its answer and note.
+    ESettleDeadRun OpenOnTheDrive(uid_t user, std::string& note)
+    {
+        const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
+        CChildProcess child;
+        As(child, user);
+        // Not one shard of many, as this process may be: its test is then another shard's.
+        child.SetEnvironment(testsupport::MergeEnvironments(
+            driveEnvironment, {std::string(kOpening) + "=" + mission.output.string(), "GTEST_TOTAL_SHARDS=1",
+                               "GTEST_SHARD_INDEX=0"}));
+        note.clear();
+        // This program even where a new build has replaced it meanwhile.
+        const std::string filter = std::string(test->test_suite_name()) + "." + test->name();
+        if (!child.Start({"/proc/self/exe", "--gtest_filter=" + filter}))
+        {
+            ADD_FAILURE() << "the opening as user " << user << " did not start";
+            return ESettleDeadRun::unsettled;
+        }
+        child.CloseInput();
+        const int exit = child.Wait(std::chrono::minutes(1));
+        const std::string output = child.Output();
+        const std::size_t start = output.find(kNoteStart);
+        const std::size_t end = output.rfind(kNoteEnd);
+        if (exit < 0 || exit > static_cast<int>(ESettleDeadRun::unsettled) || start == std::string::npos ||
+            end == std::string::npos || end < start)
+        {
+            ADD_FAILURE() << "the opening as user " << user << " did not end (" << exit << "): " << output
+                          << child.Errors();
+            return ESettleDeadRun::unsettled;
+        }
+        note = output.substr(start + std::string(kNoteStart).size(), end - start - std::string(kNoteStart).size());
+        return static_cast<ESettleDeadRun>(exit);
+    }
+    // A run of `user`'s stopped as it makes its new result (in two passes, as the merge begins).
+    void StartStoppedAs(CChildProcess& child, testsupport::CStopAt& stopAt, uid_t user)
+    {
+        As(child, user);
+        AlsoPreload(stopAt.Environment());
+        child.SetEnvironment(ChildEnvironment());
+        environment = driveEnvironment;
+        ASSERT_TRUE(stopAt.Arm("/.mission.velout.*"));
+        ASSERT_TRUE(child.Start({engine, "/remote", mission.parameters.string()}));
+        child.Write("start\n");
+        ASSERT_TRUE(testsupport::WaitUntilStopped(child.Pid())) << child.Output() << child.Errors();
+        ASSERT_TRUE(stopAt.Reached());
+    }
+};
+
+void PrintTo(const SDrive& drive, std::ostream* out)
+{
+    *out << DriveName(drive);
+}
+
+const SDrive kRootsDrives[] = {{EDrive::fatView, EMount::everyone}, {EDrive::exfat, EMount::everyone}};
+const SDrive kUsersDrives[] = {{EDrive::fatView, EMount::userA}, {EDrive::exfat, EMount::userA}};
+
+std::string DriveTestName(const testing::TestParamInfo<SDrive>& info)
+{
+    return DriveName(info.param);
+}
+
+struct OnRootsDrive : OnADrive, testing::WithParamInterface<SDrive>
+{
+};
+
+// A's first run on a drive root mounted for everyone: the lock file's mode cannot be given, which
+// such a drive never keeps anyway. The run completes, its result alone beside the inputs.
+TEST_P(OnRootsDrive, AnotherUsersFirstRunCompletes)
+{
+    ASSERT_NO_FATAL_FAILURE(Prepare(GetParam()));
+    if (IsSkipped())
+        return;
+    fs::remove(mission.output);
+    const auto inputs = Names(Files(folder));
+    ASSERT_EQ(RunAs(kA), 0) << lastOutput;
+    EXPECT_FALSE(Contains(lastOutput, "message 2 ")) << lastOutput;
+    EXPECT_TRUE(IsTheSameResult(testsupport::ReadFileBytes(mission.output), previous));
+    auto names = inputs;
+    names.push_back("mission.velout");
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(Names(Files(folder)), names);
+    EXPECT_TRUE(fs::is_empty(temp));
+}
+
+// Root's run killed as it makes its new result, on root's drive for everyone: its record is
+// root's, which A does not follow. A's run and A's opening of the project are refused naming root
+// and the files the record names, and change nothing; root's next run settles it and completes.
+TEST_P(OnRootsDrive, RootsDeadRunIsRootsToSettle)
+{
+    ASSERT_NO_FATAL_FAILURE(Prepare(GetParam()));
+    if (IsSkipped())
+        return;
+    const fs::path lock = mission.output.string() + ".lock";
+    const std::string older = "an older result, " + previous.substr(0, previous.size() / 2);
+    ASSERT_NO_FATAL_FAILURE(PutOnTheDrive(mission.output, older));
+    const auto names = Names(Files(folder));
+    {
+        testsupport::CStopAt stopAt(control.string());
+        CChildProcess killed;
+        ASSERT_NO_FATAL_FAILURE(StartStoppedAs(killed, stopAt, kRoot));
+        killed.Signal(SIGKILL);
+        EXPECT_EQ(killed.Wait(), -1000 - SIGKILL);
+    }
+    const auto left = Listing();
+    ASSERT_EQ(left.count(lock.filename().string()), 1u);
+    // The forward and backward files.
+    ASSERT_EQ(left.size(), names.size() + 3);
+
+    const std::string named = NamedBy(lock);
+    ASSERT_TRUE(Contains(named, "; it names " + folder.string() + "/.mission_FW.velout.") &&
+                Contains(named, ", " + folder.string() + "/.mission_BW.velout."))
+        << named;
+    const std::string text = "The result's lock file is another user's, left by a run that did not end: " +
+                             lock.string() +
+                             " (user root). It goes with that user's next run or opening of the project, or remove "
+                             "it by hand once no run writes the result" +
+                             named + "; or " + kSaveAs;
+    EXPECT_EQ(RunAs(kA), 1) << lastOutput;
+    EXPECT_TRUE(Contains(lastOutput, ErrorLine(text))) << lastOutput;
+    EXPECT_FALSE(Contains(lastOutput, "Starting simulation")) << lastOutput;
+    EXPECT_EQ(Listing(), left);
+    std::string note;
+    EXPECT_EQ(OpenOnTheDrive(kA, note), ESettleDeadRun::unsettled);
+    EXPECT_EQ(note, text);
+    EXPECT_EQ(Listing(), left);
+    EXPECT_TRUE(testsupport::ReadFileBytes(mission.output) == older);
+
+    EXPECT_EQ(RunAs(kRoot), 0) << lastOutput;
+    EXPECT_TRUE(IsTheSameResult(testsupport::ReadFileBytes(mission.output), previous));
+    EXPECT_EQ(Names(Files(folder)), names);
+    EXPECT_TRUE(fs::is_empty(temp));
+}
+
+// A's run stopped as it writes its new result: B's run is refused as the output is being written,
+// B's opening finds it busy, and neither changes anything. Once A's run has completed, B's runs.
+TEST_P(OnRootsDrive, ALiveRunOfAnotherUserHoldsTheResult)
+{
+    ASSERT_NO_FATAL_FAILURE(Prepare(GetParam()));
+    if (IsSkipped())
+        return;
+    const auto names = Names(Files(folder));
+    testsupport::CStopAt stopAt(control.string());
+    CChildProcess running;
+    ASSERT_NO_FATAL_FAILURE(StartStoppedAs(running, stopAt, kA));
+    const auto during = Listing();
+
+    EXPECT_EQ(RunAs(kB), 1) << lastOutput;
+    EXPECT_TRUE(Contains(lastOutput, ErrorLine("The output file is being written by another run: " +
+                                               mission.output.string() + " (user 50001)")))
+        << lastOutput;
+    EXPECT_FALSE(Contains(lastOutput, "Starting simulation")) << lastOutput;
+    std::string note;
+    EXPECT_EQ(OpenOnTheDrive(kB, note), ESettleDeadRun::busy) << note;
+    EXPECT_EQ(Listing(), during);
+
+    running.Signal(SIGCONT);
+    ASSERT_EQ(running.Wait(std::chrono::minutes(1)), 0) << running.Output();
+    EXPECT_TRUE(IsTheSameResult(testsupport::ReadFileBytes(mission.output), previous));
+    EXPECT_EQ(Names(Files(folder)), names);
+    EXPECT_EQ(RunAs(kB), 0) << lastOutput;
+    EXPECT_TRUE(IsTheSameResult(testsupport::ReadFileBytes(mission.output), previous));
+    EXPECT_EQ(Names(Files(folder)), names);
+    EXPECT_TRUE(fs::is_empty(temp));
+}
+
+// Root's run killed right after it made its lock file, before its record: on a drive whose
+// folder every user may write, the empty lock file is a dead run's whoever made it. A's run
+// settles it and completes.
+TEST_P(OnRootsDrive, AnEmptyLockFileGoesWithAnotherUsersRun)
+{
+    ASSERT_NO_FATAL_FAILURE(Prepare(GetParam()));
+    if (IsSkipped())
+        return;
+    const fs::path lock = mission.output.string() + ".lock";
+    const auto names = Names(Files(folder));
+    AlsoPreload(testsupport::CFaults("folder:" + folder.string() + "=kill@1").Environment());
+    ASSERT_EQ(RunAs(kRoot), -1000 - SIGKILL) << lastOutput;
+    environment = driveEnvironment;
+    ASSERT_TRUE(fs::exists(lock));
+    ASSERT_EQ(testsupport::ReadFileBytes(lock), "");
+
+    EXPECT_EQ(RunAs(kA), 0) << lastOutput;
+    EXPECT_FALSE(Contains(lastOutput, "message 2 ")) << lastOutput;
+    EXPECT_TRUE(IsTheSameResult(testsupport::ReadFileBytes(mission.output), previous));
+    EXPECT_EQ(Names(Files(folder)), names);
+}
+
+INSTANTIATE_TEST_SUITE_P(Drives, OnRootsDrive, testing::ValuesIn(kRootsDrives), DriveTestName);
+
+struct OnUsersDrive : OnADrive, testing::WithParamInterface<SDrive>
+{
+};
+
+// A's drive (uid=50001, umask 022): A's run completes, and a killed one goes with A's next run,
+// as on a drive that keeps modes. B may not write there: B's runs are refused, and B's opening
+// leaves A's dead run to A, changing nothing.
+TEST_P(OnUsersDrive, TheOwnersRunsGoAndAnotherUsersAreRefused)
+{
+    ASSERT_NO_FATAL_FAILURE(Prepare(GetParam()));
+    if (IsSkipped())
+        return;
+    const fs::path lock = mission.output.string() + ".lock";
+    const auto names = Names(Files(folder));
+    ASSERT_EQ(RunAs(kA), 0) << lastOutput;
+    EXPECT_EQ(Names(Files(folder)), names);
+    const std::string refused =
+        ErrorLine("The result's folder cannot be written: " + folder.string() + ": Permission denied");
+    const auto done = Listing();
+    EXPECT_EQ(RunAs(kB), 1) << lastOutput;
+    EXPECT_TRUE(Contains(lastOutput, refused)) << lastOutput;
+    EXPECT_FALSE(Contains(lastOutput, "Starting simulation")) << lastOutput;
+    EXPECT_EQ(Listing(), done);
+
+    {
+        testsupport::CStopAt stopAt(control.string());
+        CChildProcess killed;
+        ASSERT_NO_FATAL_FAILURE(StartStoppedAs(killed, stopAt, kA));
+        killed.Signal(SIGKILL);
+        EXPECT_EQ(killed.Wait(), -1000 - SIGKILL);
+    }
+    const auto left = Listing();
+    ASSERT_EQ(left.size(), names.size() + 3);
+    EXPECT_EQ(RunAs(kB), 1) << lastOutput;
+    EXPECT_TRUE(Contains(lastOutput, refused)) << lastOutput;
+    std::string note;
+    EXPECT_EQ(OpenOnTheDrive(kB, note), ESettleDeadRun::unsettled);
+    EXPECT_EQ(note, "The result's lock file is another user's, left by a run that did not end: " + lock.string() +
+                        " (user 50001). It goes with that user's next run or opening of the project; only 50001 can "
+                        "remove it; or " +
+                        kSaveAs);
+    EXPECT_EQ(Listing(), left);
+
+    EXPECT_EQ(RunAs(kA), 0) << lastOutput;
+    EXPECT_TRUE(IsTheSameResult(testsupport::ReadFileBytes(mission.output), previous));
+    EXPECT_EQ(Names(Files(folder)), names);
+    EXPECT_TRUE(fs::is_empty(temp));
+}
+
+INSTANTIATE_TEST_SUITE_P(Drives, OnUsersDrive, testing::ValuesIn(kUsersDrives), DriveTestName);
+
+struct SKillCase
+{
+    SDrive drive;
+    uid_t user;
+};
+
+void PrintTo(const SKillCase& c, std::ostream* out)
+{
+    *out << DriveName(c.drive) << " user " << c.user;
+}
+
+struct KillOnADrive : OnADrive, testing::WithParamInterface<SKillCase>
+{
+};
+
+// A two-pass run killed right after each call on the result's folder (the calls of a run that
+// completes, counted first; on a real mount, some of them): until the completing rename the path
+// holds the previous result byte for byte, then the new one; whatever is left beside it is named
+// in the lock file. The same user's opening of the project, or next run (in turns; both after the
+// kills right after the lock file is made and after the forward file is made), leaves the
+// folder's names as they were.
+TEST_P(KillOnADrive, ThePathHoldsThePreviousResultUntilTheNewOneIsWhole)
+{
+    const SKillCase c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(Prepare(c.drive));
+    if (IsSkipped())
+        return;
+    const fs::path lock = mission.output.string() + ".lock";
+    const std::string older = "an older result, " + previous.substr(0, previous.size() / 2);
+    ASSERT_NO_FATAL_FAILURE(PutOnTheDrive(mission.output, older));
+    const auto names = Names(Files(folder));
+
+    const std::string calls = "folder:" + folder.string();
+    testsupport::CFaults counted(calls + "=count");
+    counted.RecordFolderCalls(control.string());
+    AlsoPreload(counted.Environment());
+    ASSERT_EQ(RunAs(c.user), 0) << lastOutput;
+    environment = driveEnvironment;
+    const std::vector<std::string> trace = counted.FolderCallTrace();
+    const std::string complete = testsupport::ReadFileBytes(mission.output);
+    ASSERT_TRUE(IsTheSameResult(complete, previous));
+    ASSERT_EQ(Names(Files(folder)), names);
+    // The calls that make the lock file, the forward file, and put the result in place: the
+    // number of the first `call` whose last path is `path`, or begins with it (`prefix`).
+    const auto callOn = [&](const std::string& call, const std::string& path, bool prefix) -> std::size_t {
+        for (std::size_t n = 0; n < trace.size(); ++n)
+            if (Contains(trace[n], " " + call) &&
+                (prefix ? Contains(trace[n], " " + path) : EndsWith(trace[n], " " + path)))
+                return n + 1;
+        return 0;
+    };
+    const std::size_t lockMade = callOn("open", lock.string(), false);
+    const std::size_t forwardMade = callOn("open", (folder / ".mission_FW.velout.").string(), true);
+    const std::size_t putInPlace = callOn("rename", mission.output.string(), false);
+    ASSERT_GT(lockMade, 0u);
+    ASSERT_GT(forwardMade, lockMade);
+    ASSERT_GT(putInPlace, forwardMade);
+
+    struct SKill
+    {
+        std::size_t n;
+        bool opening; // then the project opens; else the next run completes
+    };
+    // On a real mount, fewer: every call until the forward file is made, the completing rename,
+    // the call after it and the last.
+    const bool everyCall = c.drive.kind == EDrive::fatView;
+    std::vector<SKill> kills;
+    for (std::size_t n = 1; n <= trace.size(); ++n)
+        if (everyCall || n <= forwardMade || n == putInPlace || n == putInPlace + 1 || n == trace.size())
+            kills.push_back({n, kills.size() % 2 == 0});
+    for (const std::size_t n : {lockMade, forwardMade})
+    {
+        const auto first = std::find_if(kills.begin(), kills.end(), [n](const SKill& kill) { return kill.n == n; });
+        kills.push_back({n, !first->opening});
+    }
+    std::cout << DriveName(c.drive) << ": " << trace.size() << " calls on the folder, " << kills.size() << " kills"
+              << std::endl;
+    for (const SKill& kill : kills)
+    {
+        SCOPED_TRACE("killed after " + trace[kill.n - 1] +
+                     (kill.opening ? ", then the project opens" : ", then a run"));
+        ASSERT_NO_FATAL_FAILURE(PutOnTheDrive(mission.output, older));
+        AlsoPreload(testsupport::CFaults(calls + "=kill@" + std::to_string(kill.n)).Environment());
+        ASSERT_EQ(RunAs(c.user), -1000 - SIGKILL) << lastOutput;
+        environment = driveEnvironment;
+        const std::string bytes = testsupport::ReadFileBytes(mission.output);
+        if (kill.n < putInPlace)
+            EXPECT_TRUE(bytes == older) << bytes.size() << " bytes";
+        else
+            EXPECT_TRUE(IsTheSameResult(bytes, complete)) << bytes.size() << " bytes";
+        // What the run left beside the result: its lock file and what that names.
+        const bool lockLeft = fs::exists(lock);
+        Metier_Velmar::SRunRecord record;
+        if (lockLeft)
+            Metier_Velmar::ParseRunRecord(testsupport::ReadFileBytes(lock), record);
+        for (const std::string& name : Names(Files(folder)))
+        {
+            if (name == lock.filename() || std::find(names.begin(), names.end(), name) != names.end())
+                continue;
+            EXPECT_TRUE(std::any_of(record.files.begin(), record.files.end(),
+                                    [&](const auto& file) { return file.name == name; }))
+                << name << " is not named in the lock file";
+        }
+        if (kill.n == lockMade)
+        {
+            EXPECT_TRUE(lockLeft);
+            EXPECT_EQ(testsupport::ReadFileBytes(lock), "");
+        }
+
+        if (kill.opening)
+        {
+            std::string note;
+            EXPECT_EQ(OpenOnTheDrive(c.user, note), lockLeft ? ESettleDeadRun::settled : ESettleDeadRun::nothing)
+                << note;
+            EXPECT_EQ(note, "");
+            EXPECT_TRUE(testsupport::ReadFileBytes(mission.output) == bytes);
+        }
+        else
+        {
+            EXPECT_EQ(RunAs(c.user), 0) << lastOutput;
+            EXPECT_TRUE(IsTheSameResult(testsupport::ReadFileBytes(mission.output), complete));
+        }
+        EXPECT_EQ(Names(Files(folder)), names);
+        EXPECT_TRUE(fs::is_empty(temp));
+    }
+}
+
+const SKillCase kKillCases[] = {
+    {{EDrive::fatView, EMount::everyone}, kA},
+    {{EDrive::fatView, EMount::everyone}, kRoot},
+    {{EDrive::fatView, EMount::userA}, kA},
+    {{EDrive::exfat, EMount::everyone}, kA},
+    {{EDrive::exfat, EMount::everyone}, kRoot},
+    {{EDrive::exfat, EMount::userA}, kA},
+};
+
+INSTANTIATE_TEST_SUITE_P(Drives, KillOnADrive, testing::ValuesIn(kKillCases),
+                         [](const testing::TestParamInfo<SKillCase>& info) {
+                             return DriveName(info.param.drive) + (info.param.user == kRoot ? "Root" : "UserA");
+                         });
+
+}  // namespace
