@@ -11,6 +11,7 @@
 #include <sstream>
 #include <system_error>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
@@ -159,6 +160,32 @@ CExfatMount::~CExfatMount()
 }
 
 bool CExfatMount::Available(std::string& why)
+{
+    // Tried once per process: a machine may have every piece and still refuse the mount (a
+    // container without loop devices of its own, say).
+    static const std::pair<bool, std::string> tried = [] {
+        std::string reason;
+        if (!CanTry(reason))
+            return std::pair{false, reason};
+        char folder[] = "/tmp/exfat-trial-XXXXXX";
+        if (::mkdtemp(folder) == nullptr)
+            return std::pair{false, std::string("no folder for a trial mount: ") + std::strerror(errno)};
+        bool mounted = false;
+        {
+            CExfatMount trial;
+            mounted = trial.Mount(fs::path(folder) / "image", fs::path(folder) / "mount", "allow_other", reason);
+            if (mounted)
+                trial.Unmount();
+        }
+        std::error_code ignored;
+        fs::remove_all(folder, ignored);
+        return std::pair{mounted, mounted ? std::string() : "this machine refuses an exFAT mount: " + reason};
+    }();
+    why = tried.second;
+    return tried.first;
+}
+
+bool CExfatMount::CanTry(std::string& why)
 {
     if (::geteuid() != 0 || !MayMount())
     {

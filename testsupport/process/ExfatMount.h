@@ -24,7 +24,8 @@ public:
     CExfatMount& operator=(const CExfatMount&) = delete;
 
     // Whether this machine can mount one: root with CAP_SYS_ADMIN, /dev/fuse, /dev/loop-control,
-    // mkfs.exfat, mount.exfat-fuse, losetup and umount. Tries nothing. Otherwise why not.
+    // mkfs.exfat, mount.exfat-fuse, losetup and umount, and a trial mount (once per process) that
+    // succeeds. Otherwise why not.
     static bool Available(std::string& why);
 
     // Makes `image` (overwritten), formats it, attaches it and mounts it on `folder` (made when
@@ -46,6 +47,8 @@ public:
     static bool IsFuseMount(const std::filesystem::path& folder);
 
 private:
+    // The pieces a mount needs, without trying one.
+    static bool CanTry(std::string& why);
     bool Attach(const std::filesystem::path& image, std::string& error);
     bool Detach(std::string& error);
     void StartWatcher();
