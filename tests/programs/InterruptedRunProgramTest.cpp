@@ -27,14 +27,6 @@ bool EndsWith(const std::string& text, const std::string& end)
     return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
-// The same complete result as `complete`: the same bytes past the file header, whose date is the
-// run's.
-bool SameResult(const std::string& bytes, const std::string& complete)
-{
-    const std::size_t header = Persistance_Kvf::S_kvfFileHeader::kSize;
-    return bytes.size() == complete.size() && bytes.size() > header &&
-           bytes.compare(header, std::string::npos, complete, header, std::string::npos) == 0;
-}
 
 // How a run ends its forward and backward files, and whose it is.
 struct SKillMode

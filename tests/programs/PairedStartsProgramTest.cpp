@@ -26,14 +26,6 @@ std::string BusyLine(const fs::path& result)
            platform::UserName(::geteuid()) + ")\"\n";
 }
 
-// The same complete result as `complete`: the same bytes past the file header, whose date is the
-// run's.
-bool SameResult(const std::string& bytes, const std::string& complete)
-{
-    const std::size_t header = Persistance_Kvf::S_kvfFileHeader::kSize;
-    return bytes.size() == complete.size() && bytes.size() > header &&
-           bytes.compare(header, std::string::npos, complete, header, std::string::npos) == 0;
-}
 
 // Two runs started together: whether each can lock, and whether a dead run is left first.
 struct SPair

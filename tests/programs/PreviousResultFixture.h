@@ -4,6 +4,8 @@
 // previous result; the run writes under names of its own beside it (".mission.velout.Ab12Cd").
 #include "ChildProcess.h"
 
+#include "common/kvf/KvfRecords.h"
+
 #include "model/parameters/ParametersFile.h"
 #include "model/parameters/SimulationParameters.h"
 #include "testsupport/TempDir.h"
@@ -14,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <functional>
@@ -49,6 +52,26 @@ inline fs::path ParametersWith(const testsupport::mission::MissionResult& missio
     change(*parameters);
     EXPECT_TRUE(Metier_Velmar::WriteParametersFile(*parameters, file.string(), error)) << error;
     return file;
+}
+
+// The same complete result as `complete`: the same bytes past the file header, whose date is the
+// run's.
+inline bool SameResult(const std::string& bytes, const std::string& complete)
+{
+    const std::size_t header = Persistance_Kvf::S_kvfFileHeader::kSize;
+    return bytes.size() == complete.size() && bytes.size() > header &&
+           bytes.compare(header, std::string::npos, complete, header, std::string::npos) == 0;
+}
+
+// The names in a folder that begin so, sorted.
+inline std::vector<std::string> NamesBeginning(const fs::path& folder, const std::string& start)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        if (const std::string name = entry.path().filename().string(); name.rfind(start, 0) == 0)
+            names.push_back(name);
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 // What the bytes of a file are, in short.

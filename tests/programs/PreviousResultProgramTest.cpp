@@ -3,8 +3,6 @@
 // result byte for byte and nothing of the run is left beside it or in the temporary folder.
 #include "PreviousResultFixture.h"
 
-#include "common/kvf/KvfRecords.h"
-
 #include <cerrno>
 #include <cstring>
 
@@ -13,16 +11,6 @@ namespace
 
 using namespace programtests;
 namespace fs = std::filesystem;
-
-// The names in a folder that begin so.
-std::vector<std::string> NamesBeginning(const fs::path& folder, const std::string& start)
-{
-    std::vector<std::string> names;
-    for (const std::string& name : Names(Files(folder)))
-        if (name.rfind(start, 0) == 0)
-            names.push_back(name);
-    return names;
-}
 
 // Stopped as the merge makes its result, then ended by a signal or "stop": the path held the
 // previous result, the run's files were beside it under names of their own; the job is aborted
@@ -117,10 +105,7 @@ TEST_F(PreviousResultProgram, AResultThatCannotBeWrittenWholeFailsTheRun)
                 ASSERT_EQ(kept.size(), 1u);
                 EXPECT_TRUE(Contains(output, kept[0] + ": move it to " + out + " by hand")) << output;
                 const fs::path keptPath = mission.output.parent_path() / kept[0];
-                const std::string bytes = testsupport::ReadFileBytes(keptPath);
-                const std::size_t header = Persistance_Kvf::S_kvfFileHeader::kSize;
-                EXPECT_TRUE(bytes.size() == previous.size() &&
-                            bytes.compare(header, std::string::npos, previous, header, std::string::npos) == 0);
+                EXPECT_TRUE(SameResult(testsupport::ReadFileBytes(keptPath), previous));
                 fs::remove(keptPath);
             }
             ExpectThePreviousResultAlone(output);

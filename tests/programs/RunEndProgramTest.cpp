@@ -25,24 +25,6 @@ constexpr const char* kResult = "mission.velout";
 constexpr const char* kForward = "mission_FW.velout";
 constexpr const char* kBackward = "mission_BW.velout";
 
-// The same complete result (or forward or backward file) as `complete`: the same bytes past the
-// file header, whose date is the run's.
-bool SameResult(const std::string& bytes, const std::string& complete)
-{
-    const std::size_t header = Persistance_Kvf::S_kvfFileHeader::kSize;
-    return bytes.size() == complete.size() && bytes.size() > header &&
-           bytes.compare(header, std::string::npos, complete, header, std::string::npos) == 0;
-}
-
-// The names in a folder that begin so.
-std::vector<std::string> NamesBeginning(const fs::path& folder, const std::string& start)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        if (const std::string name = entry.path().filename().string(); name.rfind(start, 0) == 0)
-            names.push_back(name);
-    return names;
-}
 
 // A run's own names beside the result, and its lock file.
 std::vector<std::string> WhatARunLeaves(const fs::path& folder)

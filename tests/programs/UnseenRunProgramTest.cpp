@@ -19,14 +19,6 @@ using namespace programtests;
 
 constexpr const char* kNoLocks = "flock=ENOLCK;lock=ENOLCK";
 
-// The same complete result as `complete`: the same bytes past the file header, whose date is the
-// run's.
-bool SameResult(const std::string& bytes, const std::string& complete)
-{
-    const std::size_t header = Persistance_Kvf::S_kvfFileHeader::kSize;
-    return bytes.size() == complete.size() && bytes.size() > header &&
-           bytes.compare(header, std::string::npos, complete, header, std::string::npos) == 0;
-}
 
 // A run that cannot be seen from here, as its record tells it, and whether its files are there.
 struct SUnseen
