@@ -93,11 +93,8 @@ ELockFile CResultLockFile::Settle(const platform::CFolder& folder, const std::st
     Reset(folder, name);
     int waits = 0;
     for (int attempt = 0; attempt < kAttempts + kMaxWaits; ++attempt) {
-        bool unfinished = false;
         bool again = false;
-        m_kind = Inspect(folder, unfinished, again);
-        if (!again && m_kind == ELockFile::dead)
-            m_kind = SettleDead(folder, unfinished, waits, again);
+        m_kind = InspectAndSettle(folder, waits, again);
         if (!again)
             return m_kind;
     }
@@ -114,15 +111,19 @@ ELockFile CResultLockFile::Make(const platform::CFolder& folder, const std::stri
             return m_kind;
         if (m_kind == ELockFile::none)
             continue; // another process locked it the moment it was made: looked at again
-        bool unfinished = false;
         bool again = false;
-        m_kind = Inspect(folder, unfinished, again);
-        if (!again && m_kind == ELockFile::dead)
-            m_kind = SettleDead(folder, unfinished, waits, again);
+        m_kind = InspectAndSettle(folder, waits, again);
         if (!again && m_kind != ELockFile::none && m_kind != ELockFile::settled)
             return m_kind;
     }
     return m_kind = Fail(EAGAIN, EStep::open);
+}
+
+ELockFile CResultLockFile::InspectAndSettle(const platform::CFolder& folder, int& waits, bool& again)
+{
+    bool unfinished = false;
+    const ELockFile kind = Inspect(folder, unfinished, again);
+    return !again && kind == ELockFile::dead ? SettleDead(folder, unfinished, waits, again) : kind;
 }
 
 ELockFile CResultLockFile::Inspect(const platform::CFolder& folder, bool& unfinished, bool& again)
@@ -242,7 +243,6 @@ ELockFile CResultLockFile::SettleDead(const platform::CFolder& folder, bool unfi
     }
     // Looked at again under the lock: it may have been finished, settled or replaced meanwhile.
     platform::SPathStatus now;
-    std::string text;
     if (marked) {
         if (!platform::QueryOpenStatus(held.Descriptor(), now) || !now.IsSameFile(m_status) ||
             !IsMarkedUnfinished(now) || !platform::IsEntry(held.Descriptor(), at, m_name)) {
@@ -259,7 +259,6 @@ ELockFile CResultLockFile::SettleDead(const platform::CFolder& folder, bool unfi
             return kind;
         }
     }
-    const int lockOwner = static_cast<int>(m_status.owner);
     for (const SRunRecord::SFile& file : m_found.files) {
         platform::SPathStatus status;
         if (!platform::QueryEntryStatus(at, file.name, status))
@@ -267,7 +266,7 @@ ELockFile CResultLockFile::SettleDead(const platform::CFolder& folder, bool unfi
         // Only a name of the run's own form, holding a file of the lock file's owner with no
         // other name.
         if (IsOwnFileName(folder, FinalName(m_resultName, file.role), file.name) && status.IsRegular() &&
-            static_cast<int>(status.owner) == lockOwner && status.links == 1 &&
+            status.owner == m_status.owner && status.links == 1 &&
             (::unlinkat(at, file.name.c_str(), 0) == 0 || errno == ENOENT))
             continue;
         // Named only: what it is may be anyone's (the result itself, in a record tampered with).

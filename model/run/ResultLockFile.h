@@ -79,6 +79,8 @@ private:
     // What its record tells: a live run's, a dead one's of this user's, or one not to follow.
     // `fd` tells whether another holder has its lock; -1 when this object holds it.
     ELockFile Judge(const platform::CFolder& folder, int fd);
+    // Inspect, then SettleDead when it is a dead run's.
+    ELockFile InspectAndSettle(const platform::CFolder& folder, int& waits, bool& again);
     // A dead run's lock file, locked and looked at again, then settled: `settled`, or why not.
     ELockFile SettleDead(const platform::CFolder& folder, bool unfinished, int& waits, bool& again);
     ELockFile Create(const platform::CFolder& folder, const SRunRecord& record);

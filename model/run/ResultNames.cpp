@@ -87,13 +87,17 @@ bool MayRemove(const platform::CFolder& folder, const platform::SPathStatus& sta
     return platform::MayReplaceEntry(folder.Descriptor(), status, ignored);
 }
 
+std::string OwnerOrFolderOwner(unsigned owner, unsigned folderOwner)
+{
+    const std::string name = platform::UserName(owner);
+    return folderOwner == owner ? name : name + " or the folder's owner (" + platform::UserName(folderOwner) + ")";
+}
+
 std::string OthersWhoMayRemove(const platform::CFolder& folder, const platform::SPathStatus& status)
 {
     platform::SPathStatus held;
-    const std::string owner = platform::UserName(status.owner);
-    if (!platform::QueryOpenStatus(folder.Descriptor(), held) || held.owner == status.owner)
-        return owner;
-    return owner + " or the folder's owner (" + platform::UserName(held.owner) + ")";
+    return OwnerOrFolderOwner(status.owner,
+                              platform::QueryOpenStatus(folder.Descriptor(), held) ? held.owner : status.owner);
 }
 
 std::string WhatIsThere(const platform::CFolder& folder, const std::string& entry)

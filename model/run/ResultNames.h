@@ -40,6 +40,7 @@ std::string KindOf(const platform::SPathStatus& status);
 // Whether this user may remove `status` from the folder (or give its name to another file).
 bool MayRemove(const platform::CFolder& folder, const platform::SPathStatus& status);
 // Who may, where this user may not: "<owner>", or "<owner> or the folder's owner (<owner>)".
+std::string OwnerOrFolderOwner(unsigned owner, unsigned folderOwner);
 std::string OthersWhoMayRemove(const platform::CFolder& folder, const platform::SPathStatus& status);
 
 // The way out where what is in the result's way cannot be removed: the project, and so its

@@ -31,14 +31,11 @@ bool OpenResultPlace(const std::string& resultPath, SResultPlace& place, std::st
         if (!refused.path.empty()) {
             if (refusedLink != nullptr)
                 *refusedLink = true;
-            const std::string owner = platform::UserName(refused.owner);
-            const std::string who = refused.folderOwner == refused.owner
-                                        ? owner
-                                        : owner + " or the folder's owner (" + platform::UserName(refused.folderOwner) + ")";
             problem = "The result file's path is a link that another user made in a folder others may write: " +
-                      refused.path + " (owner " + owner + "). It is not followed: " +
+                      refused.path + " (owner " + platform::UserName(refused.owner) + "). It is not followed: " +
                       (refused.removable ? "remove it, or give the result the path it leads to"
-                                         : "only " + who + " can remove it; give the result the path it leads to" + kWayOut);
+                                         : "only " + OwnerOrFolderOwner(refused.owner, refused.folderOwner) +
+                                               " can remove it; give the result the path it leads to" + kWayOut);
         } else {
             // Where the walk stopped: the folder (or what stands in a folder's place) it could not open.
             const std::string folder =

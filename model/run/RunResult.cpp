@@ -30,6 +30,20 @@ void TakeAttributes(int folder, const std::string& name, int to)
         ::close(from);
 }
 
+// What is at the result's path now, as a record tells it.
+SRunRecord::SPrevious ResultAt(const SResultPlace& place)
+{
+    SRunRecord::SPrevious at;
+    at.known = true;
+    platform::SPathStatus status;
+    if (platform::QueryEntryStatus(place.folder.Descriptor(), place.name, status)) {
+        at.exists = true;
+        at.size = status.size;
+        at.modifiedNanoseconds = status.modifiedNanoseconds;
+    }
+    return at;
+}
+
 std::string JoinLeft(const std::vector<std::string>& left)
 {
     std::string text;
@@ -94,13 +108,7 @@ CRunResult::EBegin CRunResult::Begin(const std::string& resultPath, EIntermediat
     mine.owner = platform::CurrentProcessMark();
     mine.user = ::geteuid();
     mine.userName = platform::UserName(::geteuid());
-    platform::SPathStatus previous;
-    mine.previous.known = true;
-    if (platform::QueryEntryStatus(m_place.folder.Descriptor(), m_place.name, previous)) {
-        mine.previous.exists = true;
-        mine.previous.size = previous.size;
-        mine.previous.modifiedNanoseconds = previous.modifiedNanoseconds;
-    }
+    mine.previous = ResultAt(m_place);
     switch (m_lock.Make(m_place.folder, m_place.name, mine)) {
     case ELockFile::made:
         break;
@@ -142,6 +150,11 @@ int CRunResult::Make(const std::string& role, mode_t mode, std::string& error)
     }
     error = m_place.folder.PathOf(final) + ": " + Reason(EEXIST);
     return -1;
+}
+
+std::vector<CRunResult::SMade>::iterator CRunResult::Position(const std::string& role)
+{
+    return std::find_if(m_made.begin(), m_made.end(), [&role](const SMade& made) { return made.role == role; });
 }
 
 const CRunResult::SMade* CRunResult::Find(const std::string& role) const
@@ -267,8 +280,7 @@ bool CRunResult::Commit(std::string& error, std::vector<std::string>& warnings)
         error = "The result file is not held by this run: " + m_place.path;
         return false;
     }
-    const auto result =
-        std::find_if(m_made.begin(), m_made.end(), [](const SMade& made) { return made.role == kResultRole; });
+    const auto result = Position(kResultRole);
     const int folder = m_place.folder.Descriptor();
     if (result == m_made.end())
         error = "The simulation ended without writing its result file " + m_place.path;
@@ -288,8 +300,7 @@ bool CRunResult::Commit(std::string& error, std::vector<std::string>& warnings)
     // theirs take their names before the lock file that names them goes.
     if (m_intermediate == EIntermediateFiles::kept) {
         for (const char* suffix : {"_FW", "_BW"}) {
-            const auto made = std::find_if(m_made.begin(), m_made.end(),
-                                           [suffix](const SMade& file) { return file.role == suffix; });
+            const auto made = Position(suffix);
             std::string reason;
             if (made != m_made.end() && platform::IsEntry(made->fd, folder, made->name) &&
                 !PutInPlace(made, KeptNameProblem(m_place, IntermediateFileName(m_place.name, suffix)), reason))
@@ -324,15 +335,7 @@ EResultSince ResultSince(const SResultPlace& place, const SRunRecord& record)
         return EResultSince::unchanged;
     if (!record.previous.known)
         return EResultSince::unknown;
-    platform::SPathStatus now;
-    SRunRecord::SPrevious found;
-    found.known = true;
-    if (platform::QueryEntryStatus(place.folder.Descriptor(), place.name, now)) {
-        found.exists = true;
-        found.size = now.size;
-        found.modifiedNanoseconds = now.modifiedNanoseconds;
-    }
-    return found == record.previous ? EResultSince::unchanged : EResultSince::changed;
+    return ResultAt(place) == record.previous ? EResultSince::unchanged : EResultSince::changed;
 }
 
 } // namespace

@@ -80,6 +80,7 @@ private:
     };
     // A new file of the run's own for `role`, named in the lock file first.
     int Make(const std::string& role, mode_t mode, std::string& error);
+    std::vector<SMade>::iterator Position(const std::string& role);
     const SMade* Find(const std::string& role) const;
     // Removes what `made` names, when it still names the file made; closes it.
     bool Drop(SMade& made);

@@ -245,8 +245,8 @@ TEST(RunResult, WhatHappensBehindTheRun)
         bool committed;
         Files afterCommit; // in the folder the run holds ("{own}": the run's own name)
         Files afterAbandon;
-        std::string error; // of the commit that fails; "{}": the folder
-        std::string warning;
+        std::string error = {}; // of the commit that fails; "{}": the folder
+        std::string warning = {};
         bool folderRenamed = false;
     };
     const Case cases[] = {
