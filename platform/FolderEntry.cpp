@@ -3,12 +3,14 @@
 
 #include <algorithm>
 #include <array>
+#include <vector>
 #include <cerrno>
 #include <fcntl.h>
 #include <linux/magic.h>
 #include <stdio.h>
 #include <sys/random.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/vfs.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -21,7 +23,30 @@ namespace
 
 constexpr const char* kAccessAcl = "system.posix_acl_access";
 
+constexpr unsigned long kExfat = 0x2011BAB0;
+constexpr unsigned long kNtfs = 0x5346544E;
+constexpr unsigned long kNtfs3 = 0x7366746E;
+constexpr unsigned long kCifs = 0xFF534D42;
+constexpr unsigned long kSmb2 = 0xFE534D42;
+constexpr unsigned long kFuse = 0x65735546;
+constexpr unsigned long kCeph = 0x00C36400;
+constexpr unsigned long kGfs2 = 0x01161970;
+constexpr unsigned long kOcfs2 = 0x7461636F;
+constexpr unsigned long kLustre = 0x0BD00BD0;
+
 bool Retry(int result) { return result != 0 && errno == EINTR; }
+
+bool IsOfGroup(gid_t group)
+{
+    if (::getegid() == group)
+        return true;
+    const int count = ::getgroups(0, nullptr);
+    if (count <= 0)
+        return false;
+    std::vector<gid_t> groups(static_cast<std::size_t>(count));
+    const int got = ::getgroups(count, groups.data());
+    return got > 0 && std::find(groups.begin(), groups.begin() + got, group) != groups.begin() + got;
+}
 
 // Six characters of [A-Za-z0-9], random where the system gives randomness.
 std::string RandomEnd()
@@ -99,18 +124,15 @@ bool MayReplaceEntry(int folder, const SPathStatus& file, int& error)
 bool OthersMayReplaceAnyEntry(int folder)
 {
     struct stat status {};
-    return ::fstat(folder, &status) == 0 && (status.st_mode & (S_IWGRP | S_IWOTH)) != 0 &&
-           (status.st_mode & S_ISVTX) == 0;
+    if (::fstat(folder, &status) != 0 || (status.st_mode & S_ISVTX) != 0)
+        return false;
+    if ((status.st_mode & S_IWOTH) != 0)
+        return true;
+    return (status.st_mode & S_IWGRP) != 0 && IsOfGroup(status.st_gid);
 }
 
 bool KeepsOwnersAndModes(int fd)
 {
-    constexpr unsigned long kExfat = 0x2011BAB0;
-    constexpr unsigned long kNtfs = 0x5346544E;
-    constexpr unsigned long kNtfs3 = 0x7366746E;
-    constexpr unsigned long kCifs = 0xFF534D42;
-    constexpr unsigned long kSmb2 = 0xFE534D42;
-    constexpr unsigned long kFuse = 0x65735546;
     struct statfs status {};
     if (::fstatfs(fd, &status) != 0)
         return true;
@@ -125,6 +147,34 @@ bool KeepsOwnersAndModes(int fd)
     case SMB_SUPER_MAGIC:
     case kFuse:
         return false;
+    default:
+        return true;
+    }
+}
+
+bool LocksReachEveryMachine(int fd)
+{
+    struct statfs status {};
+    struct stat file {};
+    if (::fstatfs(fd, &status) != 0 || ::fstat(fd, &file) != 0)
+        return false;
+    switch (static_cast<unsigned long>(status.f_type) & 0xFFFFFFFFUL)
+    {
+    case NFS_SUPER_MAGIC:
+    case kCifs:
+    case kSmb2:
+    case SMB_SUPER_MAGIC:
+    case kCeph:
+    case AFS_SUPER_MAGIC:
+    case V9FS_MAGIC:
+    case CODA_SUPER_MAGIC:
+    case kGfs2:
+    case kOcfs2:
+    case kLustre:
+        return false;
+    case kFuse:
+        // A drive's own (fuseblk) is on a block device; a share's has an anonymous device.
+        return major(file.st_dev) != 0;
     default:
         return true;
     }

@@ -30,13 +30,18 @@ bool IsWriteProtected(int folder, const std::string& name, const SPathStatus& st
 bool MayReplaceEntry(int folder, const SPathStatus& file, int& error);
 
 // Whether any user but this one who may write the folder may remove or replace any entry in it:
-// writable by its group or others, without the sticky bit (every FAT, exFAT or SMB mount that
-// all may write).
+// no sticky bit, and writable by others (every FAT, exFAT or SMB mount that all may write), or by
+// its group where this user is of the group.
 bool OthersMayReplaceAnyEntry(int folder);
 
 // Whether the file system of the open file keeps an owner and a mode per file. FAT, exFAT, NTFS,
 // SMB shares and FUSE file systems may show every file with the owner and mode their mount gives.
 bool KeepsOwnersAndModes(int fd);
+
+// Whether a lock taken on the open file `fd` is seen by every machine that can reach the file: a
+// local disk, or a drive one machine mounts at a time (a FUSE file system on a block device). A
+// network share or another FUSE file system may lock for this machine alone.
+bool LocksReachEveryMachine(int fd);
 
 // Renames `from` to `to` in the folder, never over what `to` names: EEXIST then. Where the file
 // system cannot rename so, `to` is looked at first (what appears there meanwhile is replaced).

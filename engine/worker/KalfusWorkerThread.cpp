@@ -146,7 +146,8 @@ int CKalfusWorkerThread::Run()
         IsStopRequested();
         m_settling = true;
     }
-    const bool completed = SettleResult(succeeded && !m_stopSeen);
+    bool incomplete = false;
+    const bool completed = SettleResult(succeeded && !m_stopSeen, incomplete);
 
     if (m_started) {
         const std::string elapsed = FormatElapsedTime(std::difftime(Now(), startTime));
@@ -160,7 +161,7 @@ int CKalfusWorkerThread::Run()
     if (m_started || m_remote)
         SendProgress(100.0f);
 
-    const int result = m_stopSeen ? kJobAborted : (completed ? kJobCompleted : kJobFailed);
+    const int result = m_stopSeen ? kJobAborted : (completed && !incomplete ? kJobCompleted : kJobFailed);
     m_ended.Set();
     m_input->Wake();
     return result;
@@ -224,14 +225,15 @@ bool CKalfusWorkerThread::OpenResultFile(int& fd)
     return true;
 }
 
-bool CKalfusWorkerThread::SettleResult(bool succeeded)
+bool CKalfusWorkerThread::SettleResult(bool succeeded, bool& incomplete)
 {
+    incomplete = false;
     if (m_job == nullptr)
         return succeeded;
     Metier_Velmar::CRunResult& result = m_job->result;
     if (succeeded && result.IsHeld() && !result.HasResult()) {
         // Removed or emptied behind the job's back, say: no result, and the previous one stays.
-        SendMessage(kLevelError, "The simulation ended without writing its result file " + result.Path());
+        SendMessage(kLevelError, result.NoResultReason());
         succeeded = false;
     }
     if (succeeded) {
@@ -240,8 +242,10 @@ bool CKalfusWorkerThread::SettleResult(bool succeeded)
         const bool committed = result.Commit(error, warnings);
         for (const std::string& warning : warnings)
             SendMessage(kLevelWarning, warning);
-        if (committed)
+        if (committed) {
+            incomplete = !warnings.empty();
             return true;
+        }
         SendMessage(kLevelError, error);
     }
     result.Abandon();

@@ -136,8 +136,9 @@ protected:
 private:
     bool RunStages(bool twoPass);
     // The end of a job for its result: a completed job that wrote a result puts it in place; any
-    // other leaves the previous one as it was. False when the completed job left no result.
-    bool SettleResult(bool succeeded);
+    // other leaves the previous one as it was. False when the completed job left no result;
+    // `incomplete` when its result took its place but a kept file could not take its own.
+    bool SettleResult(bool succeeded, bool& incomplete);
 
     Communication_Interfaces::IKalfusNotification* m_notifier;
     platform::Event m_stopEvent; // auto-reset

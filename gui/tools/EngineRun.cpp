@@ -287,18 +287,23 @@ std::string ResultLine(bool unchanged, const std::string& resultPath)
 } // namespace
 
 Metier_Velmar::ESettleDeadRun SettleDeadRun(const std::string& resultPath, std::vector<std::string>& lines,
-                                            bool tellResult)
+                                            bool tellResult, Metier_Velmar::EResultSince* told)
 {
     lines.clear();
     std::string note;
+    std::vector<std::string> warnings;
     Metier_Velmar::EResultSince since = Metier_Velmar::EResultSince::unknown;
-    const Metier_Velmar::ESettleDeadRun settled = Metier_Velmar::SettleDeadRun(resultPath, note, &since);
+    const Metier_Velmar::ESettleDeadRun settled = Metier_Velmar::SettleDeadRun(resultPath, note, &since, &warnings);
+    if (told != nullptr)
+        *told = since;
     switch (settled) {
     case Metier_Velmar::ESettleDeadRun::settled:
         if (tellResult && since != Metier_Velmar::EResultSince::unknown)
             lines.push_back(ResultLine(since == Metier_Velmar::EResultSince::unchanged, resultPath));
         if (!note.empty())
             lines.push_back(FormatOutputLine(1, Text(kStrDeadRunFilesLeft, {note})));
+        for (const std::string& warning : warnings)
+            lines.push_back(FormatOutputLine(1, warning));
         break;
     case Metier_Velmar::ESettleDeadRun::unsettled:
         lines.push_back(FormatOutputLine(1, note));
@@ -313,13 +318,15 @@ Metier_Velmar::ESettleDeadRun SettleDeadRun(const std::string& resultPath, std::
 void CEngineRun::SettleAfterDeath()
 {
     std::vector<std::string> lines;
-    const Metier_Velmar::ESettleDeadRun settled = SettleDeadRun(m_resultPath, lines, false);
+    Metier_Velmar::EResultSince since = Metier_Velmar::EResultSince::unknown;
+    const Metier_Velmar::ESettleDeadRun settled = SettleDeadRun(m_resultPath, lines, false, &since);
     if (settled != Metier_Velmar::ESettleDeadRun::busy) {
         // What is at the path now against what was there when the run began: a run killed after
-        // its result took the path leaves the new one.
+        // its result took the path leaves the new one, as its lock file tells.
         platform::SPathStatus now;
         platform::QueryPathStatus(m_resultPath, now);
-        const bool unchanged = now.exists == m_resultBefore.exists && (!now.exists || now.IsUnchanged(m_resultBefore));
+        const bool unchanged = since != Metier_Velmar::EResultSince::changed && now.exists == m_resultBefore.exists &&
+                               (!now.exists || now.IsUnchanged(m_resultBefore));
         lines.insert(lines.begin(), ResultLine(unchanged, m_resultPath));
     }
     for (const std::string& line : lines)

@@ -133,9 +133,10 @@ std::vector<std::string> RunFileProblems(const Metier_Velmar::CVlmSimulationPara
 
 // What an engine that could not end itself made beside the result settled (see
 // Metier_Velmar::SettleDeadRun), with the output-panel lines that tell it: with `tellResult`,
-// whether the result is the one the dead run began over, where its record says; files left, or
-// what could not be settled and why; none when there is nothing to tell.
+// whether the result is the one the dead run began over, where its record says (`since`, when
+// given); files left, what of a run that had completed could not be finished, or what could not
+// be settled and why; none when there is nothing to tell.
 Metier_Velmar::ESettleDeadRun SettleDeadRun(const std::string& resultPath, std::vector<std::string>& lines,
-                                            bool tellResult = true);
+                                            bool tellResult = true, Metier_Velmar::EResultSince* since = nullptr);
 
 } // namespace Application_Velmar

@@ -1,6 +1,7 @@
 #include "model/run/ResultLockFile.h"
 
 #include "model/run/ResultNames.h"
+#include "model/run/ResultPlace.h"
 #include "platform/FolderEntry.h"
 #include "platform/UserName.h"
 
@@ -63,6 +64,9 @@ void CResultLockFile::Reset(const platform::CFolder& folder, const std::string& 
     m_error = 0;
     m_step = EStep::open;
     m_lockable = true;
+    m_keepsOwners = true;
+    m_placed = false;
+    m_unfinished.clear();
     m_resultName = name;
     m_name = LockName(name);
     m_path = folder.PathOf(m_name);
@@ -91,7 +95,7 @@ ELockFile CResultLockFile::Look(const platform::CFolder& folder, const std::stri
 ELockFile CResultLockFile::Settle(const platform::CFolder& folder, const std::string& name)
 {
     Reset(folder, name);
-    int waits = 0;
+    SWaits waits;
     for (int attempt = 0; attempt < kAttempts + kMaxWaits; ++attempt) {
         bool again = false;
         m_kind = InspectAndSettle(folder, waits, again);
@@ -104,7 +108,7 @@ ELockFile CResultLockFile::Settle(const platform::CFolder& folder, const std::st
 ELockFile CResultLockFile::Make(const platform::CFolder& folder, const std::string& name, const SRunRecord& record)
 {
     Reset(folder, name);
-    int waits = 0;
+    SWaits waits;
     for (int attempt = 0; attempt < kAttempts + kMaxWaits; ++attempt) {
         m_kind = Create(folder, record);
         if (m_kind == ELockFile::made || (m_kind == ELockFile::failed && m_error != EEXIST))
@@ -119,7 +123,7 @@ ELockFile CResultLockFile::Make(const platform::CFolder& folder, const std::stri
     return m_kind = Fail(EAGAIN, EStep::open);
 }
 
-ELockFile CResultLockFile::InspectAndSettle(const platform::CFolder& folder, int& waits, bool& again)
+ELockFile CResultLockFile::InspectAndSettle(const platform::CFolder& folder, SWaits& waits, bool& again)
 {
     bool unfinished = false;
     const ELockFile kind = Inspect(folder, unfinished, again);
@@ -140,6 +144,7 @@ ELockFile CResultLockFile::Inspect(const platform::CFolder& folder, bool& unfini
         return ELockFile::foreign;
     if (IsMarkedUnfinished(m_status)) {
         unfinished = true;
+        m_keepsOwners = true; // the mark is a mode
         return ELockFile::dead;
     }
     const int fd = platform::OpenEntry(at, m_name, O_RDONLY);
@@ -161,21 +166,20 @@ ELockFile CResultLockFile::Read(const platform::CFolder& folder, int fd, bool& u
         return ELockFile::none;
     }
     m_status = read;
+    m_keepsOwners = platform::KeepsOwnersAndModes(fd);
     std::string text;
     if (!platform::ReadStart(fd, kMaxRecord + 1, text))
         return Fail(errno, EStep::read);
     if (IsBlank(text)) {
-        // Where the mark cannot be kept, a lock file without its record is a dead run's too,
-        // unless a run still holds it while it writes it.
-        if (!platform::KeepsOwnersAndModes(fd) &&
-            (m_status.owner == ::geteuid() || platform::OthersMayReplaceAnyEntry(folder.Descriptor()))) {
+        // Where the mark cannot be kept, a lock file without its record is a dead run's too when
+        // this user may remove it, unless a run still holds it while it writes it.
+        if (!m_keepsOwners && MayRemove(folder, m_status)) {
             unfinished = true;
             return ELockFile::dead;
         }
         return ELockFile::foreign;
     }
     switch (text.size() > kMaxRecord ? ERecordText::foreign : ParseRunRecord(text, m_found)) {
-    case ERecordText::empty:
     case ERecordText::foreign:
         return ELockFile::foreign;
     case ERecordText::damaged:
@@ -183,40 +187,51 @@ ELockFile CResultLockFile::Read(const platform::CFolder& folder, int fd, bool& u
     case ERecordText::ours:
         break;
     }
-    return Judge(folder, ours ? -1 : fd);
+    return Judge(folder, fd, ours);
 }
 
-ELockFile CResultLockFile::Judge(const platform::CFolder& folder, int fd)
+ELockFile CResultLockFile::Judge(const platform::CFolder& folder, int fd, bool ours)
 {
     const platform::EProcessState state = platform::ProcessState(m_found.owner);
     if (m_found.earlier)
         return state == platform::EProcessState::running ? ELockFile::busy : ELockFile::earlier;
-    // Whether its lock is held, where that is needed to tell.
-    const auto held = [this, fd] {
-        if (fd < 0)
-            return false;
+    // Whether another holder has its lock: none when this object holds it.
+    bool held = false;
+    if (!ours) {
         const CFileLock::Result tested = CFileLock::Test(fd);
         m_lockable = tested != CFileLock::Result::Unsupported;
-        return tested == CFileLock::Result::Busy;
-    };
-    // Another user's counts as a live run's only while its lock is held: its record could name
-    // any process.
-    if (!IsMine())
-        return held() ? ELockFile::busy : ELockFile::others;
-    if (state == platform::EProcessState::running)
-        return ELockFile::busy;
-    if (state == platform::EProcessState::unseen) {
-        if (held())
-            return ELockFile::busy;
-        if (!m_lockable)
-            return ELockFile::unseen;
+        held = tested == CFileLock::Result::Busy;
     }
-    const bool trusted = m_status.owner == ::geteuid() && (m_status.mode & 022) == 0;
-    return trusted || platform::OthersMayReplaceAnyEntry(folder.Descriptor()) ? ELockFile::dead : ELockFile::others;
+    switch (WhoseRecord()) {
+    case EWhose::forged:
+        return ELockFile::others;
+    case EWhose::another:
+        // Its record could name any process: a live run's only while its lock is held.
+        return held ? ELockFile::busy : ELockFile::others;
+    case EWhose::mine:
+        break;
+    }
+    // Held while the process it names has ended: by another process that settles it.
+    if (held && state != platform::EProcessState::ended)
+        return ELockFile::busy;
+    // Its process tells, but where the record could be anyone's (a drive that keeps no owner): there,
+    // where locks work, a free lock is no live run's, whatever process its record names.
+    if (state == platform::EProcessState::running && (!m_lockable || m_keepsOwners))
+        return ELockFile::busy;
+    if (state == platform::EProcessState::unseen &&
+        (!m_lockable || (!platform::IsThisMachine(m_found.owner) && !platform::LocksReachEveryMachine(fd))))
+        return ELockFile::unseen;
+    // Where files keep no owner or mode of their own, whoever may remove the lock file may remove
+    // what it names anyway.
+    const bool trusted = m_keepsOwners ? (m_status.mode & 022) == 0 || platform::OthersMayReplaceAnyEntry(folder.Descriptor())
+                                       : MayRemove(folder, m_status);
+    return trusted ? ELockFile::dead : ELockFile::others;
 }
 
-ELockFile CResultLockFile::SettleDead(const platform::CFolder& folder, bool unfinished, int& waits, bool& again)
+ELockFile CResultLockFile::SettleDead(const platform::CFolder& folder, bool unfinished, SWaits& waits, bool& again)
 {
+    if (!(waits.on == m_status.identity))
+        waits = {0, m_status.identity};
     const int at = folder.Descriptor();
     const bool marked = unfinished && IsMarkedUnfinished(m_status);
     CFileLock held;
@@ -224,7 +239,7 @@ ELockFile CResultLockFile::SettleDead(const platform::CFolder& folder, bool unfi
     // Held by another run or opening of the user's that settles it, or, still without its record,
     // by the run that made it: waited for a little.
     if (taken == CFileLock::Result::Busy) {
-        if (++waits > kMaxWaits)
+        if (++waits.count > kMaxWaits)
             return unfinished ? ELockFile::busy : ELockFile::settling;
         std::this_thread::sleep_for(kWait);
         again = true;
@@ -236,7 +251,7 @@ ELockFile CResultLockFile::SettleDead(const platform::CFolder& folder, bool unfi
     }
     // Without locks, one still without its record may be a live run's that is writing it:
     // waited for a moment before it is taken for a dead run's.
-    if (unfinished && !held.IsLocked() && ++waits <= kMaxWaits) {
+    if (unfinished && !held.IsLocked() && ++waits.count <= kMaxWaits) {
         std::this_thread::sleep_for(kWait);
         again = true;
         return ELockFile::none;
@@ -259,19 +274,7 @@ ELockFile CResultLockFile::SettleDead(const platform::CFolder& folder, bool unfi
             return kind;
         }
     }
-    for (const SRunRecord::SFile& file : m_found.files) {
-        platform::SPathStatus status;
-        if (!platform::QueryEntryStatus(at, file.name, status))
-            continue;
-        // Only a name of the run's own form, holding a file of the lock file's owner with no
-        // other name.
-        if (IsOwnFileName(folder, FinalName(m_resultName, file.role), file.name) && status.IsRegular() &&
-            status.owner == m_status.owner && status.links == 1 &&
-            (::unlinkat(at, file.name.c_str(), 0) == 0 || errno == ENOENT))
-            continue;
-        // Named only: what it is may be anyone's (the result itself, in a record tampered with).
-        m_left.push_back(folder.PathOf(file.name) + WhatIsAt(folder, file.name));
-    }
+    SettleFiles(folder);
     std::string ignored;
     folder.Sync(ignored);
     if (platform::IsEntry(held.Descriptor(), at, m_name))
@@ -279,6 +282,65 @@ ELockFile CResultLockFile::SettleDead(const platform::CFolder& folder, bool unfi
     held.Release();
     folder.Sync(ignored);
     return ELockFile::settled;
+}
+
+bool CResultLockFile::HadPutItsResultInPlace(const platform::CFolder& folder) const
+{
+    const SRunRecord::SCommit& commit = m_found.commit;
+    if (!commit.known)
+        return false;
+    // Its own file is gone from its name, and the file at the result's path is the one it made.
+    const int at = folder.Descriptor();
+    platform::SPathStatus status;
+    for (const SRunRecord::SFile& file : m_found.files)
+        if (file.role == kResultRole && (platform::QueryEntryStatus(at, file.name, status) || errno != ENOENT))
+            return false;
+    return platform::QueryEntryStatus(at, m_resultName, status) && status.IsRegular() && status.size == commit.size &&
+           (!m_keepsOwners || status.identity.inode == commit.inode);
+}
+
+void CResultLockFile::SettleFiles(const platform::CFolder& folder)
+{
+    const int at = folder.Descriptor();
+    m_placed = HadPutItsResultInPlace(folder);
+    std::vector<const SRunRecord::SFile*> files;
+    for (const bool result : {false, true})
+        for (const SRunRecord::SFile& file : m_found.files)
+            if ((file.role == kResultRole) == result)
+                files.push_back(&file);
+    for (const SRunRecord::SFile* file : files) {
+        platform::SPathStatus status;
+        if (!platform::QueryEntryStatus(at, file->name, status))
+            continue;
+        // Only a name of the run's own form, holding a file of the lock file's owner with no
+        // other name.
+        if (IsOwnFileName(folder, FinalName(m_resultName, file->role), file->name) && status.IsRegular() &&
+            status.owner == m_status.owner && status.links == 1) {
+            const auto& kept = m_found.commit.kept;
+            if (m_placed && std::find(kept.begin(), kept.end(), file->role) != kept.end()) {
+                PutKeptFileInPlace(folder, *file);
+                continue;
+            }
+            if (::unlinkat(at, file->name.c_str(), 0) == 0 || errno == ENOENT)
+                continue;
+        }
+        // Named only: what it is may be anyone's (the result itself, in a record tampered with).
+        m_left.push_back(folder.PathOf(file->name) + WhatIsAt(folder, file->name));
+    }
+}
+
+void CResultLockFile::PutKeptFileInPlace(const platform::CFolder& folder, const SRunRecord::SFile& file)
+{
+    const int at = folder.Descriptor();
+    const std::string final = FinalName(m_resultName, file.role);
+    std::string problem = KeptNameProblem(folder, final);
+    if (problem.empty()) {
+        if (::renameat(at, file.name.c_str(), at, final.c_str()) == 0)
+            return;
+        problem = folder.PathOf(final) + ": " + Reason(errno);
+    }
+    m_unfinished.push_back("The intermediate file of an interrupted run that completed cannot be put in place " +
+                           KeepWhole(folder, file.name, final, problem));
 }
 
 ELockFile CResultLockFile::Create(const platform::CFolder& folder, const SRunRecord& record)
@@ -335,6 +397,21 @@ bool CResultLockFile::Add(const SRunRecord::SFile& file)
     return true;
 }
 
+bool CResultLockFile::AddCommit(const SRunRecord::SCommit& commit)
+{
+    const std::string line = FormatCommit(commit);
+    if (!platform::AppendSynced(m_lock.Descriptor(), m_size, line))
+        return false;
+    m_size += line.size();
+    m_found.commit = commit;
+    return true;
+}
+
+bool CResultLockFile::IsAtItsName(const platform::CFolder& folder) const
+{
+    return m_lock.IsOpen() && platform::IsEntry(m_lock.Descriptor(), folder.Descriptor(), m_name);
+}
+
 void CResultLockFile::Remove(const platform::CFolder& folder)
 {
     if (m_lock.IsOpen() && platform::IsEntry(m_lock.Descriptor(), folder.Descriptor(), m_name) &&
@@ -345,13 +422,21 @@ void CResultLockFile::Remove(const platform::CFolder& folder)
     m_lock.Release();
 }
 
-bool CResultLockFile::IsMine() const
+CResultLockFile::EWhose CResultLockFile::WhoseRecord() const
 {
-    return m_found.user >= 0 ? m_found.user == static_cast<std::int64_t>(::geteuid()) : m_status.owner == ::geteuid();
+    const std::int64_t user = m_found.user >= 0 ? m_found.user : static_cast<std::int64_t>(m_status.owner);
+    if (m_keepsOwners && user != static_cast<std::int64_t>(m_status.owner))
+        return EWhose::forged;
+    return user == static_cast<std::int64_t>(::geteuid()) ? EWhose::mine : EWhose::another;
 }
 
 std::string CResultLockFile::Whose() const
 {
+    if (WhoseRecord() == EWhose::forged)
+        return "owner " + platform::UserName(m_status.owner);
+    // Without its record, on a drive that shows every file as the mount's.
+    if (m_found.user < 0 && !m_keepsOwners)
+        return "its user is not known yet";
     std::string user = "user " + (m_found.user < 0            ? platform::UserName(m_status.owner)
                                   : m_found.userName.empty() ? platform::UserName(static_cast<uid_t>(m_found.user))
                                                              : m_found.userName);
@@ -363,15 +448,82 @@ std::string CResultLockFile::Whose() const
     return user;
 }
 
+std::string CResultLockFile::NamedBy() const
+{
+    return m_status.owner == ::geteuid() ? std::string()
+                                         : " (named by the lock file of user " + platform::UserName(m_status.owner) + ")";
+}
+
 std::string CResultLockFile::Named(const platform::CFolder& folder) const
 {
     std::string text;
     for (const SRunRecord::SFile& file : m_found.files) {
+        // Only what has the form of a run's own names: a record may name anything.
+        const bool own = file.role == "scratch"
+                             ? platform::IsUniqueFileName(m_resultName + ".new.", file.name) ||
+                                   platform::IsUniqueFileName(".new.", file.name)
+                             : IsOwnFileName(folder, FinalName(m_resultName, file.role), file.name);
         platform::SPathStatus status;
-        if (platform::QueryEntryStatus(folder.Descriptor(), file.name, status))
-            text += (text.empty() ? "; it names " : ", ") + folder.PathOf(file.name);
+        if (own && platform::QueryEntryStatus(folder.Descriptor(), file.name, status))
+            text += (text.empty() ? ", and the files it names: " : ", ") + folder.PathOf(file.name);
     }
     return text;
+}
+
+std::string CResultLockFile::ProblemOfForged(const platform::CFolder& folder) const
+{
+    const std::string owner = platform::UserName(m_status.owner);
+    const std::string whom = m_found.user == static_cast<std::int64_t>(::geteuid())
+                                 ? std::string("of a run of yours")
+                                 : "of a run of user " + platform::UserName(static_cast<uid_t>(m_found.user));
+    if (m_status.owner == ::geteuid())
+        return "The result's lock file is yours, its record " + whom + " is not followed: " + m_path +
+               ". Remove it by hand once no run writes the result";
+    return "The result's lock file is another user's, its record " + whom + " is not followed: " + m_path +
+           " (owner " + owner + ")" +
+           (MayRemove(folder, m_status) ? ". Remove it by hand once no run writes the result; or "
+                                        : ". Only " + OthersWhoMayRemove(folder, m_status) + " can remove it; or ") +
+           kSaveAs;
+}
+
+std::string CResultLockFile::ProblemOfOthers(const platform::CFolder& folder) const
+{
+    if (WhoseRecord() == EWhose::forged)
+        return ProblemOfForged(folder);
+    if (WhoseRecord() == EWhose::mine && !m_keepsOwners)
+        return "The result's lock file names a run of yours, but it cannot be removed here: " + m_path + " (owner " +
+               platform::UserName(m_status.owner) + "). Only " + OthersWhoMayRemove(folder, m_status) +
+               " can remove it; or " + kSaveAs;
+    if (WhoseRecord() == EWhose::mine)
+        return "The result's lock file may be written by other users, its record is not followed: " + m_path +
+               " (mode " + ModeText(m_status.mode) + "). Remove it by hand once no run writes the result" +
+               Named(folder);
+    const std::string removal =
+        MayRemove(folder, m_status)
+            ? ", or remove it by hand once no run writes the result" + Named(folder) + "; or " + kSaveAs
+            : "; only " + OthersWhoMayRemove(folder, m_status) + " can remove it; or " + kSaveAs;
+    if (!m_lockable)
+        return "The result's lock file is another user's: " + m_path + " (" + Whose() +
+               "). Its file system locks nothing, so whether that run still goes cannot be told: it goes when that "
+               "run ends, or with that user's next run or opening of the project" +
+               removal;
+    return "The result's lock file is another user's, left by a run that did not end: " + m_path + " (" + Whose() +
+           "). It goes with that user's next run or opening of the project" + removal;
+}
+
+std::string CResultLockFile::ProblemOfFailure() const
+{
+    const char* what = m_step == EStep::write ? "written" : m_step == EStep::read ? "read" : "opened";
+    const std::string text =
+        "The result's lock file cannot be " + std::string(what) + ": " + m_path + ": " + Reason(m_error);
+    if (m_step != EStep::open || (m_error != EACCES && m_error != EPERM) || !m_status.exists ||
+        m_status.owner == ::geteuid())
+        return text;
+    // Another user's that this user may not read: a run of that user's may still hold it.
+    return text + " (owner " + platform::UserName(m_status.owner) +
+           "). It may be held by a run that still goes: it goes when that run ends, or with that user's next run or "
+           "opening of the project; or " +
+           kSaveAs;
 }
 
 std::string CResultLockFile::Problem(const platform::CFolder& folder, const std::string& resultPath) const
@@ -399,53 +551,29 @@ std::string CResultLockFile::Problem(const platform::CFolder& folder, const std:
             text += " The result " + result + " is complete; " + previous + ", if there, is an older one.";
         return text + " Then remove the lock file" + Named(folder);
     }
-    case ELockFile::others: {
-        if (!IsMine()) {
-            const std::string removal =
-                MayRemove(folder, m_status)
-                    ? ", or remove it by hand once no run writes the result" + Named(folder) + "; or " + kSaveAs
-                    : "; only " + OthersWhoMayRemove(folder, m_status) + " can remove it; or " + kSaveAs;
-            if (!m_lockable)
-                return "The result's lock file is another user's: " + m_path + " (" + Whose() +
-                       "). Its file system locks nothing, so whether that run still goes cannot be told: it goes "
-                       "when that run ends, or with that user's next run or opening of the project" +
-                       removal;
-            return "The result's lock file is another user's, left by a run that did not end: " + m_path + " (" +
-                   Whose() + "). It goes with that user's next run or opening of the project" + removal;
-        }
-        if (m_status.owner != ::geteuid())
-            return "The result's lock file is another user's, its record of a run of yours is not followed: " + m_path +
-                   " (owner " + platform::UserName(m_status.owner) + ")" +
-                   (MayRemove(folder, m_status) ? ". Remove it by hand once no run writes the result" + Named(folder)
-                                                : ". Only " + OthersWhoMayRemove(folder, m_status) +
-                                                      " can remove it; or " + kSaveAs);
-        return "The result's lock file may be written by other users, its record is not followed: " + m_path +
-               " (mode " + ModeText(m_status.mode) + "). Remove it by hand once no run writes the result" +
-               Named(folder);
-    }
+    case ELockFile::others:
+        return ProblemOfOthers(folder);
     case ELockFile::unseen:
+        if (!m_lockable)
+            return "The result's lock file names a run of " + Whose() +
+                   " that cannot be seen from here, on a file system that locks nothing: " + m_path +
+                   ". Whether it still goes cannot be told: once it has ended, remove the lock file by hand" +
+                   Named(folder) + "; or " + kSaveAs;
         return "The result's lock file names a run of " + Whose() +
-               " that cannot be seen from here, on a file system that locks nothing: " + m_path +
+               ", on a file system whose locks may not reach the machine it runs on: " + m_path +
                ". Whether it still goes cannot be told: once it has ended, remove the lock file by hand" +
-               Named(folder);
+               Named(folder) + "; or " + kSaveAs;
     case ELockFile::settling:
         return "The result's lock file is held by another run or opening of the project, which removes what an "
                "interrupted run left: " +
                m_path + ". Try again in a moment";
-    case ELockFile::failed: {
-        const char* what = m_step == EStep::write ? "written" : m_step == EStep::read ? "read" : "opened";
-        const std::string text = "The result's lock file cannot be " + std::string(what) + ": " + m_path + ": " +
-                                 Reason(m_error);
-        if (m_step != EStep::open || (m_error != EACCES && m_error != EPERM) || !m_status.exists ||
-            m_status.owner == ::geteuid())
-            return text;
-        // Another user's that this user may not read: a run of that user's may still hold it.
-        return text + " (owner " + platform::UserName(m_status.owner) +
-               "). It may be held by a run that still goes: it goes when that run ends, or with that user's next "
-               "run or opening of the project";
-    }
+    case ELockFile::failed:
+        return ProblemOfFailure();
     case ELockFile::busy:
-        return "The output file is being written by another run: " + resultPath + " (" + Whose() + ")";
+        if (WhoseRecord() == EWhose::mine && (m_found.user >= 0 || m_keepsOwners))
+            return "The output file is being written by another run: " + resultPath + " (" + Whose() + ")";
+        return "The output file is being written by another run: " + resultPath + " (" + Whose() +
+               "). Wait for it to end, or " + kSaveAs;
     case ELockFile::none:
     case ELockFile::made:
     case ELockFile::dead:

@@ -32,10 +32,21 @@ enum class ELockFile {
 // the result and names the files the run makes, so that what a run that died made goes with its
 // user's next run or opening, and only that.
 //
-// A record is followed (what it names removed) only for its own user, and only where following
-// it gives nobody a power they lack: the lock file is that user's and no one else may write it,
-// or the folder lets others remove or replace any entry anyway (a FAT, exFAT or SMB mount that
-// all may write, where files show the mount's owner and mode).
+// A record is a live run's only while its lock is held, or, where the file system locks nothing,
+// while the process it names runs. It is followed (what it names removed, or put in place when the
+// run had completed) only for its own user, and only where following it gives nobody a power they
+// lack: where the file system keeps owners, the lock file must be that user's (another user's lock
+// file is that user's, whatever its record says) and no one else may write it, or the folder lets
+// others remove or replace any entry anyway; where it keeps none (a FAT, exFAT or SMB drive, where
+// files show the mount's owner and mode), the user must be one who may remove the lock file. Of
+// what the record names, only a regular file with no other name, of the lock file's owner and
+// under a name of the run's own form, is removed or renamed; anything else stays and is told. A
+// record of another machine's run is followed only where locks reach every machine that can reach
+// the file (a local disk, a drive one machine mounts at a time).
+//
+// A lock file without its record (a run killed before it could write it) is a dead run's when it
+// shows the mark a run gives it until then, or, where the file system keeps no mode, when it holds
+// nothing and this user may remove it; its maker may still hold it meanwhile.
 class CResultLockFile {
 public:
     // What is there, read only: nothing is made or removed. Another user's lock file is locked
@@ -56,9 +67,22 @@ public:
     const std::string& Path() const { return m_path; }
     // A file of the user's own under its name (`foreign`): the user's business, not a run's.
     bool IsTheUsersOwnFile() const;
+    // For `settled`: the dead run had put its new result in place; its kept forward and backward
+    // files have taken their names.
+    bool Placed() const { return m_placed; }
+    // For `settled`: what of the dead run's cannot be finished, each a sentence.
+    const std::vector<std::string>& Unfinished() const { return m_unfinished; }
+    // For a Left() file, who made the record that named it, when it is not this user: " (named by
+    // the lock file of user X)"; empty otherwise.
+    std::string NamedBy() const;
 
     // Adds a file the run is about to make (on disk when it returns); false with errno kept.
     bool Add(const SRunRecord::SFile& file);
+    // Adds that the run completed and puts its files in place (on disk when it returns); false
+    // with errno kept.
+    bool AddCommit(const SRunRecord::SCommit& commit);
+    // True while the lock file this object made is still at its name.
+    bool IsAtItsName(const platform::CFolder& folder) const;
     // The lock file goes while still held and at its name, then the folder is synced. Released
     // either way.
     void Remove(const platform::CFolder& folder);
@@ -77,20 +101,44 @@ private:
     // this object holds its lock.
     ELockFile Read(const platform::CFolder& folder, int fd, bool& unfinished, bool& again, bool ours = false);
     // What its record tells: a live run's, a dead one's of this user's, or one not to follow.
-    // `fd` tells whether another holder has its lock; -1 when this object holds it.
-    ELockFile Judge(const platform::CFolder& folder, int fd);
+    // `fd` is the lock file, open; `ours` when this object holds its lock.
+    ELockFile Judge(const platform::CFolder& folder, int fd, bool ours);
     // Inspect, then SettleDead when it is a dead run's.
-    ELockFile InspectAndSettle(const platform::CFolder& folder, int& waits, bool& again);
+    // The waits spent on one lock file, which another run may still be writing: counted anew for
+    // each file met at its name.
+    struct SWaits {
+        int count = 0;
+        platform::SFileIdentity on;
+    };
+    ELockFile InspectAndSettle(const platform::CFolder& folder, SWaits& waits, bool& again);
     // A dead run's lock file, locked and looked at again, then settled: `settled`, or why not.
-    ELockFile SettleDead(const platform::CFolder& folder, bool unfinished, int& waits, bool& again);
+    ELockFile SettleDead(const platform::CFolder& folder, bool unfinished, SWaits& waits, bool& again);
+    // The dead run's files, under the lock: put in place when it had completed and put its result
+    // in place, else removed; the result's own file last, so that a settle cut short is read the
+    // same way again.
+    void SettleFiles(const platform::CFolder& folder);
+    bool HadPutItsResultInPlace(const platform::CFolder& folder) const;
+    // Renames the dead run's kept file `file` to the name it stands in for.
+    void PutKeptFileInPlace(const platform::CFolder& folder, const SRunRecord::SFile& file);
     ELockFile Create(const platform::CFolder& folder, const SRunRecord& record);
     ELockFile Fail(int error, EStep step);
 
-    bool IsMine() const;
+    // Whose run the record is, as far as the file system can tell.
+    enum class EWhose {
+        mine,    // this user's
+        another, // another user's
+        forged,  // a lock file of one user's holding a record of another's: the file's owner's
+    };
+    EWhose WhoseRecord() const;
     // The run's user, and its machine when it is another, as a message names them: "user root on box".
     std::string Whose() const;
-    // "; it names <file>, <file>" for the files the record names that are there; empty when none.
+    // ", and the files it names: <file>, <file>" for the files of the run's own form that the
+    // record names and that are there; empty when none.
     std::string Named(const platform::CFolder& folder) const;
+    // Why a run cannot go on, for each kind of lock file that refuses it.
+    std::string ProblemOfOthers(const platform::CFolder& folder) const;
+    std::string ProblemOfForged(const platform::CFolder& folder) const;
+    std::string ProblemOfFailure() const;
 
     platform::CFileLock m_lock;
     ELockFile m_kind = ELockFile::none;
@@ -100,7 +148,10 @@ private:
     std::uint64_t m_size = 0;       // of the record this run wrote
     int m_error = 0;
     EStep m_step = EStep::open;
-    bool m_lockable = true; // false when its file system was seen to lock nothing
+    bool m_lockable = true;    // false when its file system was seen to lock nothing
+    bool m_keepsOwners = true; // false where its file system shows the mount's owner and mode
+    bool m_placed = false;
+    std::vector<std::string> m_unfinished;
     std::string m_path;
     std::string m_name; // in its folder
     std::string m_resultName;

@@ -76,14 +76,32 @@ std::string ResultNameProblem(const SResultPlace& place, const std::string& resu
     return {};
 }
 
-std::string KeptNameProblem(const SResultPlace& place, const std::string& name)
+std::string KeptNameProblem(const platform::CFolder& folder, const std::string& name)
 {
     // A kept forward or backward file takes its name by a rename, which never follows what is there.
     platform::SPathStatus kept;
-    if (platform::QueryEntryStatus(place.folder.Descriptor(), name, kept) &&
-        (kept.IsFolder() || !MayRemove(place.folder, kept)))
-        return "The intermediate file " + place.folder.PathOf(name) + " is in the way" + WhatIsThere(place.folder, name);
+    if (platform::QueryEntryStatus(folder.Descriptor(), name, kept) && (kept.IsFolder() || !MayRemove(folder, kept)))
+        return "The intermediate file " + folder.PathOf(name) + " is in the way" + WhatIsThere(folder, name);
     return {};
+}
+
+std::string KeepBeside(const platform::CFolder& folder, const std::string& name, const std::string& final)
+{
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        const std::string made = NewFileName(folder, final);
+        if (!made.empty() && platform::RenameToNewName(folder.Descriptor(), name, made))
+            return made;
+        if (made.empty() || errno != EEXIST)
+            break;
+    }
+    return name;
+}
+
+std::string KeepWhole(const platform::CFolder& folder, const std::string& name, const std::string& final,
+                      const std::string& problem)
+{
+    return "(" + problem + "). It is kept whole as " + folder.PathOf(KeepBeside(folder, name, final)) +
+           ": move it to " + folder.PathOf(final) + " by hand";
 }
 
 bool CheckResultPlace(const std::string& resultPath, EIntermediateFiles intermediate, SResultPlace& place,
@@ -113,7 +131,7 @@ bool CheckResultPlace(const std::string& resultPath, EIntermediateFiles intermed
         return false;
     }
     for (std::size_t i = 1; i < names.size(); ++i)
-        if (std::string found = KeptNameProblem(place, names[i]); !found.empty()) {
+        if (std::string found = KeptNameProblem(folder, names[i]); !found.empty()) {
             problem = std::move(found);
             return false;
         }

@@ -23,17 +23,27 @@ enum class EIntermediateFiles {
 bool OpenResultPlace(const std::string& resultPath, SResultPlace& place, std::string& problem,
                      bool* refusedLink = nullptr);
 
-// The same, and what a run is refused for before it touches anything: a name too long for the
-// lock file or the kept forward and backward files, a folder that cannot be written, a result
-// that is a folder, no regular file, write-protected or that this user may not replace, and
-// under the names the forward and backward files are to keep, what this user may not replace.
 // What is at the result's name that a run may not replace (a folder, no regular file, a file
 // write-protected or that this user may not replace), or at the name `name` a kept forward or
 // backward file takes (a folder, or what this user may not replace): a sentence, empty when none.
 std::string ResultNameProblem(const SResultPlace& place, const std::string& resultPath);
-std::string KeptNameProblem(const SResultPlace& place, const std::string& name);
+std::string KeptNameProblem(const platform::CFolder& folder, const std::string& name);
 
+// The same walk as OpenResultPlace, and what a run is refused for before it touches anything: a
+// name too long for the lock file or the kept forward and backward files, a folder that cannot be
+// written, a result that is a folder, no regular file, write-protected or that this user may not
+// replace, and under the names the forward and backward files are to keep, what this user may not
+// replace.
 bool CheckResultPlace(const std::string& resultPath, EIntermediateFiles intermediate, SResultPlace& place,
                       std::string& problem);
+
+// Renames the whole file `name` to a new visible name beside `final` ("mission.new-Ab12Cd.velout"),
+// never over what is there: that name, or `name` where none could be given.
+std::string KeepBeside(const platform::CFolder& folder, const std::string& name, const std::string& final);
+// A whole file `name` of a run's, which cannot take the name `final` for `problem`, kept where
+// nothing removes it: under a new visible name beside it, else where it is. The sentence that
+// says so: "(<problem>). It is kept whole as <path>: move it to <path> by hand".
+std::string KeepWhole(const platform::CFolder& folder, const std::string& name, const std::string& final,
+                      const std::string& problem);
 
 } // namespace Metier_Velmar

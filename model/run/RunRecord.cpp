@@ -2,6 +2,7 @@
 
 #include "model/run/ResultNames.h"
 
+#include <algorithm>
 #include <charconv>
 
 namespace Metier_Velmar {
@@ -101,6 +102,21 @@ bool ParsePrevious(const std::vector<std::string>& words, SRunRecord::SPrevious&
     return previous.known;
 }
 
+bool ParseCommit(const std::vector<std::string>& words, SRunRecord::SCommit& commit)
+{
+    commit = {};
+    commit.known = true;
+    if (words.size() < 3 || !ParseNumber(words[1], commit.size) || !ParseNumber(words[2], commit.inode))
+        return false;
+    for (std::size_t i = 3; i < words.size(); ++i) {
+        if ((words[i] != "_FW" && words[i] != "_BW") ||
+            std::find(commit.kept.begin(), commit.kept.end(), words[i]) != commit.kept.end())
+            return false;
+        commit.kept.push_back(words[i]);
+    }
+    return true;
+}
+
 // The whole lines of `text` after its first: a last line without its end was being written when
 // the writer stopped, and so were bytes from a NUL on (a file system's zeroes after a power cut).
 std::vector<std::string> WholeLines(const std::string& text, std::size_t from)
@@ -132,6 +148,14 @@ bool IsFileName(const std::string& word, std::string& name)
 
 std::string FormatRecordedFile(const SRunRecord::SFile& file) { return "file " + file.role + " " + Hex(file.name) + "\n"; }
 
+std::string FormatCommit(const SRunRecord::SCommit& commit)
+{
+    std::string text = "commit " + std::to_string(commit.size) + " " + std::to_string(commit.inode);
+    for (const std::string& role : commit.kept)
+        text += " " + role;
+    return text + "\n";
+}
+
 std::string FormatRunRecord(const SRunRecord& record)
 {
     std::string text = kFirstLine;
@@ -149,14 +173,14 @@ std::string FormatRunRecord(const SRunRecord& record)
                                        : std::string("previous none\n");
     for (const SRunRecord::SFile& file : record.files)
         text += FormatRecordedFile(file);
+    if (record.commit.known)
+        text += FormatCommit(record.commit);
     return text;
 }
 
 ERecordText ParseRunRecord(const std::string& text, SRunRecord& record)
 {
     record = SRunRecord();
-    if (text.empty())
-        return ERecordText::empty;
     const std::string first = kFirstLine;
     const std::string earlier = kEarlierFirstLine;
     if (text.compare(0, earlier.size(), earlier) == 0) {
@@ -201,8 +225,13 @@ ERecordText ParseRunRecord(const std::string& text, SRunRecord& record)
             damaged = !ParsePrevious(words, record.previous) || damaged;
             continue;
         }
+        // The last line, once the run has completed.
+        if (key == "commit" && !record.commit.known) {
+            damaged = !ParseCommit(words, record.commit) || damaged;
+            continue;
+        }
         SRunRecord::SFile file;
-        if (words.size() != 3 || words[0] != "file" || !IsRole(words[1]) || !IsFileName(words[2], file.name)) {
+        if (record.commit.known || words.size() != 3 || words[0] != "file" || !IsRole(words[1]) || !IsFileName(words[2], file.name)) {
             damaged = true;
             continue;
         }

@@ -9,9 +9,10 @@
 namespace Metier_Velmar {
 
 // What the lock file of a run holds: the run (its process, its user, the result it began over),
-// then each file it makes beside the result, named before the file is made. Lines are only ever
-// added, each on disk before the file it names is made, so a record cut short by a power cut
-// lacks only a name whose file was never made.
+// then each file it makes beside the result, named before the file is made, and last, once the run
+// has completed, the new result it is putting in place. Lines are only ever added, each on disk
+// before what it tells is done, so a record cut short by a power cut lacks only what was never
+// done.
 struct SRunRecord {
     struct SFile {
         std::string role; // "result", or the suffix of a forward or backward file ("_FW", "_BW")
@@ -25,12 +26,22 @@ struct SRunRecord {
         std::int64_t modifiedNanoseconds = 0;
         bool operator==(const SPrevious&) const = default;
     };
+    // The run completed: its new result, whole and on disk, is being renamed to the result's
+    // path, then the forward and backward files it keeps (`kept`: their roles) to theirs.
+    struct SCommit {
+        bool known = false;
+        std::uint64_t size = 0;  // of the new result
+        std::uint64_t inode = 0; // of the new result, as its file system numbers it
+        std::vector<std::string> kept;
+        bool operator==(const SCommit&) const = default;
+    };
     platform::SProcessMark owner;
     // The run's user, as its machine knows it; `user` -1 when the record does not say (an older one).
     std::int64_t user = -1;
     std::string userName;
     SPrevious previous;
     std::vector<SFile> files;
+    SCommit commit;
     // A journal of the version before: a previous result set aside, perhaps. `earlierState` is
     // its "state" line's word (idle, aside, stale; empty when it has none).
     bool earlier = false;
@@ -38,7 +49,6 @@ struct SRunRecord {
 };
 
 enum class ERecordText {
-    empty,   // nothing written
     ours,    // a record (or an earlier version's journal: `earlier`)
     damaged, // begins as a record but a line of it cannot be read
     foreign, // anything else: a file of the user's that bears the lock file's name
@@ -46,6 +56,7 @@ enum class ERecordText {
 
 std::string FormatRunRecord(const SRunRecord& record);
 std::string FormatRecordedFile(const SRunRecord::SFile& file);
+std::string FormatCommit(const SRunRecord::SCommit& commit);
 ERecordText ParseRunRecord(const std::string& text, SRunRecord& record);
 
 } // namespace Metier_Velmar

@@ -120,11 +120,16 @@ CRunResult::EBegin CRunResult::Begin(const std::string& resultPath, EIntermediat
         error = m_lock.Problem(m_place.folder, resultPath);
         return EBegin::failed;
     }
+    m_began = {};
+    platform::QueryEntryStatus(m_place.folder.Descriptor(), m_place.name, m_began);
     if (m_lock.Unlocked())
         warnings.push_back("Runs on this result are not excluded, its lock file cannot be locked: " + m_lock.Path() +
                            ": " + Reason(m_lock.Error()));
     for (const std::string& left : m_lock.Left())
-        warnings.push_back("A file an interrupted run named beside the result is not its own, it is left: " + left);
+        warnings.push_back("A file an interrupted run named beside the result is not its own, it is left: " + left +
+                           m_lock.NamedBy());
+    for (const std::string& unfinished : m_lock.Unfinished())
+        warnings.push_back(unfinished);
     m_held = true;
     return EBegin::ready;
 }
@@ -152,22 +157,17 @@ int CRunResult::Make(const std::string& role, mode_t mode, std::string& error)
     return -1;
 }
 
-std::vector<CRunResult::SMade>::iterator CRunResult::Position(const std::string& role)
+std::size_t CRunResult::Index(const std::string& role) const
 {
-    return std::find_if(m_made.begin(), m_made.end(), [&role](const SMade& made) { return made.role == role; });
-}
-
-const CRunResult::SMade* CRunResult::Find(const std::string& role) const
-{
-    const auto found =
-        std::find_if(m_made.begin(), m_made.end(), [&role](const SMade& made) { return made.role == role; });
-    return found == m_made.end() ? nullptr : &*found;
+    return static_cast<std::size_t>(
+        std::find_if(m_made.begin(), m_made.end(), [&role](const SMade& made) { return made.role == role; }) -
+        m_made.begin());
 }
 
 bool CRunResult::OpenResult(std::string& error)
 {
     error.clear();
-    if (Find(kResultRole) != nullptr)
+    if (Index(kResultRole) < m_made.size())
         return true;
     if (!m_held) {
         error = "The result file is not held by this run: " + m_place.path;
@@ -189,8 +189,8 @@ bool CRunResult::OpenResult(std::string& error)
 
 int CRunResult::ResultFile() const
 {
-    const SMade* made = Find(kResultRole);
-    return made != nullptr ? made->fd : -1;
+    const std::size_t index = Index(kResultRole);
+    return index < m_made.size() ? m_made[index].fd : -1;
 }
 
 int CRunResult::CreateIntermediateFile(const std::string& suffix, std::string& error)
@@ -206,20 +206,14 @@ int CRunResult::CreateIntermediateFile(const std::string& suffix, std::string& e
     return fd < 0 ? -1 : ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
 }
 
-std::string CRunResult::IntermediateFilePath(const std::string& suffix) const
-{
-    const SMade* made = Find(suffix);
-    return made != nullptr ? m_place.folder.PathOf(made->name)
-                           : m_place.folder.PathOf(FinalName(m_place.name, suffix));
-}
-
 int CRunResult::OpenIntermediateFile(const std::string& suffix, std::string& error) const
 {
-    const SMade* made = Find(suffix);
-    const int fd = made != nullptr ? ::fcntl(made->fd, F_DUPFD_CLOEXEC, 0) : -1;
+    const std::size_t index = Index(suffix);
+    const bool made = index < m_made.size();
+    const int fd = made ? ::fcntl(m_made[index].fd, F_DUPFD_CLOEXEC, 0) : -1;
     if (fd < 0)
         error = m_place.folder.PathOf(FinalName(m_place.name, suffix)) + ": " +
-                (made != nullptr ? Reason(errno) : "not made by this run");
+                (made ? Reason(errno) : "not made by this run");
     return fd;
 }
 
@@ -236,40 +230,69 @@ bool CRunResult::Drop(SMade& made)
 
 bool CRunResult::HasResult() const
 {
-    const SMade* made = Find(kResultRole);
+    const std::size_t index = Index(kResultRole);
     platform::SPathStatus opened;
-    return made != nullptr && platform::QueryOpenStatus(made->fd, opened) && opened.links > 0 && opened.size > 0 &&
-           platform::IsEntry(made->fd, m_place.folder.Descriptor(), made->name);
+    return index < m_made.size() && platform::QueryOpenStatus(m_made[index].fd, opened) && opened.links > 0 &&
+           opened.size > 0 && platform::IsEntry(m_made[index].fd, m_place.folder.Descriptor(), m_made[index].name);
 }
 
-bool CRunResult::PutInPlace(std::vector<SMade>::iterator made, std::string problem, std::string& error)
+std::string CRunResult::NoResultReason() const
+{
+    const std::size_t index = Index(kResultRole);
+    platform::SPathStatus opened;
+    if (index == m_made.size() || !platform::QueryOpenStatus(m_made[index].fd, opened) ||
+        (opened.links > 0 && platform::IsEntry(m_made[index].fd, m_place.folder.Descriptor(), m_made[index].name)))
+        return "The simulation ended without writing its result file " + m_place.path;
+    if (!m_lock.IsAtItsName(m_place.folder))
+        return "The files this run wrote beside the result were removed meanwhile, with its lock file, by another run "
+               "that took it for an interrupted one or by hand: nothing of it is put in place: " +
+               m_place.path;
+    return "The new result being written beside " + m_place.path + " was removed or replaced meanwhile";
+}
+
+std::vector<std::size_t> CRunResult::KeptFiles() const
+{
+    std::vector<std::size_t> kept;
+    if (m_intermediate != EIntermediateFiles::kept)
+        return kept;
+    for (const char* suffix : {"_FW", "_BW"})
+        if (const std::size_t index = Index(suffix);
+            index < m_made.size() &&
+            platform::IsEntry(m_made[index].fd, m_place.folder.Descriptor(), m_made[index].name))
+            kept.push_back(index);
+    return kept;
+}
+
+bool CRunResult::PutInPlace(std::size_t index, std::string problem, std::string& error)
 {
     const int folder = m_place.folder.Descriptor();
-    const std::string final = FinalName(m_place.name, made->role);
+    const SMade made = m_made[index];
+    m_made.erase(m_made.begin() + static_cast<std::ptrdiff_t>(index));
+    const std::string final = FinalName(m_place.name, made.role);
+    bool placed = false;
     if (problem.empty()) {
-        if (::renameat(folder, made->name.c_str(), folder, final.c_str()) == 0) {
-            ::close(made->fd);
-            m_made.erase(made);
-            return true;
-        }
-        problem = m_place.folder.PathOf(final) + ": " + Reason(errno);
+        placed = ::renameat(folder, made.name.c_str(), folder, final.c_str()) == 0;
+        if (!placed)
+            problem = m_place.folder.PathOf(final) + ": " + Reason(errno);
     }
     // Whole, it is kept where nothing removes it: under a new name, else where it is.
-    std::string kept = made->name;
-    for (int attempt = 0; attempt < 10; ++attempt) {
-        const std::string name = NewFileName(m_place.folder, final);
-        if (!name.empty() && platform::RenameToNewName(folder, made->name, name)) {
-            kept = name;
-            break;
-        }
-        if (name.empty() || errno != EEXIST)
-            break;
-    }
-    ::close(made->fd);
-    m_made.erase(made);
-    error = "(" + problem + "). It is kept whole as " + m_place.folder.PathOf(kept) + ": move it to " +
-            m_place.folder.PathOf(final) + " by hand";
-    return false;
+    if (!placed)
+        error = KeepWhole(m_place.folder, made.name, final, problem);
+    ::close(made.fd);
+    return placed;
+}
+
+std::string CRunResult::ArrivedProblem() const
+{
+    platform::SPathStatus status;
+    platform::SPathStatus folder;
+    if (!platform::QueryEntryStatus(m_place.folder.Descriptor(), m_place.name, status) ||
+        status.owner == ::geteuid() || (m_began.exists && status.IsSameFile(m_began)) ||
+        !platform::QueryOpenStatus(m_place.folder.Descriptor(), folder) || (folder.mode & S_ISVTX) == 0 ||
+        status.owner == folder.owner)
+        return {};
+    return "Another user's file came to the result's path during the run: " + m_place.path + " (owner " +
+           platform::UserName(status.owner) + ")";
 }
 
 bool CRunResult::Commit(std::string& error, std::vector<std::string>& warnings)
@@ -280,30 +303,77 @@ bool CRunResult::Commit(std::string& error, std::vector<std::string>& warnings)
         error = "The result file is not held by this run: " + m_place.path;
         return false;
     }
-    const auto result = Position(kResultRole);
     const int folder = m_place.folder.Descriptor();
-    if (result == m_made.end())
+    const std::size_t result = Index(kResultRole);
+    const std::vector<std::size_t> kept = KeptFiles();
+    platform::SPathStatus made;
+    if (result == m_made.size())
         error = "The simulation ended without writing its result file " + m_place.path;
-    else if (!platform::SyncFile(result->fd))
+    else if (!platform::SyncFile(m_made[result].fd) || !platform::QueryOpenStatus(m_made[result].fd, made))
         error = "The result file could not be written to disk: " + m_place.path + ": " + Reason(errno);
-    else if (!platform::IsEntry(result->fd, folder, result->name))
-        error = "The new result being written beside " + m_place.path + " was removed or replaced meanwhile";
-    else if (std::string reason; !PutInPlace(result, ResultNameProblem(m_place, m_place.path), reason))
-        error = "The new result cannot be put in place " + reason;
+    else if (!platform::IsEntry(m_made[result].fd, folder, m_made[result].name))
+        error = NoResultReason();
+    for (std::size_t i = 0; i < kept.size() && error.empty(); ++i)
+        if (!platform::SyncFile(m_made[kept[i]].fd))
+            error = "The intermediate file could not be written to disk: " +
+                    m_place.folder.PathOf(FinalName(m_place.name, m_made[kept[i]].role)) + ": " + Reason(errno);
     if (!error.empty()) {
         Abandon();
         return false;
     }
+    std::string problem = ResultNameProblem(m_place, m_place.path);
+    if (problem.empty())
+        problem = ArrivedProblem();
+    // The lock file tells that the result takes the path, its files their names, before they do:
+    // a run that dies meanwhile is finished by the next.
+    SRunRecord::SCommit commit{true, made.size, made.identity.inode, {}};
+    for (const std::size_t index : kept)
+        commit.kept.push_back(m_made[index].role);
     std::string ignored;
+    if (problem.empty()) {
+        std::string why;
+        if (!m_place.folder.Sync(why))
+            error = "The result's folder could not be written to disk: " + m_place.folder.Path() + ": " + why;
+        else if (!m_lock.AddCommit(commit))
+            error = "The result's lock file cannot be written: " + m_lock.Path() + ": " + Reason(errno);
+        if (!error.empty()) {
+            Abandon();
+            return false;
+        }
+    }
+    std::vector<SMade> keptFiles;
+    for (const std::size_t index : kept)
+        keptFiles.push_back(m_made[index]);
+    if (std::string reason; !PutInPlace(result, problem, reason)) {
+        error = "The new result cannot be put in place " + reason;
+        // Its kept files are kept whole beside it, under new names too.
+        for (const SMade& file : keptFiles) {
+            const std::string final = FinalName(m_place.name, file.role);
+            const std::string besides = KeepBeside(m_place.folder, file.name, final);
+            error += std::string("; its ") + (file.role == "_FW" ? "forward" : "backward") + " file is kept as " +
+                     m_place.folder.PathOf(besides) + ": move it to " + m_place.folder.PathOf(final) + " by hand";
+            if (const std::size_t index = Index(file.role); index < m_made.size()) {
+                ::close(m_made[index].fd);
+                m_made.erase(m_made.begin() + static_cast<std::ptrdiff_t>(index));
+            }
+        }
+        Abandon();
+        return false;
+    }
     m_place.folder.Sync(ignored);
     // The forward and backward files an earlier run kept stay until the new result is in place;
     // theirs take their names before the lock file that names them goes.
     if (m_intermediate == EIntermediateFiles::kept) {
         for (const char* suffix : {"_FW", "_BW"}) {
-            const auto made = Position(suffix);
+            const std::size_t index = Index(suffix);
+            const std::string final = FinalName(m_place.name, suffix);
+            if (index == m_made.size())
+                continue;
             std::string reason;
-            if (made != m_made.end() && platform::IsEntry(made->fd, folder, made->name) &&
-                !PutInPlace(made, KeptNameProblem(m_place, IntermediateFileName(m_place.name, suffix)), reason))
+            if (!platform::IsEntry(m_made[index].fd, folder, m_made[index].name))
+                warnings.push_back("The intermediate file " + m_place.folder.PathOf(final) +
+                                   " is not kept: what the run wrote for it beside the result was removed meanwhile");
+            else if (!PutInPlace(index, KeptNameProblem(m_place.folder, final), reason))
                 warnings.push_back("The intermediate file cannot be put in place " + reason);
         }
         m_place.folder.Sync(ignored);
@@ -328,8 +398,11 @@ void CRunResult::Abandon()
 
 namespace {
 
-EResultSince ResultSince(const SResultPlace& place, const SRunRecord& record)
+EResultSince ResultSince(const SResultPlace& place, const CResultLockFile& lock)
 {
+    const SRunRecord& record = lock.Found();
+    if (lock.Placed())
+        return EResultSince::changed;
     // A run that died before its record made nothing.
     if (!record.owner.IsKnown() && record.files.empty())
         return EResultSince::unchanged;
@@ -340,11 +413,14 @@ EResultSince ResultSince(const SResultPlace& place, const SRunRecord& record)
 
 } // namespace
 
-ESettleDeadRun SettleDeadRun(const std::string& resultPath, std::string& note, EResultSince* since)
+ESettleDeadRun SettleDeadRun(const std::string& resultPath, std::string& note, EResultSince* since,
+                             std::vector<std::string>* warnings)
 {
     note.clear();
     if (since != nullptr)
         *since = EResultSince::unknown;
+    if (warnings != nullptr)
+        warnings->clear();
     SResultPlace place;
     std::string problem;
     bool refusedLink = false;
@@ -362,8 +438,12 @@ ESettleDeadRun SettleDeadRun(const std::string& resultPath, std::string& note, E
         return ESettleDeadRun::nothing;
     case ELockFile::settled:
         note = JoinLeft(lock.Left());
+        if (!note.empty())
+            note += lock.NamedBy();
         if (since != nullptr)
-            *since = ResultSince(place, lock.Found());
+            *since = ResultSince(place, lock);
+        if (warnings != nullptr)
+            *warnings = lock.Unfinished();
         return ESettleDeadRun::settled;
     case ELockFile::busy:
     case ELockFile::settling: // another process of the user's settles it

@@ -4,9 +4,12 @@
 // path is the previous result, untouched. The run writes its result, and its forward and backward
 // files, under names of its own beside it, each made new (never opened over what is there, never
 // through a link) and named in the result's lock file before it is made. When the job completes,
-// the new result is synced and renamed over the path in one step, then the folder is synced. Any
-// other ending, a kill, a crash or a power cut included, leaves the previous result where it was;
-// what a run that died made goes with its user's next run or opening, as its lock file names it.
+// the new result and the forward and backward files it keeps are synced, the lock file says so,
+// and the result is renamed over the path in one step, then the kept files to their names, then
+// the folder is synced. Any other ending, a kill, a crash or a power cut included, leaves the
+// previous result where it was; what a run that died made goes with its user's next run or
+// opening, as its lock file names it, and where it died once its result had taken the path, its
+// kept files take their names then: the three are always one run's.
 
 #include "model/run/ResultLockFile.h"
 #include "model/run/ResultPlace.h"
@@ -58,15 +61,20 @@ public:
     // the caller owns, -1 with `error` when it cannot be made. Its path, then the same file
     // again, for reading.
     int CreateIntermediateFile(const std::string& suffix, std::string& error);
-    std::string IntermediateFilePath(const std::string& suffix) const;
     int OpenIntermediateFile(const std::string& suffix, std::string& error) const;
     // True when the new result holds something and is still under its name.
     bool HasResult() const;
-    // The run completed: the new result is written to disk and takes the result's name, looked at
-    // again first with Begin's rules; then kept forward and backward files take theirs. False with
-    // `error` when the result could not: the run is abandoned then, the previous result untouched,
-    // and a whole new result is kept under a new name beside it that `error` gives. `warnings`: a
-    // kept forward or backward file that could not take its name, kept so too.
+    // Why there is no result to put in place when HasResult is false: none was written, or what
+    // the run wrote beside the result was removed meanwhile.
+    std::string NoResultReason() const;
+    // The run completed: the new result and the kept forward and backward files are written to
+    // disk, the result takes the result's name, looked at again first with Begin's rules (and, in
+    // a folder with the sticky bit, not over another user's file that came there meanwhile); then
+    // the kept files take theirs. False with `error` when the result could not: the run is
+    // abandoned then, the previous result untouched, and a whole new result is kept under a new
+    // name beside it, its kept files too, as `error` says. `warnings`: a kept forward or backward
+    // file that could not take its name (kept under a new name, or gone), each making the run
+    // incomplete.
     bool Commit(std::string& error, std::vector<std::string>& warnings);
     // The run did not complete: what it made goes (its forward and backward files too), the
     // previous result and the files an earlier run kept stay as they were.
@@ -80,19 +88,25 @@ private:
     };
     // A new file of the run's own for `role`, named in the lock file first.
     int Make(const std::string& role, mode_t mode, std::string& error);
-    std::vector<SMade>::iterator Position(const std::string& role);
-    const SMade* Find(const std::string& role) const;
+    // The position in m_made of the file made for `role`; m_made.size() when none.
+    std::size_t Index(const std::string& role) const;
+    // The kept forward and backward files still under their names, by position.
+    std::vector<std::size_t> KeptFiles() const;
     // Removes what `made` names, when it still names the file made; closes it.
     bool Drop(SMade& made);
-    // Renames `made` to the name it stands in for, unless `problem` says what is there may not be
-    // replaced. Otherwise it is kept under a new name beside it, out of what the lock file names:
-    // false with the sentence that says where.
-    bool PutInPlace(std::vector<SMade>::iterator made, std::string problem, std::string& error);
+    // Renames the made file at `index` to the name it stands in for, unless `problem` says what is
+    // there may not be replaced. Otherwise it is kept under a new name beside it, out of what the
+    // lock file names: false with the sentence that says where. Either way it leaves m_made.
+    bool PutInPlace(std::size_t index, std::string problem, std::string& error);
+    // In a folder with the sticky bit: another user's file at the path that was not there when the
+    // run began. A sentence, empty when none.
+    std::string ArrivedProblem() const;
 
     SResultPlace m_place;
     CResultLockFile m_lock;
     EIntermediateFiles m_intermediate = EIntermediateFiles::none;
     std::vector<SMade> m_made;
+    platform::SPathStatus m_began; // what was at the path when the run began
     bool m_held = false;
 };
 
@@ -111,6 +125,9 @@ enum class EResultSince {
     unchanged, // the same: the run never put its result in place
     changed,   // another: the run put its result in place before it died, or something else did
 };
-ESettleDeadRun SettleDeadRun(const std::string& resultPath, std::string& note, EResultSince* since = nullptr);
+// `warnings`: what of a dead run that had completed cannot be finished (a kept file that cannot
+// take its name, kept under a new one).
+ESettleDeadRun SettleDeadRun(const std::string& resultPath, std::string& note, EResultSince* since = nullptr,
+                             std::vector<std::string>* warnings = nullptr);
 
 } // namespace Metier_Velmar

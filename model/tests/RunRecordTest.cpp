@@ -31,7 +31,11 @@ TEST(RunRecord, ARecordReadsBackWhatWasWritten)
     // Names are bytes: spaces, line ends and bytes that are no text survive.
     record.files = {
         {"result", ".r velout.Ab12Cd"}, {"_FW", ".r_FW.velout\n.Xy34Zw"}, {"_BW", std::string(".\xff\x01.", 4)}};
+    const std::string unfinished = FormatRunRecord(record);
+    record.commit = {true, 18800000, 4242424242, {"_FW", "_BW"}};
     const std::string text = FormatRunRecord(record);
+    // The commit is the line added last.
+    EXPECT_EQ(text, unfinished + FormatCommit(record.commit));
     EXPECT_EQ(text.substr(0, 13), "kalfus run 1\n");
     EXPECT_EQ(text.back(), '\n');
     SRunRecord read;
@@ -46,9 +50,11 @@ TEST(RunRecord, ARecordReadsBackWhatWasWritten)
     EXPECT_EQ(read.userName, record.userName);
     EXPECT_EQ(read.previous, record.previous);
     EXPECT_EQ(FilesOf(read), FilesOf(record));
+    EXPECT_EQ(read.commit, record.commit);
     EXPECT_FALSE(read.earlier);
     // Lines are only ever added: a record and a line of one more file is the longer record.
-    ASSERT_EQ(ParseRunRecord(text + FormatRecordedFile({"result", ".r.velout.Zz00Zz"}), read), ERecordText::ours);
+    ASSERT_EQ(ParseRunRecord(unfinished + FormatRecordedFile({"result", ".r.velout.Zz00Zz"}), read),
+              ERecordText::ours);
     EXPECT_EQ(read.files.size(), 4u);
     EXPECT_EQ(read.files.back().name, ".r.velout.Zz00Zz");
 }
@@ -86,7 +92,7 @@ TEST(RunRecord, WhatATextIs)
         std::int64_t pid = 0;
     };
     const Case cases[] = {
-        {"nothing", "", ERecordText::empty, {}},
+        {"nothing", "", ERecordText::foreign, {}},
         {"a record", ours, ERecordText::ours, {{"result", ".r"}}, false, "", 12},
         {"a record without an owner", "kalfus run 1\nfile _BW 2e62\n", ERecordText::ours, {{"_BW", ".b"}}},
         // What a crash leaves: a line being written, zeroes where the file system had no data yet.
@@ -127,6 +133,13 @@ TEST(RunRecord, WhatATextIs)
         {"a second owner", ours + "owner b00t 13 35\n", ERecordText::damaged, {{"result", ".r"}}},
         {"an empty line", "kalfus run 1\n\nfile result 2e72\n", ERecordText::damaged, {{"result", ".r"}}},
         {"a line of another kind", ours + "state aside\n", ERecordText::damaged, {{"result", ".r"}}},
+        {"a completed run", ours + "commit 120 77 _FW _BW\n", ERecordText::ours, {{"result", ".r"}}, false, "", 12},
+        {"a file named after the commit", ours + "commit 120 77\nfile _FW 2e66\n", ERecordText::damaged,
+         {{"result", ".r"}}},
+        {"a commit of no size", ours + "commit big 77\n", ERecordText::damaged, {{"result", ".r"}}},
+        {"a commit keeping what no run keeps", ours + "commit 120 77 result\n", ERecordText::damaged,
+         {{"result", ".r"}}},
+        {"a commit keeping a file twice", ours + "commit 120 77 _FW _FW\n", ERecordText::damaged, {{"result", ".r"}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

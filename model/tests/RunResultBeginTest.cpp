@@ -14,7 +14,9 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <fstream>
 #include <functional>
+#include <sstream>
 #include <memory>
 
 #include <sys/stat.h>
@@ -32,6 +34,26 @@ std::string DeadRecord(const std::vector<SRunRecord::SFile>& files)
     record.owner = platform::CurrentProcessMark();
     record.owner.pid = 0x7ffffff0; // no such process
     record.files = files;
+    return FormatRunRecord(record);
+}
+
+// A record of `user`'s run naming the first process, which runs as long as the machine does.
+std::string LiveRecordOf(uid_t user)
+{
+    SRunRecord record;
+    record.owner = platform::CurrentProcessMark();
+    record.owner.pid = 1;
+    record.owner.start = 0;
+    std::ifstream stat("/proc/1/stat");
+    std::string line;
+    std::getline(stat, line);
+    std::istringstream fields(line.substr(line.rfind(')') + 2));
+    std::string field;
+    for (int index = 3; index <= 22 && fields >> field; ++index)
+        if (index == 22)
+            record.owner.start = std::stoull(field);
+    EXPECT_EQ(platform::ProcessState(record.owner), platform::EProcessState::running);
+    record.user = user;
     return FormatRunRecord(record);
 }
 
@@ -72,7 +94,7 @@ TEST(RunResultBegin, WhatIsRefusedTouchesNothing)
     const std::string deadRunOfA = "The result's lock file is another user's, left by a run that did not end: "
                                    "{}/r.velout.lock (user 50001). It goes with that user's next run or opening of "
                                    "the project";
-    const std::string namedByA = "; it names {}/{_FW}, {}/{_BW}, {}/{result}";
+    const std::string namedByA = ", and the files it names: {}/{_FW}, {}/{_BW}, {}/{result}";
     const std::string busy = "The output file is being written by another run: {}/r.velout (user " +
                              platform::UserName(::geteuid()) + ")";
     const auto deadRunAsA = [](const fs::path& dir) {
@@ -224,6 +246,40 @@ TEST(RunResultBegin, WhatIsRefusedTouchesNothing)
          "The result's lock file is another user's, its record of a run of yours is not followed: {}/r.velout.lock "
          "(owner 50002). Only 50002 or the folder's owner (root) can remove it; or " + saveAs,
          EBegin::failed, ESettleDeadRun::unsettled, kUserA},
+        // The same naming a process that runs, whose lock that user holds: never the user's run.
+        {"another user's lock file naming a live run of the user's, held, in a shared folder",
+         [&held](const fs::path& dir) {
+             ASSERT_EQ(::chmod(dir.c_str(), 01777), 0);
+             WriteLockFile(dir, LiveRecordOf(kUserA));
+             Own(dir / "r.velout.lock", kUserB);
+             held = std::make_unique<platform::CFileLock>();
+             ASSERT_EQ(held->Lock(AT_FDCWD, (dir / "r.velout.lock").string(), platform::CFileLock::EAccess::read),
+                       platform::CFileLock::Result::Locked);
+         },
+         "The result's lock file is another user's, its record of a run of yours is not followed: {}/r.velout.lock "
+         "(owner 50002). Only 50002 or the folder's owner (root) can remove it; or " + saveAs,
+         EBegin::failed, ESettleDeadRun::unsettled, kUserA},
+        {"another user's lock file naming a live run of the user's, in a group's folder",
+         [](const fs::path& dir) {
+             ASSERT_EQ(::chown(dir.c_str(), 0, kGroup), 0);
+             ASSERT_EQ(::chmod(dir.c_str(), 02775), 0);
+             WriteLockFile(dir, LiveRecordOf(kUserA), 0664);
+             Own(dir / "r.velout.lock", kUserB);
+         },
+         "The result's lock file is another user's, its record of a run of yours is not followed: {}/r.velout.lock "
+         "(owner 50002). Remove it by hand once no run writes the result; or " + saveAs,
+         EBegin::failed, ESettleDeadRun::unsettled, kUserA},
+        {"another user's live run that holds its lock",
+         [&held](const fs::path& dir) {
+             ASSERT_EQ(::chmod(dir.c_str(), 01777), 0);
+             WriteLockFile(dir, LiveRecordOf(kUserB));
+             Own(dir / "r.velout.lock", kUserB);
+             held = std::make_unique<platform::CFileLock>();
+             ASSERT_EQ(held->Lock(AT_FDCWD, (dir / "r.velout.lock").string(), platform::CFileLock::EAccess::read),
+                       platform::CFileLock::Result::Locked);
+         },
+         "The output file is being written by another run: {}/r.velout (user 50002). Wait for it to end, or " + saveAs,
+         EBegin::busy, ESettleDeadRun::busy, kUserA},
         // Followed, it would have the user's own file removed, which others may not.
         {"a lock file others may write, in a shared folder",
          [](const fs::path& dir) {
@@ -232,14 +288,14 @@ TEST(RunResultBegin, WhatIsRefusedTouchesNothing)
              WriteLockFile(dir, DeadRecord({{"result", ".r.velout.Ab12Cd"}}), 0666);
          },
          "The result's lock file may be written by other users, its record is not followed: {}/r.velout.lock (mode "
-         "0666). Remove it by hand once no run writes the result; it names {}/.r.velout.Ab12Cd",
+         "0666). Remove it by hand once no run writes the result, and the files it names: {}/.r.velout.Ab12Cd",
          EBegin::failed, ESettleDeadRun::unsettled},
         {"a record with a line that is not hex",
          [](const fs::path& dir) {
              ASSERT_TRUE(testsupport::WriteFileBytes(dir / ".r.velout.Ab12Cd", "the user's"));
              WriteLockFile(dir, DeadRecord({{"result", ".r.velout.Ab12Cd"}}) + "file _FW 2e7g\n");
          },
-         unreadable + "; it names {}/.r.velout.Ab12Cd", EBegin::failed, ESettleDeadRun::unsettled},
+         unreadable + ", and the files it names: {}/.r.velout.Ab12Cd", EBegin::failed, ESettleDeadRun::unsettled},
         // Another process of the user's settles it, for longer than a run waits.
         {"a dead run's lock file held meanwhile",
          [&held](const fs::path& dir) {
@@ -264,7 +320,8 @@ TEST(RunResultBegin, WhatIsRefusedTouchesNothing)
                  << error;
          },
          busy, EBegin::busy, ESettleDeadRun::busy},
-        // As a file system without locks leaves it.
+        // As a file system without locks leaves it: where files keep their owner, the record is the
+        // user's own, whose process tells.
         {"a live run's record, not locked",
          [](const fs::path& dir) {
              SRunRecord live;

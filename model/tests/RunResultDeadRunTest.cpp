@@ -14,6 +14,7 @@
 #include <functional>
 #include <optional>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -49,6 +50,21 @@ SOutcome SettleAs(const std::string& path, bool byBegin, uid_t user)
     if (user == 0)
         return settle();
     return SOutcome::FromText(AsUser(user, [&settle] { return settle().Text(); }));
+}
+
+// What a run that completed does before it dies: its lock file tells it puts its files in place
+// (the new result and `kept`), then its result takes the path.
+std::function<void(const fs::path&, const SRunRecord&)> PutInPlace(std::vector<std::string> kept)
+{
+    return [kept](const fs::path& dir, const SRunRecord& record) {
+        const fs::path own = dir / RecordedName(record, "result");
+        struct stat status {};
+        ASSERT_EQ(::stat(own.c_str(), &status), 0);
+        Append(dir / "r.velout.lock",
+               FormatCommit({true, static_cast<std::uint64_t>(status.st_size), static_cast<std::uint64_t>(status.st_ino),
+                             kept}));
+        fs::rename(own, dir / "r.velout");
+    };
 }
 
 TEST(RunResultDeadRun, OnlyWhatTheRunMadeGoes)
@@ -113,8 +129,7 @@ TEST(RunResultDeadRun, OnlyWhatTheRunMadeGoes)
                     FormatRecordedFile({"result", "r.velout"}) + FormatRecordedFile({"_FW", ".r.velout.backup"}));
          },
          {{"r.velout", "old"}},
-         {"{}/r.velout: a file (owner root)",
-          "{}/.r.velout.backup: a file (owner root)"}},
+         {"{}/.r.velout.backup: a file (owner root)", "{}/r.velout: a file (owner root)"}},
         // A power cut leaves lines cut short, or zeroes, at the end of what was written.
         {"its record's last line cut short", {{"r.velout", "old"}, {".r.velout.Ab12Cd", "mine"}}, resultOnly,
          [](const fs::path& dir, const SRunRecord&) {
@@ -139,6 +154,34 @@ TEST(RunResultDeadRun, OnlyWhatTheRunMadeGoes)
              ASSERT_TRUE(testsupport::WriteFileBytes(lock, FormatRunRecord(remote)));
          },
          {{"r.velout", "old"}}, {}},
+        // It completed: its result took the path, its kept files take their names.
+        {"died once its result was in place", {{"r.velout", "old"}, {"r_FW.velout", "old fw"}, {"r_BW.velout", "old bw"}},
+         allFiles, PutInPlace({"_FW", "_BW"}), {{"r.velout", "part"}, {"r_FW.velout", "fw"}, {"r_BW.velout", "bw"}}, {}},
+        {"died once its result and forward file were in place", {{"r.velout", "old"}, {"r_BW.velout", "old bw"}},
+         allFiles,
+         [](const fs::path& dir, const SRunRecord& record) {
+             PutInPlace({"_FW", "_BW"})(dir, record);
+             fs::rename(dir / RecordedName(record, "_FW"), dir / "r_FW.velout");
+         },
+         {{"r.velout", "part"}, {"r_FW.velout", "fw"}, {"r_BW.velout", "bw"}}, {}},
+        {"died once its result was in place, its files not kept", {{"r.velout", "old"}}, allFiles, PutInPlace({}),
+         {{"r.velout", "part"}}, {}},
+        {"died as it put its result in place", {{"r.velout", "old"}, {"r_FW.velout", "old fw"}}, allFiles,
+         [](const fs::path& dir, const SRunRecord& record) {
+             struct stat status {};
+             ASSERT_EQ(::stat((dir / RecordedName(record, "result")).c_str(), &status), 0);
+             Append(dir / "r.velout.lock", FormatCommit({true, static_cast<std::uint64_t>(status.st_size),
+                                                         static_cast<std::uint64_t>(status.st_ino), {"_FW", "_BW"}}));
+         },
+         {{"r.velout", "old"}, {"r_FW.velout", "old fw"}}, {}},
+        // Its result kept under another name: what is at the path is not the run's.
+        {"its result not put in place after all", {{"r.velout", "old"}, {"r_FW.velout", "old fw"}}, allFiles,
+         [](const fs::path& dir, const SRunRecord& record) {
+             PutInPlace({"_FW", "_BW"})(dir, record);
+             fs::rename(dir / "r.velout", dir / "r.new-Ab12Cd.velout");
+             ASSERT_TRUE(testsupport::WriteFileBytes(dir / "r.velout", "old"));
+         },
+         {{"r.velout", "old"}, {"r_FW.velout", "old fw"}, {"r.new-Ab12Cd.velout", "part"}}, {}},
         // In a folder where anyone may remove any entry, following it gives nobody a power they lack.
         {"its lock file others may write, in a folder all may write", {{"r.velout", "old"}}, allFiles,
          [](const fs::path& dir, const SRunRecord&) { ASSERT_EQ(::chmod((dir / "r.velout.lock").c_str(), 0666), 0); },
@@ -234,6 +277,20 @@ TEST(RunResultDeadRun, TheSettleTellsWhetherTheResultIsTheOneTheRunBeganOver)
          EResultSince::changed},
         {"died once its first result was in place", false,
          [](const fs::path& path, const fs::path& own) { fs::rename(own, path); }, EResultSince::changed},
+        // Where times are kept to the second, a new result of the same size may show the previous one's
+        // time: the lock file tells that the run put it in place.
+        {"died once its result of the previous one's size and time was in place", true,
+         [](const fs::path& path, const fs::path& own) {
+             ASSERT_TRUE(testsupport::WriteFileBytes(own, "new"));
+             const SRunRecord record = RecordOf(path.string());
+             const timespec times[2] = {{0, UTIME_OMIT},
+                                        {static_cast<time_t>(record.previous.modifiedNanoseconds / 1000000000),
+                                         static_cast<long>(record.previous.modifiedNanoseconds % 1000000000)}};
+             ASSERT_EQ(::utimensat(AT_FDCWD, own.c_str(), times, 0), 0);
+             PutInPlace({})(path.parent_path(), record);
+             ASSERT_EQ(testsupport::ReadFileBytes(path), "new");
+         },
+         EResultSince::changed},
         {"the result rewritten in place meanwhile", true,
          [](const fs::path& path, const fs::path&) { ASSERT_TRUE(testsupport::WriteFileBytes(path, "other")); },
          EResultSince::changed},

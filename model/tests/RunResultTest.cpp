@@ -269,24 +269,38 @@ TEST(RunResult, WhatHappensBehindTheRun)
          "The new result being written beside {}/r.velout was removed or replaced meanwhile"},
         {"a folder put at the path", {{"r_FW.velout", "older"}},
          [](const fs::path& path, const fs::path&) { fs::create_directory(path); }, false,
-         {{"r.velout", "(folder)"}, {"r.new-*.velout", "new"}, {"r_FW.velout", "older"}},
+         {{"r.velout", "(folder)"}, {"r.new-*.velout", "new"}, {"r_FW.velout", "older"}, {"r_FW.new-*.velout", "fw"}},
          {{"r.velout", "(folder)"}, {"r_FW.velout", "older"}},
          "The new result cannot be put in place (Output data file is a folder: {}/r.velout). It is kept whole as "
-         "{}/{kept}: move it to {}/r.velout by hand"},
+         "{}/{kept}: move it to {}/r.velout by hand; its forward file is kept as {}/{kept_FW}: move it to "
+         "{}/r_FW.velout by hand"},
         {"the result made write-protected", {{"r.velout", "old"}},
          [](const fs::path& path, const fs::path&) { ASSERT_EQ(::chmod(path.c_str(), 0444), 0); }, false,
-         {{"r.velout", "old"}, {"r.new-*.velout", "new"}}, {{"r.velout", "old"}},
+         {{"r.velout", "old"}, {"r.new-*.velout", "new"}, {"r_FW.new-*.velout", "fw"}}, {{"r.velout", "old"}},
          "The new result cannot be put in place (The result file is write-protected: {}/r.velout (owner " +
              platform::UserName(::geteuid()) +
              "). Make it writable; or save the project under another name (Save As), which gives its result another "
-             "name). It is kept whole as {}/{kept}: move it to {}/r.velout by hand"},
+             "name). It is kept whole as {}/{kept}: move it to {}/r.velout by hand; its forward file is kept as "
+             "{}/{kept_FW}: move it to {}/r_FW.velout by hand"},
         {"a folder put where the forward file is kept", {{"r.velout", "old"}},
          [](const fs::path& path, const fs::path&) { fs::create_directory(path.parent_path() / "r_FW.velout"); },
          true, {{"r.velout", "new"}, {"r_FW.velout", "(folder)"}, {"r_FW.new-*.velout", "fw"}},
          {{"r.velout", "old"}, {"r_FW.velout", "(folder)"}}, "",
          "The intermediate file cannot be put in place (The intermediate file {}/r_FW.velout is in the way: a folder "
-         "(owner " + platform::UserName(::geteuid()) + "). Remove it by hand). It is kept whole as {}/{kept}: move it "
-         "to {}/r_FW.velout by hand"},
+         "(owner " + platform::UserName(::geteuid()) + "). Remove it by hand). It is kept whole as {}/{kept_FW}: move "
+         "it to {}/r_FW.velout by hand"},
+        // Even a user the folder lets replace it (root) does not replace what another user put there.
+        {"another user's file put at the path, in a folder with the sticky bit", {{"r.velout", "old"}},
+         [&](const fs::path& path, const fs::path&) {
+             ASSERT_EQ(::chmod(path.parent_path().c_str(), 01777), 0);
+             renameOver(path, "theirs");
+             ASSERT_EQ(::chown(path.c_str(), kUserA, kGroup), 0);
+         },
+         false, {{"r.velout", "theirs"}, {"r.new-*.velout", "new"}, {"r_FW.new-*.velout", "fw"}},
+         {{"r.velout", "theirs"}},
+         "The new result cannot be put in place (Another user's file came to the result's path during the run: "
+         "{}/r.velout (owner 50001)). It is kept whole as {}/{kept}: move it to {}/r.velout by hand; its forward file "
+         "is kept as {}/{kept_FW}: move it to {}/r_FW.velout by hand"},
         {"the folder renamed, another made at its name", {{"r.velout", "old"}},
          [](const fs::path& path, const fs::path&) {
              fs::rename(path.parent_path(), path.parent_path().parent_path() / "b");
@@ -296,6 +310,10 @@ TEST(RunResult, WhatHappensBehindTheRun)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        if (std::string(c.name).find("another user's") != std::string::npos && !CanBeOtherUsers()) {
+            std::cout << "[  SKIPPED ] " << c.name << ": giving a file to another user needs root\n";
+            continue;
+        }
         for (const bool commit : {true, false}) {
             SCOPED_TRACE(commit ? "committed" : "abandoned");
             testsupport::TempDir dir;
@@ -316,15 +334,17 @@ TEST(RunResult, WhatHappensBehindTheRun)
             if (commit) {
                 std::vector<std::string> warnings;
                 EXPECT_EQ(run.Commit(error, warnings), c.committed);
-                // The kept file's name, whatever its random end.
-                std::string kept;
+                // The kept files' names, whatever their random ends: "{kept}" the result's, "{kept_FW}" the
+                // forward file's.
+                std::map<std::string, std::string> kept;
                 for (const auto& [name, bytes] : FilesIn(folder))
-                    if (name.find(".new-") != std::string::npos)
-                        kept = name;
+                    if (const std::size_t at = name.find(".new-"); at != std::string::npos)
+                        kept[name.substr(0, at) == "r" ? "{kept}" : "{kept" + name.substr(1, at - 1) + "}"] = name;
                 const auto text = [&](const std::string& pattern) {
                     std::string expected = In(folder, pattern);
-                    for (std::size_t at = expected.find("{kept}"); at != std::string::npos; at = expected.find("{kept}"))
-                        expected.replace(at, 6, kept);
+                    for (const auto& [mark, name] : kept)
+                        for (std::size_t at = expected.find(mark); at != std::string::npos; at = expected.find(mark))
+                            expected.replace(at, mark.size(), name);
                     return expected;
                 };
                 EXPECT_EQ(error, text(c.error));

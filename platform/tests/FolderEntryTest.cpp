@@ -55,14 +55,19 @@ TEST(FolderEntry, RenameToNewNameNeverReplaces)
     }
 }
 
+// The group's writing counts only where this user is of the group: for another, the folder lets
+// its group, not every user, replace entries.
 TEST(FolderEntry, WhereOthersMayReplaceAnyEntry)
 {
     const struct
     {
         mode_t mode;
+        bool ofTheGroup;
         bool others;
     } cases[] = {
-        {0755, false}, {0775, true}, {0777, true}, {01777, false}, {02775, true}, {03775, false}, {0700, false},
+        {0755, true, false},  {0775, true, true},   {0777, true, true},    {01777, true, false},
+        {02775, true, true},  {03775, true, false}, {0700, true, false},   {0775, false, false},
+        {02775, false, false}, {0777, false, true},  {0757, false, true},  {01777, false, false},
     };
     testsupport::TempDir dir;
     platform::CFolder folder;
@@ -70,11 +75,27 @@ TEST(FolderEntry, WhereOthersMayReplaceAnyEntry)
     ASSERT_TRUE(folder.Open(dir.path().string(), reason)) << reason;
     for (const auto& c : cases)
     {
-        SCOPED_TRACE(c.mode);
+        SCOPED_TRACE(std::to_string(c.mode) + (c.ofTheGroup ? " of the group" : " of another group"));
+        // A group this process is not of needs root to give.
+        const gid_t group = c.ofTheGroup ? ::getegid() : 50000;
+        if (!c.ofTheGroup && (::geteuid() != 0 || ::getegid() == group))
+            continue;
+        ASSERT_EQ(::chown(dir.path().c_str(), static_cast<uid_t>(-1), group), 0);
         ASSERT_EQ(::chmod(dir.path().c_str(), c.mode), 0);
         EXPECT_EQ(platform::OthersMayReplaceAnyEntry(folder.Descriptor()), c.others);
     }
     ASSERT_EQ(::chmod(dir.path().c_str(), 0700), 0);
+}
+
+// A local disk's locks are seen by every machine that can reach it; the statfs of a network share
+// is shown by the fault library in the programs' tests.
+TEST(FolderEntry, LocksOfALocalDiskReachEveryMachine)
+{
+    testsupport::TempDir dir;
+    platform::CFolder folder;
+    std::string reason;
+    ASSERT_TRUE(folder.Open(dir.path().string(), reason)) << reason;
+    EXPECT_TRUE(platform::LocksReachEveryMachine(folder.Descriptor()));
 }
 
 }  // namespace

@@ -1,20 +1,24 @@
 // Runs on drives whose file system keeps no owner or mode per file (FAT, exFAT, network shares):
 // every entry shows the mount's owner and mode, chmod and chown by others fail, there are no hard
 // links. Each case runs on the FAT view of a plain folder and, where the machine can mount one, on
-// a real exFAT image mounted through FUSE: a mount of root's for everyone ("allow_other", 0777)
-// or a mount of A's (uid=50001, umask 022: 0755).
+// a real exFAT image mounted through FUSE: a mount of root's for everyone ("allow_other", 0777),
+// a mount of A's (uid=50001, umask 022: 0755), or a mount of A's whose files all show 0777
+// (dmask=022, fmask=000).
 #include "SharedFolderFixture.h"
 
 #include "model/run/RunRecord.h"
 #include "model/run/RunResult.h"
+#include "platform/ProcessMark.h"
 #include "testsupport/process/ExfatMount.h"
 #include "testsupport/process/FatView.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <iostream>
 #include <optional>
+#include <sstream>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -35,6 +39,7 @@ constexpr uid_t kRoot = SharedFolderProgram::kRoot;
 constexpr const char* kOpening = "FILESYSTEM_TEST_OPENING";
 constexpr const char* kNoteStart = "\n<<note:";
 constexpr const char* kNoteEnd = ":note>>\n";
+constexpr const char* kSinceStart = "\n<<since:";
 
 struct COpeningInAChild : testing::Environment
 {
@@ -44,13 +49,29 @@ struct COpeningInAChild : testing::Environment
         if (result == nullptr)
             return;
         std::string note;
-        const ESettleDeadRun settled = Metier_Velmar::SettleDeadRun(result, note);
-        std::printf("%s%s%s", kNoteStart, note.c_str(), kNoteEnd);
+        Metier_Velmar::EResultSince since = Metier_Velmar::EResultSince::unknown;
+        const ESettleDeadRun settled = Metier_Velmar::SettleDeadRun(result, note, &since);
+        std::printf("%s%s%s%s%d%s", kNoteStart, note.c_str(), kNoteEnd, kSinceStart, static_cast<int>(since),
+                    kNoteEnd);
         std::fflush(stdout);
         std::_Exit(static_cast<int>(settled));
     }
 };
 testing::Environment* const g_opening = testing::AddGlobalTestEnvironment(new COpeningInAChild);
+
+// When the process `pid` started, as its mark tells it.
+std::uint64_t ProcessStart(pid_t pid)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    std::istringstream fields(line.substr(line.rfind(')') + 2));
+    std::string field;
+    for (int index = 3; index <= 22 && fields >> field; ++index)
+        if (index == 22)
+            return std::stoull(field);
+    return 0;
+}
 
 bool EndsWith(const std::string& text, const std::string& end)
 {
@@ -65,7 +86,7 @@ std::string ErrorLine(const std::string& text)
 
 const std::string kSaveAs = "save the project under another name (Save As), which gives its result another name";
 
-// "; it names " and the files the record in `lock` names that are there, as a refusal lists them.
+// ", and the files it names: " and the files the record in `lock` names that are there, as a refusal lists them.
 std::string NamedBy(const fs::path& lock)
 {
     Metier_Velmar::SRunRecord record;
@@ -74,7 +95,7 @@ std::string NamedBy(const fs::path& lock)
     std::string text;
     for (const auto& file : record.files)
         if (fs::exists(fs::symlink_status(lock.parent_path() / file.name)))
-            text += (text.empty() ? "; it names " : ", ") + (lock.parent_path() / file.name).string();
+            text += (text.empty() ? ", and the files it names: " : ", ") + (lock.parent_path() / file.name).string();
     return text;
 }
 
@@ -85,8 +106,9 @@ enum class EDrive
 };
 enum class EMount
 {
-    everyone, // root's, 0777: every user may write and remove anything
-    userA,    // A's, 0755: A alone may write
+    everyone,       // root's, 0777: every user may write and remove anything
+    userA,          // A's, 0755: A alone may write
+    userAOpenFiles, // A's, folders 0755, files 0777: A alone may write
 };
 
 struct SDrive
@@ -98,7 +120,9 @@ struct SDrive
 std::string DriveName(const SDrive& drive)
 {
     return std::string(drive.kind == EDrive::fatView ? "FatView" : "Exfat") +
-           (drive.mount == EMount::everyone ? "RootsMount" : "UsersMount");
+           (drive.mount == EMount::everyone ? "RootsMount"
+            : drive.mount == EMount::userA  ? "UsersMount"
+                                            : "UsersMountOpenFiles");
 }
 
 // The sample mission and its result on a drive, the engine and the opening of the project run as
@@ -123,8 +147,10 @@ struct OnADrive : SharedFolderProgram
             std::string why;
             if (!testsupport::CExfatMount::Available(why))
                 GTEST_SKIP() << "no exFAT mount: " << why;
-            const std::string options =
-                drive.mount == EMount::everyone ? "allow_other" : "allow_other,uid=50001,gid=50000,umask=022";
+            const std::string options = drive.mount == EMount::everyone ? "allow_other"
+                                        : drive.mount == EMount::userA
+                                            ? "allow_other,uid=50001,gid=50000,umask=022"
+                                            : "allow_other,uid=50001,gid=50000,dmask=022,fmask=000";
             ASSERT_TRUE(exfat.Mount(dir / "image", folder, options, why)) << why;
         }
         ASSERT_NO_FATAL_FAILURE(Write(true));
@@ -137,8 +163,10 @@ struct OnADrive : SharedFolderProgram
         {
             if (drive.mount == EMount::everyone)
                 view.emplace(folder, kRoot, 0, 0777);
-            else
+            else if (drive.mount == EMount::userA)
                 view.emplace(folder, kA, kGroup, 0755);
+            else
+                view.emplace(folder, kA, kGroup, 0755, 0777);
             std::string error;
             ASSERT_TRUE(view->PrepareTree(error)) << error;
             driveEnvironment = view->Environment();
@@ -162,8 +190,9 @@ struct OnADrive : SharedFolderProgram
     {
         environment = testsupport::MergeEnvironments(first, driveEnvironment);
     }
-    // The project opened by `user` on the drive, as the window opens it: its answer and note.
-    ESettleDeadRun OpenOnTheDrive(uid_t user, std::string& note)
+    // The project opened by `user` on the drive, as the window opens it: its answer and note, and
+    // what it says of the result against the one the dead run began over.
+    ESettleDeadRun OpenOnTheDrive(uid_t user, std::string& note, Metier_Velmar::EResultSince* since = nullptr)
     {
         const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
         CChildProcess child;
@@ -192,7 +221,12 @@ struct OnADrive : SharedFolderProgram
                           << child.Errors();
             return ESettleDeadRun::unsettled;
         }
-        note = output.substr(start + std::string(kNoteStart).size(), end - start - std::string(kNoteStart).size());
+        const std::size_t told = output.find(kNoteEnd, start);
+        note = output.substr(start + std::string(kNoteStart).size(), told - start - std::string(kNoteStart).size());
+        const std::size_t sinceAt = output.find(kSinceStart, told);
+        if (since != nullptr && sinceAt != std::string::npos)
+            *since = static_cast<Metier_Velmar::EResultSince>(
+                std::atoi(output.c_str() + sinceAt + std::string(kSinceStart).size()));
         return static_cast<ESettleDeadRun>(exit);
     }
     // A run of `user`'s stopped as it makes its new result (in two passes, as the merge begins).
@@ -217,6 +251,7 @@ void PrintTo(const SDrive& drive, std::ostream* out)
 
 const SDrive kRootsDrives[] = {{EDrive::fatView, EMount::everyone}, {EDrive::exfat, EMount::everyone}};
 const SDrive kUsersDrives[] = {{EDrive::fatView, EMount::userA}, {EDrive::exfat, EMount::userA}};
+const SDrive kUsersOpenDrives[] = {{EDrive::fatView, EMount::userAOpenFiles}, {EDrive::exfat, EMount::userAOpenFiles}};
 
 std::string DriveTestName(const testing::TestParamInfo<SDrive>& info)
 {
@@ -271,7 +306,7 @@ TEST_P(OnRootsDrive, RootsDeadRunIsRootsToSettle)
     ASSERT_EQ(left.size(), names.size() + 3);
 
     const std::string named = NamedBy(lock);
-    ASSERT_TRUE(Contains(named, "; it names " + folder.string() + "/.mission_FW.velout.") &&
+    ASSERT_TRUE(Contains(named, ", and the files it names: " + folder.string() + "/.mission_FW.velout.") &&
                 Contains(named, ", " + folder.string() + "/.mission_BW.velout."))
         << named;
     const std::string text = "The result's lock file is another user's, left by a run that did not end: " +
@@ -310,7 +345,8 @@ TEST_P(OnRootsDrive, ALiveRunOfAnotherUserHoldsTheResult)
 
     EXPECT_EQ(RunAs(kB), 1) << lastOutput;
     EXPECT_TRUE(Contains(lastOutput, ErrorLine("The output file is being written by another run: " +
-                                               mission.output.string() + " (user 50001)")))
+                                               mission.output.string() + " (user 50001). Wait for it to end, or " +
+                                               kSaveAs)))
         << lastOutput;
     EXPECT_FALSE(Contains(lastOutput, "Starting simulation")) << lastOutput;
     std::string note;
@@ -346,6 +382,73 @@ TEST_P(OnRootsDrive, AnEmptyLockFileGoesWithAnotherUsersRun)
     EXPECT_EQ(RunAs(kA), 0) << lastOutput;
     EXPECT_FALSE(Contains(lastOutput, "message 2 ")) << lastOutput;
     EXPECT_TRUE(IsTheSameResult(testsupport::ReadFileBytes(mission.output), previous));
+    EXPECT_EQ(Names(Files(folder)), names);
+}
+
+// B writes a lock file before A's first run, holding a record in A's name that names a process
+// that runs (the first one, or one of B's), and a file of the run's own form. On a drive that keeps
+// no owner the record cannot be told from A's own; but no run holds its lock, so no run of A's is
+// going: A's run follows it and completes, and so does A's opening of the project.
+TEST_P(OnRootsDrive, ALockFileInAnotherUsersNameNeverBlocksThatUser)
+{
+    ASSERT_NO_FATAL_FAILURE(Prepare(GetParam()));
+    if (IsSkipped())
+        return;
+    const fs::path lock = mission.output.string() + ".lock";
+    const auto names = Names(Files(folder));
+    CChildProcess bs;
+    As(bs, kB);
+    ASSERT_TRUE(bs.Start({"/bin/sleep", "60"}));
+    for (const pid_t pid : {pid_t(1), bs.Pid()})
+    {
+        SCOPED_TRACE("the record names process " + std::to_string(pid));
+        Metier_Velmar::SRunRecord record;
+        record.owner = platform::CurrentProcessMark();
+        record.owner.pid = pid;
+        record.owner.start = ProcessStart(pid);
+        ASSERT_EQ(platform::ProcessState(record.owner), platform::EProcessState::running);
+        record.user = kA;
+        record.userName = "50001";
+        record.files = {{"result", ".mission.velout.Ab12Cd"}};
+        ASSERT_NO_FATAL_FAILURE(PutOnTheDrive(folder / ".mission.velout.Ab12Cd", "B's"));
+        ASSERT_NO_FATAL_FAILURE(PutOnTheDrive(lock, Metier_Velmar::FormatRunRecord(record)));
+        if (pid == 1)
+        {
+            EXPECT_EQ(RunAs(kA), 0) << lastOutput;
+            EXPECT_FALSE(Contains(lastOutput, "message 2 ")) << lastOutput;
+            EXPECT_TRUE(IsTheSameResult(testsupport::ReadFileBytes(mission.output), previous));
+        }
+        else
+        {
+            std::string note;
+            EXPECT_EQ(OpenOnTheDrive(kA, note), ESettleDeadRun::settled) << note;
+            EXPECT_EQ(note, "");
+        }
+        EXPECT_EQ(Names(Files(folder)), names);
+    }
+    bs.Signal(SIGKILL);
+    bs.Wait();
+}
+
+// A dead run of A's on another machine: the drive is mounted on one machine at a time, so its
+// lock, free here, is free there. A's run settles it and completes.
+TEST_P(OnRootsDrive, ADeadRunOfAnotherMachineGoesWithTheNextRun)
+{
+    ASSERT_NO_FATAL_FAILURE(Prepare(GetParam()));
+    if (IsSkipped())
+        return;
+    const fs::path lock = mission.output.string() + ".lock";
+    const auto names = Names(Files(folder));
+    Metier_Velmar::SRunRecord record;
+    record.owner = {"b7e1c0de-0000-4000-8000-000000000001", 4242, 1, "0123456789abcdef0123456789abcdef/survey-pc",
+                    4026531836, "survey-pc"};
+    record.user = kA;
+    record.userName = "surveyor";
+    record.files = {{"result", ".mission.velout.Ab12Cd"}};
+    ASSERT_NO_FATAL_FAILURE(PutOnTheDrive(folder / ".mission.velout.Ab12Cd", "what the run wrote"));
+    ASSERT_NO_FATAL_FAILURE(PutOnTheDrive(lock, Metier_Velmar::FormatRunRecord(record)));
+    EXPECT_EQ(RunAs(kA), 0) << lastOutput;
+    EXPECT_FALSE(Contains(lastOutput, "message 2 ")) << lastOutput;
     EXPECT_EQ(Names(Files(folder)), names);
 }
 
@@ -396,6 +499,37 @@ TEST_P(OnUsersDrive, TheOwnersRunsGoAndAnotherUsersAreRefused)
 
     EXPECT_EQ(RunAs(kA), 0) << lastOutput;
     EXPECT_TRUE(IsTheSameResult(testsupport::ReadFileBytes(mission.output), previous));
+    EXPECT_EQ(Names(Files(folder)), names);
+    EXPECT_TRUE(fs::is_empty(temp));
+}
+
+// Root's run killed on A's drive, where root's lock file shows as A's: A's opening leaves it to
+// root, naming root, who runs there; root's opening settles it.
+TEST_P(OnUsersDrive, RootsDeadRunGoesWithRootsOpening)
+{
+    ASSERT_NO_FATAL_FAILURE(Prepare(GetParam()));
+    if (IsSkipped())
+        return;
+    const fs::path lock = mission.output.string() + ".lock";
+    const auto names = Names(Files(folder));
+    {
+        testsupport::CStopAt stopAt(control.string());
+        CChildProcess killed;
+        ASSERT_NO_FATAL_FAILURE(StartStoppedAs(killed, stopAt, kRoot));
+        killed.Signal(SIGKILL);
+        EXPECT_EQ(killed.Wait(), -1000 - SIGKILL);
+    }
+    const auto left = Listing();
+    ASSERT_EQ(left.size(), names.size() + 3);
+    std::string note;
+    EXPECT_EQ(OpenOnTheDrive(kA, note), ESettleDeadRun::unsettled);
+    EXPECT_EQ(note, "The result's lock file is another user's, left by a run that did not end: " + lock.string() +
+                        " (user root). It goes with that user's next run or opening of the project, or remove it by "
+                        "hand once no run writes the result" +
+                        NamedBy(lock) + "; or " + kSaveAs);
+    EXPECT_EQ(Listing(), left);
+    EXPECT_EQ(OpenOnTheDrive(kRoot, note), ESettleDeadRun::settled) << note;
+    EXPECT_EQ(note, "");
     EXPECT_EQ(Names(Files(folder)), names);
     EXPECT_TRUE(fs::is_empty(temp));
 }
@@ -459,6 +593,11 @@ TEST_P(KillOnADrive, ThePathHoldsThePreviousResultUntilTheNewOneIsWhole)
     ASSERT_GT(lockMade, 0u);
     ASSERT_GT(forwardMade, lockMade);
     ASSERT_GT(putInPlace, forwardMade);
+    // From now on a previous result of the new one's size: where times are kept to the second, only
+    // the lock file tells them apart after a kill.
+    std::string sameSize = complete;
+    for (std::size_t i = 300; i < sameSize.size(); i += 4096)
+        sameSize[i] = static_cast<char>(sameSize[i] ^ 0x5a);
 
     struct SKill
     {
@@ -483,13 +622,13 @@ TEST_P(KillOnADrive, ThePathHoldsThePreviousResultUntilTheNewOneIsWhole)
     {
         SCOPED_TRACE("killed after " + trace[kill.n - 1] +
                      (kill.opening ? ", then the project opens" : ", then a run"));
-        ASSERT_NO_FATAL_FAILURE(PutOnTheDrive(mission.output, older));
+        ASSERT_NO_FATAL_FAILURE(PutOnTheDrive(mission.output, sameSize));
         AlsoPreload(testsupport::CFaults(calls + "=kill@" + std::to_string(kill.n)).Environment());
         ASSERT_EQ(RunAs(c.user), -1000 - SIGKILL) << lastOutput;
         environment = driveEnvironment;
         const std::string bytes = testsupport::ReadFileBytes(mission.output);
         if (kill.n < putInPlace)
-            EXPECT_TRUE(bytes == older) << bytes.size() << " bytes";
+            EXPECT_TRUE(bytes == sameSize) << bytes.size() << " bytes";
         else
             EXPECT_TRUE(IsTheSameResult(bytes, complete)) << bytes.size() << " bytes";
         // What the run left beside the result: its lock file and what that names.
@@ -514,10 +653,18 @@ TEST_P(KillOnADrive, ThePathHoldsThePreviousResultUntilTheNewOneIsWhole)
         if (kill.opening)
         {
             std::string note;
-            EXPECT_EQ(OpenOnTheDrive(c.user, note), lockLeft ? ESettleDeadRun::settled : ESettleDeadRun::nothing)
+            Metier_Velmar::EResultSince since = Metier_Velmar::EResultSince::unknown;
+            EXPECT_EQ(OpenOnTheDrive(c.user, note, &since),
+                      lockLeft ? ESettleDeadRun::settled : ESettleDeadRun::nothing)
                 << note;
             EXPECT_EQ(note, "");
             EXPECT_TRUE(testsupport::ReadFileBytes(mission.output) == bytes);
+            // Told by the lock file where times cannot tell a new result of the previous size.
+            if (lockLeft)
+            {
+                EXPECT_EQ(since, kill.n < putInPlace ? Metier_Velmar::EResultSince::unchanged
+                                                     : Metier_Velmar::EResultSince::changed);
+            }
         }
         else
         {
@@ -536,6 +683,12 @@ const SKillCase kKillCases[] = {
     {{EDrive::exfat, EMount::everyone}, kA},
     {{EDrive::exfat, EMount::everyone}, kRoot},
     {{EDrive::exfat, EMount::userA}, kA},
+    // Root's on A's drive: every file shows as A's, root's lock file too.
+    {{EDrive::fatView, EMount::userA}, kRoot},
+    {{EDrive::exfat, EMount::userA}, kRoot},
+    // Every file shows 0777, the lock file too: no sign that others wrote it.
+    {{EDrive::fatView, EMount::userAOpenFiles}, kA},
+    {{EDrive::exfat, EMount::userAOpenFiles}, kA},
 };
 
 INSTANTIATE_TEST_SUITE_P(Drives, KillOnADrive, testing::ValuesIn(kKillCases),

@@ -120,8 +120,9 @@ struct KillAtEveryStep : PreviousResultProgram, testing::WithParamInterface<SKil
         const fs::path lock = mission.output.string() + ".lock";
         if (fs::exists(lock))
         {
-            const auto text = Metier_Velmar::ParseRunRecord(testsupport::ReadFileBytes(lock), record);
-            EXPECT_TRUE(text == Metier_Velmar::ERecordText::ours || text == Metier_Velmar::ERecordText::empty);
+            const std::string text = testsupport::ReadFileBytes(lock);
+            EXPECT_TRUE(text.empty() ||
+                        Metier_Velmar::ParseRunRecord(text, record) == Metier_Velmar::ERecordText::ours);
         }
         for (const std::string& name : Names(Files(folder)))
         {
@@ -215,6 +216,16 @@ TEST_P(KillAtEveryStep, ThePathHoldsThePreviousResultUntilTheNewOneIsWhole)
         ASSERT_NE(kept, calls.end()) << name;
         keeping[name] = static_cast<std::size_t>(kept - calls.begin()) + 1;
         EXPECT_GT(keeping[name], completing) << name;
+        // On disk before the result takes the path: synced after its last write.
+        const std::string own = (folder / ("." + name + ".")).string();
+        const auto synced = std::find_if(calls.begin(), renamed, [&](const std::string& line) {
+            return Contains(line, " fsync " + own) || Contains(line, " fdatasync " + own);
+        });
+        EXPECT_NE(synced, renamed) << name << " is not synced before the result takes the path";
+        const auto written = std::find_if(synced, renamed, [&](const std::string& line) {
+            return Contains(line, own) && !Contains(line, " fsync ") && !Contains(line, " fdatasync ");
+        });
+        EXPECT_EQ(written, renamed) << name << " changes after its sync: " << *written;
     }
     const std::map<std::string, std::string> keptByTheRun = completeKept;
     std::string written;
@@ -236,6 +247,22 @@ TEST_P(KillAtEveryStep, ThePathHoldsThePreviousResultUntilTheNewOneIsWhole)
         kills.push_back({folderCalls + "=kill@" + std::to_string(n), calls[n - 1], n >= completing, n});
     for (std::size_t n = 1; n <= writes.size(); ++n)
         kills.push_back({resultWrites + "=kill@" + std::to_string(n), writes[n - 1], false, 0});
+    // Once the project opens after a kill, the kept files are one run's with the result: the new
+    // ones once the new result took the path.
+    const auto expectTheSetOfTheResult = [&](bool resultIsNew) {
+        for (const auto& [name, bytes] : previousKept)
+        {
+            const std::string there = testsupport::ReadFileBytes(folder / name);
+            if (resultIsNew)
+            {
+                EXPECT_TRUE(SameResult(there, keptByTheRun.at(name))) << name << ": " << there.size() << " bytes";
+            }
+            else
+            {
+                EXPECT_TRUE(there == bytes) << name << ": " << there.size() << " bytes";
+            }
+        }
+    };
     // Each kept file: the previous one byte for byte until the call that puts the new one in place.
     const auto expectTheKeptFiles = [&](const SKill& kill) {
         for (const auto& [name, bytes] : previousKept)
@@ -279,7 +306,7 @@ TEST_P(KillAtEveryStep, ThePathHoldsThePreviousResultUntilTheNewOneIsWhole)
                 << static_cast<int>(settled);
             EXPECT_FALSE(noted);
             EXPECT_TRUE(testsupport::ReadFileBytes(mission.output) == atThePath);
-            expectTheKeptFiles(kill);
+            expectTheSetOfTheResult(kill.completed);
         }
         else
         {

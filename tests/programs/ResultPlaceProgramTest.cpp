@@ -316,6 +316,7 @@ TEST_F(PreviousResultProgram, WhatIsKnownBeforeTheFirstPassIsRefusedThen)
              record.user = 50002;
              record.userName = "crew";
              testsupport::WriteFileBytes(lock, Metier_Velmar::FormatRunRecord(record));
+             ASSERT_EQ(::chown(lock.c_str(), 50002, 50000), 0);
          },
          "The result's lock file is another user's: " + lock +
              " (user crew). Its file system locks nothing, so whether that run still goes cannot be told: it goes "

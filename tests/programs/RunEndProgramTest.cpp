@@ -2,7 +2,8 @@
 // whose path is taken meanwhile. A run that does not complete (stopped, interrupted, a full disk)
 // leaves the previous result and kept files byte for byte and nothing of its own. A new result
 // that cannot take its path fails the run and is kept whole under a new visible name, which no
-// later run removes; a kept file that cannot take its name is kept so too, and the run completes.
+// later run removes, its kept files beside it so too; a kept file that cannot take its name is
+// kept so too, and the run completes with an exit that tells it.
 #include "SharedFolderFixture.h"
 
 #include "common/kvf/KvfRecords.h"
@@ -214,8 +215,9 @@ TEST_F(RunEnd, ARunThatDoesNotCompleteLeavesThePreviousKeptFiles)
 struct SObstacle
 {
     const char* name;
-    // The folder's kind (shared ones need root); whether a previous result is at the path.
-    enum class EFolder { own, group, sticky } folder;
+    // The folder's kind (shared ones need root; the runs go as A there, or as root in
+    // `stickyAsRoot`); whether a previous result is at the path.
+    enum class EFolder { own, group, sticky, stickyAsRoot } folder;
     bool previous;
     // Puts it there; takes it away.
     std::function<void(RunEnd&)> put;
@@ -280,6 +282,23 @@ const SObstacle kObstacles[] = {
                 Owner(RunEnd::kUserB) + ". Only " + platform::UserName(RunEnd::kUserB) + " or the folder's owner (" +
                 platform::UserName(RunEnd::kRoot) + ") can replace it; or " + Metier_Velmar::kSaveAs;
      }},
+    // Root may replace any file, but not one another user put there during the run.
+    {"AnotherUsersFileInAStickyFolderForRoot", SObstacle::EFolder::stickyAsRoot, false,
+     [](RunEnd& t) {
+         const std::string path = t.mission.output.string();
+         ASSERT_TRUE(RunEnd::CallAs(RunEnd::kUserB, [&] {
+             const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0664);
+             if (fd < 0)
+                 return -1;
+             const bool written = ::write(fd, "B's result", 10) == 10;
+             return ::close(fd) == 0 && written ? 0 : -1;
+         }));
+     },
+     [](RunEnd& t) { fs::remove(t.mission.output); },
+     [](RunEnd& t) {
+         return "Another user's file came to the result's path during the run: " + t.mission.output.string() +
+                Owner(RunEnd::kUserB);
+     }},
 };
 
 struct ResultInTheWay : RunEnd, testing::WithParamInterface<SObstacle>
@@ -300,7 +319,7 @@ TEST_P(ResultInTheWay, TheWholeNewResultIsKeptUnderANewName)
             GTEST_SKIP() << "running the engine as two other users needs root and the right to change users";
         ASSERT_NO_FATAL_FAILURE(
             Share(obstacle.folder == SObstacle::EFolder::group ? EShared::setgid : EShared::sticky));
-        user = kUserA;
+        user = obstacle.folder == SObstacle::EFolder::stickyAsRoot ? kRoot : kUserA;
     }
     ASSERT_NO_FATAL_FAILURE(CountACompleteRun());
     if (obstacle.previous)
@@ -357,6 +376,40 @@ TEST_P(ResultInTheWay, TheWholeNewResultIsKeptUnderANewName)
 INSTANTIATE_TEST_SUITE_P(Runs, ResultInTheWay, testing::ValuesIn(kObstacles),
                          [](const testing::TestParamInfo<SObstacle>& info) { return std::string(info.param.name); });
 
+// A folder put at the path while the run that keeps its forward and backward files is stopped after
+// its last write of the new result: the three are kept whole beside it under new names, each
+// named with where it belongs; the previous kept files stay as they were.
+TEST_F(RunEnd, TheKeptFilesOfAResultKeptAsideAreKeptBesideIt)
+{
+    ASSERT_NO_FATAL_FAILURE(WriteKept());
+    CChildProcess child;
+    const testsupport::CFaults faults(ResultWrites() + "=stop@" + std::to_string(resultWrites));
+    ASSERT_NO_FATAL_FAILURE(StartStopped(child, faults));
+    fs::remove(mission.output);
+    fs::create_directory(mission.output);
+    child.Signal(SIGCONT);
+    EXPECT_EQ(child.Wait(std::chrono::minutes(1)), 1) << child.Output();
+    const std::string output = child.Output() + child.Errors();
+    const std::string kept = Kept();
+    const std::string keptForward = Kept(kForward);
+    const std::string keptBackward = Kept(kBackward);
+    ASSERT_FALSE(kept.empty() || keptForward.empty() || keptBackward.empty()) << output;
+    const std::string line = KeptLine(2, "The new result", "Output data file is a folder: " + mission.output.string(),
+                                      kept, kResult);
+    EXPECT_TRUE(Contains(output, line.substr(0, line.size() - 2) + "; its forward file is kept as " +
+                                     (Folder() / keptForward).string() + ": move it to " +
+                                     (Folder() / kForward).string() + " by hand; its backward file is kept as " +
+                                     (Folder() / keptBackward).string() + ": move it to " +
+                                     (Folder() / kBackward).string() + " by hand\"\n"))
+        << output;
+    for (const auto& [name, final] : {std::pair{kept, kResult}, {keptForward, kForward}, {keptBackward, kBackward}})
+        EXPECT_TRUE(SameResult(testsupport::ReadFileBytes(Folder() / name), complete.at(final))) << name;
+    for (const char* name : {kForward, kBackward})
+        EXPECT_EQ(Files(Folder()).at(name), before.at(name)) << name;
+    EXPECT_TRUE(WhatARunLeaves(Folder()).empty()) << output;
+    EXPECT_TRUE(fs::is_empty(temp));
+}
+
 // A folder put at the kept forward file's name while the run is stopped after its last write of
 // the new result: the run completes with its new result and backward file in place, and keeps its
 // forward file whole under a new visible name, with a warning; the folder is left as it was.
@@ -371,7 +424,8 @@ TEST_F(RunEnd, AKeptFileThatCannotTakeItsNameIsKeptUnderANewName)
     fs::create_directory(forward);
     ASSERT_TRUE(testsupport::WriteFileBytes(forward / "inside", "the user's own"));
     child.Signal(SIGCONT);
-    EXPECT_EQ(child.Wait(std::chrono::minutes(1)), 0) << child.Output();
+    // The run completed, but not as asked: its exit says so.
+    EXPECT_EQ(child.Wait(std::chrono::minutes(1)), 1) << child.Output();
     const std::string output = child.Output() + child.Errors();
     const std::string kept = Kept(kForward);
     ASSERT_FALSE(kept.empty()) << output;

@@ -49,7 +49,7 @@ std::string AnotherUsersDeadRun(const std::string& lock, const std::string& remo
            " (user 50001). It goes with that user's next run or opening of the project" + removal;
 }
 const std::string kOnlyAMayRemoveIt = "; only 50001 or the folder's owner (root) can remove it; or " + kSaveAs;
-// `named`: "; it names " and the files the lock file names that are there.
+// `named`: ", and the files it names: " and the files the lock file names that are there.
 std::string OrRemoveIt(const std::string& named)
 {
     return ", or remove it by hand once no run writes the result" + named + "; or " + kSaveAs;
@@ -62,7 +62,7 @@ std::string NamedBy(const fs::path& lock)
     std::string text;
     for (const auto& file : record.files)
         if (fs::exists(fs::symlink_status(lock.parent_path() / file.name)))
-            text += (text.empty() ? "; it names " : ", ") + (lock.parent_path() / file.name).string();
+            text += (text.empty() ? ", and the files it names: " : ", ") + (lock.parent_path() / file.name).string();
     return text;
 }
 
@@ -157,7 +157,7 @@ std::string LockInTheWay(const std::string& what, const std::string& owner, cons
 const std::string kOwnLock =
     "The result's lock file is in the way: {} is a file of yours that holds no run's record. Rename or remove it";
 const std::string kOpenRecord = "The result's lock file may be written by other users, its record is not followed: {} "
-                                "(mode 0664). Remove it by hand once no run writes the result; it names {notes}";
+                                "(mode 0664). Remove it by hand once no run writes the result, and the files it names: {notes}";
 // Whether the runner may remove the link refused.
 constexpr bool kRemovable = true;
 constexpr bool kNotRemovable = false;
@@ -242,12 +242,12 @@ const SPlanted kPlanted[] = {
     {kLock, EPlant::fifo, kSetgid, kA, kB, kRefused, LockInTheWay("a FIFO", "50001", kByHand)},
     {kLock, EPlant::folder, kSetgid, kA, kB, kRefused, LockInTheWay("a folder", "50001", kByHand)},
     {kLock, EPlant::file, kSetgid, kA, kB, kRefused, LockInTheWay("a file", "50001", kByHand)},
-    {kLock, EPlant::recordOfA, kSetgid, kA, kB, kRefused, AnotherUsersDeadRun("{}", OrRemoveIt("; it names {notes}"))},
+    {kLock, EPlant::recordOfA, kSetgid, kA, kB, kRefused, AnotherUsersDeadRun("{}", OrRemoveIt(", and the files it names: {notes}"))},
     // Where the group may remove any entry anyway, the runner's own record is followed: B's notes,
     // which it names, go with it.
     {kLock, EPlant::openRecord, kSetgid, kB, kB, kCompletes, ""},
     // Root never acts on another user's record.
-    {kLock, EPlant::recordOfA, kSticky, kA, kR, kRefused, AnotherUsersDeadRun("{}", OrRemoveIt("; it names {notes}"))},
+    {kLock, EPlant::recordOfA, kSticky, kA, kR, kRefused, AnotherUsersDeadRun("{}", OrRemoveIt(", and the files it names: {notes}"))},
     {kLock, EPlant::linkToPrivate, kSticky, kA, kR, kRefused, LockInTheWay("a symbolic link", "50001", kByHand)},
     {kLock, EPlant::hardLink, kSticky, kA, kR, kRefused, LockInTheWay("a file", "50002", kByHand)},
     {kLock, EPlant::fifo, kSetgid, kA, kR, kRefused, LockInTheWay("a FIFO", "50001", kByHand)},
@@ -711,7 +711,7 @@ TEST_F(SharedFolderProgram, AnotherUsersDeadRunIsThatUsersToSettle)
         EXPECT_TRUE(Contains(lastOutput, ErrorLine("The result's lock file cannot be opened: " + lock.string() +
                                                    ": Permission denied (owner 50001). It may be held by a run that "
                                                    "still goes: it goes when that run ends, or with that user's "
-                                                   "next run or opening of the project")))
+                                                   "next run or opening of the project; or " + kSaveAs)))
             << lastOutput;
         EXPECT_EQ(Listing(), left);
         ASSERT_EQ(::chmod(lock.c_str(), 0644), 0);

@@ -1,11 +1,13 @@
 // A lock file whose record is a run of this user's that this machine cannot see: another
 // machine's, or one in another process-number space. Where the file system locks nothing, whether
 // it still goes cannot be told: the run is refused before its first pass, naming that run and what
-// it recorded, and changes nothing. Where it locks, a free lock is a dead run's: its files go and
-// the run completes.
+// it recorded, and changes nothing; so it is for another machine's run where locks may reach this
+// machine alone (a network share). Elsewhere a free lock is a dead run's: its files go and the run
+// completes.
 #include "PreviousResultFixture.h"
 
 #include "common/kvf/KvfRecords.h"
+#include "model/run/ResultNames.h"
 #include "model/run/RunRecord.h"
 #include "platform/UserName.h"
 
@@ -96,7 +98,7 @@ TEST_F(UnseenRun, IsRefusedOnlyWhereNothingLocks)
             for (const auto& file : recorded)
             {
                 ASSERT_TRUE(testsupport::WriteFileBytes(folder / file.name, "what the run wrote"));
-                named += (named.empty() ? "; it names " : ", ") + (folder / file.name).string();
+                named += (named.empty() ? ", and the files it names: " : ", ") + (folder / file.name).string();
             }
         }
         const std::map<std::string, std::string> left = Files(folder);
@@ -113,16 +115,41 @@ TEST_F(UnseenRun, IsRefusedOnlyWhereNothingLocks)
                                              lock.string() +
                                              ". Whether it still goes cannot be told: once it has ended, remove the "
                                              "lock file by hand" +
-                                             named + "\"\n"))
+                                             named + "; or " + Metier_Velmar::kSaveAs + "\"\n"))
                 << output;
             EXPECT_FALSE(Contains(output, "Starting simulation")) << output;
             EXPECT_EQ(Files(folder), left) << output;
             EXPECT_TRUE(fs::is_empty(temp)) << output;
         }
+        // A free lock tells nothing of a run of another machine where locks may reach this machine
+        // alone (a network share): refused the same way.
+        const bool remote = c.who.find(" on " + host) == std::string::npos;
+        if (remote)
+        {
+            SCOPED_TRACE("on a network share");
+            environment = testsupport::CFaults("statfs=nfs").Environment();
+            CChildProcess refused;
+            EXPECT_EQ(RunToEnd(refused, "start\n"), 1) << refused.Output();
+            environment.clear();
+            const std::string output = refused.Output() + refused.Errors();
+            EXPECT_TRUE(Contains(output, "message 2 0 \"The result's lock file names a run of " + c.who +
+                                             ", on a file system whose locks may not reach the machine it runs on: " +
+                                             lock.string() +
+                                             ". Whether it still goes cannot be told: once it has ended, remove the "
+                                             "lock file by hand" +
+                                             named + "; or " + Metier_Velmar::kSaveAs + "\"\n"))
+                << output;
+            EXPECT_FALSE(Contains(output, "Starting simulation")) << output;
+            EXPECT_EQ(Files(folder), left) << output;
+        }
         {
             SCOPED_TRACE("where the lock is free");
+            // This machine's locks reach its own process spaces on any file system.
+            if (!remote)
+                environment = testsupport::CFaults("statfs=nfs").Environment();
             CChildProcess completed;
             EXPECT_EQ(RunToEnd(completed, "start\n"), 0) << completed.Output();
+            environment.clear();
             const std::string output = completed.Output() + completed.Errors();
             EXPECT_FALSE(Contains(output, "not its own")) << output;
             EXPECT_TRUE(SameResult(testsupport::ReadFileBytes(mission.output), complete));

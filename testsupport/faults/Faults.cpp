@@ -16,7 +16,10 @@
 //    "." or ".." parts: the parent of the entry's, or the folder's own for an fsync of a folder
 //    or an O_TMPFILE open in it. A call counts once, whichever of its paths match.
 //  - protected: an O_CREAT open without O_EXCL of an existing regular file that the kernel
-//    refuses when fs.protected_regular is 2 (see Protected).
+//    refuses when fs.protected_regular is 2 (see Protected);
+//  - statfs: statfs and fstatfs (and their 64-bit forms), whose action may also be "nfs" or
+//    "fuse": every matching call is made and shows the file on an NFS share, or on a FUSE file
+//    system.
 // <action> is an errno name (the call fails with it and is not made), "kill" (SIGKILL once the
 // call has succeeded: what a crash or a power cut leaves), "stop" (SIGSTOP once it has
 // succeeded: the test looks at the disk, then continues or kills the program; while the file
@@ -54,6 +57,7 @@
 #include <string.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/syscall.h>
 #include <sys/types.h>
 #include <sys/uio.h>
@@ -81,6 +85,7 @@ enum class ECall : unsigned
     Write,      // a write of data to the file a descriptor names
     Folder,     // a call on an entry of a folder, matched by the folder's path
     Protected,  // an open that fs.protected_regular at 2 refuses
+    Statfs,     // statfs and fstatfs: which file system a file is on
 };
 
 struct SName
@@ -96,16 +101,19 @@ constexpr SName kCalls[] = {
     {"fsync", static_cast<int>(ECall::Fsync)},       {"tmpfile", static_cast<int>(ECall::Tmpfile)},
     {"fchown", static_cast<int>(ECall::Fchown)},     {"setxattr", static_cast<int>(ECall::Setxattr)},
     {"write", static_cast<int>(ECall::Write)},       {"folder", static_cast<int>(ECall::Folder)},
-    {"protected", static_cast<int>(ECall::Protected)},
+    {"protected", static_cast<int>(ECall::Protected)}, {"statfs", static_cast<int>(ECall::Statfs)},
 };
 
 // Actions besides an errno.
 constexpr int kKill = -1;
 constexpr int kStop = -2;
 constexpr int kCount = -3;
+// For statfs: the file system shown, a network share's or a FUSE file system's of no block device.
+constexpr int kNfs = -4;
+constexpr int kFuse = -5;
 
 constexpr SName kActions[] = {
-    {"kill", kKill}, {"stop", kStop}, {"count", kCount},
+    {"kill", kKill}, {"stop", kStop}, {"count", kCount}, {"nfs", kNfs}, {"fuse", kFuse},
     {"EACCES", EACCES}, {"EAGAIN", EAGAIN}, {"EBADF", EBADF}, {"EBUSY", EBUSY}, {"EDEADLK", EDEADLK},
     {"EDQUOT", EDQUOT}, {"EEXIST", EEXIST}, {"EFBIG", EFBIG}, {"EINTR", EINTR}, {"EINVAL", EINVAL},
     {"EIO", EIO}, {"EISDIR", EISDIR}, {"ELOOP", ELOOP}, {"EMFILE", EMFILE}, {"EMLINK", EMLINK},
@@ -224,7 +232,13 @@ bool ReadRule(const char* rule, std::size_t length, SRule& into, const char*& wh
         return false;
     }
     into.action = action->value;
-    into.count = action->value > 0 ? 0 : 1;
+    const bool shown = action->value == kNfs || action->value == kFuse;
+    if (shown != (into.call == ECall::Statfs && action->value <= 0 && action->value != kCount))
+    {
+        why = shown ? "a file system is shown by statfs alone" : "statfs fails with an errno or shows a file system";
+        return false;
+    }
+    into.count = action->value > 0 || shown ? 0 : 1;
     if (at != nullptr)
     {
         std::uint64_t count = 0;
@@ -720,7 +734,48 @@ int Fcntl(FcntlFunction real, int fd, int command, va_list arguments)
         return result;                                                      \
     }
 
+namespace
+{
+
+constexpr long kNfsMagic = 0x6969;
+constexpr long kFuseMagic = 0x65735546;
+
+// statfs made, or failed, as the rule for the file says; the file system it shows changed.
+template <typename Status, typename Call>
+int ShownFileSystem(const SRule* rule, Status* status, Call call)
+{
+    if (rule != nullptr && rule->action > 0)
+    {
+        errno = rule->action;
+        return -1;
+    }
+    const int result = call();
+    if (result == 0 && rule != nullptr)
+        status->f_type = rule->action == kNfs ? kNfsMagic : kFuseMagic;
+    return result;
+}
+
+}  // namespace
+
+#define FAULTS_STATFS(name, Status)                                                                  \
+    int name(const char* path, Status* status)                                                       \
+    {                                                                                                \
+        static const auto real = Next<int (*)(const char*, Status*)>(#name);                         \
+        return ShownFileSystem(Due(ECall::Statfs, path), status, [&] { return real(path, status); }); \
+    }
+#define FAULTS_FSTATFS(name, Status)                                                                              \
+    int name(int fd, Status* status)                                                                              \
+    {                                                                                                             \
+        static const auto real = Next<int (*)(int, Status*)>(#name);                                              \
+        return ShownFileSystem(Due(ECall::Statfs, nullptr, nullptr, fd), status, [&] { return real(fd, status); }); \
+    }
+
 extern "C" {
+
+FAULTS_STATFS(statfs, struct statfs)
+FAULTS_STATFS(statfs64, struct statfs64)
+FAULTS_FSTATFS(fstatfs, struct statfs)
+FAULTS_FSTATFS(fstatfs64, struct statfs64)
 
 FAULTS_OPEN(open)
 FAULTS_OPEN(open64)

@@ -20,7 +20,9 @@ namespace testsupport
 //    counts once, whichever of its entries match;
 //  - protected: an O_CREAT open, without O_EXCL, of an existing regular file that the kernel
 //    refuses when fs.protected_regular is 2 (another's file in a sticky folder others or the
-//    group may write, the folder's owner's excepted).
+//    group may write, the folder's owner's excepted);
+//  - statfs: statfs and fstatfs, whose action may also be "nfs" or "fuse": every matching call
+//    shows that file system (a share whose locks may reach this machine alone).
 // A '*' in <path-end> stands for any characters but '/' ("write:/.mission.velout.*": writes to
 // a run's new result, whatever the name it made up).
 // <action> is an errno name (the call fails without being made), kill or stop (SIGKILL or
