@@ -223,8 +223,9 @@ ELockFile CResultLockFile::Judge(const platform::CFolder& folder, int fd, bool o
         return ELockFile::unseen;
     // Where files keep no owner or mode of their own, whoever may remove the lock file may remove
     // what it names anyway.
-    const bool trusted = m_keepsOwners ? (m_status.mode & 022) == 0 || platform::OthersMayReplaceAnyEntry(folder.Descriptor())
-                                       : MayRemove(folder, m_status);
+    const bool trusted = m_keepsOwners
+                             ? (m_status.mode & 022) == 0 || platform::OthersMayReplaceAnyEntry(folder.Descriptor())
+                             : MayRemove(folder, m_status);
     return trusted ? ELockFile::dead : ELockFile::others;
 }
 
@@ -302,6 +303,16 @@ bool CResultLockFile::HadPutItsResultInPlace(const platform::CFolder& folder) co
 void CResultLockFile::SettleFiles(const platform::CFolder& folder)
 {
     const int at = folder.Descriptor();
+    // It had completed, but nothing is at the result's path: its rename was cut short (a power
+    // cut, on a drive whose rename over a file is not atomic), or there was no previous result.
+    // Its whole result takes the path.
+    platform::SPathStatus status;
+    if (m_found.commit.known && !platform::QueryEntryStatus(at, m_resultName, status) && errno == ENOENT)
+        for (const SRunRecord::SFile& file : m_found.files)
+            if (file.role == kResultRole && IsOwnFileName(folder, m_resultName, file.name) &&
+                platform::QueryEntryStatus(at, file.name, status) && status.IsRegular() &&
+                status.owner == m_status.owner && status.links == 1 && status.size == m_found.commit.size)
+                platform::RenameToNewName(at, file.name, m_resultName);
     m_placed = HadPutItsResultInPlace(folder);
     std::vector<const SRunRecord::SFile*> files;
     for (const bool result : {false, true})
@@ -309,7 +320,6 @@ void CResultLockFile::SettleFiles(const platform::CFolder& folder)
             if ((file.role == kResultRole) == result)
                 files.push_back(&file);
     for (const SRunRecord::SFile* file : files) {
-        platform::SPathStatus status;
         if (!platform::QueryEntryStatus(at, file->name, status))
             continue;
         // Only a name of the run's own form, holding a file of the lock file's owner with no
@@ -450,8 +460,9 @@ std::string CResultLockFile::Whose() const
 
 std::string CResultLockFile::NamedBy() const
 {
-    return m_status.owner == ::geteuid() ? std::string()
-                                         : " (named by the lock file of user " + platform::UserName(m_status.owner) + ")";
+    if (m_status.owner == ::geteuid())
+        return {};
+    return " (named by the lock file of user " + platform::UserName(m_status.owner) + ")";
 }
 
 std::string CResultLockFile::Named(const platform::CFolder& folder) const

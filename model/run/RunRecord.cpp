@@ -231,7 +231,8 @@ ERecordText ParseRunRecord(const std::string& text, SRunRecord& record)
             continue;
         }
         SRunRecord::SFile file;
-        if (record.commit.known || words.size() != 3 || words[0] != "file" || !IsRole(words[1]) || !IsFileName(words[2], file.name)) {
+        if (record.commit.known || words.size() != 3 || words[0] != "file" || !IsRole(words[1]) ||
+            !IsFileName(words[2], file.name)) {
             damaged = true;
             continue;
         }

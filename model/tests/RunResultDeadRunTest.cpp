@@ -174,6 +174,13 @@ TEST(RunResultDeadRun, OnlyWhatTheRunMadeGoes)
                                                          static_cast<std::uint64_t>(status.st_ino), {"_FW", "_BW"}}));
          },
          {{"r.velout", "old"}, {"r_FW.velout", "old fw"}}, {}},
+        // Nothing at the path: a rename cut short (where it is not atomic), or no previous result.
+        {"died as it put its result in place, nothing at the path", {{"r_FW.velout", "old fw"}}, allFiles,
+         [](const fs::path& dir, const SRunRecord& record) {
+             PutInPlace({"_FW", "_BW"})(dir, record);
+             fs::rename(dir / "r.velout", dir / RecordedName(record, "result"));
+         },
+         {{"r.velout", "part"}, {"r_FW.velout", "fw"}, {"r_BW.velout", "bw"}}, {}},
         // Its result kept under another name: what is at the path is not the run's.
         {"its result not put in place after all", {{"r.velout", "old"}, {"r_FW.velout", "old fw"}}, allFiles,
          [](const fs::path& dir, const SRunRecord& record) {

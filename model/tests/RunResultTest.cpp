@@ -263,6 +263,15 @@ TEST(RunResult, WhatHappensBehindTheRun)
          [](const fs::path&, const fs::path& own) { fs::remove(own); }, false,
          {{"r.velout", "old"}, {"r_FW.velout", "older"}}, {{"r.velout", "old"}, {"r_FW.velout", "older"}},
          "The new result being written beside {}/r.velout was removed or replaced meanwhile"},
+        // As another run that took this one for a dead one leaves it.
+        {"the run's file and lock file removed", {{"r.velout", "old"}, {"r_FW.velout", "older"}},
+         [](const fs::path& path, const fs::path& own) {
+             fs::remove(own);
+             fs::remove(path.string() + ".lock");
+         },
+         false, {{"r.velout", "old"}, {"r_FW.velout", "older"}}, {{"r.velout", "old"}, {"r_FW.velout", "older"}},
+         "The files this run wrote beside the result were removed meanwhile, with its lock file, by another run that "
+         "took it for an interrupted one or by hand: nothing of it is put in place: {}/r.velout"},
         {"the run's file replaced", {{"r.velout", "old"}},
          [&](const fs::path&, const fs::path& own) { renameOver(own, "the user's"); }, false,
          {{"r.velout", "old"}, {"{own}", "the user's"}}, {{"r.velout", "old"}, {"{own}", "the user's"}},

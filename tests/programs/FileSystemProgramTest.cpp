@@ -430,6 +430,38 @@ TEST_P(OnRootsDrive, ALockFileInAnotherUsersNameNeverBlocksThatUser)
     bs.Wait();
 }
 
+// B's run stopped right after it made and locked its lock file, before its record: on a drive that
+// shows every file as the mount's, whose run it is is not known yet. A's run is refused, saying so
+// and the way out; once B's run has completed, A's runs.
+TEST_P(OnRootsDrive, ALiveRunWhoseRecordIsNotWrittenYetIsNamedSo)
+{
+    ASSERT_NO_FATAL_FAILURE(Prepare(GetParam()));
+    if (IsSkipped())
+        return;
+    const auto names = Names(Files(folder));
+    CChildProcess running;
+    As(running, kB);
+    AlsoPreload(testsupport::CFaults("flock:/mission.velout.lock=stop@1").Environment());
+    running.SetEnvironment(ChildEnvironment());
+    environment = driveEnvironment;
+    ASSERT_TRUE(running.Start({engine, "/remote", mission.parameters.string()}));
+    running.Write("start\n");
+    ASSERT_TRUE(testsupport::WaitUntilStopped(running.Pid())) << running.Output() << running.Errors();
+    ASSERT_EQ(testsupport::ReadFileBytes(mission.output.string() + ".lock"), "");
+
+    EXPECT_EQ(RunAs(kA), 1) << lastOutput;
+    EXPECT_TRUE(Contains(lastOutput, ErrorLine("The output file is being written by another run: " +
+                                               mission.output.string() +
+                                               " (its user is not known yet). Wait for it to end, or " + kSaveAs)))
+        << lastOutput;
+    EXPECT_FALSE(Contains(lastOutput, "Starting simulation")) << lastOutput;
+
+    running.Signal(SIGCONT);
+    ASSERT_EQ(running.Wait(std::chrono::minutes(1)), 0) << running.Output();
+    EXPECT_EQ(RunAs(kA), 0) << lastOutput;
+    EXPECT_EQ(Names(Files(folder)), names);
+}
+
 // A dead run of A's on another machine: the drive is mounted on one machine at a time, so its
 // lock, free here, is free there. A's run settles it and completes.
 TEST_P(OnRootsDrive, ADeadRunOfAnotherMachineGoesWithTheNextRun)

@@ -82,11 +82,17 @@ struct RecordingFrame : IEngineRunFrame, IKalfusReceiverTarget {
     CKalfusReceiver receiver{&dispatcher, this};
     Lines lines;
     std::vector<int> progress;
+    // Set by the run itself, not posted by its engine's lines.
+    std::vector<int> runProgress;
     bool shown = false;
 
     void AppendOutput(const std::string& text) override { lines.push_back(text); }
     CKalfusReceiver* GetKalfusReceiver() override { return &receiver; }
-    void SetRunProgress(int position) override { progress.push_back(position); }
+    void SetRunProgress(int position) override
+    {
+        progress.push_back(position);
+        runProgress.push_back(position);
+    }
     void ShowRunProgress(bool show) override { shown = show; }
     void OnKalfusProgressPosted() override { progress.push_back(static_cast<int>(receiver.GetLatestProgress())); }
     void OnKalfusMessagePosted() override
@@ -657,8 +663,10 @@ TEST(EngineRunRealKalfus, ProgressMessagesAndTheResultFile)
     run.GetProcess().WaitReceivers();
     frame.dispatcher.Pump();
     EXPECT_EQ(document.hints, (std::vector<int>{24, 25}));
-    ASSERT_FALSE(frame.progress.empty());
-    EXPECT_EQ(frame.progress.back(), 0);
+    // The engine's last lines may be posted after its end: the run leaves its bar at 0.
+    ASSERT_FALSE(frame.runProgress.empty());
+    EXPECT_EQ(frame.runProgress.back(), 0);
+    EXPECT_FALSE(frame.shown);
     EXPECT_NE(std::find(frame.progress.begin(), frame.progress.end(), 100), frame.progress.end());
     std::string text;
     for (const std::string& line : frame.lines)
