@@ -26,6 +26,8 @@ void CGdalErrorTrap::Record(bool error, const char* text)
     std::vector<std::string>& into = error ? m_errors : m_warnings;
     if (into.size() < kKept)
         into.emplace_back(text != nullptr ? text : "");
+    if (error)
+        m_lastError = text != nullptr ? text : "";
 }
 
 }  // namespace Application_Velin2Geo

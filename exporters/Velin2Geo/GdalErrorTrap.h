@@ -20,6 +20,9 @@ public:
     // The first messages of each kind (a long run is cut short).
     const std::vector<std::string>& Errors() const { return m_errors; }
     const std::vector<std::string>& Warnings() const { return m_warnings; }
+    // GDAL's last word: why the call that failed failed, where earlier errors may be of a probe
+    // that went on.
+    const std::string& LastError() const { return m_lastError; }
 
     // Called by GDAL's handler.
     void Record(bool error, const char* text);
@@ -27,6 +30,7 @@ public:
 private:
     std::vector<std::string> m_errors;
     std::vector<std::string> m_warnings;
+    std::string m_lastError;
 };
 
 }  // namespace Application_Velin2Geo

@@ -13,7 +13,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -52,7 +51,7 @@ void SetGdalDataFolder()
 
 COgrPointOutput::COgrPointOutput() = default;
 
-COgrPointOutput::~COgrPointOutput() { Close(); }
+COgrPointOutput::~COgrPointOutput() { Discard(); }
 
 namespace
 {
@@ -80,13 +79,13 @@ void COgrPointOutput::ReportGdalMessages(const CGdalErrorTrap& trap)
     if (!m_notifier)
         return;
     for (const std::string& warning : trap.Warnings())
-        if (m_reportedWarnings.insert(warning).second)
-            m_notifier->OnMessage(1, warning.c_str());
-    // The first error says what failed; it is told once.
+        if (const std::string text = m_staged.Unstaged(warning); m_reportedWarnings.insert(text).second)
+            m_notifier->OnMessage(1, text.c_str());
+    // The last error says why the call failed (earlier ones may be of GDAL's probes); it is told once.
     if (trap.HasError() && !m_errorReported)
     {
         m_errorReported = true;
-        m_notifier->OnMessage(2, trap.Errors().front().c_str());
+        m_notifier->OnMessage(2, m_staged.Unstaged(trap.LastError()).c_str());
     }
 }
 
@@ -116,28 +115,27 @@ bool COgrPointOutput::Create(const std::string& format, const std::string& path,
         return false;
     }
 
-    std::string target = path;
-    if (Application::EqualsNoCase(format, "ESRI Shapefile") && target.size() >= 3 &&
-        Application::EqualsNoCase(std::string_view(target).substr(target.size() - 3), "shp"))
+    m_failed = false;
+    m_staleParts.clear();
+    if (Application::EqualsNoCase(format, "ESRI Shapefile") && path.size() >= 3 &&
+        Application::EqualsNoCase(std::string_view(path).substr(path.size() - 3), "shp"))
     {
-        // The stale parts of an earlier shapefile of that name go first.
-        const std::string base = std::filesystem::path(target).replace_extension().string();
+        // The parts of an earlier shapefile of that name go when the new one takes its place.
+        const std::string base = std::filesystem::path(path).filename().replace_extension().string();
         for (const char* extension : {".shp", ".shx", ".dbf", ".prj"})
-        {
-            const std::string part = base + extension;
-            std::error_code error;
-            if (!std::filesystem::exists(part, error))
-                continue;
-            if (std::remove(part.c_str()) != 0)
-            {
-                const int failure = errno;
-                if (failure != 0)
-                    notifier.OnMessage(2, std::string(std::strerror(failure)).substr(0, 1024).c_str());
-                notifier.OnMessage(2, "Can't access output file, check that the file is not locked by another "
-                                      "application.");
-                break;
-            }
-        }
+            m_staleParts.push_back(base + extension);
+    }
+    // A database connection or a GDAL virtual file has no folder to write beside: GDAL gets it
+    // as it is.
+    const char* prefix = driver->GetMetadataItem(GDAL_DMD_CONNECTION_PREFIX);
+    const bool inPlace = path.starts_with("/vsi") ||
+                         (prefix && *prefix && Application::EqualsNoCase(path.substr(0, std::strlen(prefix)), prefix));
+    std::string reason;
+    if (!inPlace && !m_staged.Make(path, reason))
+    {
+        notifier.OnMessage(2, reason.c_str());
+        notifier.OnMessage(2, "Can't create output file");
+        return false;
     }
 
     CPLStringList datasetOptions;
@@ -154,20 +152,21 @@ bool COgrPointOutput::Create(const std::string& format, const std::string& path,
             layerOptions.AddString(options.layerOption);
     }
 
-    m_dataset = driver->Create(target.c_str(), 0, 0, 0, GDT_Unknown, datasetOptions.List());
+    m_dataset = driver->Create(inPlace ? path.c_str() : m_staged.Path().c_str(), 0, 0, 0, GDT_Unknown,
+                               datasetOptions.List());
     if (!m_dataset)
     {
         ReportGdalMessages(trap);
         notifier.OnMessage(2, "Can't create output file");
+        Discard();
         return false;
     }
     m_layer = m_dataset->CreateLayer("Points", haveReference ? &reference : nullptr, wkbPoint25D, layerOptions.List());
     if (!m_layer)
     {
-        GDALClose(m_dataset);
-        m_dataset = nullptr;
         ReportGdalMessages(trap);
         notifier.OnMessage(2, "Can't create output layer");
+        Discard();
         return false;
     }
     // A format without geometries (spreadsheets) gets the point as three columns.
@@ -202,7 +201,7 @@ bool COgrPointOutput::Create(const std::string& format, const std::string& path,
         // A field the format cannot hold is an attribute lost: no output rather than a poorer one.
         ReportGdalMessages(trap);
         notifier.OnMessage(2, "Can't create output layer");
-        Close();
+        Discard();
         return false;
     }
     ReportGdalMessages(trap);
@@ -250,16 +249,13 @@ bool COgrPointOutput::Write(const SGeoPoint& point)
         m_inTransaction = written && m_dataset->StartTransaction() == OGRERR_NONE;
     }
     ReportGdalMessages(trap);
-    return written && !trap.HasError();
+    if (!written || trap.HasError())
+        m_failed = true;
+    return !m_failed;
 }
 
 bool COgrPointOutput::Close()
 {
-    if (m_feature)
-    {
-        OGRFeature::DestroyFeature(m_feature);
-        m_feature = nullptr;
-    }
     if (!m_dataset)
         return true;
     CGdalErrorTrap trap;
@@ -268,11 +264,44 @@ bool COgrPointOutput::Close()
         closed = m_dataset->CommitTransaction() == OGRERR_NONE;
     m_inTransaction = false;
     m_dataset->FlushCache(true);
-    GDALClose(m_dataset);
+    CloseDataset();
+    ReportGdalMessages(trap);
+    closed = closed && !trap.HasError() && !m_failed;
+    std::string reason;
+    if (closed && m_staged.IsMade() && !m_staged.Commit(m_staleParts, reason))
+    {
+        closed = false;
+        m_notifier->OnMessage(2, reason.c_str());
+        m_notifier->OnMessage(2, "Can't access output file, check that the file is not locked by another application.");
+    }
+    m_staged.Discard();
+    return closed;
+}
+
+void COgrPointOutput::Discard()
+{
+    {
+        // What GDAL says of an output thrown away is of no use.
+        CGdalErrorTrap trap;
+        if (m_dataset && m_inTransaction)
+            m_dataset->RollbackTransaction();
+        m_inTransaction = false;
+        CloseDataset();
+    }
+    m_staged.Discard();
+}
+
+void COgrPointOutput::CloseDataset()
+{
+    if (m_feature)
+    {
+        OGRFeature::DestroyFeature(m_feature);
+        m_feature = nullptr;
+    }
+    if (m_dataset)
+        GDALClose(m_dataset);
     m_dataset = nullptr;
     m_layer = nullptr;
-    ReportGdalMessages(trap);
-    return closed && !trap.HasError();
 }
 
 }  // namespace Application_Velin2Geo

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "exporters/Velin2Geo/StagedOutput.h"
 #include "importers/framework/converter/ConverterInterfaces.h"
 
 #include <array>
@@ -7,6 +8,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 class GDALDataset;
 class OGRLayer;
@@ -42,12 +44,15 @@ class CGdalErrorTrap;
 // X, Y, Z columns, GPX the attributes as extensions and the altitude as "ele", and a format
 // without geometries gets X, Y, Z columns; ODS and MapInfo, which number their features from
 // 1, get no FID (the "Id" attribute keeps the index). GDAL's messages go to the notifier (warnings at
-// level 1, the first error at level 2), never to standard error; an error fails the call.
+// level 1, at level 2 the last error of the call that failed, which says why), never to standard
+// error; an error fails the call. The output is written beside its path (CStagedOutput) and takes
+// the path when it is closed whole: until then an earlier output of that name stays as it was, and
+// an output that failed or was discarded leaves nothing.
 class COgrPointOutput
 {
 public:
     COgrPointOutput();
-    ~COgrPointOutput();
+    ~COgrPointOutput();  // discards an output not closed
     COgrPointOutput(const COgrPointOutput&) = delete;
     COgrPointOutput& operator=(const COgrPointOutput&) = delete;
 
@@ -57,8 +62,11 @@ public:
                 Communication_Interfaces::IConverterNotification& notifier);
     // False when the driver refused the feature.
     bool Write(const SGeoPoint& point);
-    // Writes and closes the data source; false when that failed.
+    // Writes and closes the data source and gives it the output's path; false when that failed
+    // or a write had failed (nothing then takes the path).
     bool Close();
+    // Closes the data source and removes what was written of it.
+    void Discard();
 
 private:
     enum EField
@@ -77,7 +85,10 @@ private:
     };
 
     void ReportGdalMessages(const CGdalErrorTrap& trap);
+    void CloseDataset();
 
+    CStagedOutput m_staged;
+    std::vector<std::string> m_staleParts;  // names beside the output that the new one replaces
     GDALDataset* m_dataset = nullptr;
     OGRLayer* m_layer = nullptr;
     OGRFeature* m_feature = nullptr;
@@ -87,6 +98,7 @@ private:
     bool m_setsFid = true;
     bool m_inTransaction = false;
     std::uint64_t m_pending = 0;  // features in the open transaction
+    bool m_failed = false;  // a write failed
     bool m_errorReported = false;
     std::set<std::string> m_reportedWarnings;
 };

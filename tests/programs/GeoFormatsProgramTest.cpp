@@ -1,5 +1,6 @@
-// The GIS exporters with the OGR drivers users pick: each keeps the point and its attributes,
-// and GDAL's complaints become the job's messages and failure, never text on standard error.
+// The GIS exporters with the OGR drivers users pick: each keeps the point and its attributes and
+// replaces an earlier output of its name, and GDAL's complaints become the job's messages and
+// failure, never text on standard error; a failed export leaves what was there.
 #include "ChildProcess.h"
 #include "ConverterInputs.h"
 
@@ -8,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 using programtests::CChildProcess;
@@ -44,13 +46,27 @@ struct SProgram
     std::string input;
     std::string altitude;  // of the first point, as ogrinfo prints it
 };
+
+// Names in the folder that begin with a dot: what an export would leave behind it.
+std::vector<std::string> HiddenEntries(const std::filesystem::path& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        if (entry.path().filename().string().starts_with("."))
+            names.push_back(entry.path().filename().string());
+    return names;
+}
 }  // namespace
 
 TEST(GeoFormatsProgram, EachDriverKeepsThePointAndItsAttributes)
 {
+    // Each output is made twice under one name, first from a shorter input: the second export
+    // replaces the first.
     testsupport::TempDir dir;
     ASSERT_TRUE(programtests::WriteVelinWithGps(dir / "in.velin", 3));
     ASSERT_TRUE(programtests::WriteVeloutResults(dir / "in.velout", 3));
+    ASSERT_TRUE(programtests::WriteVelinWithGps(dir / "short.velin", 1));
+    ASSERT_TRUE(programtests::WriteVeloutResults(dir / "short.velout", 1));
     const SProgram programs[] = {
         {"Velin2Geo", {"/c", "GPS_1"}, (dir / "in.velin").string(), "7.25"},
         {"Velout2Geo", {}, (dir / "in.velout").string(), "12.5"},
@@ -58,16 +74,21 @@ TEST(GeoFormatsProgram, EachDriverKeepsThePointAndItsAttributes)
     for (const SProgram& program : programs)
     {
         SCOPED_TRACE(program.name);
+        const std::string shortInput =
+            (dir / ("short" + std::filesystem::path(program.input).extension().string())).string();
         // CSV: the point as X, Y, Z columns before the attributes.
         std::vector<std::string> options = program.options;
         options.insert(options.begin(), {"/f", "CSV"});
         const std::string csv = (dir / (program.name + ".csv")).string();
-        SRun run = Export(program.name, options, program.input, csv);
+        SRun run = Export(program.name, options, shortInput, csv);
+        ASSERT_EQ(run.exitCode, 0) << run.out;
+        run = Export(program.name, options, program.input, csv);
         EXPECT_EQ(run.exitCode, 0) << run.out;
         EXPECT_EQ(run.err, "");
         const std::string text = testsupport::ReadFileBytes(csv);
         EXPECT_TRUE(text.starts_with("X,Y,Z,Id,DateTime,StdDevX,StdDevY,StdDevZ,CovXY\n")) << text;
         EXPECT_NE(text.find("\n-4.5,48.0," + program.altitude + ",\"0\","), std::string::npos) << text;
+        EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 4) << text;
 
         if (!testsupport::HasProgram("ogrinfo"))
             continue;
@@ -81,6 +102,15 @@ TEST(GeoFormatsProgram, EachDriverKeepsThePointAndItsAttributes)
             {"ODS", "ods", {"X (Real) = -4.5", "Y (Real) = 48", "Id (Integer) = 0"}},
             {"GPX", "gpx", {"ele (Real) = " + program.altitude, "ogr_Id (Integer) = 0", "ogr_StdDevX (Real) = ",
                             "POINT (-4.5 48.0)"}},
+            {"FlatGeobuf", "fgb", {"Id (Integer) = 0", "POINT Z (-4.5 48.0 " + program.altitude + ")"}},
+            // A name without the format's extension: a folder holding the layer's file.
+            {"FlatGeobuf", "flatgeobuf", {"Id (Integer) = 0", "POINT Z (-4.5 48.0 " + program.altitude + ")"}},
+            {"ESRI Shapefile", "shp", {"Id (Integer) = 0", "POINT Z (-4.5 48.0 " + program.altitude + ")"}},
+            {"GPKG", "gpkg", {"Id (Integer) = 0", "POINT Z (-4.5 48.0 " + program.altitude + ")"}},
+            {"GeoJSON", "geojson", {"Id (Integer) = 0", "POINT Z (-4.5 48.0 " + program.altitude + ")"}},
+            {"KML", "kml", {"Id (Integer) = 0", "POINT Z (-4.5 48.0 " + program.altitude + ")"}},
+            {"GML", "gml", {"Id (Integer) = 0", "POINT Z (-4.5 48.0 " + program.altitude + ")"}},
+            {"MapInfo File", "tab", {"Id (Integer) = 0", "POINT (-4.5 48.0)"}},
         };
         for (const SFormat& format : formats)
         {
@@ -88,26 +118,59 @@ TEST(GeoFormatsProgram, EachDriverKeepsThePointAndItsAttributes)
             options = program.options;
             options.insert(options.begin(), {"/f", format.driver});
             const std::string output = (dir / (program.name + "." + format.extension)).string();
+            run = Export(program.name, options, shortInput, output);
+            ASSERT_EQ(run.exitCode, 0) << run.out;
             run = Export(program.name, options, program.input, output);
             EXPECT_EQ(run.exitCode, 0) << run.out;
             EXPECT_EQ(run.err, "");
             EXPECT_EQ(run.out.find("message error"), std::string::npos) << run.out;
             const auto info = testsupport::RunProgram({"ogrinfo", "-ro", "-al", output});
+            EXPECT_EQ(info.exitCode, 0) << info.output;
+            EXPECT_NE(info.output.find("Feature Count: 3"), std::string::npos) << info.output;
             for (const std::string& expected : format.expected)
                 EXPECT_NE(info.output.find(expected), std::string::npos) << expected << "\n" << info.output;
         }
+        EXPECT_EQ(HiddenEntries(dir.path()), std::vector<std::string>());
     }
 }
 
 TEST(GeoFormatsProgram, AGdalErrorFailsTheJob)
 {
     // DXF cannot hold the attributes: GDAL refuses them, and the job says so instead of writing
-    // points without them.
+    // points without them. Nothing is left under the output's name; an earlier file there stays.
     testsupport::TempDir dir;
+    ASSERT_TRUE(programtests::WriteVelinWithGps(dir / "in.velin", 3));
     ASSERT_TRUE(programtests::WriteVeloutResults(dir / "in.velout", 3));
-    const SRun run = Export("Velout2Geo", {"/f", "DXF"}, (dir / "in.velout").string(), (dir / "out.dxf").string());
-    EXPECT_EQ(run.exitCode, 2) << run.out;
-    EXPECT_NE(run.out.find("message error \"DXF layer does not support arbitrary field creation"), std::string::npos)
-        << run.out;
-    EXPECT_EQ(run.err, "");
+    const SProgram programs[] = {
+        {"Velin2Geo", {"/c", "GPS_1"}, (dir / "in.velin").string(), ""},
+        {"Velout2Geo", {}, (dir / "in.velout").string(), ""},
+    };
+    const auto output = dir / "out.dxf";
+    for (const SProgram& program : programs)
+        for (const bool previous : {false, true})
+        {
+            SCOPED_TRACE(program.name + (previous ? " over an earlier file" : ""));
+            std::filesystem::remove(output);
+            if (previous)
+            {
+                ASSERT_TRUE(testsupport::WriteFileBytes(output, "earlier"));
+            }
+            std::vector<std::string> options = program.options;
+            options.insert(options.begin(), {"/f", "DXF"});
+            const SRun run = Export(program.name, options, program.input, output.string());
+            EXPECT_EQ(run.exitCode, 2) << run.out;
+            EXPECT_NE(run.out.find("message error \"DXF layer does not support arbitrary field creation"),
+                      std::string::npos)
+                << run.out;
+            EXPECT_EQ(run.err, "");
+            if (previous)
+            {
+                EXPECT_EQ(testsupport::ReadFileBytes(output), "earlier");
+            }
+            else
+            {
+                EXPECT_FALSE(std::filesystem::exists(output));
+            }
+            EXPECT_EQ(HiddenEntries(dir.path()), std::vector<std::string>());
+        }
 }

@@ -12,8 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
-
 #include <filesystem>
 
 using namespace Application_Velin2Geo;
@@ -141,6 +141,37 @@ SVelin2GeoSettings Settings(const std::string& format, const std::string& channe
     settings.channel = channel;
     return settings;
 }
+
+// A vector driver that refuses as GDAL's do after probing what is there: an error of the probe
+// first, the reason of the refusal last.
+GDALDataset* RefuseAfterAProbe(const char* path, int, int, int, GDALDataType, char**)
+{
+    CPLError(CE_Failure, CPLE_AppDefined, "Ungridded dataset: At line 3, change of Y direction");
+    CPLError(CE_Failure, CPLE_FileIO, "Cannot create %s", path);
+    return nullptr;
+}
+
+void RegisterRefusingDriver()
+{
+    GDALAllRegister();
+    if (GetGDALDriverManager()->GetDriverByName("Refusing"))
+        return;
+    auto* driver = new GDALDriver();
+    driver->SetDescription("Refusing");
+    driver->SetMetadataItem(GDAL_DCAP_VECTOR, "YES");
+    driver->SetMetadataItem(GDAL_DCAP_CREATE, "YES");
+    driver->pfnCreate = RefuseAfterAProbe;
+    GetGDALDriverManager()->RegisterDriver(driver);
+}
+
+std::vector<std::string> FolderNames(const std::filesystem::path& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
 }  // namespace
 
 TEST_F(Velin2GeoExportTest, EveryDriverShowsTheLayerInLongitudeLatitudeOrder)
@@ -159,6 +190,8 @@ TEST_F(Velin2GeoExportTest, EveryDriverShowsTheLayerInLongitudeLatitudeOrder)
     {
         SVelin2GeoSettings settings = Settings(c.format, "GPS_2");
         settings.utcOrigin.SetDateTime(2009, 5, 12, 10, 0, 0);
+        // Made twice under one name: the second replaces the first.
+        ASSERT_EQ(Export({Gps(E_velinGps2, 10, 1.0, 2.0, 3.0f)}, settings, c.file), EJobResult::completed) << c.format;
         ASSERT_EQ(Export({Gps(E_velinGps2, 3600.5, 48.5, 200.5, 7.5f), Gps(E_velinGps2, 3603.0, -33.25, 151.0, 1.0f)},
                          settings, c.file),
                   EJobResult::completed)
@@ -211,24 +244,62 @@ TEST_F(Velin2GeoExportTest, ChannelsWithoutAValueLeaveItNull)
 
 TEST_F(Velin2GeoExportTest, FailuresAreReportedAndCreateNothing)
 {
+    RegisterRefusingDriver();
     struct SCase
     {
         const char* name;
         SVelin2GeoSettings settings;
-        const char* message;
+        std::string message;
+        std::string reason;  // GDAL's, among the messages; empty for none
     };
+    const std::string output = (m_dir / "x.out").string();
     const SCase cases[] = {
-        {"unknown driver", Settings("NoSuchDriver", "GPS_1"), "2 Can't load output driver"},
-        {"raster driver", Settings("GTiff", "GPS_1"), "2 Can't load output driver"},
-        {"unknown channel", Settings("KML", "GPS_9"), "2 Unhandled channel"},
+        {"unknown driver", Settings("NoSuchDriver", "GPS_1"), "2 Can't load output driver", ""},
+        {"raster driver", Settings("GTiff", "GPS_1"), "2 Can't load output driver", ""},
+        {"unknown channel", Settings("KML", "GPS_9"), "2 Unhandled channel", ""},
+        // GDAL's reason, not the error of a probe before it, and the output's own path in it.
+        {"refused", Settings("Refusing", "GPS_1"), "2 Can't create output file", "2 Cannot create " + output},
+        {"fields refused", Settings("DXF", "GPS_1"), "2 Can't create output layer",
+         "2 DXF layer does not support arbitrary field creation"},
     };
     for (const SCase& c : cases)
-    {
-        EXPECT_EQ(Export({Gps(E_velinGps1, 1, 1, 2, 0)}, c.settings, "x.out"), EJobResult::failed) << c.name;
-        ASSERT_FALSE(m_recorder.messages.empty()) << c.name;
-        EXPECT_EQ(m_recorder.messages.back(), c.message) << c.name;
-        EXPECT_FALSE(std::filesystem::exists(m_dir / "x.out")) << c.name;
-    }
+        for (const bool previous : {false, true})
+        {
+            SCOPED_TRACE(std::string(c.name) + (previous ? " over an earlier file" : ""));
+            std::filesystem::remove(output);
+            if (previous)
+            {
+                ASSERT_TRUE(testsupport::WriteFileBytes(output, "earlier"));
+            }
+            EXPECT_EQ(Export({Gps(E_velinGps1, 1, 1, 2, 0)}, c.settings, "x.out"), EJobResult::failed);
+            ASSERT_FALSE(m_recorder.messages.empty());
+            EXPECT_EQ(m_recorder.messages.back(), c.message);
+            if (!c.reason.empty())
+            {
+                EXPECT_TRUE(std::any_of(m_recorder.messages.begin(), m_recorder.messages.end(),
+                                        [&c](const std::string& m) { return m.starts_with(c.reason); }))
+                    << testing::PrintToString(m_recorder.messages);
+            }
+            for (const std::string& message : m_recorder.messages)
+                EXPECT_EQ(message.find("Ungridded"), std::string::npos) << message;
+            // Nothing beside the input but the earlier file, as it was.
+            const std::vector<std::string> left = previous ? std::vector<std::string>{"mission.velin", "x.out"}
+                                                           : std::vector<std::string>{"mission.velin"};
+            EXPECT_EQ(FolderNames(m_dir.path()), left);
+            if (previous)
+            {
+                EXPECT_EQ(testsupport::ReadFileBytes(output), "earlier");
+            }
+        }
+}
+
+TEST_F(Velin2GeoExportTest, AGdalVirtualFileIsWrittenAsItIs)
+{
+    // No folder to write beside: GDAL gets the path itself.
+    const std::string path = "/vsimem/velin2geo/out.geojson";
+    ASSERT_EQ(Export({Gps(E_velinGps1, 1, 1, 2, 0)}, Settings("GeoJSON", "GPS_1"), path), EJobResult::completed);
+    EXPECT_EQ(ReadLayer(path).features.size(), 1u);
+    VSIUnlink(path.c_str());
 }
 
 TEST_F(Velin2GeoExportTest, StaleShapefilePartsAreReplaced)
