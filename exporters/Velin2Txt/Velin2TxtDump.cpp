@@ -106,7 +106,8 @@ EJobResult CVelin2TxtDump::Run()
     }
 
     const std::int64_t fileSize = input.GetEndPosition();
-    Application::WarnIfCutShort(input, m_settings.inputPath, m_notifier);
+    // The dump writes a packet's line before it reads the trail.
+    Application::WarnIfCutShort(input, m_settings.inputPath, m_notifier, true);
     COutput output;
     if (!output.Create(m_settings.outputPath))
     {
