@@ -14,19 +14,42 @@ bool CFile::Open(const std::string& path, Mode mode)
 {
     if (m_fd >= 0 || path.empty())
         return false;
+    m_created = false;
     // Non-blocking only while opening, so that a FIFO given as a path cannot hang the caller;
     // anything but a regular file is refused below.
-    int flags = O_CLOEXEC | O_NONBLOCK;
-    if (mode == Mode::CreateReadWrite)
-        flags |= O_RDWR | O_CREAT | O_TRUNC;
-    else
-        flags |= O_RDONLY;
+    const auto openWith = [&path](int flags) {
+        int fd = -1;
+        do
+            fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK, 0666);
+        while (fd < 0 && errno == EINTR);
+        return fd;
+    };
     int fd = -1;
-    do
-        fd = ::open(path.c_str(), flags, 0666);
-    while (fd < 0 && errno == EINTR);
+    switch (mode)
+    {
+    case Mode::CreateReadWrite:
+        fd = openWith(O_RDWR | O_CREAT | O_TRUNC);
+        break;
+    case Mode::OpenReadShared:
+        fd = openWith(O_RDONLY);
+        break;
+    case Mode::KeepOrCreateReadWrite:
+        // Made here only when nothing was there; a link that leads nowhere is followed to make
+        // its target, which is new too.
+        fd = openWith(O_RDWR | O_CREAT | O_EXCL);
+        m_created = fd >= 0;
+        if (fd < 0 && errno == EEXIST)
+            fd = openWith(O_RDWR);
+        if (fd < 0 && errno == ENOENT)
+        {
+            fd = openWith(O_RDWR | O_CREAT);
+            m_created = fd >= 0;
+        }
+        break;
+    }
     if (fd < 0)
     {
+        m_created = false;
         m_lastError = errno;
         return false;
     }
@@ -36,6 +59,7 @@ bool CFile::Open(const std::string& path, Mode mode)
         // A folder or a device in the file's place says so rather than the last call's errno.
         m_lastError = S_ISDIR(info.st_mode) ? EISDIR : S_ISREG(info.st_mode) ? errno : EINVAL;
         ::close(fd);
+        m_created = false;
         return false;
     }
     m_fd = fd;
@@ -50,6 +74,13 @@ bool CFile::Adopt(int fd)
     m_fd = fd;
     m_lastError = 0;
     return true;
+}
+
+int CFile::Release()
+{
+    const int fd = m_fd;
+    m_fd = -1;
+    return fd;
 }
 
 bool CFile::Close()

@@ -20,6 +20,9 @@ public:
         CreateReadWrite,
         // Read only; must exist. Other processes may go on writing it (a file being followed).
         OpenReadShared,
+        // Read and write; an existing file is left as it is, a missing one created empty
+        // (WasCreated tells which). Other processes may read it.
+        KeepOrCreateReadWrite,
     };
 
     CFile() = default;
@@ -35,6 +38,10 @@ public:
     // Closes the handle; false when the system reports an error on closing.
     bool Close();
     bool IsOpen() const { return m_fd >= 0; }
+    // The last Open made the file (it was not there before).
+    bool WasCreated() const { return m_created; }
+    // Gives the descriptor to the caller, who closes it; -1 when none is open.
+    int Release();
 
     // Bytes read at the offset (fewer at the end of the file); -1 on error.
     std::int64_t ReadAt(std::int64_t offset, void* buffer, std::size_t size) const;
@@ -52,6 +59,7 @@ public:
 private:
     int m_fd = -1;
     int m_lastError = 0;
+    bool m_created = false;
 };
 
 // The identity of the file a path names (through links); false when there is none.

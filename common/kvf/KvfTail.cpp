@@ -40,6 +40,15 @@ bool InspectTail(CKvfFile& file, SKvfTail& tail)
         tail.torn = true;
         tail.wholeEnd = first;
     }
+    std::uint8_t date[8];
+    if (tail.torn && file.ReadHeadAt(tail.wholeEnd, head) && head.HasMark() &&
+        head.totalLength >= kPacketOverhead + sizeof date &&
+        tail.wholeEnd + static_cast<std::int64_t>(head.totalLength - S_kvfPacketTrail::kSize) <= end &&
+        file.ReadExactAt(tail.wholeEnd + S_kvfPacketHead::kSize, date, sizeof date))
+    {
+        tail.payloadWhole = true;
+        tail.tornDate = LittleEndian::GetI64(date);
+    }
     file.SetPointer(pointer);
     return ok;
 }

@@ -15,6 +15,10 @@ struct SKvfTail
     bool hasPacket = false;      // a complete packet was found
     std::int64_t lastDate = 0;   // date of the last complete packet, 100 ns ticks
     std::int64_t wholeEnd = 0;   // where the complete packets end: the first torn byte, or the end
+    // The torn bytes begin with a packet cut in its trail only, its head and payload whole: a
+    // reader that takes the payload before the trail still reads it, dated tornDate.
+    bool payloadWhole = false;
+    std::int64_t tornDate = 0;
 };
 
 // Looks at the end of an open file whose header was read. False when it cannot be read. The

@@ -7,6 +7,7 @@
 #include "exporters/Velin2Kml/KmlText.h"
 #include "exporters/Velin2Kml/VelinPositionSource.h"
 #include "exporters/framework/job/ExportInput.h"
+#include "exporters/framework/job/NothingExported.h"
 #include "exporters/framework/utc/FindUtcOrigin.h"
 #include "importers/framework/converter/NotificationText.h"
 
@@ -44,6 +45,12 @@ EJobResult CVelin2GeoExport::Run()
         m_notifier.OnMessage(2, kUnhandledChannelText);
         return EJobResult::failed;
     }
+    Application::CExportWindow window(m_settings.from, m_settings.to, m_settings.decimation);
+    EJobResult nothing = EJobResult::failed;
+    if (!Application::HasPacketToExport(
+            source.Channel(), source.Packet(), window, [&source] { return source.HasPosition(); }, m_stopRequested,
+            m_notifier, nothing))
+        return nothing;
 
     CDateTime origin;
     CDateTimeSpan originFileTime(0);
@@ -57,7 +64,6 @@ EJobResult CVelin2GeoExport::Run()
         return EJobResult::failed;
 
     const double size = static_cast<double>(fileSize > 0 ? fileSize : 1);
-    Application::CExportWindow window(m_settings.from, m_settings.to, m_settings.decimation);
     bool writeFailed = false;
     Application_Velin2Kml::SVelinPosition position;
     const auto end = Application_Velin2Kml::RunFilteredPass(

@@ -8,6 +8,7 @@
 #include "exporters/Velin2Kml/KmlText.h"
 #include "exporters/Velin2Kml/VelinPositionSource.h"
 #include "exporters/framework/job/ExportInput.h"
+#include "exporters/framework/job/NothingExported.h"
 #include "exporters/framework/utc/FindUtcOrigin.h"
 #include "importers/framework/converter/NotificationText.h"
 
@@ -54,6 +55,12 @@ EJobResult CVelin2KmlExport::Run()
         m_notifier.OnMessage(2, Application::InsertPath(kMissingChannelText, m_settings.channel).c_str());
         return EJobResult::failed;
     }
+    Application::CExportWindow window(m_settings.from, m_settings.to, m_settings.decimation);
+    auto hasPosition = [&source] { return source.HasPosition(); };
+    EJobResult nothing = EJobResult::failed;
+    if (!Application::HasPacketToExport(source.Channel(), source.Packet(), window, hasPosition, m_stopRequested,
+                                       m_notifier, nothing))
+        return nothing;
 
     CDateTime origin;
     CDateTimeSpan originFileTime(0);
@@ -92,7 +99,6 @@ EJobResult CVelin2KmlExport::Run()
     document.WriteHead(head);
 
     const double scale = m_settings.track ? 50.0 : 100.0;
-    Application::CExportWindow window(m_settings.from, m_settings.to, m_settings.decimation);
     SVelinPosition position;
     std::string coordinates;
     auto readPosition = [&] {
@@ -102,7 +108,6 @@ EJobResult CVelin2KmlExport::Run()
     };
 
     document.BeginFolder("Points");
-    auto hasPosition = [&source] { return source.HasPosition(); };
     const auto pointsEnd = RunFilteredPass(
         source.Channel(), source.Packet(), window, progress, m_notifier, m_stopRequested,
         [&](std::int64_t at) { return static_cast<float>(at * scale / static_cast<double>(fileSize > 0 ? fileSize : 1)); },

@@ -6,10 +6,12 @@
 #include "common/kvf/velin/KvfVelinFileV3.h"
 #include "exporters/framework/job/ExportInput.h"
 #include "exporters/framework/job/ExportWindow.h"
+#include "exporters/framework/job/NothingExported.h"
 #include "importers/framework/converter/NotificationText.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -106,13 +108,8 @@ EJobResult CVelin2TxtDump::Run()
     }
 
     const std::int64_t fileSize = input.GetEndPosition();
-    Application::WarnIfCutShort(input, m_settings.inputPath, m_notifier);
-    COutput output;
-    if (!output.Create(m_settings.outputPath))
-    {
-        m_notifier.OnMessage(2, Application::OutputCreateFailedText(m_settings.outputPath).c_str());
-        return EJobResult::failed;
-    }
+    // The dump writes a packet's line before it reads the trail.
+    Application::WarnIfCutShort(input, m_settings.inputPath, m_notifier, true);
 
     // The file's channels in dump order, and a look-up from channel id to the first of them.
     std::vector<SDumpChannel> channels;
@@ -133,6 +130,81 @@ EJobResult CVelin2TxtDump::Run()
         channels.push_back(std::move(entry));
     }
 
+    // One sequential pass over the packets; `dump` gets each packet to write and answers
+    // whether the pass goes on. False when the stop request ended it.
+    Application::CExportWindow window(m_settings.from, m_settings.to, 0);
+    const bool needsDate = window.NeedsDate();
+    const auto pass = [&](const std::function<bool(const SDumpChannel&)>& dump, bool reportProgress) {
+        std::int64_t position = input.GetFirstPacketPosition();
+        std::uint8_t bytes[S_kvfPacketHead::kSize];
+        for (;;)
+        {
+            if (m_stopRequested && m_stopRequested())
+                return false;
+            if (!input.ReadExactAt(position, bytes, sizeof bytes))
+                break;
+            S_kvfPacketHead head;
+            head.Decode(bytes);
+            // A damaged head has no length to go on with: the dump ends there.
+            if (!head.HasMark() || head.totalLength < Persistance_Kvf::kPacketOverhead)
+                break;
+            const std::uint32_t payloadSize = head.totalLength - Persistance_Kvf::kPacketOverhead;
+
+            const int slot = byId[head.channelId];
+            if (slot >= 0)
+            {
+                SDumpChannel& entry = channels[static_cast<std::size_t>(slot)];
+                CKvfPacket& packet = *entry.packet;
+                const std::uint32_t size = std::min(packet.GetSize(), payloadSize);
+                if (size < packet.GetSize())
+                    packet.Clear();
+                if (!input.ReadExactAt(position + S_kvfPacketHead::kSize, packet.GetData(), size))
+                    break;
+                auto decision = Application::CExportWindow::EDecision::exportPacket;
+                if (needsDate)
+                {
+                    CDateTimeSpan date;
+                    packet.GetDateValue(0, date);
+                    decision = window.ClassifyDate(date);
+                    if (decision == Application::CExportWindow::EDecision::endPass)
+                        break;
+                }
+                if (decision == Application::CExportWindow::EDecision::exportPacket && (!entry.imu || m_settings.imu) &&
+                    !dump(entry))
+                    break;
+            }
+            std::uint8_t trail[Persistance_Kvf::S_kvfPacketTrail::kSize];
+            if (!input.ReadExactAt(position + head.totalLength - sizeof trail, trail, sizeof trail))
+                break;
+            position += head.totalLength;
+            if (reportProgress && progress.Due() && fileSize > 0)
+                m_notifier.OnProgress(
+                    static_cast<float>(static_cast<double>(position) * 100.0 / static_cast<double>(fileSize)));
+        }
+        return true;
+    };
+
+    // Nothing is made for a dump without a data line.
+    bool any = false;
+    const auto first = [&any](const SDumpChannel&) {
+        any = true;
+        return false;
+    };
+    if (!pass(first, false))
+        return EJobResult::stopped;
+    if (!any)
+    {
+        const std::string subject = m_settings.imu ? "the input file" : "the input file, IMU records aside,";
+        m_notifier.OnMessage(2, Application::NothingExportedText(subject, m_settings.from, m_settings.to).c_str());
+        return EJobResult::failed;
+    }
+
+    COutput output;
+    if (!output.Create(m_settings.outputPath))
+    {
+        m_notifier.OnMessage(2, Application::OutputCreateFailedText(m_settings.outputPath).c_str());
+        return EJobResult::failed;
+    }
     if (m_settings.header)
     {
         for (const SDumpChannel& entry : channels)
@@ -146,63 +218,18 @@ EJobResult CVelin2TxtDump::Run()
         }
     }
 
-    Application::CExportWindow window(m_settings.from, m_settings.to, 0);
-    const bool needsDate = window.NeedsDate();
-    EJobResult result = EJobResult::completed;
-    std::int64_t position = input.GetFirstPacketPosition();
-    std::uint8_t bytes[S_kvfPacketHead::kSize];
-    for (;;)
-    {
-        if (m_stopRequested && m_stopRequested())
-        {
-            result = EJobResult::stopped;
-            break;
-        }
-        if (!input.ReadExactAt(position, bytes, sizeof bytes))
-            break;
-        S_kvfPacketHead head;
-        head.Decode(bytes);
-        // A damaged head has no length to go on with: the dump ends there.
-        if (!head.HasMark() || head.totalLength < Persistance_Kvf::kPacketOverhead)
-            break;
-        const std::uint32_t payloadSize = head.totalLength - Persistance_Kvf::kPacketOverhead;
-
-        const int slot = byId[head.channelId];
-        if (slot >= 0)
-        {
-            SDumpChannel& entry = channels[static_cast<std::size_t>(slot)];
-            CKvfPacket& packet = *entry.packet;
-            const std::uint32_t size = std::min(packet.GetSize(), payloadSize);
-            if (size < packet.GetSize())
-                packet.Clear();
-            if (!input.ReadExactAt(position + S_kvfPacketHead::kSize, packet.GetData(), size))
-                break;
-            auto decision = Application::CExportWindow::EDecision::exportPacket;
-            if (needsDate)
-            {
-                CDateTimeSpan date;
-                packet.GetDateValue(0, date);
-                decision = window.ClassifyDate(date);
-                if (decision == Application::CExportWindow::EDecision::endPass)
-                    break;
-            }
-            if (decision == Application::CExportWindow::EDecision::exportPacket && (!entry.imu || m_settings.imu))
-            {
-                std::string& text = output.Buffer();
-                text += entry.channel->GetName();
-                text += '\t';
-                text += packet.ToString("\t");
-                text += '\n';
-                output.Commit();
-            }
-        }
-        std::uint8_t trail[Persistance_Kvf::S_kvfPacketTrail::kSize];
-        if (!input.ReadExactAt(position + head.totalLength - sizeof trail, trail, sizeof trail))
-            break;
-        position += head.totalLength;
-        if (progress.Due() && fileSize > 0)
-            m_notifier.OnProgress(static_cast<float>(static_cast<double>(position) * 100.0 / static_cast<double>(fileSize)));
-    }
+    const bool whole = pass(
+        [&output](const SDumpChannel& entry) {
+            std::string& text = output.Buffer();
+            text += entry.channel->GetName();
+            text += '\t';
+            text += entry.packet->ToString("\t");
+            text += '\n';
+            output.Commit();
+            return true;
+        },
+        true);
+    const EJobResult result = whole ? EJobResult::completed : EJobResult::stopped;
 
     if (!output.Close())
     {

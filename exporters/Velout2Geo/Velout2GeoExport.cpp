@@ -5,6 +5,7 @@
 #include "exporters/Velin2Geo/OgrPointOutput.h"
 #include "exporters/Velin2Kml/FilteredPass.h"
 #include "exporters/framework/job/ExportInput.h"
+#include "exporters/framework/job/NothingExported.h"
 #include "importers/framework/converter/NotificationText.h"
 
 namespace Application_Velout2Geo
@@ -41,6 +42,11 @@ EJobResult CVelout2GeoExport::Run()
         m_notifier.OnMessage(2, kMissingStandardChannelText);
         return EJobResult::failed;
     }
+    Application::CExportWindow window(m_settings.from, m_settings.to, m_settings.decimation);
+    Std packet;
+    EJobResult nothing = EJobResult::failed;
+    if (!Application::HasPacketToExport(*channel, packet, window, {}, m_stopRequested, m_notifier, nothing))
+        return nothing;
 
     Application_Velin2Geo::COgrPointOutput output;
     if (!output.Create(m_settings.format, m_settings.outputPath, m_notifier))
@@ -49,9 +55,7 @@ EJobResult CVelout2GeoExport::Run()
     const int point = (m_settings.outputPoint >= 0 && m_settings.outputPoint <= 3) ? m_settings.outputPoint : 0;
     const int latitudeField = Std::E_latitude0 + 3 * point;
     const double size = static_cast<double>(fileSize > 0 ? fileSize : 1);
-    Application::CExportWindow window(m_settings.from, m_settings.to, m_settings.decimation);
     bool writeFailed = false;
-    Std packet;
     const auto end = Application_Velin2Kml::RunFilteredPass(
         *channel, packet, window, progress, m_notifier,
         [this, &writeFailed] { return writeFailed || (m_stopRequested && m_stopRequested()); },

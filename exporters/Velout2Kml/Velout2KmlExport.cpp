@@ -6,6 +6,7 @@
 #include "exporters/Velin2Kml/KmlText.h"
 #include "exporters/framework/job/ExportInput.h"
 #include "exporters/framework/job/ExportPass.h"
+#include "exporters/framework/job/NothingExported.h"
 #include "exporters/framework/utc/FindUtcOrigin.h"
 #include "importers/framework/converter/NotificationText.h"
 
@@ -92,6 +93,11 @@ EJobResult CVelout2KmlExport::Run()
         m_notifier.OnMessage(2, kMissingStandardChannelText);
         return EJobResult::failed;
     }
+    Application::CExportWindow window(m_settings.from, m_settings.to, m_settings.decimation);
+    Std packet;
+    EJobResult nothing = EJobResult::failed;
+    if (!Application::HasPacketToExport(*channel, packet, window, {}, m_stopRequested, m_notifier, nothing))
+        return nothing;
 
     CKmlDocument document;
     if (!document.Create(m_settings.outputPath))
@@ -117,8 +123,6 @@ EJobResult CVelout2KmlExport::Run()
 
     const double size = static_cast<double>(fileSize > 0 ? fileSize : 1);
     const double scale = m_settings.track ? 50.0 : 100.0;
-    Application::CExportWindow window(m_settings.from, m_settings.to, m_settings.decimation);
-    Std packet;
     const int latitudeField = Std::E_latitude0 + 3 * point;
 
     // Per pass: the first exported packet fixes the UTC origin.

@@ -6,6 +6,7 @@
 #include "exporters/Velout2Sbet/SbetTime.h"
 #include "exporters/framework/job/ExportInput.h"
 #include "exporters/framework/job/ExportPass.h"
+#include "exporters/framework/job/NothingExported.h"
 
 namespace Application_Velout2Sbet
 {
@@ -44,6 +45,11 @@ EJobResult CVelout2SbetExport::Run()
         m_notifier.OnMessage(2, kMissingStandardChannelText);
         return EJobResult::failed;
     }
+    Application::CExportWindow window(m_settings.from, m_settings.to, m_settings.decimation);
+    Std packet;
+    EJobResult nothing = EJobResult::failed;
+    if (!Application::HasPacketToExport(*channel, packet, window, {}, m_stopRequested, m_notifier, nothing))
+        return nothing;
 
     Persistance_POSPacSbet::CPOSPacSbetFile output;
     std::string error;
@@ -58,7 +64,6 @@ EJobResult CVelout2SbetExport::Run()
 
     // A failed write ends the pass like a stop request.
     bool writeFailed = false;
-    Application::CExportWindow window(m_settings.from, m_settings.to, m_settings.decimation);
     Application::CExportPass pass(
         window, progress, m_notifier,
         [this, &writeFailed] { return writeFailed || (m_stopRequested && m_stopRequested()); },
@@ -66,7 +71,6 @@ EJobResult CVelout2SbetExport::Run()
 
     bool first = true;
     CDateTimeSpan offset(0);
-    Std packet;
     const auto end = pass.Run(*channel, packet, [&](Persistance_Kvf::CKvfPacket&) {
         CDateTimeSpan date;
         double latitude = 0.0, longitude = 0.0;

@@ -52,13 +52,29 @@ TEST(CutInputProgram, ExportersWarnThatTheInputIsCutAndWhereItsDataStops)
         EXPECT_EQ(out.find("cut short"), std::string::npos) << out;
 
         // Ten bytes short: the last record is torn, the one before it is the last complete one.
-        std::filesystem::resize_file(input, std::filesystem::file_size(input) - 10);
-        ASSERT_EQ(RunChild(argv, out), 0) << out;
-        EXPECT_NE(out.find("message warning \"Input file cut short: " + input.string() +
-                           " ends in the middle of a packet (cut while written or copied); its data stops at " +
-                           std::to_string(kRecords - 2) + ".000 s.\""),
-                  std::string::npos)
-            << out;
+        // One to eight bytes short: only the last record's trail is torn; Velin2Txt, which writes
+        // a record before it reads its trail, still exports it and says so.
+        const std::string whole = testsupport::ReadFileBytes(input);
+        for (const std::size_t cut : {std::size_t{10}, std::size_t{8}, std::size_t{1}})
+        {
+            SCOPED_TRACE(cut);
+            ASSERT_TRUE(testsupport::WriteFileBytes(input, whole.substr(0, whole.size() - cut)));
+            const int last = kRecords - (cut <= 8 && c.program == "Velin2Txt" ? 1 : 2);
+            ASSERT_EQ(RunChild(argv, out), 0) << out;
+            EXPECT_NE(out.find("message warning \"Input file cut short: " + input.string() +
+                               " ends in the middle of a packet (cut while written or copied); its data stops at " +
+                               std::to_string(last) + ".000 s.\""),
+                      std::string::npos)
+                << out;
+            if (c.program == "Velin2Txt")
+            {
+                // The last line is the last record's.
+                const std::string text = testsupport::ReadFileBytes(dir / c.outputName);
+                ASSERT_GT(text.size(), 2u);
+                const std::string line = text.substr(text.rfind('\n', text.size() - 2) + 1);
+                EXPECT_TRUE(line.starts_with("GPS_1\t" + std::to_string(last) + ".0000000\t")) << line;
+            }
+        }
     }
 }
 

@@ -76,6 +76,24 @@ TEST(ExportChain, RealNmeaLogToKmlAndGeoPackage)
     ASSERT_EQ(RunConverter("Velin2Kml", {"/c", "GPS_1", velin, kml}), 0);
     ASSERT_EQ(RunConverter("Velin2Geo", {"/f", "GPKG", "/c", "GPS_1", velin, gpkg}), 0);
 
+    // A channel the log gave nothing to, and a span after its data: nothing is exported, and the
+    // outputs above stay as they are.
+    const std::string kmlBefore = testsupport::ReadFileBytes(kml);
+    const std::string gpkgBefore = testsupport::ReadFileBytes(gpkg);
+    for (const std::vector<std::string>& options :
+         {std::vector<std::string>{"/c", "GPS_2"}, std::vector<std::string>{"/c", "GPS_1", "/from", "1000000000"}}) {
+        SCOPED_TRACE(options.back());
+        std::vector<std::string> args = options;
+        args.insert(args.end(), {velin, kml});
+        EXPECT_EQ(RunConverter("Velin2Kml", args), 2);
+        args = {"/f", "GPKG"};
+        args.insert(args.end(), options.begin(), options.end());
+        args.insert(args.end(), {velin, gpkg});
+        EXPECT_EQ(RunConverter("Velin2Geo", args), 2);
+        EXPECT_TRUE(testsupport::ReadFileBytes(kml) == kmlBefore);
+        EXPECT_TRUE(testsupport::ReadFileBytes(gpkg) == gpkgBefore);
+    }
+
     // KML: valid against the schema, first point where the log says, longitude first.
     const std::string text = testsupport::ReadFileBytes(kml);
     std::smatch m;

@@ -28,14 +28,19 @@ TEST(KvfTail, ACutLastPacketIsSeenWithTheDateOfTheLastCompleteOne)
         bool torn, hasPacket;
         std::int64_t lastDate;
         std::uintmax_t wholeEnd;
+        bool payloadWhole;
+        std::int64_t tornDate;
     };
     const SCase cases[] = {
-        {size, false, true, 40'000'000, size},                  // whole
-        {size - 1, true, true, 30'000'000, kFirst + 4 * 68},    // last trail byte missing
-        {size - 60, true, true, 30'000'000, kFirst + 4 * 68},   // only the head of the last packet
-        {kFirst + 68, false, true, 0, kFirst + 68},             // cut on a packet boundary: nothing torn to see
-        {kFirst + 10, true, false, 0, kFirst},                  // inside the first packet
-        {kFirst, false, false, 0, kFirst},                      // no packet at all
+        {size, false, true, 40'000'000, size, false, 0},                        // whole
+        {size - 1, true, true, 30'000'000, kFirst + 4 * 68, true, 40'000'000},  // last trail byte missing
+        {size - 8, true, true, 30'000'000, kFirst + 4 * 68, true, 40'000'000},  // the whole last trail
+        {size - 9, true, true, 30'000'000, kFirst + 4 * 68, false, 0},          // and a payload byte
+        {size - 60, true, true, 30'000'000, kFirst + 4 * 68, false, 0},         // only the head of the last packet
+        {kFirst + 68, false, true, 0, kFirst + 68, false, 0},  // cut on a packet boundary: nothing torn to see
+        {kFirst + 60, true, false, 0, kFirst, true, 0},        // in the first packet's trail
+        {kFirst + 10, true, false, 0, kFirst, false, 0},       // inside the first packet's head
+        {kFirst, false, false, 0, kFirst, false, 0},           // no packet at all
     };
     for (const SCase& c : cases)
     {
@@ -52,6 +57,8 @@ TEST(KvfTail, ACutLastPacketIsSeenWithTheDateOfTheLastCompleteOne)
         EXPECT_EQ(tail.hasPacket, c.hasPacket) << c.size;
         EXPECT_EQ(tail.lastDate, c.lastDate) << c.size;
         EXPECT_EQ(tail.wholeEnd, static_cast<std::int64_t>(c.wholeEnd)) << c.size;
+        EXPECT_EQ(tail.payloadWhole, c.payloadWhole) << c.size;
+        EXPECT_EQ(tail.tornDate, c.tornDate) << c.size;
         EXPECT_EQ(file.GetPointer(), pointer);
     }
 }

@@ -367,6 +367,13 @@ TEST_F(Velin2KmlExportTest, NonFiniteCoordinatesAreNoPosition)
             << c.channel;
         EXPECT_TRUE(run.valid) << c.channel << run.validation;
     }
+
+    // A channel without a position has nothing to export.
+    const SRun none = Export({Gps(E_velinGps1, 1, nan, 20, 3), Gps(E_velinGps1, 2, 10, inf, 3)}, Channel("GPS_1"));
+    EXPECT_EQ(none.result, EJobResult::failed);
+    EXPECT_EQ(none.messages, std::vector<std::string>{"2 No record was exported: the channel GPS_1 holds none to "
+                                                      "export. No output file was written."});
+    EXPECT_FALSE(none.exists);
 }
 
 // A UTC packet whose fields make no date is no origin: the job says so and writes no times.

@@ -242,8 +242,10 @@ TEST_F(Velin2TxtDump, DamagedHeadEndsTheDump)
 
 TEST_F(Velin2TxtDump, StopKeepsTheLinesWritten)
 {
+    // The look for a first line to write tests the request twice (at the IMU packet and at the
+    // GPS fix); the dump tests it three times more.
     int calls = 0;
-    SDumpRun run = Dump(Small(), NoHeader(), [&] { return ++calls > 3; });
+    SDumpRun run = Dump(Small(), NoHeader(), [&] { return ++calls > 5; });
     EXPECT_EQ(run.result, EJobResult::stopped);
     EXPECT_EQ(Channels(run.text), "GPS_1 EM_LOG_1");
 }

@@ -136,17 +136,23 @@ TEST_F(Velout2KmlExportTest, FirstPacketWithoutUtcMeansNoTimesAndOneMessage)
     EXPECT_EQ(run.progress.front(), 50.0f);
 }
 
-TEST_F(Velout2KmlExportTest, WindowAfterEveryPacketGivesEmptyFolders)
+TEST_F(Velout2KmlExportTest, WindowAfterEveryPacketExportsNothingAndKeepsAnEarlierOutput)
 {
     SVelout2KmlSettings settings;
     settings.from = CDateTimeSpan(1000 * kSecond);
     settings.track = true;
+    const std::string message = "2 No record was exported: the channel KALFUS_STD holds none to export from "
+                                "1000.000 s on. No output file was written.";
     const SRun run = Export({At(1.0), At(2.0)}, settings);
-    ASSERT_EQ(run.result, EJobResult::completed);
-    EXPECT_TRUE(run.messages.empty());
-    EXPECT_EQ(Count(run.kml, "<Placemark>"), 0u);
-    EXPECT_EQ(Count(run.kml, "<Folder>"), 2u);
-    EXPECT_TRUE(run.valid) << run.validation;
+    EXPECT_EQ(run.result, EJobResult::failed);
+    EXPECT_EQ(run.messages, std::vector<std::string>{message});
+    EXPECT_FALSE(std::filesystem::exists(m_dir / "out.kml"));
+
+    ASSERT_TRUE(testsupport::WriteFileBytes(m_dir / "out.kml", "an earlier export"));
+    const SRun again = Export({At(1.0), At(2.0)}, settings);
+    EXPECT_EQ(again.result, EJobResult::failed);
+    EXPECT_EQ(again.messages, std::vector<std::string>{message});
+    EXPECT_EQ(again.kml, "an earlier export");
 }
 
 TEST_F(Velout2KmlExportTest, TrackSpansCarryTheResultTimes)

@@ -29,10 +29,14 @@ std::string CutShortText(const std::string& path, bool hasPacket, std::int64_t l
 }
 
 void WarnIfCutShort(Persistance_Kvf::CKvfFile& file, const std::string& path,
-                    Communication_Interfaces::IConverterNotification& notifier)
+                    Communication_Interfaces::IConverterNotification& notifier, bool payloadFirst)
 {
     Persistance_Kvf::SKvfTail tail;
-    if (Persistance_Kvf::InspectTail(file, tail) && tail.torn)
+    if (!Persistance_Kvf::InspectTail(file, tail) || !tail.torn)
+        return;
+    if (payloadFirst && tail.payloadWhole)
+        notifier.OnMessage(1, CutShortText(path, true, tail.tornDate).c_str());
+    else
         notifier.OnMessage(1, CutShortText(path, tail.hasPacket, tail.lastDate).c_str());
 }
 

@@ -19,8 +19,10 @@ std::string InsertPath(const std::string& pattern, const std::string& path);
 
 // Warns (level 1) when the open input ends with a cut packet, naming the file and the date of
 // its last complete packet: the reader then stops there, short of what the file should hold.
+// A reader that takes a packet's payload before its trail (`payloadFirst`) also reads a last
+// packet cut in its trail only: the warning then gives that packet's date.
 void WarnIfCutShort(Persistance_Kvf::CKvfFile& file, const std::string& path,
-                    Communication_Interfaces::IConverterNotification& notifier);
+                    Communication_Interfaces::IConverterNotification& notifier, bool payloadFirst = false);
 // "Input file cut short: ..." for a file whose last complete packet is dated `lastDate`
 // (100 ns ticks; none when !hasPacket).
 std::string CutShortText(const std::string& path, bool hasPacket, std::int64_t lastDate);

@@ -31,6 +31,10 @@ public:
     // The window test alone, without decimation.
     EDecision ClassifyDate(const Outils_Temps::CDateTimeSpan& date) const;
 
+    // The bounds; not valid when not given.
+    const Outils_Temps::CDateTimeSpan& From() const { return m_from; }
+    const Outils_Temps::CDateTimeSpan& To() const { return m_to; }
+
 private:
     Outils_Temps::CDateTimeSpan m_from{0, Outils_Temps::CDateTimeSpan::kInvalid};
     Outils_Temps::CDateTimeSpan m_to{0, Outils_Temps::CDateTimeSpan::kInvalid};

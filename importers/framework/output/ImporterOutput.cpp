@@ -36,24 +36,25 @@ void FillImporterHeader(Persistance_Kvf::S_kvfFileHeader& header, const std::str
 
 bool CImporterOutput::Create(const std::string& path, const std::string& producer, const std::string& headerFileName)
 {
-    Persistance_Kvf::S_kvfFileHeader header;
-    FillImporterHeader(header, producer, headerFileName, std::time(nullptr));
-    m_open = m_file.Open(path, true);
-    // The file is a regular one that this object created or truncated (Open refuses others).
+    FillImporterHeader(m_header, producer, headerFileName, std::time(nullptr));
+    m_open = m_waiting.Open(path, platform::CFile::Mode::KeepOrCreateReadWrite);
+    // A regular file (Open refuses others); only one that was not there may be removed.
     m_path = path;
-    m_createdKnown = m_open && platform::PathIdentity(path, m_created);
-    if (!m_open || !m_file.Create(header))
-    {
+    m_createdKnown = m_open && m_waiting.WasCreated() && platform::PathIdentity(path, m_created);
+    if (!m_open)
         m_failed = true;
-        return false;
-    }
-    return true;
+    return m_open;
 }
 
 bool CImporterOutput::Append(Persistance_Kvf_Velin::E_velinChannel channel, const void* payload, std::uint32_t size)
 {
     if (m_failed)
         return false;
+    if (!m_file.IsOpen() && (!m_file.Open(m_waiting.Release(), m_path) || !m_file.Create(m_header)))
+    {
+        m_failed = true;
+        return false;
+    }
     Persistance_Kvf::CKvfChannel* target = m_file.GetChannel(channel);
     if (!target || !m_file.AppendPacket(target->GetId(), payload, size))
         m_failed = true;
@@ -76,8 +77,9 @@ bool CImporterOutput::Close()
 {
     if (m_open)
     {
-        if (!m_file.Close())
+        if (m_file.IsOpen() && !m_file.Close())
             m_failed = true;
+        m_waiting.Close();
         m_open = false;
     }
     return !m_failed;

@@ -22,18 +22,21 @@ void FillImporterHeader(Persistance_Kvf::S_kvfFileHeader& header, const std::str
                         const std::string& fileName, std::time_t now);
 
 // The output of an importer job. A write that fails is remembered, so that the job reports
-// an error instead of its completion.
+// an error instead of its completion. An existing file of that name is replaced only once
+// there is a packet to write: a job that converts nothing leaves it as it was.
 class CImporterOutput
 {
 public:
-    // Creates (or replaces) the file with its header, channel table and definitions.
+    // Opens the file, or creates it empty when there is none (false when neither can be done);
+    // its header, channel table and definitions are written with the first packet.
     bool Create(const std::string& path, const std::string& producer, const std::string& headerFileName);
-    // Appends one packet to a channel; false once a write has failed.
+    // Appends one packet to a channel, the first one replacing what the file held; false once
+    // a write has failed.
     bool Append(Persistance_Kvf_Velin::E_velinChannel channel, const void* payload, std::uint32_t size);
     // Writes what is pending and closes; false when any write failed.
     bool Close();
     // After Close: deletes the file that Create made, when that path still names it (never a
-    // device or a file put there since).
+    // file that was there before, a device or a file put there since).
     void RemoveCreatedFile();
 
     bool HasFailed() const { return m_failed; }
@@ -43,6 +46,8 @@ public:
 
 private:
     Persistance_Kvf_Velin::CKvfVelinFileV3 m_file;
+    platform::CFile m_waiting;  // the output until its first packet
+    Persistance_Kvf::S_kvfFileHeader m_header;
     bool m_failed = false;
     bool m_open = false;
     std::uint64_t m_packets = 0;

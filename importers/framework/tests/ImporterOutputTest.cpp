@@ -108,21 +108,34 @@ TEST(ImporterOutput, AnOutputWithoutPacketsIsRemovedButNeverAFileItDidNotCreate)
         EJobResult result, expected;
         bool kept;
         std::string message;
+        bool earlier = false;  // an earlier output is there before the job
     };
+    const std::string kNothing =
+        "2 No record was converted (3 records rejected): the input holds no data of this kind. No output file was "
+        "written.";
     const SCase cases[] = {
-        {"nothing converted", 0, false, EJobResult::completed, EJobResult::failed, false,
-         "2 No record was converted (3 records rejected): the input holds no data of this kind. No output file was "
-         "written."},
+        {"nothing converted", 0, false, EJobResult::completed, EJobResult::failed, false, kNothing},
         {"failed before any packet", 0, false, EJobResult::failed, EJobResult::failed, false, ""},
         {"stopped before any packet", 0, false, EJobResult::stopped, EJobResult::stopped, false, ""},
         {"one packet", 1, false, EJobResult::completed, EJobResult::completed, true,
          "0 Process complete. 1 records accepted, 3 records rejected."},
         {"path taken by another file", 0, true, EJobResult::completed, EJobResult::failed, true, ""},
+        {"nothing converted over an earlier output", 0, false, EJobResult::completed, EJobResult::failed, true,
+         kNothing, true},
+        {"stopped before any packet over an earlier output", 0, false, EJobResult::stopped, EJobResult::stopped, true,
+         "", true},
+        {"one packet over an earlier output", 1, false, EJobResult::completed, EJobResult::completed, true,
+         "0 Process complete. 1 records accepted, 3 records rejected.", true},
     };
+    const std::string earlier = "an earlier import";
     for (const SCase& c : cases)
     {
         SCOPED_TRACE(c.name);
         std::filesystem::remove(path);
+        if (c.earlier)
+        {
+            ASSERT_TRUE(testsupport::WriteFileBytes(path, earlier));
+        }
         CImporterOutput output;
         ASSERT_TRUE(output.Create(path, "Nmea2Velin", "out.velin"));
         CKvfVelinDepthPacketV1 depth;
@@ -140,6 +153,11 @@ TEST(ImporterOutput, AnOutputWithoutPacketsIsRemovedButNeverAFileItDidNotCreate)
         if (!c.message.empty())
         {
             EXPECT_EQ(recorder.messages, std::vector<std::string>{c.message});
+        }
+        // An earlier output is left as it was unless a packet replaced it.
+        if (c.earlier)
+        {
+            EXPECT_EQ(testsupport::ReadFileBytes(path) == earlier, c.packets == 0);
         }
     }
 

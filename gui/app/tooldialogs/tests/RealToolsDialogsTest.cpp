@@ -15,11 +15,13 @@
 #include "testsupport/velout/VeloutFixture.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QPushButton>
 #include <QTimer>
 
 #include <filesystem>
 #include <functional>
+#include <utility>
 
 namespace {
 
@@ -40,6 +42,20 @@ void WhenShown(const std::function<void(CConverterDialog&)>& act)
 void PressStart()
 {
     WhenShown([](CConverterDialog& dialog) { dialog.StartButton()->click(); });
+}
+
+// Runs `act` on the modal dialog once the run Start began has ended; nothing when the dialog
+// has gone meanwhile.
+void WhenRunEnded(const std::function<void(CVlmSimpleExporterDlg&)>& act)
+{
+    QTimer::singleShot(20, [act] {
+        auto* dialog = qobject_cast<CVlmSimpleExporterDlg*>(QApplication::activeModalWidget());
+        if (dialog == nullptr)
+            return;
+        if (dialog->Form().IsRunning())
+            return WhenRunEnded(act);
+        act(*dialog);
+    });
 }
 
 struct RealToolsDialogsTest : dialogtest::DialogFixture {
@@ -126,6 +142,46 @@ TEST_F(RealToolsDialogsTest, ResultFileExportedAsKmlAndATargetThatIsTheSourceRef
     EXPECT_NE(kml.find("<kml"), std::string::npos) << output.Text();
     EXPECT_TRUE(NoErrors()) << output.Text();
     EXPECT_EQ(testsupport::ReadFileBytes(result), before);
+}
+
+TEST_F(RealToolsDialogsTest, APeriodOutsideTheResultExportsNothingSaysSoAndKeepsTheEarlierTarget)
+{
+    const std::string result = (dir / "run.velout").string();
+    std::vector<velouttest::SResult> results(20);
+    for (std::size_t i = 0; i < results.size(); ++i) {
+        results[i].ticks = static_cast<std::int64_t>(i) * Outils_Temps::CDateTimeSpan::kTicksPerSecond;
+        results[i].latitude = 48.3;
+        results[i].longitude = -4.5;
+    }
+    ASSERT_TRUE(velouttest::WriteVeloutFile(result, results));
+    Metier_Velmar::CVlmSimulationParameters parameters;
+    parameters.m_inputDataFile = std::make_unique<Metier_Velmar::CVlmDataFile>((dir / "run.velin").string(), &parameters);
+    parameters.m_outputDataFile = std::make_unique<Metier_Velmar::CVlmDataFile>(result, &parameters);
+    SetString(*configuration.m_simpleExporter->m_general->m_idxSource, "1");
+    SetString(*configuration.m_simpleExporter->m_period->m_from, "5000");
+    SetString(*configuration.m_simpleExporter->m_period->m_to, "6000");
+    const std::string message = "No record was exported: the channel KALFUS_STD holds none to export from "
+                                "5000.000 s to 6000.000 s. No output file was written.";
+    // KML and SBET, each over a target left by an earlier export (the overwrite question is
+    // answered OK).
+    for (const auto& [format, target] : {std::pair{"1", "run.velout.kml"}, std::pair{"4", "run.velout.out"}}) {
+        SCOPED_TRACE(target);
+        SetString(*configuration.m_simpleExporter->m_general->m_idxFormat, format);
+        ASSERT_TRUE(testsupport::WriteFileBytes(dir / target, "an earlier export"));
+        output.lines.clear();
+        std::string status;
+        PressStart();
+        WhenRunEnded([&](CVlmSimpleExporterDlg& dialog) {
+            status = dialog.StatusLine()->text().toStdString();
+            dialog.reject();
+        });
+        // The failed run leaves the dialog open, whatever "close at the end" says.
+        EXPECT_EQ(RunExportDialog(nullptr, Context(), parameters), IDCANCEL) << output.Text();
+        EXPECT_TRUE(output.Contains("ERROR : " + message)) << output.Text();
+        EXPECT_TRUE(output.Contains("failed (exit status 2)")) << output.Text();
+        EXPECT_EQ(status, "ERROR : " + message);
+        EXPECT_EQ(testsupport::ReadFileBytes(dir / target), "an earlier export");
+    }
 }
 
 } // namespace
