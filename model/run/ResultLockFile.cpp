@@ -309,9 +309,8 @@ void CResultLockFile::SettleFiles(const platform::CFolder& folder)
     platform::SPathStatus status;
     if (m_found.commit.known && !platform::QueryEntryStatus(at, m_resultName, status) && errno == ENOENT)
         for (const SRunRecord::SFile& file : m_found.files)
-            if (file.role == kResultRole && IsOwnFileName(folder, m_resultName, file.name) &&
-                platform::QueryEntryStatus(at, file.name, status) && status.IsRegular() &&
-                status.owner == m_status.owner && status.links == 1 && status.size == m_found.commit.size)
+            if (file.role == kResultRole && platform::QueryEntryStatus(at, file.name, status) &&
+                IsRunsOwnFile(folder, file, status) && status.size == m_found.commit.size)
                 platform::RenameToNewName(at, file.name, m_resultName);
     m_placed = HadPutItsResultInPlace(folder);
     std::vector<const SRunRecord::SFile*> files;
@@ -322,10 +321,7 @@ void CResultLockFile::SettleFiles(const platform::CFolder& folder)
     for (const SRunRecord::SFile* file : files) {
         if (!platform::QueryEntryStatus(at, file->name, status))
             continue;
-        // Only a name of the run's own form, holding a file of the lock file's owner with no
-        // other name.
-        if (IsOwnFileName(folder, FinalName(m_resultName, file->role), file->name) && status.IsRegular() &&
-            status.owner == m_status.owner && status.links == 1) {
+        if (IsRunsOwnFile(folder, *file, status)) {
             const auto& kept = m_found.commit.kept;
             if (m_placed && std::find(kept.begin(), kept.end(), file->role) != kept.end()) {
                 PutKeptFileInPlace(folder, *file);
@@ -337,6 +333,15 @@ void CResultLockFile::SettleFiles(const platform::CFolder& folder)
         // Named only: what it is may be anyone's (the result itself, in a record tampered with).
         m_left.push_back(folder.PathOf(file->name) + WhatIsAt(folder, file->name));
     }
+}
+
+bool CResultLockFile::IsRunsOwnFile(const platform::CFolder& folder, const SRunRecord::SFile& file,
+                                    const platform::SPathStatus& status) const
+{
+    // Only a name of the run's own form, holding a file of the lock file's owner with no other
+    // name: a record may name anything.
+    return IsOwnFileName(folder, FinalName(m_resultName, file.role), file.name) && status.IsRegular() &&
+           status.owner == m_status.owner && status.links == 1;
 }
 
 void CResultLockFile::PutKeptFileInPlace(const platform::CFolder& folder, const SRunRecord::SFile& file)
@@ -565,14 +570,10 @@ std::string CResultLockFile::Problem(const platform::CFolder& folder, const std:
     case ELockFile::others:
         return ProblemOfOthers(folder);
     case ELockFile::unseen:
-        if (!m_lockable)
-            return "The result's lock file names a run of " + Whose() +
-                   " that cannot be seen from here, on a file system that locks nothing: " + m_path +
-                   ". Whether it still goes cannot be told: once it has ended, remove the lock file by hand" +
-                   Named(folder) + "; or " + kSaveAs;
         return "The result's lock file names a run of " + Whose() +
-               ", on a file system whose locks may not reach the machine it runs on: " + m_path +
-               ". Whether it still goes cannot be told: once it has ended, remove the lock file by hand" +
+               (m_lockable ? ", on a file system whose locks may not reach the machine it runs on: "
+                           : " that cannot be seen from here, on a file system that locks nothing: ") +
+               m_path + ". Whether it still goes cannot be told: once it has ended, remove the lock file by hand" +
                Named(folder) + "; or " + kSaveAs;
     case ELockFile::settling:
         return "The result's lock file is held by another run or opening of the project, which removes what an "
@@ -580,11 +581,13 @@ std::string CResultLockFile::Problem(const platform::CFolder& folder, const std:
                m_path + ". Try again in a moment";
     case ELockFile::failed:
         return ProblemOfFailure();
-    case ELockFile::busy:
+    case ELockFile::busy: {
+        const std::string text = "The output file is being written by another run: " + resultPath + " (" + Whose();
+        // A run of the user's own ends by itself or is stopped there.
         if (WhoseRecord() == EWhose::mine && (m_found.user >= 0 || m_keepsOwners))
-            return "The output file is being written by another run: " + resultPath + " (" + Whose() + ")";
-        return "The output file is being written by another run: " + resultPath + " (" + Whose() +
-               "). Wait for it to end, or " + kSaveAs;
+            return text + ")";
+        return text + "). Wait for it to end, or " + kSaveAs;
+    }
     case ELockFile::none:
     case ELockFile::made:
     case ELockFile::dead:

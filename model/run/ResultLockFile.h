@@ -119,6 +119,8 @@ private:
     void SettleFiles(const platform::CFolder& folder);
     bool HadPutItsResultInPlace(const platform::CFolder& folder) const;
     // Renames the dead run's kept file `file` to the name it stands in for.
+    bool IsRunsOwnFile(const platform::CFolder& folder, const SRunRecord::SFile& file,
+                       const platform::SPathStatus& status) const;
     void PutKeptFileInPlace(const platform::CFolder& folder, const SRunRecord::SFile& file);
     ELockFile Create(const platform::CFolder& folder, const SRunRecord& record);
     ELockFile Fail(int error, EStep step);

@@ -341,21 +341,17 @@ bool CRunResult::Commit(std::string& error, std::vector<std::string>& warnings)
             return false;
         }
     }
-    std::vector<SMade> keptFiles;
-    for (const std::size_t index : kept)
-        keptFiles.push_back(m_made[index]);
     if (std::string reason; !PutInPlace(result, problem, reason)) {
         error = "The new result cannot be put in place " + reason;
         // Its kept files are kept whole beside it, under new names too.
-        for (const SMade& file : keptFiles) {
-            const std::string final = FinalName(m_place.name, file.role);
-            const std::string besides = KeepBeside(m_place.folder, file.name, final);
-            error += std::string("; its ") + (file.role == "_FW" ? "forward" : "backward") + " file is kept as " +
+        for (const std::string& role : commit.kept) {
+            const std::size_t index = Index(role);
+            const std::string final = FinalName(m_place.name, role);
+            const std::string besides = KeepBeside(m_place.folder, m_made[index].name, final);
+            error += std::string("; its ") + (role == "_FW" ? "forward" : "backward") + " file is kept as " +
                      m_place.folder.PathOf(besides) + ": move it to " + m_place.folder.PathOf(final) + " by hand";
-            if (const std::size_t index = Index(file.role); index < m_made.size()) {
-                ::close(m_made[index].fd);
-                m_made.erase(m_made.begin() + static_cast<std::ptrdiff_t>(index));
-            }
+            ::close(m_made[index].fd);
+            m_made.erase(m_made.begin() + static_cast<std::ptrdiff_t>(index));
         }
         Abandon();
         return false;
