@@ -103,6 +103,23 @@ SProcessMark CurrentProcessMark()
     return mark;
 }
 
+std::int64_t ProcessUser(std::int64_t pid)
+{
+    if (pid <= 0)
+        return -1;
+    // "Uid:\t<real>\t<effective>\t<saved>\t<file system>"
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("Uid:", 0) == 0)
+        {
+            std::istringstream fields(line.substr(4));
+            std::int64_t real = -1;
+            std::int64_t effective = -1;
+            return fields >> real >> effective ? effective : -1;
+        }
+    return -1;
+}
+
 bool IsThisMachine(const SProcessMark& mark)
 {
     return mark.machine.empty() || mark.machine == Machine();
