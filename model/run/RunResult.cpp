@@ -242,13 +242,14 @@ bool CRunResult::HasResult() const
 
 std::string CRunResult::NoResultReason() const
 {
+    // Removed with the lock file: its file may not even be looked at any more (through a FUSE mount).
+    if (const std::string removed = RemovedMeanwhile(); !removed.empty())
+        return removed;
     const std::size_t index = Index(kResultRole);
     platform::SPathStatus opened;
     if (index == m_made.size() || !platform::QueryOpenStatus(m_made[index].fd, opened) ||
         (opened.links > 0 && platform::IsEntry(m_made[index].fd, m_place.folder.Descriptor(), m_made[index].name)))
         return "The simulation ended without writing its result file " + m_place.path;
-    if (const std::string removed = RemovedMeanwhile(); !removed.empty())
-        return removed;
     return "The new result being written beside " + m_place.path + " was removed or replaced meanwhile";
 }
 
