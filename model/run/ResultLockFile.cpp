@@ -315,13 +315,9 @@ ELockFile CResultLockFile::SettleDead(const platform::CFolder& folder, bool unfi
         }
         m_found = SRunRecord();
     } else {
-        bool stillUnfinished = false;
         m_lockable = held.IsLocked();
-        const ELockFile kind = Read(folder, held.Descriptor(), stillUnfinished, again, true);
-        if (again || kind != ELockFile::dead) {
-            again = again || kind == ELockFile::none;
+        if (const ELockFile kind = ReadAgain(folder, held.Descriptor(), again); kind != ELockFile::dead)
             return kind;
-        }
     }
     SettleFiles(folder);
     std::string ignored;
@@ -333,6 +329,14 @@ ELockFile CResultLockFile::SettleDead(const platform::CFolder& folder, bool unfi
     return ELockFile::settled;
 }
 
+ELockFile CResultLockFile::ReadAgain(const platform::CFolder& folder, int fd, bool& again)
+{
+    bool unfinished = false;
+    const ELockFile kind = Read(folder, fd, unfinished, again, true);
+    again = again || kind == ELockFile::none;
+    return again ? ELockFile::none : kind;
+}
+
 ELockFile CResultLockFile::Supplant(const platform::CFolder& folder, const SRunRecord* record, bool& again)
 {
     const int at = folder.Descriptor();
@@ -342,13 +346,10 @@ ELockFile CResultLockFile::Supplant(const platform::CFolder& folder, const SRunR
         again = errno == ENOENT;
         return Fail(errno, EStep::open);
     }
-    bool unfinished = false;
-    const ELockFile kind = Read(folder, fd, unfinished, again, true);
+    const ELockFile kind = ReadAgain(folder, fd, again);
     ::close(fd);
-    if (again || kind != ELockFile::dead) {
-        again = again || kind == ELockFile::none;
+    if (kind != ELockFile::dead)
         return kind;
-    }
     SettleFiles(folder);
     std::string ignored;
     folder.Sync(ignored);

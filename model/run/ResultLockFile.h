@@ -123,6 +123,9 @@ private:
     };
     // Inspect, then SettleDead when it is a dead run's. `record`: the run's own, for Make.
     ELockFile InspectAndSettle(const platform::CFolder& folder, SWaits& waits, bool& again, const SRunRecord* record);
+    // The lock file open at `fd` read again before it is settled, with its lock or in its stead:
+    // `dead` while it still is a dead run's; `none` with `again` when it changed meanwhile.
+    ELockFile ReadAgain(const platform::CFolder& folder, int fd, bool& again);
     // A dead run's lock file, locked and looked at again, then settled: `settled`, or why not.
     ELockFile SettleDead(const platform::CFolder& folder, bool unfinished, SWaits& waits, bool& again,
                          const SRunRecord* record);

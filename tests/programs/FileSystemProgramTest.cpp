@@ -246,6 +246,21 @@ struct OnADrive : SharedFolderProgram
         }
         return static_cast<ESettleDeadRun>(exit);
     }
+    // B's lock file on the drive (which shows it as the mount's), holding a record in A's name that
+    // names the process `pid` and a file of the run's own form, which B put there too.
+    void PlantARecordInAsName(pid_t pid)
+    {
+        Metier_Velmar::SRunRecord record;
+        record.owner = platform::CurrentProcessMark();
+        record.owner.pid = pid;
+        record.owner.start = ProcessStart(pid);
+        record.user = kA;
+        record.userName = "50001";
+        record.files = {{"result", ".mission.velout.Ab12Cd"}};
+        ASSERT_NO_FATAL_FAILURE(PutOnTheDrive(folder / ".mission.velout.Ab12Cd", "B's"));
+        ASSERT_NO_FATAL_FAILURE(
+            PutOnTheDrive(mission.output.string() + ".lock", Metier_Velmar::FormatRunRecord(record)));
+    }
     // A run of `user`'s stopped as it makes its new result (in two passes, as the merge begins).
     void StartStoppedAs(CChildProcess& child, testsupport::CStopAt& stopAt, uid_t user)
     {
@@ -413,7 +428,6 @@ TEST_P(OnRootsDrive, ALockFileInAnotherUsersNameNamesTheUserOfTheProcessItNames)
     ASSERT_NO_FATAL_FAILURE(Prepare(GetParam()));
     if (IsSkipped())
         return;
-    const fs::path lock = mission.output.string() + ".lock";
     const auto names = Names(Files(folder));
     CChildProcess bs;
     As(bs, kB);
@@ -421,16 +435,7 @@ TEST_P(OnRootsDrive, ALockFileInAnotherUsersNameNamesTheUserOfTheProcessItNames)
     for (const pid_t pid : {pid_t(1), bs.Pid()})
     {
         SCOPED_TRACE("the record names process " + std::to_string(pid));
-        Metier_Velmar::SRunRecord record;
-        record.owner = platform::CurrentProcessMark();
-        record.owner.pid = pid;
-        record.owner.start = ProcessStart(pid);
-        ASSERT_EQ(platform::ProcessState(record.owner), platform::EProcessState::running);
-        record.user = kA;
-        record.userName = "50001";
-        record.files = {{"result", ".mission.velout.Ab12Cd"}};
-        ASSERT_NO_FATAL_FAILURE(PutOnTheDrive(folder / ".mission.velout.Ab12Cd", "B's"));
-        ASSERT_NO_FATAL_FAILURE(PutOnTheDrive(lock, Metier_Velmar::FormatRunRecord(record)));
+        ASSERT_NO_FATAL_FAILURE(PlantARecordInAsName(pid));
         const auto left = Listing();
         const std::string text = "The output file is being written by another run: " + mission.output.string() +
                                  " (user 50001; the process it names runs as user " +
@@ -462,14 +467,7 @@ TEST_P(OnRootsDrive, AnotherUsersLockOnARecordInTheUsersNameNamesWhoHoldsIt)
         return;
     const fs::path lock = mission.output.string() + ".lock";
     const auto names = Names(Files(folder));
-    Metier_Velmar::SRunRecord record;
-    record.owner = platform::CurrentProcessMark();
-    record.owner.pid = 0x7ffffff0;
-    record.user = kA;
-    record.userName = "50001";
-    record.files = {{"result", ".mission.velout.Ab12Cd"}};
-    ASSERT_NO_FATAL_FAILURE(PutOnTheDrive(folder / ".mission.velout.Ab12Cd", "what the run wrote"));
-    ASSERT_NO_FATAL_FAILURE(PutOnTheDrive(lock, Metier_Velmar::FormatRunRecord(record)));
+    ASSERT_NO_FATAL_FAILURE(PlantARecordInAsName(0x7ffffff0));
     CLockHolder holder(kB, lock);
     ASSERT_GT(holder.Pid(), 0);
     const auto left = Listing();

@@ -64,14 +64,8 @@ bool CBindfsMount::Mount(const fs::path& source, const fs::path& folder, const s
         error = "already mounted on " + m_folder.string();
         return false;
     }
-    std::error_code failed;
-    fs::create_directories(folder, failed);
-    m_folder = fs::canonical(folder, failed);
-    if (failed)
-    {
-        error = "no folder " + folder.string() + ": " + failed.message();
+    if (!MakeMountPoint(folder, m_folder, error))
         return false;
-    }
     std::vector<std::string> argv = {"bindfs"};
     if (!options.empty())
         argv.insert(argv.end(), {"-o", options});

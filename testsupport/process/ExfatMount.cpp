@@ -149,14 +149,9 @@ bool CExfatMount::Mount(const fs::path& image, const fs::path& folder, const std
         error = "already mounted on " + m_folder.string();
         return false;
     }
-    std::error_code failed;
-    fs::create_directories(folder, failed);
-    m_folder = fs::canonical(folder, failed);
-    if (failed)
-    {
-        error = "no folder " + folder.string() + ": " + failed.message();
+    if (!MakeMountPoint(folder, m_folder, error))
         return false;
-    }
+    std::error_code failed;
     {
         std::ofstream made(image, std::ios::binary | std::ios::trunc);
         if (!made)

@@ -61,4 +61,14 @@ bool MayMount()
     return false;
 }
 
+bool MakeMountPoint(const std::filesystem::path& folder, std::filesystem::path& made, std::string& error)
+{
+    std::error_code failed;
+    std::filesystem::create_directories(folder, failed);
+    made = std::filesystem::canonical(folder, failed);
+    if (failed)
+        error = "no folder " + folder.string() + ": " + failed.message();
+    return !failed;
+}
+
 }  // namespace testsupport

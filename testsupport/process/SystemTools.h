@@ -3,6 +3,7 @@
 #include "testsupport/process/RunProgram.h"
 
 #include <chrono>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -21,6 +22,8 @@ SProgramResult RunSystemTool(std::vector<std::string> argv);
 std::string Failure(const std::string& what, const SProgramResult& result);
 // Whether this process may mount (CAP_SYS_ADMIN among its effective capabilities).
 bool MayMount();
+// Makes `folder` where missing: its path, links followed, in `made`; false with what failed.
+bool MakeMountPoint(const std::filesystem::path& folder, std::filesystem::path& made, std::string& error);
 
 // Polls `done` until it is true (true) or `limit` has passed (false).
 template <typename Done>
