@@ -71,7 +71,10 @@ std::uint64_t ProcessStart(pid_t pid)
     std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
     std::string line;
     std::getline(stat, line);
-    std::istringstream fields(line.substr(line.rfind(')') + 2));
+    const std::size_t close = line.rfind(')');
+    if (close == std::string::npos)
+        return 0; // no such process
+    std::istringstream fields(line.substr(close + 2));
     std::string field;
     for (int index = 3; index <= 22 && fields >> field; ++index)
         if (index == 22)
