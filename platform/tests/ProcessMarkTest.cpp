@@ -66,4 +66,12 @@ TEST(ProcessMark, WhatThisProcessCanTellOfAnother)
     }
 }
 
+// The user a process runs as, where it can be told.
+TEST(ProcessMark, TheUserAProcessRunsAs)
+{
+    EXPECT_EQ(platform::ProcessUser(::getpid()), static_cast<std::int64_t>(::geteuid()));
+    EXPECT_EQ(platform::ProcessUser(0x7ffffff0), -1);
+    EXPECT_EQ(platform::ProcessUser(0), -1);
+}
+
 }  // namespace
