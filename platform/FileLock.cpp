@@ -3,7 +3,11 @@
 #include "platform/FolderEntry.h"
 
 #include <cerrno>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <sys/file.h>
+#include <sys/sysmacros.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -54,6 +58,34 @@ CFileLock::Result CFileLock::Test(int fd)
     range.l_whence = SEEK_SET;
     (void)::fcntl(fd, F_OFD_SETLK, &range);
     return Result::Locked;
+}
+
+std::vector<long> CFileLock::Holders(const SFileIdentity& file)
+{
+    std::vector<long> holders;
+    const dev_t device = static_cast<dev_t>(file.device);
+    // "1: FLOCK  ADVISORY  WRITE 1234 fe:00:10953212 0 EOF"; a waiter's line has "->" after its number.
+    std::ifstream locks("/proc/locks");
+    for (std::string line; std::getline(locks, line);)
+    {
+        std::istringstream fields(line);
+        std::string number, kind, advisory, access, pid, where;
+        if (!(fields >> number >> kind) || kind == "->" || !(fields >> advisory >> access >> pid >> where))
+            continue;
+        const std::size_t first = where.find(':');
+        const std::size_t second = where.find(':', first + 1);
+        if (first == std::string::npos || second == std::string::npos)
+            continue;
+        char* end = nullptr;
+        const unsigned long major = std::strtoul(where.c_str(), &end, 16);
+        const unsigned long minor = std::strtoul(where.c_str() + first + 1, &end, 16);
+        const unsigned long long inode = std::strtoull(where.c_str() + second + 1, &end, 10);
+        if (major != ::major(device) || minor != ::minor(device) || inode != file.inode)
+            continue;
+        const long holder = std::strtol(pid.c_str(), &end, 10);
+        holders.push_back(holder > 0 ? holder : 0);
+    }
+    return holders;
 }
 
 CFileLock::Result CFileLock::Create(int folder, const std::string& name, mode_t mode)

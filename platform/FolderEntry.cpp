@@ -197,6 +197,11 @@ bool RenameToNewName(int folder, const std::string& from, const std::string& to)
     return ::renameat(folder, from.c_str(), folder, to.c_str()) == 0;
 }
 
+bool ExchangeEntries(int folder, const std::string& first, const std::string& second)
+{
+    return ::renameat2(folder, first.c_str(), folder, second.c_str(), RENAME_EXCHANGE) == 0;
+}
+
 std::string UniqueFileName(const std::string& base) { return base + RandomEnd(); }
 
 bool IsUniqueFileName(const std::string& base, const std::string& name)

@@ -48,6 +48,10 @@ bool LocksReachEveryMachine(int fd);
 // False with errno kept.
 bool RenameToNewName(int folder, const std::string& from, const std::string& to);
 
+// Gives `first` the file `second` names and `second` the file `first` names, in one step. False
+// with errno kept (EINVAL or ENOTSUP where the file system cannot).
+bool ExchangeEntries(int folder, const std::string& first, const std::string& second);
+
 // `base` and six random letters or digits: a name for a file to be made exclusively.
 std::string UniqueFileName(const std::string& base);
 // True when `name` has that form.

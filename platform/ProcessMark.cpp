@@ -1,5 +1,6 @@
 #include "platform/ProcessMark.h"
 
+#include <algorithm>
 #include <climits>
 #include <fstream>
 #include <sstream>
@@ -59,33 +60,33 @@ std::uint64_t PidSpace()
     }
 }
 
-// Field 22 of /proc/<pid>/stat, after the command in parentheses; 0 when unreadable, or when
+// Field 22 of /proc/<pid>/stat, after the command in parentheses; -1 when unreadable, or when
 // the process has ended and only waits to be reaped.
-std::uint64_t StartTime(const std::string& statPath)
+std::int64_t StartTime(const std::string& statPath)
 {
     std::ifstream in(statPath);
     std::string line;
     std::getline(in, line);
     const std::size_t close = line.rfind(')');
     if (close == std::string::npos)
-        return 0;
+        return -1;
     std::istringstream fields(line.substr(close + 1));
     std::string field;
     // State is field 3; start time is field 22.
     for (int index = 3; index <= 22; ++index)
     {
         if (!(fields >> field))
-            return 0;
+            return -1;
         if (index == 3 && (field == "Z" || field == "X"))
-            return 0;
+            return -1;
     }
     try
     {
-        return std::stoull(field);
+        return static_cast<std::int64_t>(std::stoull(field));
     }
     catch (...)
     {
-        return 0;
+        return -1;
     }
 }
 
@@ -96,11 +97,28 @@ SProcessMark CurrentProcessMark()
     SProcessMark mark;
     mark.boot = BootId();
     mark.pid = ::getpid();
-    mark.start = StartTime("/proc/self/stat");
+    mark.start = static_cast<std::uint64_t>(std::max<std::int64_t>(StartTime("/proc/self/stat"), 0));
     mark.machine = Machine();
     mark.space = PidSpace();
     mark.host = HostName();
     return mark;
+}
+
+std::int64_t ProcessUser(std::int64_t pid)
+{
+    if (pid <= 0)
+        return -1;
+    // "Uid:\t<real>\t<effective>\t<saved>\t<file system>"
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("Uid:", 0) == 0)
+        {
+            std::istringstream fields(line.substr(4));
+            std::int64_t real = -1;
+            std::int64_t effective = -1;
+            return fields >> real >> effective ? effective : -1;
+        }
+    return -1;
 }
 
 bool IsThisMachine(const SProcessMark& mark)
@@ -116,8 +134,10 @@ EProcessState ProcessState(const SProcessMark& mark)
         return IsThisMachine(mark) ? EProcessState::ended : EProcessState::unseen;
     if (mark.space != 0 && mark.space != PidSpace())
         return EProcessState::unseen;
-    return StartTime("/proc/" + std::to_string(mark.pid) + "/stat") == mark.start ? EProcessState::running
-                                                                                  : EProcessState::ended;
+    // A process that cannot be found has ended, whatever start its mark gives.
+    const std::int64_t start = StartTime("/proc/" + std::to_string(mark.pid) + "/stat");
+    return start >= 0 && static_cast<std::uint64_t>(start) == mark.start ? EProcessState::running
+                                                                         : EProcessState::ended;
 }
 
 }  // namespace platform

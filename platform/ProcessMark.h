@@ -33,5 +33,7 @@ enum class EProcessState
 EProcessState ProcessState(const SProcessMark& mark);
 // Whether the mark is of this machine (one without its machine is).
 bool IsThisMachine(const SProcessMark& mark);
+// The user a process of this machine runs as (its effective user), -1 when it cannot be told.
+std::int64_t ProcessUser(std::int64_t pid);
 
 }  // namespace platform

@@ -3,7 +3,7 @@
 set -euo pipefail
 pkgs=(cmake ninja-build g++ clang libgtest-dev libgmock-dev googletest libbenchmark-dev
       libpugixml-dev libgdal-dev gdal-bin libxml2-utils python3 python3-numpy ccache locales libclang-rt-14-dev
-      qt6-base-dev qt6-svg-dev fonts-dejavu-core xvfb xauth xdotool imagemagick exfat-fuse exfatprogs)
+      qt6-base-dev qt6-svg-dev fonts-dejavu-core xvfb xauth xdotool imagemagick exfat-fuse exfatprogs bindfs)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

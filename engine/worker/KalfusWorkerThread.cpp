@@ -234,7 +234,8 @@ bool CKalfusWorkerThread::SettleResult(bool succeeded, bool& incomplete)
     if (succeeded && result.IsHeld() && !result.HasResult()) {
         // Removed or emptied behind the job's back, say: no result, and the previous one stays.
         SendMessage(kLevelError, result.NoResultReason());
-        succeeded = false;
+        result.Abandon();
+        return false;
     }
     if (succeeded) {
         std::string error;
@@ -247,6 +248,9 @@ bool CKalfusWorkerThread::SettleResult(bool succeeded, bool& incomplete)
             return true;
         }
         SendMessage(kLevelError, error);
+    } else if (const std::string removed = result.RemovedMeanwhile(); !removed.empty()) {
+        // Why the run failed, where another run took it for a dead one (through another mount, say).
+        SendMessage(kLevelError, removed);
     }
     result.Abandon();
     return false;

@@ -3,6 +3,7 @@
 #include "model/run/ResultNames.h"
 #include "model/run/ResultPlace.h"
 #include "platform/FolderEntry.h"
+#include "platform/ProcessMark.h"
 #include "platform/UserName.h"
 
 #include <algorithm>
@@ -49,6 +50,16 @@ std::string ModeText(unsigned mode)
     return text;
 }
 
+// The record of a process that settles a dead run for an opening of the project.
+SRunRecord ThisProcessRecord()
+{
+    SRunRecord record;
+    record.owner = platform::CurrentProcessMark();
+    record.user = ::geteuid();
+    record.userName = platform::UserName(::geteuid());
+    return record;
+}
+
 } // namespace
 
 bool CResultLockFile::IsTheUsersOwnFile() const { return m_status.IsRegular() && m_status.owner == ::geteuid(); }
@@ -66,6 +77,7 @@ void CResultLockFile::Reset(const platform::CFolder& folder, const std::string& 
     m_lockable = true;
     m_keepsOwners = true;
     m_placed = false;
+    m_holders.clear();
     m_unfinished.clear();
     m_resultName = name;
     m_name = LockName(name);
@@ -98,7 +110,7 @@ ELockFile CResultLockFile::Settle(const platform::CFolder& folder, const std::st
     SWaits waits;
     for (int attempt = 0; attempt < kAttempts + kMaxWaits; ++attempt) {
         bool again = false;
-        m_kind = InspectAndSettle(folder, waits, again);
+        m_kind = InspectAndSettle(folder, waits, again, nullptr);
         if (!again)
             return m_kind;
     }
@@ -110,24 +122,25 @@ ELockFile CResultLockFile::Make(const platform::CFolder& folder, const std::stri
     Reset(folder, name);
     SWaits waits;
     for (int attempt = 0; attempt < kAttempts + kMaxWaits; ++attempt) {
-        m_kind = Create(folder, record);
+        m_kind = Create(folder, record, m_name);
         if (m_kind == ELockFile::made || (m_kind == ELockFile::failed && m_error != EEXIST))
             return m_kind;
         if (m_kind == ELockFile::none)
             continue; // another process locked it the moment it was made: looked at again
         bool again = false;
-        m_kind = InspectAndSettle(folder, waits, again);
+        m_kind = InspectAndSettle(folder, waits, again, &record);
         if (!again && m_kind != ELockFile::none && m_kind != ELockFile::settled)
             return m_kind;
     }
     return m_kind = Fail(EAGAIN, EStep::open);
 }
 
-ELockFile CResultLockFile::InspectAndSettle(const platform::CFolder& folder, SWaits& waits, bool& again)
+ELockFile CResultLockFile::InspectAndSettle(const platform::CFolder& folder, SWaits& waits, bool& again,
+                                            const SRunRecord* record)
 {
     bool unfinished = false;
     const ELockFile kind = Inspect(folder, unfinished, again);
-    return !again && kind == ELockFile::dead ? SettleDead(folder, unfinished, waits, again) : kind;
+    return !again && kind == ELockFile::dead ? SettleDead(folder, unfinished, waits, again, record) : kind;
 }
 
 ELockFile CResultLockFile::Inspect(const platform::CFolder& folder, bool& unfinished, bool& again)
@@ -166,7 +179,7 @@ ELockFile CResultLockFile::Read(const platform::CFolder& folder, int fd, bool& u
         return ELockFile::none;
     }
     m_status = read;
-    m_keepsOwners = platform::KeepsOwnersAndModes(fd);
+    m_keepsOwners = ShowsOwners(folder, fd);
     std::string text;
     if (!platform::ReadStart(fd, kMaxRecord + 1, text))
         return Fail(errno, EStep::read);
@@ -187,7 +200,27 @@ ELockFile CResultLockFile::Read(const platform::CFolder& folder, int fd, bool& u
     case ERecordText::ours:
         break;
     }
+    m_keepsOwners = m_keepsOwners || ShowsOwners(folder, fd);
     return Judge(folder, fd, ours);
+}
+
+bool CResultLockFile::ShowsOwners(const platform::CFolder& folder, int fd) const
+{
+    if (platform::KeepsOwnersAndModes(fd))
+        return true;
+    // Where the file system may show one owner for all (FUSE, SMB), what it shows tells: the lock
+    // file, the folder and the entries the record acts on, of more than one owner, are shown as
+    // they are.
+    std::vector<std::string> names = {m_resultName, FinalName(m_resultName, "_FW"), FinalName(m_resultName, "_BW")};
+    for (const std::vector<SRunRecord::SFile>* files : {&m_found.files, &m_found.aside})
+        for (const SRunRecord::SFile& file : *files)
+            names.push_back(file.name);
+    platform::SPathStatus status;
+    if (platform::QueryOpenStatus(folder.Descriptor(), status) && status.owner != m_status.owner)
+        return true;
+    return std::any_of(names.begin(), names.end(), [&](const std::string& name) {
+        return platform::QueryEntryStatus(folder.Descriptor(), name, status) && status.owner != m_status.owner;
+    });
 }
 
 ELockFile CResultLockFile::Judge(const platform::CFolder& folder, int fd, bool ours)
@@ -202,21 +235,22 @@ ELockFile CResultLockFile::Judge(const platform::CFolder& folder, int fd, bool o
         m_lockable = tested != CFileLock::Result::Unsupported;
         held = tested == CFileLock::Result::Busy;
     }
+    // A process that runs on this machine is a live run's, whatever its lock says: a lock taken
+    // through one FUSE mount is not seen through another.
+    const bool running = state == platform::EProcessState::running;
     switch (WhoseRecord()) {
     case EWhose::forged:
         return ELockFile::others;
     case EWhose::another:
-        // Its record could name any process: a live run's only while its lock is held.
-        return held ? ELockFile::busy : ELockFile::others;
+        // Its record could name any process: a live run's only while its lock is held or that
+        // process runs.
+        return held || running ? ELockFile::busy : ELockFile::others;
     case EWhose::mine:
         break;
     }
-    // Held while the process it names has ended: by another process that settles it.
-    if (held && state != platform::EProcessState::ended)
-        return ELockFile::busy;
-    // Its process tells, but where the record could be anyone's (a drive that keeps no owner): there,
-    // where locks work, a free lock is no live run's, whatever process its record names.
-    if (state == platform::EProcessState::running && (!m_lockable || m_keepsOwners))
+    // Held while the process it names has ended: by another process that settles it (see
+    // SettleDead).
+    if (running || (held && state != platform::EProcessState::ended))
         return ELockFile::busy;
     if (state == platform::EProcessState::unseen &&
         (!m_lockable || (!platform::IsThisMachine(m_found.owner) && !platform::LocksReachEveryMachine(fd))))
@@ -229,7 +263,17 @@ ELockFile CResultLockFile::Judge(const platform::CFolder& folder, int fd, bool o
     return trusted ? ELockFile::dead : ELockFile::others;
 }
 
-ELockFile CResultLockFile::SettleDead(const platform::CFolder& folder, bool unfinished, SWaits& waits, bool& again)
+bool CResultLockFile::HeldByOthers(const platform::SFileIdentity& file)
+{
+    m_holders = CFileLock::Holders(file);
+    return !m_holders.empty() && std::all_of(m_holders.begin(), m_holders.end(), [](long pid) {
+        const std::int64_t user = platform::ProcessUser(pid);
+        return pid != ::getpid() && user >= 0 && user != static_cast<std::int64_t>(::geteuid());
+    });
+}
+
+ELockFile CResultLockFile::SettleDead(const platform::CFolder& folder, bool unfinished, SWaits& waits, bool& again,
+                                      const SRunRecord* record)
 {
     if (!(waits.on == m_status.identity))
         waits = {0, m_status.identity};
@@ -238,10 +282,14 @@ ELockFile CResultLockFile::SettleDead(const platform::CFolder& folder, bool unfi
     CFileLock held;
     const CFileLock::Result taken = held.Lock(at, m_name, marked ? CFileLock::EAccess::writeOnly : CFileLock::EAccess::read);
     // Held by another run or opening of the user's that settles it, or, still without its record,
-    // by the run that made it: waited for a little.
+    // by the run that made it: waited for a little. Any user who may read it may lock it: another
+    // user's lock keeps back nothing in a lock file of the user's own, which is replaced.
     if (taken == CFileLock::Result::Busy) {
+        const bool others = !unfinished && HeldByOthers(m_status.identity);
+        if (others && m_keepsOwners && m_status.owner == ::geteuid())
+            return Supplant(folder, record, again);
         if (++waits.count > kMaxWaits)
-            return unfinished ? ELockFile::busy : ELockFile::settling;
+            return unfinished ? ELockFile::busy : others ? ELockFile::held : ELockFile::settling;
         std::this_thread::sleep_for(kWait);
         again = true;
         return ELockFile::none;
@@ -267,13 +315,9 @@ ELockFile CResultLockFile::SettleDead(const platform::CFolder& folder, bool unfi
         }
         m_found = SRunRecord();
     } else {
-        bool stillUnfinished = false;
         m_lockable = held.IsLocked();
-        const ELockFile kind = Read(folder, held.Descriptor(), stillUnfinished, again, true);
-        if (again || kind != ELockFile::dead) {
-            again = again || kind == ELockFile::none;
+        if (const ELockFile kind = ReadAgain(folder, held.Descriptor(), again); kind != ELockFile::dead)
             return kind;
-        }
     }
     SettleFiles(folder);
     std::string ignored;
@@ -285,10 +329,75 @@ ELockFile CResultLockFile::SettleDead(const platform::CFolder& folder, bool unfi
     return ELockFile::settled;
 }
 
+ELockFile CResultLockFile::ReadAgain(const platform::CFolder& folder, int fd, bool& again)
+{
+    bool unfinished = false;
+    const ELockFile kind = Read(folder, fd, unfinished, again, true);
+    again = again || kind == ELockFile::none;
+    return again ? ELockFile::none : kind;
+}
+
+ELockFile CResultLockFile::Supplant(const platform::CFolder& folder, const SRunRecord* record, bool& again)
+{
+    const int at = folder.Descriptor();
+    // Its record read again, not locked: no one but this user writes it.
+    const int fd = platform::OpenEntry(at, m_name, O_RDONLY);
+    if (fd < 0) {
+        again = errno == ENOENT;
+        return Fail(errno, EStep::open);
+    }
+    const ELockFile kind = ReadAgain(folder, fd, again);
+    ::close(fd);
+    if (kind != ELockFile::dead)
+        return kind;
+    SettleFiles(folder);
+    std::string ignored;
+    folder.Sync(ignored);
+    // A new lock file takes its name in one step, so that no run meanwhile finds the name free.
+    const SRunRecord dead = m_found;
+    const platform::SPathStatus deadStatus = m_status;
+    const std::string made = OwnFileName(folder, m_name);
+    const ELockFile created = Create(folder, record != nullptr ? *record : ThisProcessRecord(), made);
+    if (created != ELockFile::made) {
+        m_found = dead;
+        m_status = deadStatus;
+        again = created == ELockFile::none;
+        return created;
+    }
+    const bool exchanged = platform::ExchangeEntries(at, made, m_name);
+    const int cause = errno;
+    platform::SPathStatus swapped;
+    if (exchanged && !(platform::QueryEntryStatus(at, made, swapped) && swapped.IsSameFile(deadStatus))) {
+        // Another run of the user's replaced it first: its lock file gets its name back.
+        platform::ExchangeEntries(at, made, m_name);
+        again = true;
+    }
+    if (!exchanged || again) {
+        if (platform::IsEntry(m_lock.Descriptor(), at, made))
+            ::unlinkat(at, made.c_str(), 0);
+        m_lock.Release();
+        m_found = dead;
+        m_status = deadStatus;
+        // Where the file system cannot, the other user's lock keeps it back.
+        return again ? ELockFile::none
+               : cause == EINVAL || cause == ENOTSUP || cause == ENOSYS ? ELockFile::held
+                                                                         : Fail(cause, EStep::write);
+    }
+    ::unlinkat(at, made.c_str(), 0);
+    folder.Sync(ignored);
+    if (record != nullptr)
+        return ELockFile::made;
+    Remove(folder);
+    m_found = dead;
+    m_status = deadStatus;
+    return ELockFile::settled;
+}
+
 bool CResultLockFile::HadPutItsResultInPlace(const platform::CFolder& folder) const
 {
     const SRunRecord::SCommit& commit = m_found.commit;
-    if (!commit.known)
+    // Kept under a new name, it never took the path.
+    if (!commit.known || Aside(kResultRole) != nullptr)
         return false;
     // Its own file is gone from its name, and the file at the result's path is the one it made.
     const int at = folder.Descriptor();
@@ -307,7 +416,8 @@ void CResultLockFile::SettleFiles(const platform::CFolder& folder)
     // cut, on a drive whose rename over a file is not atomic), or there was no previous result.
     // Its whole result takes the path.
     platform::SPathStatus status;
-    if (m_found.commit.known && !platform::QueryEntryStatus(at, m_resultName, status) && errno == ENOENT)
+    if (m_found.commit.known && Aside(kResultRole) == nullptr &&
+        !platform::QueryEntryStatus(at, m_resultName, status) && errno == ENOENT)
         for (const SRunRecord::SFile& file : m_found.files)
             if (file.role == kResultRole && platform::QueryEntryStatus(at, file.name, status) &&
                 IsRunsOwnFile(folder, file, status) && status.size == m_found.commit.size)
@@ -323,6 +433,8 @@ void CResultLockFile::SettleFiles(const platform::CFolder& folder)
             continue;
         if (IsRunsOwnFile(folder, *file, status)) {
             const auto& kept = m_found.commit.kept;
+            if (Aside(file->role) != nullptr)
+                continue; // see below
             if (m_placed && std::find(kept.begin(), kept.end(), file->role) != kept.end()) {
                 PutKeptFileInPlace(folder, *file);
                 continue;
@@ -333,6 +445,10 @@ void CResultLockFile::SettleFiles(const platform::CFolder& folder)
         // Named only: what it is may be anyone's (the result itself, in a record tampered with).
         m_left.push_back(folder.PathOf(file->name) + WhatIsAt(folder, file->name));
     }
+    // What could not take its name is kept under the name the record gives it, and named.
+    for (const SRunRecord::SFile& aside : m_found.aside)
+        if (Aside(aside.role) == &aside)
+            KeepAside(folder, aside);
 }
 
 bool CResultLockFile::IsRunsOwnFile(const platform::CFolder& folder, const SRunRecord::SFile& file,
@@ -342,6 +458,36 @@ bool CResultLockFile::IsRunsOwnFile(const platform::CFolder& folder, const SRunR
     // name: a record may name anything.
     return IsOwnFileName(folder, FinalName(m_resultName, file.role), file.name) && status.IsRegular() &&
            status.owner == m_status.owner && status.links == 1;
+}
+
+const SRunRecord::SFile* CResultLockFile::Aside(const std::string& role) const
+{
+    for (const SRunRecord::SFile& file : m_found.aside)
+        if (file.role == role && IsNewFileName(FinalName(m_resultName, role), file.name))
+            return &file;
+    return nullptr;
+}
+
+void CResultLockFile::KeepAside(const platform::CFolder& folder, const SRunRecord::SFile& aside)
+{
+    const int at = folder.Descriptor();
+    const std::string final = FinalName(m_resultName, aside.role);
+    std::string kept = aside.name;
+    platform::SPathStatus status;
+    // Still under its own name: it takes the new one, never over what is there.
+    for (const SRunRecord::SFile& file : m_found.files)
+        if (file.role == aside.role && platform::QueryEntryStatus(at, file.name, status) &&
+            IsRunsOwnFile(folder, file, status)) {
+            if (!platform::RenameToNewName(at, file.name, aside.name))
+                kept = KeepBeside(folder, file.name, final);
+            break;
+        }
+    if (!platform::QueryEntryStatus(at, kept, status) || !status.IsRegular())
+        return;
+    m_unfinished.push_back(std::string("An interrupted run could not put its ") +
+                           (aside.role == kResultRole ? "new result" : "intermediate file") +
+                           " in place: it is kept whole as " + folder.PathOf(kept) + ": move it to " +
+                           folder.PathOf(final) + " by hand");
 }
 
 void CResultLockFile::PutKeptFileInPlace(const platform::CFolder& folder, const SRunRecord::SFile& file)
@@ -358,10 +504,10 @@ void CResultLockFile::PutKeptFileInPlace(const platform::CFolder& folder, const 
                            KeepWhole(folder, file.name, final, problem));
 }
 
-ELockFile CResultLockFile::Create(const platform::CFolder& folder, const SRunRecord& record)
+ELockFile CResultLockFile::Create(const platform::CFolder& folder, const SRunRecord& record, const std::string& name)
 {
     const int at = folder.Descriptor();
-    switch (m_lock.Create(at, m_name, kUnfinishedMode)) {
+    switch (m_lock.Create(at, name, kUnfinishedMode)) {
     case CFileLock::Result::Busy:
         return ELockFile::none;
     case CFileLock::Result::Failed:
@@ -383,13 +529,13 @@ ELockFile CResultLockFile::Create(const platform::CFolder& folder, const SRunRec
     }
     if (!written) {
         const int cause = errno;
-        if (platform::IsEntry(fd, at, m_name))
-            ::unlinkat(at, m_name.c_str(), 0);
+        if (platform::IsEntry(fd, at, name))
+            ::unlinkat(at, name.c_str(), 0);
         m_lock.Release();
         return Fail(cause, EStep::write);
     }
     // Without locks, a run that took it for a dead one's may have removed it meanwhile.
-    if (!platform::IsEntry(fd, at, m_name)) {
+    if (!platform::IsEntry(fd, at, name)) {
         m_lock.Release();
         return ELockFile::none;
     }
@@ -419,6 +565,18 @@ bool CResultLockFile::AddCommit(const SRunRecord::SCommit& commit)
         return false;
     m_size += line.size();
     m_found.commit = commit;
+    return true;
+}
+
+bool CResultLockFile::AddAside(const std::vector<SRunRecord::SFile>& files)
+{
+    std::string lines;
+    for (const SRunRecord::SFile& file : files)
+        lines += FormatAside(file);
+    if (!platform::AppendSynced(m_lock.Descriptor(), m_size, lines))
+        return false;
+    m_size += lines.size();
+    m_found.aside.insert(m_found.aside.end(), files.begin(), files.end());
     return true;
 }
 
@@ -472,7 +630,11 @@ std::string CResultLockFile::NamedBy() const
 
 std::string CResultLockFile::Named(const platform::CFolder& folder) const
 {
-    std::string text;
+    // A run that completed: what is to take a name is renamed, never removed.
+    const bool placed = HadPutItsResultInPlace(folder);
+    const auto& kept = m_found.commit.kept;
+    std::string removed;
+    std::string renamed;
     for (const SRunRecord::SFile& file : m_found.files) {
         // Only what has the form of a run's own names: a record may name anything.
         const bool own = file.role == "scratch"
@@ -480,10 +642,44 @@ std::string CResultLockFile::Named(const platform::CFolder& folder) const
                                    platform::IsUniqueFileName(".new.", file.name)
                              : IsOwnFileName(folder, FinalName(m_resultName, file.role), file.name);
         platform::SPathStatus status;
-        if (own && platform::QueryEntryStatus(folder.Descriptor(), file.name, status))
-            text += (text.empty() ? ", and the files it names: " : ", ") + folder.PathOf(file.name);
+        if (!own || !platform::QueryEntryStatus(folder.Descriptor(), file.name, status))
+            continue;
+        const SRunRecord::SFile* aside = Aside(file.role);
+        const std::string to = aside != nullptr ? aside->name
+                               : placed && std::find(kept.begin(), kept.end(), file.role) != kept.end()
+                                   ? FinalName(m_resultName, file.role)
+                                   : std::string();
+        if (to.empty())
+            removed += (removed.empty() ? ", and the files it names: " : ", ") + folder.PathOf(file.name);
+        else
+            renamed += (renamed.empty() ? ", after renaming " : ", ") + folder.PathOf(file.name) + " to " +
+                       folder.PathOf(to);
     }
-    return text;
+    return removed + renamed;
+}
+
+std::string CResultLockFile::ProcessOfAnotherUser() const
+{
+    if (platform::ProcessState(m_found.owner) != platform::EProcessState::running)
+        return {};
+    const std::int64_t user = platform::ProcessUser(m_found.owner.pid);
+    const std::int64_t recorded = m_found.user >= 0 ? m_found.user : static_cast<std::int64_t>(m_status.owner);
+    if (user < 0 || user == recorded)
+        return {};
+    return "; the process it names runs as user " + platform::UserName(static_cast<uid_t>(user));
+}
+
+std::string CResultLockFile::Holders() const
+{
+    std::string text;
+    for (const long pid : m_holders) {
+        const std::int64_t user = platform::ProcessUser(pid);
+        if (pid <= 0 || user < 0)
+            continue;
+        text += (text.empty() ? "" : ", ") + ("process " + std::to_string(pid) + " of user " +
+                                               platform::UserName(static_cast<uid_t>(user)));
+    }
+    return text.empty() ? std::string("a process this machine does not show") : text;
 }
 
 std::string CResultLockFile::ProblemOfForged(const platform::CFolder& folder) const
@@ -518,13 +714,15 @@ std::string CResultLockFile::ProblemOfOthers(const platform::CFolder& folder) co
         MayRemove(folder, m_status)
             ? ", or remove it by hand once no run writes the result" + Named(folder) + "; or " + kSaveAs
             : "; only " + OthersWhoMayRemove(folder, m_status) + " can remove it; or " + kSaveAs;
+    // Without its record, on a drive that shows every file as the mount's, no user is known.
+    const std::string next = m_found.user < 0 && !m_keepsOwners ? "the next run or opening of the project of its user"
+                                                                 : "that user's next run or opening of the project";
     if (!m_lockable)
         return "The result's lock file is another user's: " + m_path + " (" + Whose() +
                "). Its file system locks nothing, so whether that run still goes cannot be told: it goes when that "
-               "run ends, or with that user's next run or opening of the project" +
-               removal;
+               "run ends, or with " + next + removal;
     return "The result's lock file is another user's, left by a run that did not end: " + m_path + " (" + Whose() +
-           "). It goes with that user's next run or opening of the project" + removal;
+           "). It goes with " + next + removal;
 }
 
 std::string CResultLockFile::ProblemOfFailure() const
@@ -578,13 +776,19 @@ std::string CResultLockFile::Problem(const platform::CFolder& folder, const std:
     case ELockFile::settling:
         return "The result's lock file is held by another run or opening of the project, which removes what an "
                "interrupted run left: " +
-               m_path + ". Try again in a moment";
+               m_path + " (held by " + Holders() + "). Try again in a moment; or " + kSaveAs;
+    case ELockFile::held:
+        return "The result's lock file, left by a run of yours that did not end, is held by another user: " + m_path +
+               " (held by " + Holders() + "). It goes with your next run or opening of the project once that lock is "
+               "let go; or " + kSaveAs;
     case ELockFile::failed:
         return ProblemOfFailure();
     case ELockFile::busy: {
-        const std::string text = "The output file is being written by another run: " + resultPath + " (" + Whose();
+        const std::string process = ProcessOfAnotherUser();
+        const std::string text = "The output file is being written by another run: " + resultPath + " (" + Whose() +
+                                 process;
         // A run of the user's own ends by itself or is stopped there.
-        if (WhoseRecord() == EWhose::mine && (m_found.user >= 0 || m_keepsOwners))
+        if (WhoseRecord() == EWhose::mine && (m_found.user >= 0 || m_keepsOwners) && process.empty())
             return text + ")";
         return text + "). Wait for it to end, or " + kSaveAs;
     }

@@ -23,8 +23,10 @@ enum class ELockFile {
     foreign,  // no record: a file of the user's under its name, or anything else there
     earlier,  // a journal of the version before, left by a run that did not end
     damaged,  // begins as a record but cannot be read
-    others,   // a record this user may not act on: another user's run that no lock shows alive, or
-              // this user's in a lock file others may write in a folder that protects its entries
+    others,   // a record this user may not act on: another user's run that no lock or process shows
+              // alive, or this user's in a lock file others may write in a folder that protects its entries
+    held,     // a dead run's of this user's whose lock another user's process holds, in a lock file that is
+              // not this user's alone: it cannot be settled while that process holds it
     failed,   // it cannot be opened, made, written or read: Error() says why
 };
 
@@ -32,17 +34,21 @@ enum class ELockFile {
 // the result and names the files the run makes, so that what a run that died made goes with its
 // user's next run or opening, and only that.
 //
-// A record is a live run's only while its lock is held, or, where the file system locks nothing,
-// while the process it names runs. It is followed (what it names removed, or put in place when the
-// run had completed) only for its own user, and only where following it gives nobody a power they
-// lack: where the file system keeps owners, the lock file must be that user's (another user's lock
-// file is that user's, whatever its record says) and no one else may write it, or the folder lets
-// others remove or replace any entry anyway; where it keeps none (a FAT, exFAT or SMB drive, where
-// files show the mount's owner and mode), the user must be one who may remove the lock file. Of
-// what the record names, only a regular file with no other name, of the lock file's owner and
-// under a name of the run's own form, is removed or renamed; anything else stays and is told. A
-// record of another machine's run is followed only where locks reach every machine that can reach
-// the file (a local disk, a drive one machine mounts at a time).
+// A record is a live run's while its lock is held, or while the process it names runs on this
+// machine (a lock taken through one FUSE mount is not seen through another). It is followed (what
+// it names removed, or put in place when the run had completed) only for its own user, and only
+// where following it gives nobody a power they lack: where the files show who owns each (a file
+// system that keeps owners, or one whose entries show owners that differ), the lock file must be
+// that user's (another user's lock file is that user's, whatever its record says) and no one else
+// may write it, or the folder lets others remove or replace any entry anyway; where every entry
+// shows one owner (a FAT, exFAT or SMB drive showing the mount's owner and mode), the user must be
+// one who may remove the lock file. Of what the record names, only a regular file with no other
+// name, of the lock file's owner and under a name of the run's own form, is removed or renamed;
+// anything else stays and is told. A record of another machine's run is followed only where locks
+// reach every machine that can reach the file (a local disk, a drive one machine mounts at a time).
+//
+// A dead run's lock file of this user's own that another user's process holds (any user who may
+// read a file may lock it) is settled without its lock and replaced by a new one in one step.
 //
 // A lock file without its record (a run killed before it could write it) is a dead run's when it
 // shows the mark a run gives it until then, or, where the file system keeps no mode, when it holds
@@ -81,6 +87,9 @@ public:
     // Adds that the run completed and puts its files in place (on disk when it returns); false
     // with errno kept.
     bool AddCommit(const SRunRecord::SCommit& commit);
+    // Adds the names the run's files that cannot take theirs are kept under, before they are (on
+    // disk when it returns); false with errno kept.
+    bool AddAside(const std::vector<SRunRecord::SFile>& files);
     // True while the lock file this object made is still at its name.
     bool IsAtItsName(const platform::CFolder& folder) const;
     // The lock file goes while still held and at its name, then the folder is synced. Released
@@ -103,26 +112,48 @@ private:
     // What its record tells: a live run's, a dead one's of this user's, or one not to follow.
     // `fd` is the lock file, open; `ours` when this object holds its lock.
     ELockFile Judge(const platform::CFolder& folder, int fd, bool ours);
-    // Inspect, then SettleDead when it is a dead run's.
+    // Whether the entries the record acts on show who owns each (see the class's comment), the
+    // record's files among them once it is read.
+    bool ShowsOwners(const platform::CFolder& folder, int fd) const;
     // The waits spent on one lock file, which another run may still be writing: counted anew for
     // each file met at its name.
     struct SWaits {
         int count = 0;
         platform::SFileIdentity on;
     };
-    ELockFile InspectAndSettle(const platform::CFolder& folder, SWaits& waits, bool& again);
+    // Inspect, then SettleDead when it is a dead run's. `record`: the run's own, for Make.
+    ELockFile InspectAndSettle(const platform::CFolder& folder, SWaits& waits, bool& again, const SRunRecord* record);
+    // The lock file open at `fd` read again before it is settled, with its lock or in its stead:
+    // `dead` while it still is a dead run's; `none` with `again` when it changed meanwhile.
+    ELockFile ReadAgain(const platform::CFolder& folder, int fd, bool& again);
     // A dead run's lock file, locked and looked at again, then settled: `settled`, or why not.
-    ELockFile SettleDead(const platform::CFolder& folder, bool unfinished, SWaits& waits, bool& again);
+    ELockFile SettleDead(const platform::CFolder& folder, bool unfinished, SWaits& waits, bool& again,
+                         const SRunRecord* record);
+    // Whether the lock file's lock is held by other users' processes alone (m_holders: those the
+    // system lists).
+    bool HeldByOthers(const platform::SFileIdentity& file);
+    // A dead run's lock file of this user's own that another user holds: settled without its lock,
+    // then a new one holding `record` takes its name in one step (`made`); for an opening (no
+    // `record`) the new one goes at once (`settled`).
+    ELockFile Supplant(const platform::CFolder& folder, const SRunRecord* record, bool& again);
     // The dead run's files, under the lock: put in place when it had completed and put its result
-    // in place, else removed; the result's own file last, so that a settle cut short is read the
-    // same way again.
+    // in place, kept under the new names its record gives where it could not, else removed; the
+    // result's own file last, so that a settle cut short is read the same way again.
     void SettleFiles(const platform::CFolder& folder);
     bool HadPutItsResultInPlace(const platform::CFolder& folder) const;
-    // Renames the dead run's kept file `file` to the name it stands in for.
+    // Whether `status`, under the name `file`, is a file the dead run made: a record may name anything.
     bool IsRunsOwnFile(const platform::CFolder& folder, const SRunRecord::SFile& file,
                        const platform::SPathStatus& status) const;
+    // The name the record keeps the file of `role` under, when it could not take its own and the
+    // name has the form of one; null otherwise.
+    const SRunRecord::SFile* Aside(const std::string& role) const;
+    // Renames the dead run's kept file `file` to the name it stands in for.
     void PutKeptFileInPlace(const platform::CFolder& folder, const SRunRecord::SFile& file);
-    ELockFile Create(const platform::CFolder& folder, const SRunRecord& record);
+    // Keeps the dead run's file of `aside`'s role under the name its record gives (where it still is
+    // under its own), and tells where it is.
+    void KeepAside(const platform::CFolder& folder, const SRunRecord::SFile& aside);
+    // Makes the lock file under `name` holding `record` (`made`), locked.
+    ELockFile Create(const platform::CFolder& folder, const SRunRecord& record, const std::string& name);
     ELockFile Fail(int error, EStep step);
 
     // Whose run the record is, as far as the file system can tell.
@@ -135,8 +166,14 @@ private:
     // The run's user, and its machine when it is another, as a message names them: "user root on box".
     std::string Whose() const;
     // ", and the files it names: <file>, <file>" for the files of the run's own form that the
-    // record names and that are there; empty when none.
+    // record names and that are there; for a run that completed, ", after renaming <file> to
+    // <name>" for those that are to take a name; empty when none.
     std::string Named(const platform::CFolder& folder) const;
+    // "; the process it names runs as user Y" where that process runs here as another user than
+    // the record's; empty otherwise.
+    std::string ProcessOfAnotherUser() const;
+    // Who holds the lock: "process N of user X, ...", or that this machine does not show it.
+    std::string Holders() const;
     // Why a run cannot go on, for each kind of lock file that refuses it.
     std::string ProblemOfOthers(const platform::CFolder& folder) const;
     std::string ProblemOfForged(const platform::CFolder& folder) const;
@@ -153,6 +190,7 @@ private:
     bool m_lockable = true;    // false when its file system was seen to lock nothing
     bool m_keepsOwners = true; // false where its file system shows the mount's owner and mode
     bool m_placed = false;
+    std::vector<long> m_holders; // of its lock, as last looked at
     std::vector<std::string> m_unfinished;
     std::string m_path;
     std::string m_name; // in its folder

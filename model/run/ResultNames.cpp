@@ -6,6 +6,7 @@
 #include "platform/UserName.h"
 
 #include <cstring>
+#include <utility>
 
 #include <sys/stat.h>
 
@@ -49,14 +50,30 @@ bool IsOwnFileName(const platform::CFolder& folder, const std::string& name, con
     return platform::IsUniqueFileName(OwnFileBase(folder, name), candidate);
 }
 
-std::string NewFileName(const platform::CFolder& folder, const std::string& name)
+namespace {
+
+// "<stem>.new-" and "<ext>" of `name`.
+std::pair<std::string, std::string> NewFileNameParts(const std::string& name)
 {
     const std::size_t dot = name.rfind('.');
     const bool extension = dot != std::string::npos && dot > 0;
-    const std::string stem = extension ? name.substr(0, dot) : name;
-    const std::string end = extension ? name.substr(dot) : std::string();
-    const std::string made = platform::UniqueFileName(stem + ".new-") + end;
+    return {(extension ? name.substr(0, dot) : name) + ".new-", extension ? name.substr(dot) : std::string()};
+}
+
+} // namespace
+
+std::string NewFileName(const platform::CFolder& folder, const std::string& name)
+{
+    const auto [start, end] = NewFileNameParts(name);
+    const std::string made = platform::UniqueFileName(start) + end;
     return static_cast<long>(made.size()) > folder.NameMax() ? std::string() : made;
+}
+
+bool IsNewFileName(const std::string& name, const std::string& candidate)
+{
+    const auto [start, end] = NewFileNameParts(name);
+    return candidate.size() > end.size() && candidate.compare(candidate.size() - end.size(), end.size(), end) == 0 &&
+           platform::IsUniqueFileName(start, candidate.substr(0, candidate.size() - end.size()));
 }
 
 std::string FinalName(const std::string& name, const std::string& role)

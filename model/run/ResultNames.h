@@ -30,6 +30,8 @@ bool IsOwnFileName(const platform::CFolder& folder, const std::string& name, con
 // ("mission.new-Ab12Cd.velout"), six random letters or digits; empty when the folder's name
 // limit leaves no room for it.
 std::string NewFileName(const platform::CFolder& folder, const std::string& name);
+// True when `candidate` has that form for `name`.
+bool IsNewFileName(const std::string& name, const std::string& candidate);
 
 // The system's sentence for an errno.
 std::string Reason(int error);

@@ -156,6 +156,8 @@ std::string FormatCommit(const SRunRecord::SCommit& commit)
     return text + "\n";
 }
 
+std::string FormatAside(const SRunRecord::SFile& file) { return "aside " + file.role + " " + Hex(file.name) + "\n"; }
+
 std::string FormatRunRecord(const SRunRecord& record)
 {
     std::string text = kFirstLine;
@@ -175,6 +177,8 @@ std::string FormatRunRecord(const SRunRecord& record)
         text += FormatRecordedFile(file);
     if (record.commit.known)
         text += FormatCommit(record.commit);
+    for (const SRunRecord::SFile& file : record.aside)
+        text += FormatAside(file);
     return text;
 }
 
@@ -225,14 +229,26 @@ ERecordText ParseRunRecord(const std::string& text, SRunRecord& record)
             damaged = !ParsePrevious(words, record.previous) || damaged;
             continue;
         }
-        // The last line, once the run has completed.
-        if (key == "commit" && !record.commit.known) {
+        // Once the run has completed.
+        if (key == "commit" && !record.commit.known && record.aside.empty()) {
             damaged = !ParseCommit(words, record.commit) || damaged;
             continue;
         }
         SRunRecord::SFile file;
-        if (record.commit.known || words.size() != 3 || words[0] != "file" || !IsRole(words[1]) ||
-            !IsFileName(words[2], file.name)) {
+        // Last, the names its files are kept under, once each.
+        if (key == "aside") {
+            const bool read = words.size() == 3 && IsRole(words[1]) && IsFileName(words[2], file.name) &&
+                              std::none_of(record.aside.begin(), record.aside.end(),
+                                           [&words](const SRunRecord::SFile& kept) { return kept.role == words[1]; });
+            if (read) {
+                file.role = words[1];
+                record.aside.push_back(file);
+            }
+            damaged = !read || damaged;
+            continue;
+        }
+        if (record.commit.known || !record.aside.empty() || words.size() != 3 || words[0] != "file" ||
+            !IsRole(words[1]) || !IsFileName(words[2], file.name)) {
             damaged = true;
             continue;
         }

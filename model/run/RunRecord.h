@@ -9,10 +9,11 @@
 namespace Metier_Velmar {
 
 // What the lock file of a run holds: the run (its process, its user, the result it began over),
-// then each file it makes beside the result, named before the file is made, and last, once the run
-// has completed, the new result it is putting in place. Lines are only ever added, each on disk
-// before what it tells is done, so a record cut short by a power cut lacks only what was never
-// done.
+// then each file it makes beside the result, named before the file is made, then, once the run
+// has completed, the new result it is putting in place, and last, where a file of it cannot take
+// its name, the new visible name each such file is kept under. Lines are only ever added, each on
+// disk before what it tells is done, so a record cut short by a power cut lacks only what was
+// never done.
 struct SRunRecord {
     struct SFile {
         std::string role; // "result", or the suffix of a forward or backward file ("_FW", "_BW")
@@ -42,6 +43,9 @@ struct SRunRecord {
     SPrevious previous;
     std::vector<SFile> files;
     SCommit commit;
+    // The run's files that could not take their names, each kept whole under a new visible name
+    // ("mission.new-Ab12Cd.velout"): `role` and that name.
+    std::vector<SFile> aside;
     // A journal of the version before: a previous result set aside, perhaps. `earlierState` is
     // its "state" line's word (idle, aside, stale; empty when it has none).
     bool earlier = false;
@@ -57,6 +61,7 @@ enum class ERecordText {
 std::string FormatRunRecord(const SRunRecord& record);
 std::string FormatRecordedFile(const SRunRecord::SFile& file);
 std::string FormatCommit(const SRunRecord::SCommit& commit);
+std::string FormatAside(const SRunRecord::SFile& file);
 ERecordText ParseRunRecord(const std::string& text, SRunRecord& record);
 
 } // namespace Metier_Velmar

@@ -17,14 +17,14 @@ namespace Metier_Velmar {
 namespace {
 
 // The new result takes the permissions of the file at the path (its owner and group as far as
-// this user may), read without opening it where it cannot be read.
-void TakeAttributes(int folder, const std::string& name, int to)
+// this user may), read without opening it where it cannot be read, while it is `previous`.
+void TakeAttributes(int folder, const std::string& name, const platform::SPathStatus& previous, int to)
 {
     int from = platform::OpenEntry(folder, name, O_RDONLY);
     if (from < 0)
         from = ::openat(folder, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
-    struct stat status {};
-    if (from >= 0 && ::fstat(from, &status) == 0 && S_ISREG(status.st_mode))
+    platform::SPathStatus status;
+    if (from >= 0 && platform::QueryOpenStatus(from, status) && status.IsRegular() && status.IsSameFile(previous))
         platform::CopyFileAttributes(from, to);
     if (from >= 0)
         ::close(from);
@@ -120,8 +120,9 @@ CRunResult::EBegin CRunResult::Begin(const std::string& resultPath, EIntermediat
         error = m_lock.Problem(m_place.folder, resultPath);
         return EBegin::failed;
     }
-    m_began = {};
-    platform::QueryEntryStatus(m_place.folder.Descriptor(), m_place.name, m_began);
+    m_began.clear();
+    for (const char* role : {kResultRole, "_FW", "_BW"})
+        platform::QueryEntryStatus(m_place.folder.Descriptor(), FinalName(m_place.name, role), m_began[role]);
     if (m_lock.Unlocked())
         warnings.push_back("Runs on this result are not excluded, its lock file cannot be locked: " + m_lock.Path() +
                            ": " + Reason(m_lock.Error()));
@@ -174,8 +175,11 @@ bool CRunResult::OpenResult(std::string& error)
         return false;
     }
     const int folder = m_place.folder.Descriptor();
+    // The previous result the run began over, still at the path: not what came there meanwhile.
+    const platform::SPathStatus& began = m_began[kResultRole];
     platform::SPathStatus status;
-    const bool previous = platform::QueryEntryStatus(folder, m_place.name, status) && status.IsRegular();
+    const bool previous = platform::QueryEntryStatus(folder, m_place.name, status) && status.IsRegular() &&
+                          status.IsSameFile(began);
     std::string reason;
     const int fd = Make(kResultRole, previous ? 0600 : 0666, reason);
     if (fd < 0) {
@@ -183,7 +187,7 @@ bool CRunResult::OpenResult(std::string& error)
         return false;
     }
     if (previous)
-        TakeAttributes(folder, m_place.name, fd);
+        TakeAttributes(folder, m_place.name, began, fd);
     return true;
 }
 
@@ -238,16 +242,24 @@ bool CRunResult::HasResult() const
 
 std::string CRunResult::NoResultReason() const
 {
+    // Removed with the lock file: its file may not even be looked at any more (through a FUSE mount).
+    if (const std::string removed = RemovedMeanwhile(); !removed.empty())
+        return removed;
     const std::size_t index = Index(kResultRole);
     platform::SPathStatus opened;
     if (index == m_made.size() || !platform::QueryOpenStatus(m_made[index].fd, opened) ||
         (opened.links > 0 && platform::IsEntry(m_made[index].fd, m_place.folder.Descriptor(), m_made[index].name)))
         return "The simulation ended without writing its result file " + m_place.path;
-    if (!m_lock.IsAtItsName(m_place.folder))
-        return "The files this run wrote beside the result were removed meanwhile, with its lock file, by another run "
-               "that took it for an interrupted one or by hand: nothing of it is put in place: " +
-               m_place.path;
     return "The new result being written beside " + m_place.path + " was removed or replaced meanwhile";
+}
+
+std::string CRunResult::RemovedMeanwhile() const
+{
+    if (!m_held || m_lock.IsAtItsName(m_place.folder))
+        return {};
+    return "The files this run wrote beside the result were removed meanwhile, with its lock file, by another run "
+           "that took it for an interrupted one or by hand: nothing of it is put in place: " +
+           m_place.path;
 }
 
 std::vector<std::size_t> CRunResult::KeptFiles() const
@@ -263,36 +275,59 @@ std::vector<std::size_t> CRunResult::KeptFiles() const
     return kept;
 }
 
-bool CRunResult::PutInPlace(std::size_t index, std::string problem, std::string& error)
+bool CRunResult::PutInPlace(const std::string& role, std::string& problem)
 {
     const int folder = m_place.folder.Descriptor();
-    const SMade made = m_made[index];
-    m_made.erase(m_made.begin() + static_cast<std::ptrdiff_t>(index));
-    const std::string final = FinalName(m_place.name, made.role);
-    bool placed = false;
-    if (problem.empty()) {
-        placed = ::renameat(folder, made.name.c_str(), folder, final.c_str()) == 0;
-        if (!placed)
-            problem = m_place.folder.PathOf(final) + ": " + Reason(errno);
+    const std::size_t index = Index(role);
+    const std::string final = FinalName(m_place.name, role);
+    if (::renameat(folder, m_made[index].name.c_str(), folder, final.c_str()) != 0) {
+        problem = m_place.folder.PathOf(final) + ": " + Reason(errno);
+        return false;
     }
-    // Whole, it is kept where nothing removes it: under a new name, else where it is.
-    if (!placed)
-        error = KeepWhole(m_place.folder, made.name, final, problem);
-    ::close(made.fd);
-    return placed;
+    ::close(m_made[index].fd);
+    m_made.erase(m_made.begin() + static_cast<std::ptrdiff_t>(index));
+    return true;
 }
 
-std::string CRunResult::ArrivedProblem() const
+std::vector<std::string> CRunResult::KeepAside(const std::vector<std::string>& roles)
 {
+    const int folder = m_place.folder.Descriptor();
+    std::vector<SRunRecord::SFile> aside;
+    for (const std::string& role : roles)
+        aside.push_back({role, NewFileName(m_place.folder, FinalName(m_place.name, role))});
+    // Named in the lock file before any leaves its name: what a run that dies meanwhile kept aside
+    // is never taken for what took the path, and is named by the next run or opening.
+    const bool recorded =
+        std::none_of(aside.begin(), aside.end(), [](const SRunRecord::SFile& file) { return file.name.empty(); }) &&
+        m_lock.AddAside(aside);
+    std::vector<std::string> kept;
+    for (const SRunRecord::SFile& file : aside) {
+        const std::size_t index = Index(file.role);
+        const SMade made = m_made[index];
+        m_made.erase(m_made.begin() + static_cast<std::ptrdiff_t>(index));
+        // Whole, it is kept where nothing removes it: under a new name, else where it is.
+        kept.push_back(recorded && platform::RenameToNewName(folder, made.name, file.name)
+                           ? file.name
+                           : KeepBeside(m_place.folder, made.name, FinalName(m_place.name, file.role)));
+        ::close(made.fd);
+    }
+    return kept;
+}
+
+std::string CRunResult::ArrivedProblem(const std::string& role) const
+{
+    const std::string name = FinalName(m_place.name, role);
+    const auto began = m_began.find(role);
     platform::SPathStatus status;
     platform::SPathStatus folder;
-    if (!platform::QueryEntryStatus(m_place.folder.Descriptor(), m_place.name, status) ||
-        status.owner == ::geteuid() || (m_began.exists && status.IsSameFile(m_began)) ||
+    if (!platform::QueryEntryStatus(m_place.folder.Descriptor(), name, status) || status.owner == ::geteuid() ||
+        (began != m_began.end() && began->second.exists && status.IsSameFile(began->second)) ||
         !platform::QueryOpenStatus(m_place.folder.Descriptor(), folder) || (folder.mode & S_ISVTX) == 0 ||
         status.owner == folder.owner)
         return {};
-    return "Another user's file came to the result's path during the run: " + m_place.path + " (owner " +
-           platform::UserName(status.owner) + ")";
+    return "Another user's file came to " +
+           std::string(role == kResultRole ? "the result's path" : "the intermediate file's name") +
+           " during the run: " + m_place.folder.PathOf(name) + " (owner " + platform::UserName(status.owner) + ")";
 }
 
 bool CRunResult::Commit(std::string& error, std::vector<std::string>& warnings)
@@ -323,7 +358,7 @@ bool CRunResult::Commit(std::string& error, std::vector<std::string>& warnings)
     }
     std::string problem = ResultNameProblem(m_place, m_place.path);
     if (problem.empty())
-        problem = ArrivedProblem();
+        problem = ArrivedProblem(kResultRole);
     // The lock file tells that the result takes the path, its files their names, before they do:
     // a run that dies meanwhile is finished by the next.
     SRunRecord::SCommit commit{true, made.size, made.identity.inode, {}};
@@ -341,18 +376,17 @@ bool CRunResult::Commit(std::string& error, std::vector<std::string>& warnings)
             return false;
         }
     }
-    if (std::string reason; !PutInPlace(result, problem, reason)) {
-        error = "The new result cannot be put in place " + reason;
-        // Its kept files are kept whole beside it, under new names too.
-        for (const std::string& role : commit.kept) {
-            const std::size_t index = Index(role);
-            const std::string final = FinalName(m_place.name, role);
-            const std::string besides = KeepBeside(m_place.folder, m_made[index].name, final);
-            error += std::string("; its ") + (role == "_FW" ? "forward" : "backward") + " file is kept as " +
-                     m_place.folder.PathOf(besides) + ": move it to " + m_place.folder.PathOf(final) + " by hand";
-            ::close(m_made[index].fd);
-            m_made.erase(m_made.begin() + static_cast<std::ptrdiff_t>(index));
-        }
+    if (!problem.empty() || !PutInPlace(kResultRole, problem)) {
+        // Kept whole beside it, its kept files too.
+        std::vector<std::string> roles = {kResultRole};
+        roles.insert(roles.end(), commit.kept.begin(), commit.kept.end());
+        const std::vector<std::string> names = KeepAside(roles);
+        error = "The new result cannot be put in place (" + problem + "). It is kept whole as " +
+                m_place.folder.PathOf(names[0]) + ": move it to " + m_place.path + " by hand";
+        for (std::size_t i = 1; i < roles.size(); ++i)
+            error += std::string("; its ") + (roles[i] == "_FW" ? "forward" : "backward") + " file is kept as " +
+                     m_place.folder.PathOf(names[i]) + ": move it to " +
+                     m_place.folder.PathOf(FinalName(m_place.name, roles[i])) + " by hand";
         Abandon();
         return false;
     }
@@ -362,15 +396,21 @@ bool CRunResult::Commit(std::string& error, std::vector<std::string>& warnings)
     if (m_intermediate == EIntermediateFiles::kept) {
         for (const char* suffix : {"_FW", "_BW"}) {
             const std::size_t index = Index(suffix);
-            const std::string final = FinalName(m_place.name, suffix);
+            const std::string final = m_place.folder.PathOf(FinalName(m_place.name, suffix));
             if (index == m_made.size())
                 continue;
-            std::string reason;
-            if (!platform::IsEntry(m_made[index].fd, folder, m_made[index].name))
-                warnings.push_back("The intermediate file " + m_place.folder.PathOf(final) +
+            if (!platform::IsEntry(m_made[index].fd, folder, m_made[index].name)) {
+                warnings.push_back("The intermediate file " + final +
                                    " is not kept: what the run wrote for it beside the result was removed meanwhile");
-            else if (!PutInPlace(index, KeptNameProblem(m_place.folder, final), reason))
-                warnings.push_back("The intermediate file cannot be put in place " + reason);
+                continue;
+            }
+            std::string reason = KeptNameProblem(m_place.folder, FinalName(m_place.name, suffix));
+            if (reason.empty())
+                reason = ArrivedProblem(suffix);
+            if (reason.empty() && PutInPlace(suffix, reason))
+                continue;
+            warnings.push_back("The intermediate file cannot be put in place (" + reason + "). It is kept whole as " +
+                               m_place.folder.PathOf(KeepAside({suffix})[0]) + ": move it to " + final + " by hand");
         }
         m_place.folder.Sync(ignored);
     }

@@ -9,11 +9,13 @@
 // the folder is synced. Any other ending, a kill, a crash or a power cut included, leaves the
 // previous result where it was; what a run that died made goes with its user's next run or
 // opening, as its lock file names it, and where it died once its result had taken the path, its
-// kept files take their names then: the three are always one run's.
+// kept files take their names then. What cannot take its name is kept under a new one the lock
+// file gives first, and never taken for what took it: the three are always one run's.
 
 #include "model/run/ResultLockFile.h"
 #include "model/run/ResultPlace.h"
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -53,7 +55,8 @@ public:
     bool IsHeld() const { return m_held; }
 
     // Makes the file the new result is written to, beside the result, at the first call (with
-    // the previous result's permissions); false with the reason.
+    // the permissions of the previous result the run began over, while it is still at the path);
+    // false with the reason.
     bool OpenResult(std::string& error);
     // That file, open for reading and writing and owned by this object (-1 before OpenResult).
     int ResultFile() const;
@@ -67,14 +70,17 @@ public:
     // Why there is no result to put in place when HasResult is false: none was written, or what
     // the run wrote beside the result was removed meanwhile.
     std::string NoResultReason() const;
+    // That the run's files were removed meanwhile, with its lock file (another run took it for a
+    // dead one, or someone did by hand): a sentence, empty when they were not.
+    std::string RemovedMeanwhile() const;
     // The run completed: the new result and the kept forward and backward files are written to
     // disk, the result takes the result's name, looked at again first with Begin's rules (and, in
     // a folder with the sticky bit, not over another user's file that came there meanwhile); then
-    // the kept files take theirs. False with `error` when the result could not: the run is
-    // abandoned then, the previous result untouched, and a whole new result is kept under a new
-    // name beside it, its kept files too, as `error` says. `warnings`: a kept forward or backward
-    // file that could not take its name (kept under a new name, or gone), each making the run
-    // incomplete.
+    // the kept files take theirs, looked at again the same way. False with `error` when the result
+    // could not: the run is abandoned then, the previous result untouched, and a whole new result
+    // is kept under a new name beside it, its kept files too, as `error` says. `warnings`: a kept
+    // forward or backward file that could not take its name (kept under a new name, or gone), each
+    // making the run incomplete.
     bool Commit(std::string& error, std::vector<std::string>& warnings);
     // The run did not complete: what it made goes (its forward and backward files too), the
     // previous result and the files an earlier run kept stay as they were.
@@ -94,19 +100,22 @@ private:
     std::vector<std::size_t> KeptFiles() const;
     // Removes what `made` names, when it still names the file made; closes it.
     bool Drop(SMade& made);
-    // Renames the made file at `index` to the name it stands in for, unless `problem` says what is
-    // there may not be replaced. Otherwise it is kept under a new name beside it, out of what the
-    // lock file names: false with the sentence that says where. Either way it leaves m_made.
-    bool PutInPlace(std::size_t index, std::string problem, std::string& error);
-    // In a folder with the sticky bit: another user's file at the path that was not there when the
-    // run began. A sentence, empty when none.
-    std::string ArrivedProblem() const;
+    // Renames the made file of `role` to the name it stands in for, which leaves m_made; false
+    // with the reason when it cannot.
+    bool PutInPlace(const std::string& role, std::string& problem);
+    // Keeps the made files of `roles`, which cannot take their names, whole under new visible
+    // names beside them, named in the lock file first; they leave m_made. Those names, by role.
+    std::vector<std::string> KeepAside(const std::vector<std::string>& roles);
+    // In a folder with the sticky bit: another user's file at the name the run's file of `role`
+    // takes that was not there when the run began. A sentence, empty when none.
+    std::string ArrivedProblem(const std::string& role) const;
 
     SResultPlace m_place;
     CResultLockFile m_lock;
     EIntermediateFiles m_intermediate = EIntermediateFiles::none;
     std::vector<SMade> m_made;
-    platform::SPathStatus m_began; // what was at the path when the run began
+    // What was at the names the run's files take, by role, when the run began.
+    std::map<std::string, platform::SPathStatus> m_began;
     bool m_held = false;
 };
 

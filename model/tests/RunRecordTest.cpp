@@ -33,9 +33,11 @@ TEST(RunRecord, ARecordReadsBackWhatWasWritten)
         {"result", ".r velout.Ab12Cd"}, {"_FW", ".r_FW.velout\n.Xy34Zw"}, {"_BW", std::string(".\xff\x01.", 4)}};
     const std::string unfinished = FormatRunRecord(record);
     record.commit = {true, 18800000, 4242424242, {"_FW", "_BW"}};
+    record.aside = {{"result", "r velout.new-Ab12Cd"}, {"_BW", "r_BW.new-Cd34Ef\n"}};
     const std::string text = FormatRunRecord(record);
-    // The commit is the line added last.
-    EXPECT_EQ(text, unfinished + FormatCommit(record.commit));
+    // The commit, then the names its files are kept under, are the lines added last.
+    EXPECT_EQ(text, unfinished + FormatCommit(record.commit) + FormatAside(record.aside[0]) +
+                        FormatAside(record.aside[1]));
     EXPECT_EQ(text.substr(0, 13), "kalfus run 1\n");
     EXPECT_EQ(text.back(), '\n');
     SRunRecord read;
@@ -51,6 +53,9 @@ TEST(RunRecord, ARecordReadsBackWhatWasWritten)
     EXPECT_EQ(read.previous, record.previous);
     EXPECT_EQ(FilesOf(read), FilesOf(record));
     EXPECT_EQ(read.commit, record.commit);
+    ASSERT_EQ(read.aside.size(), 2u);
+    EXPECT_EQ(read.aside[1].role, "_BW");
+    EXPECT_EQ(read.aside[1].name, "r_BW.new-Cd34Ef\n");
     EXPECT_FALSE(read.earlier);
     // Lines are only ever added: a record and a line of one more file is the longer record.
     ASSERT_EQ(ParseRunRecord(unfinished + FormatRecordedFile({"result", ".r.velout.Zz00Zz"}), read),
@@ -140,6 +145,19 @@ TEST(RunRecord, WhatATextIs)
         {"a commit keeping what no run keeps", ours + "commit 120 77 result\n", ERecordText::damaged,
          {{"result", ".r"}}},
         {"a commit keeping a file twice", ours + "commit 120 77 _FW _FW\n", ERecordText::damaged, {{"result", ".r"}}},
+        // Where its files could not take their names: the names they are kept under.
+        {"a completed run keeping its files aside", ours + "commit 120 77 _FW\naside result 72\naside _FW 66\n",
+         ERecordText::ours, {{"result", ".r"}}, false, "", 12},
+        {"files kept aside without a commit", ours + "aside result 72\n", ERecordText::ours, {{"result", ".r"}}, false,
+         "", 12},
+        {"a file named after one kept aside", ours + "aside result 72\nfile _FW 2e66\n", ERecordText::damaged,
+         {{"result", ".r"}}},
+        {"a commit after a file kept aside", ours + "aside result 72\ncommit 120 77\n", ERecordText::damaged,
+         {{"result", ".r"}}},
+        {"a file kept aside twice", ours + "aside result 72\naside result 73\n", ERecordText::damaged,
+         {{"result", ".r"}}},
+        {"a file kept aside under a name with a folder part", ours + "aside result 2e2e2f78\n", ERecordText::damaged,
+         {{"result", ".r"}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -108,6 +108,20 @@ TEST(RunResultBegin, WhatIsRefusedTouchesNothing)
                   }),
                   "");
     };
+    // The same run, killed once its result had taken the path: its kept files are to take their names.
+    const auto completedRunAsA = [&deadRunAsA](const fs::path& dir) {
+        ASSERT_NO_FATAL_FAILURE(deadRunAsA(dir));
+        const std::string path = (dir / "r.velout").string();
+        const SRunRecord record = RecordOf(path);
+        const fs::path own = dir / RecordedName(record, "result");
+        struct stat status {};
+        ASSERT_EQ(::stat(own.c_str(), &status), 0);
+        const std::string text = testsupport::ReadFileBytes(path + ".lock") +
+                                 FormatCommit({true, static_cast<std::uint64_t>(status.st_size),
+                                               static_cast<std::uint64_t>(status.st_ino), {"_FW", "_BW"}});
+        ASSERT_TRUE(testsupport::WriteFileBytes(path + ".lock", text));
+        fs::rename(own, path);
+    };
     const std::string unreadable = "The result's lock file cannot be read: {}/r.velout.lock: it holds no complete "
                                    "record of a run. Remove it by hand once no run writes the result";
     const std::string inTheWay = "The result's lock file is in the way: {}/r.velout.lock";
@@ -211,6 +225,11 @@ TEST(RunResultBegin, WhatIsRefusedTouchesNothing)
         {"another user's dead run", deadRunAsA,
          deadRunOfA + ", or remove it by hand once no run writes the result" + namedByA + "; or " + saveAs,
          EBegin::failed, ESettleDeadRun::unsettled},
+        // What removing it by hand asks for never removes what is to take a name.
+        {"another user's dead run that had put its result in place", completedRunAsA,
+         deadRunOfA + ", or remove it by hand once no run writes the result, after renaming {}/{_FW} to "
+                      "{}/r_FW.velout, {}/{_BW} to {}/r_BW.velout; or " + saveAs,
+         EBegin::failed, ESettleDeadRun::unsettled},
         {"another user's dead run, seen by a third user", deadRunAsA,
          deadRunOfA + "; only 50001 or the folder's owner (root) can remove it; or " + saveAs, EBegin::failed,
          ESettleDeadRun::unsettled, kUserB},
@@ -278,7 +297,9 @@ TEST(RunResultBegin, WhatIsRefusedTouchesNothing)
              ASSERT_EQ(held->Lock(AT_FDCWD, (dir / "r.velout.lock").string(), platform::CFileLock::EAccess::read),
                        platform::CFileLock::Result::Locked);
          },
-         "The output file is being written by another run: {}/r.velout (user 50002). Wait for it to end, or " + saveAs,
+         // Its record names the first process, which runs as root: told.
+         "The output file is being written by another run: {}/r.velout (user 50002; the process it names runs as "
+         "user root). Wait for it to end, or " + saveAs,
          EBegin::busy, ESettleDeadRun::busy, kUserA},
         // Followed, it would have the user's own file removed, which others may not.
         {"a lock file others may write, in a shared folder",
@@ -305,7 +326,8 @@ TEST(RunResultBegin, WhatIsRefusedTouchesNothing)
                        platform::CFileLock::Result::Locked);
          },
          "The result's lock file is held by another run or opening of the project, which removes what an interrupted "
-         "run left: {}/r.velout.lock. Try again in a moment",
+         "run left: {}/r.velout.lock (held by process " + std::to_string(::getpid()) + " of user " +
+             platform::UserName(::geteuid()) + "). Try again in a moment; or " + saveAs,
          EBegin::busy, ESettleDeadRun::busy, 0, EIntermediateFiles::none, "r.velout", false},
         {"a record naming a file outside the folder",
          [](const fs::path& dir) { WriteLockFile(dir, DeadRecord({}) + "file result 2e2e2f78\n"); }, unreadable,

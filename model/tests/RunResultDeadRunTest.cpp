@@ -6,12 +6,14 @@
 
 #include "RunResultFixtures.h"
 
+#include "platform/FileLock.h"
 #include "testsupport/TempDir.h"
 #include "testsupport/process/DeadRun.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include <fcntl.h>
@@ -42,7 +44,7 @@ SOutcome SettleAs(const std::string& path, bool byBegin, uid_t user)
             CRunResult run;
             outcome.begun = run.Begin(path, EIntermediateFiles::none, outcome.error, outcome.warnings);
         } else {
-            outcome.settled = SettleDeadRun(path, outcome.note);
+            outcome.settled = SettleDeadRun(path, outcome.note, nullptr, &outcome.warnings);
         }
         outcome.look = ResultPlaceProblem(path);
         return outcome;
@@ -81,7 +83,10 @@ TEST(RunResultDeadRun, OnlyWhatTheRunMadeGoes)
         Files after;
         std::vector<std::string> left; // "{}": the folder
         uid_t user = 0;                // the run's, and the settler's
+        std::vector<std::string> told = {}; // what cannot be finished, or was kept under a new name
     };
+    // A lock of this process's on the dead run's lock file, for a case.
+    std::unique_ptr<platform::CFileLock> held;
     testsupport::SDeadRunSteps resultOnly;
     testsupport::SDeadRunSteps beganOnly;
     beganOnly.openResult = false;
@@ -197,6 +202,40 @@ TEST(RunResultDeadRun, OnlyWhatTheRunMadeGoes)
          unfinished("", kUserA), {{"r.velout", "old"}}, {}, kUserA},
         {"another user's, settled by that user", {{"r.velout", "old"}}, allFiles, nothing, {{"r.velout", "old"}}, {},
          kUserA},
+        // Any user who may read a lock file may lock it: its own user's next run or opening still
+        // settles it.
+        {"another user's, its lock held by this one", {{"r.velout", "old"}}, allFiles,
+         [&held](const fs::path& dir, const SRunRecord&) {
+             held = std::make_unique<platform::CFileLock>();
+             ASSERT_EQ(held->Lock(AT_FDCWD, (dir / "r.velout.lock").string(), platform::CFileLock::EAccess::read),
+                       platform::CFileLock::Result::Locked);
+         },
+         {{"r.velout", "old"}}, {}, kUserA},
+        // Its result could not take the path and was being kept aside, with its forward and
+        // backward files, under the names its record gives: a previous result of the same size is
+        // not its, and the files an earlier run kept stay theirs.
+        {"died keeping its files under new names",
+         {{"r.velout", "prev"}, {"r_FW.velout", "old fw"}, {"r_BW.velout", "old bw"}},
+         allFiles,
+         [](const fs::path& dir, const SRunRecord& record) {
+             struct stat status {};
+             ASSERT_EQ(::stat((dir / RecordedName(record, "result")).c_str(), &status), 0);
+             Append(dir / "r.velout.lock",
+                    FormatCommit({true, static_cast<std::uint64_t>(status.st_size),
+                                  static_cast<std::uint64_t>(status.st_ino), {"_FW", "_BW"}}) +
+                        FormatAside({"result", "r.new-Ab12Cd.velout"}) + FormatAside({"_FW", "r_FW.new-Cd34Ef.velout"}) +
+                        FormatAside({"_BW", "r_BW.new-Ef56Gh.velout"}));
+             fs::rename(dir / RecordedName(record, "result"), dir / "r.new-Ab12Cd.velout");
+         },
+         {{"r.velout", "prev"}, {"r_FW.velout", "old fw"}, {"r_BW.velout", "old bw"}, {"r.new-Ab12Cd.velout", "part"},
+          {"r_FW.new-Cd34Ef.velout", "fw"}, {"r_BW.new-Ef56Gh.velout", "bw"}},
+         {}, 0,
+         {"An interrupted run could not put its new result in place: it is kept whole as {}/r.new-Ab12Cd.velout: move "
+          "it to {}/r.velout by hand",
+          "An interrupted run could not put its intermediate file in place: it is kept whole as "
+          "{}/r_FW.new-Cd34Ef.velout: move it to {}/r_FW.velout by hand",
+          "An interrupted run could not put its intermediate file in place: it is kept whole as "
+          "{}/r_BW.new-Ef56Gh.velout: move it to {}/r_BW.velout by hand"}},
     };
     // Files of the user's named like the run's; the last has their form, but no record names it.
     const Files resembling{
@@ -251,7 +290,10 @@ TEST(RunResultDeadRun, OnlyWhatTheRunMadeGoes)
                 for (const std::string& file : left)
                     expected.note += (expected.note.empty() ? "" : "; ") + file;
             }
+            for (const std::string& told : c.told)
+                expected.warnings.push_back(recorded(told));
             EXPECT_EQ(SettleAs(path, byBegin, c.user), expected);
+            held.reset();
             Files after = resembling;
             for (const auto& [name, bytes] : c.after)
                 after[recorded(name)] = bytes;

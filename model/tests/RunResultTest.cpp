@@ -187,6 +187,62 @@ TEST(RunResult, TheNewResultTakesThePreviousOnesPermissions)
     }
 }
 
+// The new result takes the permissions of the result the run began over only while that file is
+// at the path: not those of a file that came there meanwhile (another user's, in a folder with the
+// sticky bit, where the new result is then kept aside: still this user's).
+TEST(RunResult, TheNewResultTakesOnlyThePermissionsOfTheResultItBeganOver)
+{
+    const struct {
+        const char* name;
+        bool sticky;
+        uid_t owner; // of the file that comes to the path
+        bool committed;
+    } cases[] = {
+        {"the user's own file", false, 0, true},
+        {"another user's file, in a folder with the sticky bit", true, kUserA, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.owner != 0 && !CanBeOtherUsers()) {
+            std::cout << "[  SKIPPED ] " << c.name << ": giving a file to another user needs root\n";
+            continue;
+        }
+        testsupport::TempDir dir;
+        ASSERT_EQ(::chmod(dir.path().c_str(), c.sticky ? 01777 : 0755), 0);
+        const fs::path path = dir / "r.velout";
+        ASSERT_TRUE(testsupport::WriteFileBytes(path, "old"));
+        ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+        const mode_t mask = ::umask(022);
+        CRunResult run;
+        std::string error;
+        ASSERT_EQ(Begin(run, path.string(), error), CRunResult::EBegin::ready) << error;
+        // Another file at the path before the run makes its result.
+        ASSERT_TRUE(testsupport::WriteFileBytes(dir / "came", "came"));
+        ASSERT_EQ(::chmod((dir / "came").c_str(), 0600), 0);
+        ASSERT_EQ(::chown((dir / "came").c_str(), c.owner, c.owner == 0 ? 0 : kGroup), 0);
+        fs::rename(dir / "came", path);
+        const bool opened = run.OpenResult(error);
+        ::umask(mask);
+        ASSERT_TRUE(opened) << error;
+        struct stat made {};
+        ASSERT_EQ(::fstat(run.ResultFile(), &made), 0);
+        EXPECT_EQ(made.st_uid, ::geteuid());
+        EXPECT_EQ(made.st_mode & 07777, 0644u);
+        ASSERT_NO_FATAL_FAILURE(WriteResult(run, "new"));
+        EXPECT_EQ(Commit(run, error), c.committed) << error;
+        // Where it is kept: "r.new-Ab12Cd.velout".
+        fs::path result = path;
+        for (const auto& [name, bytes] : FilesIn(dir.path()))
+            if (!c.committed && name.rfind("r.new-", 0) == 0)
+                result = dir / name;
+        ASSERT_TRUE(c.committed || result != path) << error;
+        ASSERT_EQ(::stat(result.c_str(), &made), 0) << result;
+        EXPECT_EQ(made.st_uid, ::geteuid());
+        EXPECT_EQ(made.st_mode & 07777, 0644u);
+        EXPECT_EQ(testsupport::ReadFileBytes(result), "new");
+    }
+}
+
 // An access control list on the result (a named user may write it) is on the new result too.
 TEST(RunResult, TheNewResultTakesThePreviousOnesAccessControlList)
 {
@@ -310,6 +366,19 @@ TEST(RunResult, WhatHappensBehindTheRun)
          "The new result cannot be put in place (Another user's file came to the result's path during the run: "
          "{}/r.velout (owner 50001)). It is kept whole as {}/{kept}: move it to {}/r.velout by hand; its forward file "
          "is kept as {}/{kept_FW}: move it to {}/r_FW.velout by hand"},
+        // The same for the names the kept files take.
+        {"another user's file put where the forward file is kept, in a folder with the sticky bit",
+         {{"r.velout", "old"}},
+         [&](const fs::path& path, const fs::path&) {
+             ASSERT_EQ(::chmod(path.parent_path().c_str(), 01777), 0);
+             renameOver(path.parent_path() / "r_FW.velout", "theirs");
+             ASSERT_EQ(::chown((path.parent_path() / "r_FW.velout").c_str(), kUserA, kGroup), 0);
+         },
+         true, {{"r.velout", "new"}, {"r_FW.velout", "theirs"}, {"r_FW.new-*.velout", "fw"}},
+         {{"r.velout", "old"}, {"r_FW.velout", "theirs"}}, "",
+         "The intermediate file cannot be put in place (Another user's file came to the intermediate file's name "
+         "during the run: {}/r_FW.velout (owner 50001)). It is kept whole as {}/{kept_FW}: move it to {}/r_FW.velout "
+         "by hand"},
         {"the folder renamed, another made at its name", {{"r.velout", "old"}},
          [](const fs::path& path, const fs::path&) {
              fs::rename(path.parent_path(), path.parent_path().parent_path() / "b");

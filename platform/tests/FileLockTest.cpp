@@ -198,3 +198,32 @@ TEST(FileLock, TestTellsWhetherAnotherHolderHasIt)
     EXPECT_EQ(next.Lock(folder.Descriptor(), "r.lock", Access::read), Result::Locked);
     ::close(fd);
 }
+
+// Who holds a file's lock, as the system lists it: this process for its own lock, no one named
+// for an open-file-description lock, no one once it is given back.
+TEST(FileLock, TheSystemListsWhoHoldsALock)
+{
+    testsupport::TempDir dir;
+    platform::CFolder folder;
+    std::string reason;
+    ASSERT_TRUE(folder.Open(dir.path().string(), reason)) << reason;
+    ASSERT_TRUE(testsupport::WriteFileBytes(dir / "other", ""));
+    CFileLock holder;
+    ASSERT_EQ(holder.Create(folder.Descriptor(), "r.lock", 0644), Result::Locked);
+    platform::SPathStatus file;
+    ASSERT_TRUE(platform::QueryOpenStatus(holder.Descriptor(), file));
+    EXPECT_EQ(CFileLock::Holders(file.identity), std::vector<long>{::getpid()});
+    platform::SPathStatus other;
+    ASSERT_TRUE(platform::QueryEntryStatus(folder.Descriptor(), "other", other));
+    EXPECT_EQ(CFileLock::Holders(other.identity), std::vector<long>());
+    holder.Release();
+    EXPECT_EQ(CFileLock::Holders(file.identity), std::vector<long>());
+    const int fd = ::open((dir / "r.lock").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    struct flock range {};
+    range.l_type = F_RDLCK;
+    range.l_whence = SEEK_SET;
+    ASSERT_EQ(::fcntl(fd, F_OFD_SETLK, &range), 0);
+    EXPECT_EQ(CFileLock::Holders(file.identity), std::vector<long>{0});
+    ::close(fd);
+}

@@ -31,6 +31,12 @@ TEST(ProcessMark, WhatThisProcessCanTellOfAnother)
         {"this process", self, EProcessState::running, true},
         {"a later process of the number", with([](SProcessMark& m) { m.start += 1; }), EProcessState::ended, true},
         {"no such process", with([](SProcessMark& m) { m.pid = 0x7ffffff0; }), EProcessState::ended, true},
+        // What a process that cannot be found shows is no start: never its.
+        {"no such process, started at the boot", with([](SProcessMark& m) {
+             m.pid = 0x7ffffff0;
+             m.start = 0;
+         }),
+         EProcessState::ended, true},
         {"a boot before this one", with([](SProcessMark& m) { m.boot = "an-earlier-boot"; }), EProcessState::ended,
          true},
         {"another machine", with([](SProcessMark& m) {
@@ -58,6 +64,14 @@ TEST(ProcessMark, WhatThisProcessCanTellOfAnother)
         EXPECT_EQ(platform::ProcessState(c.mark), c.state);
         EXPECT_EQ(platform::IsThisMachine(c.mark), c.thisMachine);
     }
+}
+
+// The user a process runs as, where it can be told.
+TEST(ProcessMark, TheUserAProcessRunsAs)
+{
+    EXPECT_EQ(platform::ProcessUser(::getpid()), static_cast<std::int64_t>(::geteuid()));
+    EXPECT_EQ(platform::ProcessUser(0x7ffffff0), -1);
+    EXPECT_EQ(platform::ProcessUser(0), -1);
 }
 
 }  // namespace

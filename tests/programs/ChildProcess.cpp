@@ -1,5 +1,6 @@
 #include "ChildProcess.h"
 
+#include "testsupport/process/Reachable.h"
 #include "testsupport/process/StopAt.h"
 
 #include <cerrno>
@@ -45,9 +46,15 @@ bool CChildProcess::Start(const std::vector<std::string>& argv)
         posix_spawn_file_actions_addclose(&actions, fd);
     for (int fd : m_closed)
         posix_spawn_file_actions_addclose(&actions, fd);
+    // Another user runs what it can reach, from a checkout in a private folder too: the program
+    // (with its configuration beside it) and the libraries it preloads.
+    std::vector<std::string> words = argv;
+    if (m_user != 0 && !words.empty())
+        words[0] = testsupport::ReachableByAll(words[0], {std::filesystem::path(words[0]).filename().string() +
+                                                          ".conf.xml"});
     std::vector<char*> args;
-    for (const std::string& a : argv)
-        args.push_back(const_cast<char*>(a.c_str()));
+    for (std::string& a : words)
+        args.push_back(a.data());
     args.push_back(nullptr);
     // This process's environment, the entries given replacing those of the same name.
     std::vector<std::string> entries;
@@ -62,6 +69,8 @@ bool CChildProcess::Start(const std::vector<std::string>& argv)
             entries.push_back(text);
     }
     entries.insert(entries.end(), m_environment.begin(), m_environment.end());
+    if (m_user != 0)
+        entries = testsupport::WithReachablePreloads(std::move(entries));
     std::vector<char*> envp;
     for (std::string& entry : entries)
         envp.push_back(entry.data());

@@ -9,6 +9,7 @@
 #include "model/run/RunRecord.h"
 #include "model/run/RunResult.h"
 #include "platform/ProcessMark.h"
+#include "testsupport/process/BindfsMount.h"
 #include "testsupport/process/ExfatMount.h"
 #include "testsupport/process/FatView.h"
 
@@ -40,6 +41,7 @@ constexpr const char* kOpening = "FILESYSTEM_TEST_OPENING";
 constexpr const char* kNoteStart = "\n<<note:";
 constexpr const char* kNoteEnd = ":note>>\n";
 constexpr const char* kSinceStart = "\n<<since:";
+constexpr const char* kWarningsStart = "\n<<warnings:";
 
 struct COpeningInAChild : testing::Environment
 {
@@ -50,9 +52,13 @@ struct COpeningInAChild : testing::Environment
             return;
         std::string note;
         Metier_Velmar::EResultSince since = Metier_Velmar::EResultSince::unknown;
-        const ESettleDeadRun settled = Metier_Velmar::SettleDeadRun(result, note, &since);
-        std::printf("%s%s%s%s%d%s", kNoteStart, note.c_str(), kNoteEnd, kSinceStart, static_cast<int>(since),
-                    kNoteEnd);
+        std::vector<std::string> warnings;
+        const ESettleDeadRun settled = Metier_Velmar::SettleDeadRun(result, note, &since, &warnings);
+        std::string told;
+        for (const std::string& warning : warnings)
+            told += warning + "\n";
+        std::printf("%s%s%s%s%d%s%s%s%s", kNoteStart, note.c_str(), kNoteEnd, kSinceStart, static_cast<int>(since),
+                    kNoteEnd, kWarningsStart, told.c_str(), kNoteEnd);
         std::fflush(stdout);
         std::_Exit(static_cast<int>(settled));
     }
@@ -65,7 +71,10 @@ std::uint64_t ProcessStart(pid_t pid)
     std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
     std::string line;
     std::getline(stat, line);
-    std::istringstream fields(line.substr(line.rfind(')') + 2));
+    const std::size_t close = line.rfind(')');
+    if (close == std::string::npos)
+        return 0; // no such process
+    std::istringstream fields(line.substr(close + 2));
     std::string field;
     for (int index = 3; index <= 22 && fields >> field; ++index)
         if (index == 22)
@@ -192,7 +201,8 @@ struct OnADrive : SharedFolderProgram
     }
     // The project opened by `user` on the drive, as the window opens it: its answer and note, and
     // what it says of the result against the one the dead run began over.
-    ESettleDeadRun OpenOnTheDrive(uid_t user, std::string& note, Metier_Velmar::EResultSince* since = nullptr)
+    ESettleDeadRun OpenOnTheDrive(uid_t user, std::string& note, Metier_Velmar::EResultSince* since = nullptr,
+                                  std::vector<std::string>* warnings = nullptr)
     {
         const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
         CChildProcess child;
@@ -227,7 +237,32 @@ struct OnADrive : SharedFolderProgram
         if (since != nullptr && sinceAt != std::string::npos)
             *since = static_cast<Metier_Velmar::EResultSince>(
                 std::atoi(output.c_str() + sinceAt + std::string(kSinceStart).size()));
+        const std::size_t warningsAt = output.find(kWarningsStart, told);
+        if (warnings != nullptr && warningsAt != std::string::npos)
+        {
+            warnings->clear();
+            std::istringstream lines(output.substr(warningsAt + std::string(kWarningsStart).size(),
+                                                   output.find(kNoteEnd, warningsAt) - warningsAt -
+                                                       std::string(kWarningsStart).size()));
+            for (std::string line; std::getline(lines, line);)
+                warnings->push_back(line);
+        }
         return static_cast<ESettleDeadRun>(exit);
+    }
+    // B's lock file on the drive (which shows it as the mount's), holding a record in A's name that
+    // names the process `pid` and a file of the run's own form, which B put there too.
+    void PlantARecordInAsName(pid_t pid)
+    {
+        Metier_Velmar::SRunRecord record;
+        record.owner = platform::CurrentProcessMark();
+        record.owner.pid = pid;
+        record.owner.start = ProcessStart(pid);
+        record.user = kA;
+        record.userName = "50001";
+        record.files = {{"result", ".mission.velout.Ab12Cd"}};
+        ASSERT_NO_FATAL_FAILURE(PutOnTheDrive(folder / ".mission.velout.Ab12Cd", "B's"));
+        ASSERT_NO_FATAL_FAILURE(
+            PutOnTheDrive(mission.output.string() + ".lock", Metier_Velmar::FormatRunRecord(record)));
     }
     // A run of `user`'s stopped as it makes its new result (in two passes, as the merge begins).
     void StartStoppedAs(CChildProcess& child, testsupport::CStopAt& stopAt, uid_t user)
@@ -387,14 +422,15 @@ TEST_P(OnRootsDrive, AnEmptyLockFileGoesWithAnotherUsersRun)
 
 // B writes a lock file before A's first run, holding a record in A's name that names a process
 // that runs (the first one, or one of B's), and a file of the run's own form. On a drive that keeps
-// no owner the record cannot be told from A's own; but no run holds its lock, so no run of A's is
-// going: A's run follows it and completes, and so does A's opening of the project.
-TEST_P(OnRootsDrive, ALockFileInAnotherUsersNameNeverBlocksThatUser)
+// no owner the record cannot be told from A's own, and a process that runs here is a live run's
+// whatever its lock says (a lock taken through another mount of the drive is not seen here): A's
+// run and opening are refused, naming the user that process runs as and the way out, and change
+// nothing. Once that process has ended, A's run follows the record and completes.
+TEST_P(OnRootsDrive, ALockFileInAnotherUsersNameNamesTheUserOfTheProcessItNames)
 {
     ASSERT_NO_FATAL_FAILURE(Prepare(GetParam()));
     if (IsSkipped())
         return;
-    const fs::path lock = mission.output.string() + ".lock";
     const auto names = Names(Files(folder));
     CChildProcess bs;
     As(bs, kB);
@@ -402,32 +438,197 @@ TEST_P(OnRootsDrive, ALockFileInAnotherUsersNameNeverBlocksThatUser)
     for (const pid_t pid : {pid_t(1), bs.Pid()})
     {
         SCOPED_TRACE("the record names process " + std::to_string(pid));
-        Metier_Velmar::SRunRecord record;
-        record.owner = platform::CurrentProcessMark();
-        record.owner.pid = pid;
-        record.owner.start = ProcessStart(pid);
-        ASSERT_EQ(platform::ProcessState(record.owner), platform::EProcessState::running);
-        record.user = kA;
-        record.userName = "50001";
-        record.files = {{"result", ".mission.velout.Ab12Cd"}};
-        ASSERT_NO_FATAL_FAILURE(PutOnTheDrive(folder / ".mission.velout.Ab12Cd", "B's"));
-        ASSERT_NO_FATAL_FAILURE(PutOnTheDrive(lock, Metier_Velmar::FormatRunRecord(record)));
-        if (pid == 1)
-        {
-            EXPECT_EQ(RunAs(kA), 0) << lastOutput;
-            EXPECT_FALSE(Contains(lastOutput, "message 2 ")) << lastOutput;
-            EXPECT_TRUE(IsTheSameResult(testsupport::ReadFileBytes(mission.output), previous));
-        }
-        else
-        {
-            std::string note;
-            EXPECT_EQ(OpenOnTheDrive(kA, note), ESettleDeadRun::settled) << note;
-            EXPECT_EQ(note, "");
-        }
-        EXPECT_EQ(Names(Files(folder)), names);
+        ASSERT_NO_FATAL_FAILURE(PlantARecordInAsName(pid));
+        const auto left = Listing();
+        const std::string text = "The output file is being written by another run: " + mission.output.string() +
+                                 " (user 50001; the process it names runs as user " +
+                                 (pid == 1 ? std::string("root") : std::string("50002")) +
+                                 "). Wait for it to end, or " + kSaveAs;
+        EXPECT_EQ(RunAs(kA), 1) << lastOutput;
+        EXPECT_TRUE(Contains(lastOutput, ErrorLine(text))) << lastOutput;
+        EXPECT_FALSE(Contains(lastOutput, "Starting simulation")) << lastOutput;
+        std::string note;
+        EXPECT_EQ(OpenOnTheDrive(kA, note), ESettleDeadRun::busy) << note;
+        EXPECT_EQ(Listing(), left);
     }
     bs.Signal(SIGKILL);
     bs.Wait();
+    EXPECT_EQ(RunAs(kA), 0) << lastOutput;
+    EXPECT_FALSE(Contains(lastOutput, "message 2 ")) << lastOutput;
+    EXPECT_TRUE(IsTheSameResult(testsupport::ReadFileBytes(mission.output), previous));
+    EXPECT_EQ(Names(Files(folder)), names);
+}
+
+// B writes a lock file in A's name of a run that has ended, and holds its lock (any user who may
+// read a file may lock it). Whether it is A's cannot be told on a drive that keeps no owner: A's
+// run and opening are refused naming who holds it and the way out, never to try again alone, and
+// change nothing. Once B lets go, A's run settles it and completes.
+TEST_P(OnRootsDrive, AnotherUsersLockOnARecordInTheUsersNameNamesWhoHoldsIt)
+{
+    ASSERT_NO_FATAL_FAILURE(Prepare(GetParam()));
+    if (IsSkipped())
+        return;
+    const fs::path lock = mission.output.string() + ".lock";
+    const auto names = Names(Files(folder));
+    ASSERT_NO_FATAL_FAILURE(PlantARecordInAsName(0x7ffffff0));
+    CLockHolder holder(kB, lock);
+    ASSERT_GT(holder.Pid(), 0);
+    const auto left = Listing();
+    const std::string text = "The result's lock file, left by a run of yours that did not end, is held by another "
+                             "user: " +
+                             lock.string() + " (held by process " + std::to_string(holder.Pid()) +
+                             " of user 50002). It goes with your next run or opening of the project once that lock "
+                             "is let go; or " +
+                             kSaveAs;
+    EXPECT_EQ(RunAs(kA), 1) << lastOutput;
+    EXPECT_TRUE(Contains(lastOutput, ErrorLine(text))) << lastOutput;
+    EXPECT_FALSE(Contains(lastOutput, "Starting simulation")) << lastOutput;
+    std::string note;
+    EXPECT_EQ(OpenOnTheDrive(kA, note), ESettleDeadRun::unsettled);
+    EXPECT_EQ(note, text);
+    EXPECT_EQ(Listing(), left);
+
+    holder.LetGo();
+    EXPECT_EQ(RunAs(kA), 0) << lastOutput;
+    EXPECT_TRUE(IsTheSameResult(testsupport::ReadFileBytes(mission.output), previous));
+    EXPECT_EQ(Names(Files(folder)), names);
+}
+
+// A's run that keeps its forward and backward files, whose result cannot take the path (its
+// rename fails), killed once its result is kept under a new name, before its kept files are. On a
+// drive that keeps no inode, the previous result (of the same size: the mission with other noise)
+// is never taken for the run's: A's opening keeps the run's kept files under the names its lock
+// file gave them, and names the three; the previous result and kept files stay as they were.
+TEST_P(OnRootsDrive, ARunKilledKeepingItsFilesAsideLeavesThePreviousSet)
+{
+    ASSERT_NO_FATAL_FAILURE(Prepare(GetParam()));
+    if (IsSkipped())
+        return;
+    ASSERT_NO_FATAL_FAILURE(UseEngineConfiguration(kKeepIntermediateFiles));
+    ASSERT_EQ(RunAs(kA), 0) << lastOutput;
+    // The previous set: the same sizes as a complete run's, other bytes.
+    std::map<std::string, std::string> complete;
+    std::map<std::string, std::string> set;
+    for (const char* name : {"mission.velout", "mission_FW.velout", "mission_BW.velout"})
+    {
+        std::string bytes = complete[name] = testsupport::ReadFileBytes(folder / name);
+        ASSERT_GT(bytes.size(), 1000u) << name;
+        for (std::size_t i = 300; i < bytes.size(); i += 4096)
+            bytes[i] = static_cast<char>(bytes[i] ^ 0x5a);
+        set[name] = bytes;
+    }
+    const auto putTheSet = [&] {
+        for (const auto& [name, bytes] : set)
+            ASSERT_NO_FATAL_FAILURE(PutOnTheDrive(folder / name, bytes));
+        for (const std::string& name : Names(Files(folder)))
+            if (Contains(name, ".new-"))
+                fs::remove(folder / name);
+    };
+    ASSERT_NO_FATAL_FAILURE(putTheSet());
+    const auto names = Names(Files(folder));
+
+    const std::string refused = "rename:mission.velout=EIO";
+    const std::string calls = "folder:" + folder.string();
+    testsupport::CFaults counted(refused + ";" + calls + "=count");
+    counted.RecordFolderCalls(control.string());
+    AlsoPreload(counted.Environment());
+    ASSERT_EQ(RunAs(kA), 1) << lastOutput;
+    environment = driveEnvironment;
+    const std::vector<std::string> trace = counted.FolderCallTrace();
+    const auto keptAside = std::find_if(trace.begin(), trace.end(), [&](const std::string& line) {
+        return Contains(line, " rename") && Contains(line, folder.string() + "/mission.new-");
+    });
+    ASSERT_NE(keptAside, trace.end());
+    ASSERT_NO_FATAL_FAILURE(putTheSet());
+
+    AlsoPreload(testsupport::CFaults(refused + ";" + calls + "=kill@" +
+                                     std::to_string(keptAside - trace.begin() + 1))
+                    .Environment());
+    ASSERT_EQ(RunAs(kA), -1000 - SIGKILL) << lastOutput;
+    environment = driveEnvironment;
+    std::string note;
+    std::vector<std::string> warnings;
+    EXPECT_EQ(OpenOnTheDrive(kA, note, nullptr, &warnings), ESettleDeadRun::settled) << note;
+    EXPECT_EQ(note, "");
+    for (const auto& [name, bytes] : set)
+        EXPECT_TRUE(testsupport::ReadFileBytes(folder / name) == bytes) << name;
+    // The run's three, each whole under a new name that the opening names.
+    std::vector<std::string> kept;
+    for (const std::string& name : Names(Files(folder)))
+        if (Contains(name, ".new-"))
+            kept.push_back(name);
+    ASSERT_EQ(kept.size(), 3u);
+    ASSERT_EQ(warnings.size(), 3u);
+    for (const std::string& name : kept)
+    {
+        const std::string final = name.substr(0, name.find(".new-")) + ".velout";
+        EXPECT_TRUE(IsTheSameResult(testsupport::ReadFileBytes(folder / name), complete.at(final))) << name;
+        EXPECT_TRUE(std::any_of(warnings.begin(), warnings.end(), [&](const std::string& warning) {
+            return Contains(warning, "it is kept whole as " + (folder / name).string() + ": move it to " +
+                                         (folder / final).string() + " by hand");
+        })) << name;
+    }
+    auto expected = names;
+    expected.insert(expected.end(), kept.begin(), kept.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(Names(Files(folder)), expected);
+    EXPECT_TRUE(fs::is_empty(temp));
+}
+
+// A's run that keeps its forward and backward files, killed once its result took the path: B's
+// run and opening are refused naming the renames that finish it, never its kept files to remove;
+// A's opening finishes it.
+TEST_P(OnRootsDrive, ADeadRunThatCompletedIsToBeFinishedNotRemoved)
+{
+    ASSERT_NO_FATAL_FAILURE(Prepare(GetParam()));
+    if (IsSkipped())
+        return;
+    ASSERT_NO_FATAL_FAILURE(UseEngineConfiguration(kKeepIntermediateFiles));
+    const fs::path lock = mission.output.string() + ".lock";
+    const std::string calls = "folder:" + folder.string();
+    testsupport::CFaults counted(calls + "=count");
+    counted.RecordFolderCalls(control.string());
+    AlsoPreload(counted.Environment());
+    ASSERT_EQ(RunAs(kA), 0) << lastOutput;
+    environment = driveEnvironment;
+    const std::vector<std::string> trace = counted.FolderCallTrace();
+    const auto putInPlace = std::find_if(trace.begin(), trace.end(), [&](const std::string& line) {
+        return Contains(line, " rename") && EndsWith(line, " " + mission.output.string());
+    });
+    ASSERT_NE(putInPlace, trace.end());
+    const auto names = Names(Files(folder));
+
+    AlsoPreload(testsupport::CFaults(calls + "=kill@" + std::to_string(putInPlace - trace.begin() + 1)).Environment());
+    ASSERT_EQ(RunAs(kA), -1000 - SIGKILL) << lastOutput;
+    environment = driveEnvironment;
+    Metier_Velmar::SRunRecord record;
+    ASSERT_EQ(Metier_Velmar::ParseRunRecord(testsupport::ReadFileBytes(lock), record),
+              Metier_Velmar::ERecordText::ours);
+    std::string renames;
+    for (const auto& file : record.files)
+        if (file.role != "result")
+            renames += (renames.empty() ? ", after renaming " : ", ") + (folder / file.name).string() + " to " +
+                       (folder / ("mission" + file.role + ".velout")).string();
+    const std::string text = "The result's lock file is another user's, left by a run that did not end: " +
+                             lock.string() +
+                             " (user 50001). It goes with that user's next run or opening of the project, or remove "
+                             "it by hand once no run writes the result" +
+                             renames + "; or " + kSaveAs;
+    const auto left = Listing();
+    EXPECT_EQ(RunAs(kB), 1) << lastOutput;
+    EXPECT_TRUE(Contains(lastOutput, ErrorLine(text))) << lastOutput;
+    std::string note;
+    EXPECT_EQ(OpenOnTheDrive(kB, note), ESettleDeadRun::unsettled);
+    EXPECT_EQ(note, text);
+    EXPECT_EQ(Listing(), left);
+
+    EXPECT_EQ(OpenOnTheDrive(kA, note), ESettleDeadRun::settled) << note;
+    EXPECT_EQ(Names(Files(folder)), names);
+    for (const auto& file : record.files)
+        if (file.role != "result")
+        {
+            EXPECT_FALSE(fs::exists(folder / file.name)) << file.name;
+        }
 }
 
 // B's run stopped right after it made and locked its lock file, before its record: on a drive that
@@ -727,5 +928,142 @@ INSTANTIATE_TEST_SUITE_P(Drives, KillOnADrive, testing::ValuesIn(kKillCases),
                          [](const testing::TestParamInfo<SKillCase>& info) {
                              return DriveName(info.param.drive) + (info.param.user == kRoot ? "Root" : "UserA");
                          });
+
+// The mission on a FUSE file system that shows each entry's owner and mode as the folder's own
+// file system keeps them, and enforces them: a bindfs mount of a folder (skipped where none can
+// be made).
+struct OnBindfs : SharedFolderProgram
+{
+    // Declared after the fixture's folder: unmounted before the folder goes.
+    testsupport::CBindfsMount mount;
+    testsupport::CBindfsMount second;
+    fs::path source;
+    fs::path folder;
+
+    // The two-pass mission with root's complete result, written through a mount of `source` with
+    // the bindfs `options`.
+    void Prepare(const std::string& options)
+    {
+        std::string why;
+        if (!testsupport::CBindfsMount::Available(why))
+            GTEST_SKIP() << "no bindfs mount: " << why;
+        ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+        source = dir / "source";
+        fs::create_directory(source);
+        ASSERT_TRUE(mount.Mount(source, dir / "mission", options, why)) << why;
+        folder = mount.Folder();
+        ASSERT_NO_FATAL_FAILURE(Write(true));
+        ASSERT_EQ(folder, mission.output.parent_path());
+        ASSERT_EQ(::chmod(temp.c_str(), 01777), 0);
+        control = dir / "control";
+        fs::create_directory(control);
+        ASSERT_EQ(::chmod(control.c_str(), 0777), 0);
+    }
+};
+
+// In a folder with the sticky bit, root's or the user's own, B writes a lock file in that user's
+// name whose record names B's own file as the user's kept forward file and tells that the run
+// completed (the result at the path has the size its commit line gives). Where the file system
+// shows who owns what, the record is followed only as far as its lock file's owner, B, could act:
+// the user's opening and run are refused naming B, and change nothing; the user's forward file
+// stays, and so does B's.
+TEST_F(OnBindfs, ARecordIsFollowedOnlyAsFarAsItsLockFilesOwnerCouldAct)
+{
+    ASSERT_NO_FATAL_FAILURE(Prepare(""));
+    if (IsSkipped())
+        return;
+    const fs::path lock = mission.output.string() + ".lock";
+    for (const uid_t user : {kRoot, kA})
+    {
+        SCOPED_TRACE(user == kRoot ? "root's folder" : "A's own folder");
+        ClearResults();
+        ASSERT_EQ(::chown(source.c_str(), user, kGroup), 0);
+        ASSERT_EQ(::chmod(source.c_str(), 01777), 0);
+        ASSERT_NO_FATAL_FAILURE(Give(mission.output, "the user's result", user, 0644));
+        ASSERT_NO_FATAL_FAILURE(Give(folder / "mission_FW.velout", "the user's forward file", user, 0644));
+        const std::string bs = (folder / ".mission_FW.velout.Ab12Cd").string();
+        ASSERT_TRUE(CallAs(kB, [&] {
+            const int fd = ::open(bs.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+            const bool written = fd >= 0 && ::write(fd, "B's", 3) == 3;
+            return fd >= 0 && ::close(fd) == 0 && written ? 0 : -1;
+        }));
+        Metier_Velmar::SRunRecord record;
+        record.owner = platform::CurrentProcessMark();
+        record.owner.pid = 0x7ffffff0;
+        record.user = user;
+        record.files = {{"result", ".mission.velout.Zz99Zz"}, {"_FW", ".mission_FW.velout.Ab12Cd"}};
+        record.commit = {true, fs::file_size(mission.output), 0, {"_FW"}};
+        const std::string text = Metier_Velmar::FormatRunRecord(record);
+        const std::string at = lock.string();
+        ASSERT_TRUE(CallAs(kB, [&] {
+            const int fd = ::open(at.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+            const bool written = fd >= 0 && ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+            return fd >= 0 && ::close(fd) == 0 && written ? 0 : -1;
+        }));
+        const auto left = Listing();
+        const std::string refused = "The result's lock file is another user's, its record of a run of yours is not "
+                                    "followed: " +
+                                    lock.string() + " (owner 50002). Remove it by hand once no run writes the result; or " +
+                                    kSaveAs;
+        std::string note;
+        EXPECT_EQ(OpenAs(user, note), ESettleDeadRun::unsettled);
+        EXPECT_EQ(note, refused);
+        EXPECT_EQ(Listing(), left);
+        EXPECT_EQ(RunAs(user), 1) << lastOutput;
+        EXPECT_TRUE(Contains(lastOutput, ErrorLine(refused))) << lastOutput;
+        EXPECT_EQ(Listing(), left);
+        EXPECT_EQ(testsupport::ReadFileBytes(folder / "mission_FW.velout"), "the user's forward file");
+        EXPECT_EQ(testsupport::ReadFileBytes(bs), "B's");
+    }
+}
+
+// One folder through two mounts that show every entry as A's, as two users' own mounts of one
+// share: a lock taken through one is not seen through the other. A's run through the first,
+// stopped as it makes its new result, is a live run through the second too: A's run there is
+// refused as the output being written, A's opening there finds it busy, and neither changes
+// anything; the first run then completes.
+TEST_F(OnBindfs, ALiveRunThroughAnotherMountIsNotTakenForDead)
+{
+    const std::string options = "force-user=50001,force-group=50000";
+    ASSERT_NO_FATAL_FAILURE(Prepare(options));
+    if (IsSkipped())
+        return;
+    std::string why;
+    ASSERT_TRUE(second.Mount(source, dir / "second", options, why)) << why;
+    const fs::path other = second.Folder() / mission.output.filename();
+    const fs::path parameters = ParametersWith(mission, dir / "second.dat", [&](auto& p) {
+        p.m_outputDataFile->m_path = other.string();
+    });
+    ASSERT_FALSE(parameters.empty());
+    const auto names = Names(Files(folder));
+
+    testsupport::CStopAt stopAt(control.string());
+    CChildProcess running;
+    ASSERT_TRUE(stopAt.Arm("/.mission.velout.*"));
+    ASSERT_NO_FATAL_FAILURE(StartAs(running, kA, stopAt.Environment()));
+    ASSERT_TRUE(testsupport::WaitUntilStopped(running.Pid())) << running.Output() << running.Errors();
+    ASSERT_TRUE(stopAt.Reached());
+    const auto during = Listing();
+
+    EXPECT_EQ(RunAs(kA, parameters), 1) << lastOutput;
+    EXPECT_TRUE(Contains(lastOutput, ErrorLine("The output file is being written by another run: " + other.string() +
+                                               " (user 50001)")))
+        << lastOutput;
+    EXPECT_FALSE(Contains(lastOutput, "Starting simulation")) << lastOutput;
+    std::string told;
+    EXPECT_EQ(InChildAs(
+                  kA,
+                  [&](std::string& note) { return static_cast<int>(Metier_Velmar::SettleDeadRun(other.string(), note)); },
+                  told),
+              static_cast<int>(ESettleDeadRun::busy))
+        << told;
+    EXPECT_EQ(Listing(), during);
+
+    running.Signal(SIGCONT);
+    ASSERT_EQ(running.Wait(std::chrono::minutes(1)), 0) << running.Output() << running.Errors();
+    EXPECT_TRUE(IsTheSameResult(testsupport::ReadFileBytes(mission.output), previous));
+    EXPECT_EQ(Names(Files(folder)), names);
+    EXPECT_TRUE(fs::is_empty(temp));
+}
 
 }  // namespace

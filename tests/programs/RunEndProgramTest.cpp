@@ -410,37 +410,90 @@ TEST_F(RunEnd, TheKeptFilesOfAResultKeptAsideAreKeptBesideIt)
     EXPECT_TRUE(fs::is_empty(temp));
 }
 
-// A folder put at the kept forward file's name while the run is stopped after its last write of
-// the new result: the run completes with its new result and backward file in place, and keeps its
-// forward file whole under a new visible name, with a warning; the folder is left as it was.
+// What is put at the kept forward file's name while the run is stopped after its last write of
+// the new result: a folder, or, where root runs in a folder with the sticky bit, another user's
+// file that came there during the run. The run completes with its new result and backward file in
+// place, and keeps its forward file whole under a new visible name, with a warning; what was put
+// there is left as it was.
 TEST_F(RunEnd, AKeptFileThatCannotTakeItsNameIsKeptUnderANewName)
 {
-    ASSERT_NO_FATAL_FAILURE(WriteKept());
-    const fs::path forward = Folder() / kForward;
-    CChildProcess child;
-    const testsupport::CFaults faults(ResultWrites() + "=stop@" + std::to_string(resultWrites));
-    ASSERT_NO_FATAL_FAILURE(StartStopped(child, faults));
-    fs::remove(forward);
-    fs::create_directory(forward);
-    ASSERT_TRUE(testsupport::WriteFileBytes(forward / "inside", "the user's own"));
-    child.Signal(SIGCONT);
-    // The run completed, but not as asked: its exit says so.
-    EXPECT_EQ(child.Wait(std::chrono::minutes(1)), 1) << child.Output();
-    const std::string output = child.Output() + child.Errors();
-    const std::string kept = Kept(kForward);
-    ASSERT_FALSE(kept.empty()) << output;
-    const std::string why =
-        "The intermediate file " + forward.string() + " is in the way: a folder" + Owner(::geteuid());
-    EXPECT_TRUE(Contains(output, KeptLine(1, "The intermediate file", why + ". Remove it by hand", kept, kForward)))
-        << output;
-    EXPECT_TRUE(Contains(output, "Simulation completed")) << output;
-    EXPECT_TRUE(SameResult(testsupport::ReadFileBytes(Folder() / kept), complete.at(kForward)));
-    EXPECT_TRUE(fs::is_directory(forward));
-    EXPECT_EQ(Files(forward), (std::map<std::string, std::string>{{"inside", Digest("the user's own")}}));
-    EXPECT_TRUE(SameResult(testsupport::ReadFileBytes(mission.output), complete.at(kResult)));
-    EXPECT_TRUE(SameResult(testsupport::ReadFileBytes(Folder() / kBackward), complete.at(kBackward)));
-    EXPECT_TRUE(WhatARunLeaves(Folder()).empty()) << output;
-    EXPECT_TRUE(fs::is_empty(temp));
+    // Where the mission is once it is written.
+    const auto forward = [this] { return Folder() / kForward; };
+    const struct
+    {
+        const char* name;
+        bool sticky;
+        std::function<void()> put;
+        std::function<std::string()> why;
+        std::function<void()> expectItLeft;
+    } cases[] = {
+        {"a folder", false,
+         [&] {
+             fs::remove(forward());
+             fs::create_directory(forward());
+             ASSERT_TRUE(testsupport::WriteFileBytes(forward() / "inside", "the user's own"));
+         },
+         [&] {
+             return "The intermediate file " + forward().string() + " is in the way: a folder" + Owner(::geteuid()) +
+                    ". Remove it by hand";
+         },
+         [&] {
+             EXPECT_TRUE(fs::is_directory(forward()));
+             EXPECT_EQ(Files(forward()), (std::map<std::string, std::string>{{"inside", Digest("the user's own")}}));
+         }},
+        // Root may replace any file, but not one another user put there during the run.
+        {"another user's file, in a folder with the sticky bit, for root", true,
+         [&] {
+             fs::remove(forward());
+             const std::string path = forward().string();
+             ASSERT_TRUE(RunEnd::CallAs(RunEnd::kUserB, [&] {
+                 const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0664);
+                 if (fd < 0)
+                     return -1;
+                 const bool written = ::write(fd, "B's file", 8) == 8;
+                 return ::close(fd) == 0 && written ? 0 : -1;
+             }));
+         },
+         [&] {
+             return "Another user's file came to the intermediate file's name during the run: " + forward().string() +
+                    Owner(RunEnd::kUserB);
+         },
+         [&] { EXPECT_EQ(testsupport::ReadFileBytes(forward()), "B's file"); }},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        if (c.sticky && ::geteuid() != 0)
+        {
+            std::cout << "[  SKIPPED ] " << c.name << ": another user's file needs root" << std::endl;
+            continue;
+        }
+        if (c.sticky)
+        {
+            ASSERT_NO_FATAL_FAILURE(Write(true));
+            ASSERT_NO_FATAL_FAILURE(Share(EShared::sticky));
+        }
+        ASSERT_NO_FATAL_FAILURE(WriteKept());
+        CChildProcess child;
+        const testsupport::CFaults faults(ResultWrites() + "=stop@" + std::to_string(resultWrites));
+        ASSERT_NO_FATAL_FAILURE(StartStopped(child, faults));
+        ASSERT_NO_FATAL_FAILURE(c.put());
+        child.Signal(SIGCONT);
+        // The run completed, but not as asked: its exit says so.
+        EXPECT_EQ(child.Wait(std::chrono::minutes(1)), 1) << child.Output();
+        const std::string output = child.Output() + child.Errors();
+        const std::string kept = Kept(kForward);
+        ASSERT_FALSE(kept.empty()) << output;
+        EXPECT_TRUE(Contains(output, KeptLine(1, "The intermediate file", c.why(), kept, kForward))) << output;
+        EXPECT_TRUE(Contains(output, "Simulation completed")) << output;
+        EXPECT_TRUE(SameResult(testsupport::ReadFileBytes(Folder() / kept), complete.at(kForward)));
+        c.expectItLeft();
+        EXPECT_TRUE(SameResult(testsupport::ReadFileBytes(mission.output), complete.at(kResult)));
+        EXPECT_TRUE(SameResult(testsupport::ReadFileBytes(Folder() / kBackward), complete.at(kBackward)));
+        EXPECT_TRUE(WhatARunLeaves(Folder()).empty()) << output;
+        EXPECT_TRUE(fs::is_empty(temp));
+        ClearResults();
+    }
 }
 
 }  // namespace

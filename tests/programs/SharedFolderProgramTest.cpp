@@ -8,6 +8,7 @@
 #include "platform/ProcessMark.h"
 
 #include <cstring>
+#include <memory>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -722,6 +723,46 @@ TEST_F(SharedFolderProgram, AnotherUsersDeadRunIsThatUsersToSettle)
         EXPECT_EQ(Listing(), inputs);
         EXPECT_EQ(RunAs(kUserB), 0) << lastOutput;
     }
+}
+
+// A's run killed as it makes its result, in the folder with the sticky bit; B holds a lock on A's
+// dead run's lock file, as any user who may read a file may. That keeps nothing of A's back: A's
+// opening settles the dead run, its lock file replaced by a new one in one step, and so does A's
+// next run after another kill, which completes.
+TEST_F(SharedFolderProgram, AnotherUsersLockOnTheUsersDeadRunKeepsNothingBack)
+{
+    ASSERT_NO_FATAL_FAILURE(Write(true));
+    ASSERT_NO_FATAL_FAILURE(Share(EShared::sticky));
+    const auto inputs = Listing();
+    const fs::path lock = mission.output.string() + ".lock";
+    // A's run killed; B's lock on its lock file.
+    const auto killedAndHeld = [&](std::unique_ptr<CLockHolder>& holder) {
+        testsupport::CStopAt stopAt(control.string());
+        ASSERT_TRUE(stopAt.Arm("/.mission.velout.*"));
+        CChildProcess killed;
+        ASSERT_NO_FATAL_FAILURE(StartAs(killed, kUserA, stopAt.Environment()));
+        ASSERT_TRUE(testsupport::WaitUntilStopped(killed.Pid())) << killed.Output() << killed.Errors();
+        killed.Signal(SIGKILL);
+        killed.Wait();
+        ASSERT_TRUE(fs::exists(lock));
+        holder = std::make_unique<CLockHolder>(kUserB, lock);
+        ASSERT_GT(holder->Pid(), 0);
+    };
+    std::unique_ptr<CLockHolder> holder;
+    ASSERT_NO_FATAL_FAILURE(killedAndHeld(holder));
+    std::string note;
+    EXPECT_EQ(OpenAs(kUserA, note), ESettleDeadRun::settled) << note;
+    EXPECT_EQ(note, "");
+    EXPECT_EQ(Listing(), inputs);
+
+    ASSERT_NO_FATAL_FAILURE(killedAndHeld(holder));
+    EXPECT_EQ(RunAs(kUserA), 0) << lastOutput;
+    EXPECT_FALSE(Contains(lastOutput, "message 2 ")) << lastOutput;
+    EXPECT_TRUE(IsTheSameResult(testsupport::ReadFileBytes(mission.output), previous));
+    auto names = Names(inputs);
+    names.push_back("mission.velout");
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(Names(Listing()), names);
 }
 
 // A writable result in a folder this user may not write cannot be replaced: refused before the

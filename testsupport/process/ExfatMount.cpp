@@ -1,6 +1,7 @@
 #include "testsupport/process/ExfatMount.h"
 
 #include "testsupport/process/RunProgram.h"
+#include "testsupport/process/SystemTools.h"
 
 #include <cerrno>
 #include <chrono>
@@ -31,45 +32,6 @@ using namespace std::chrono_literals;
 
 constexpr std::uintmax_t kImageBytes = 256ull << 20;  // sparse: only what mkfs writes is stored
 
-// A program found in PATH or in the system's folders (root's tools are in sbin), or empty.
-std::string Locate(const std::string& name)
-{
-    std::vector<std::string> folders;
-    const char* path = std::getenv("PATH");
-    std::istringstream list(path != nullptr ? path : "");
-    for (std::string folder; std::getline(list, folder, ':');)
-        if (!folder.empty())
-            folders.push_back(folder);
-    folders.insert(folders.end(), {"/usr/sbin", "/sbin", "/usr/bin", "/bin"});
-    for (const std::string& folder : folders)
-    {
-        const std::string candidate = folder + "/" + name;
-        std::error_code ignored;
-        if (fs::is_regular_file(candidate, ignored) && ::access(candidate.c_str(), X_OK) == 0)
-            return candidate;
-    }
-    return {};
-}
-
-// The tools run with an environment of their own: nothing this process preloads, messages in
-// English.
-SProgramResult Run(std::vector<std::string> argv)
-{
-    static const std::vector<std::string> environment = {"PATH=/usr/sbin:/usr/bin:/sbin:/bin", "LC_ALL=C"};
-    argv[0] = Locate(argv[0]);
-    if (argv[0].empty())
-        return {};
-    return RunProgramWithEnvironment(argv, environment);
-}
-
-std::string Described(const std::string& what, const SProgramResult& result)
-{
-    std::string output = result.output;
-    while (!output.empty() && (output.back() == '\n' || output.back() == ' '))
-        output.pop_back();
-    return what + " failed (exit " + std::to_string(result.exitCode) + "): " + output;
-}
-
 // A mountinfo field with its octal escapes ("\040" for a space) read.
 std::string Unescaped(const std::string& field)
 {
@@ -87,33 +49,6 @@ std::string Unescaped(const std::string& field)
             text += field[at];
     }
     return text;
-}
-
-// Whether this process may mount (CAP_SYS_ADMIN among its effective capabilities).
-bool MayMount()
-{
-    constexpr int kSysAdmin = 21;
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind("CapEff:", 0) == 0)
-        {
-            const std::uint64_t capabilities = std::strtoull(line.c_str() + 7, nullptr, 16);
-            return ((capabilities >> kSysAdmin) & 1) != 0;
-        }
-    return false;
-}
-
-template <typename Done>
-bool WaitUntil(Done done, std::chrono::milliseconds limit)
-{
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (!done())
-    {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        std::this_thread::sleep_for(20ms);
-    }
-    return true;
 }
 
 // Runs a program and waits for it, in a process that may only make async-signal-safe calls.
@@ -199,7 +134,7 @@ bool CExfatMount::CanTry(std::string& why)
             return false;
         }
     for (const char* program : {"mkfs.exfat", "mount.exfat-fuse", "losetup", "umount"})
-        if (Locate(program).empty())
+        if (LocateSystemTool(program).empty())
         {
             why = std::string(program) + " is not installed (packages exfatprogs, exfat-fuse, mount)";
             return false;
@@ -214,14 +149,9 @@ bool CExfatMount::Mount(const fs::path& image, const fs::path& folder, const std
         error = "already mounted on " + m_folder.string();
         return false;
     }
-    std::error_code failed;
-    fs::create_directories(folder, failed);
-    m_folder = fs::canonical(folder, failed);
-    if (failed)
-    {
-        error = "no folder " + folder.string() + ": " + failed.message();
+    if (!MakeMountPoint(folder, m_folder, error))
         return false;
-    }
+    std::error_code failed;
     {
         std::ofstream made(image, std::ios::binary | std::ios::trunc);
         if (!made)
@@ -236,20 +166,20 @@ bool CExfatMount::Mount(const fs::path& image, const fs::path& folder, const std
         error = "cannot size " + image.string() + ": " + failed.message();
         return false;
     }
-    const SProgramResult formatted = Run({"mkfs.exfat", image.string()});
+    const SProgramResult formatted = RunSystemTool({"mkfs.exfat", image.string()});
     if (formatted.exitCode != 0)
     {
-        error = Described("mkfs.exfat", formatted);
+        error = Failure("mkfs.exfat", formatted);
         return false;
     }
     if (!Attach(image, error))
         return false;
     StartWatcher();
-    const SProgramResult mounted = Run({"mount.exfat-fuse", "-o", options, m_loop, m_folder.string()});
+    const SProgramResult mounted = RunSystemTool({"mount.exfat-fuse", "-o", options, m_loop, m_folder.string()});
     std::string ignored;
     if (mounted.exitCode != 0)
     {
-        error = Described("mount.exfat-fuse", mounted);
+        error = Failure("mount.exfat-fuse", mounted);
         Unmount(ignored);
         return false;
     }
@@ -279,7 +209,7 @@ bool CExfatMount::Unmount(std::string& error)
         SProgramResult last;
         while (IsFuseMount(m_folder))
         {
-            last = Run({"umount", m_folder.string()});
+            last = RunSystemTool({"umount", m_folder.string()});
             if (last.exitCode == 0 || last.output.find("busy") == std::string::npos ||
                 std::chrono::steady_clock::now() > end)
                 break;
@@ -287,10 +217,10 @@ bool CExfatMount::Unmount(std::string& error)
         }
         if (IsFuseMount(m_folder))
         {
-            Run({"umount", "-l", m_folder.string()});
+            RunSystemTool({"umount", "-l", m_folder.string()});
             if (!WaitUntil([&] { return !IsFuseMount(m_folder); }, 5s))
             {
-                error = Described("umount " + m_folder.string(), last);
+                error = Failure("umount " + m_folder.string(), last);
                 unmounted = false;
             }
         }
@@ -329,7 +259,7 @@ bool CExfatMount::Attach(const fs::path& image, std::string& error)
     SProgramResult attached;
     for (int attempt = 1; attempt <= 10; ++attempt)
     {
-        attached = Run({"losetup", "-f", "--show", image.string()});
+        attached = RunSystemTool({"losetup", "-f", "--show", image.string()});
         const std::size_t at = attached.output.find("/dev/loop");
         if (attached.exitCode == 0 && at != std::string::npos)
         {
@@ -338,7 +268,7 @@ bool CExfatMount::Attach(const fs::path& image, std::string& error)
         }
         std::this_thread::sleep_for(attempt * 50ms);
     }
-    error = Described("losetup -f --show " + image.string(), attached);
+    error = Failure("losetup -f --show " + image.string(), attached);
     return false;
 }
 
@@ -351,7 +281,7 @@ bool CExfatMount::Detach(std::string& error)
     SProgramResult detached;
     for (int attempt = 1; attempt <= 10; ++attempt)
     {
-        detached = Run({"losetup", "-d", m_loop});
+        detached = RunSystemTool({"losetup", "-d", m_loop});
         std::error_code ignored;
         if (detached.exitCode == 0 || !fs::exists(attached, ignored))
             break;
@@ -359,7 +289,7 @@ bool CExfatMount::Detach(std::string& error)
     }
     if (!WaitUntil([&] { std::error_code ignored; return !fs::exists(attached, ignored); }, 10s))
     {
-        error = m_loop + " is still attached: " + Described("losetup -d", detached);
+        error = m_loop + " is still attached: " + Failure("losetup -d", detached);
         return false;
     }
     m_loop.clear();
@@ -371,8 +301,8 @@ void CExfatMount::StartWatcher()
     int ends[2];
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0)
         return;
-    SArgv unmount({Locate("umount"), "-l", m_folder.string()});
-    SArgv detach({Locate("losetup"), "-d", m_loop});
+    SArgv unmount({LocateSystemTool("umount"), "-l", m_folder.string()});
+    SArgv detach({LocateSystemTool("losetup"), "-d", m_loop});
     SArgv environment({"PATH=/usr/sbin:/usr/bin:/sbin:/bin", "LC_ALL=C"});
     // Forked twice, in a session of its own, so that whatever ends this process and its children
     // leaves the watcher running. It makes async-signal-safe calls only.

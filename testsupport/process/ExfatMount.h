@@ -43,7 +43,7 @@ public:
     // "/dev/loopN" while mounted.
     const std::string& LoopDevice() const { return m_loop; }
 
-    // Whether `folder` is a mount point of a FUSE block file system, from /proc/self/mountinfo.
+    // Whether `folder` is a mount point of a FUSE file system, from /proc/self/mountinfo.
     static bool IsFuseMount(const std::filesystem::path& folder);
 
 private:

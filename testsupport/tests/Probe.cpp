@@ -1,6 +1,7 @@
 #include "Probe.h"
 
 #include "testsupport/TempDir.h"
+#include "testsupport/process/Reachable.h"
 
 #include <cerrno>
 #include <fstream>
@@ -33,7 +34,10 @@ pid_t Start(const std::vector<std::string>& calls, const std::vector<std::string
             environment.push_back(text);
     }
     environment.insert(environment.end(), entries.begin(), entries.end());
-    std::vector<std::string> argv = {FAULTS_PROBE};
+    // As another user, what that user can reach, from a checkout in a private folder too.
+    if (as)
+        environment = testsupport::WithReachablePreloads(std::move(environment));
+    std::vector<std::string> argv = {as ? testsupport::ReachableByAll(FAULTS_PROBE) : std::string(FAULTS_PROBE)};
     argv.insert(argv.end(), calls.begin(), calls.end());
     std::vector<char*> args, envp;
     for (std::string& a : argv)
