@@ -6,11 +6,13 @@
 
 #include "testsupport/TempDir.h"
 #include "testsupport/mission/SampleMission.h"
+#include "testsupport/process/Faults.h"
 #include "testsupport/process/RunProgram.h"
 #include "testsupport/process/StopAt.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <thread>
@@ -185,4 +187,71 @@ TEST_F(QuitSignalResultProgram, ASignalPastTheJobsPointOfNoReturnLeavesItComplet
         << output;
     EXPECT_EQ(std::filesystem::file_size(mission.output), complete) << output;
     EXPECT_TRUE(std::filesystem::is_empty(temp)) << output;
+}
+
+// SIGTERM while a converter writes over an earlier output: the job ends where it stands and its
+// output takes the name holding what it converted, well formed; nothing is left beside it. The
+// importers that convert to the end whatever comes complete, and exit as the signal's.
+TEST(QuitSignalProgram, ASignalPutsWhatWasConvertedInPlace)
+{
+    const std::string earlier = "an earlier output";
+    for (const programtests::SConverterCase& c : programtests::ConverterCases())
+    {
+        // GDAL writes through the C library, which the fault library does not see: the Geo
+        // exporters are the test above's.
+        if (c.program.ends_with("2Geo"))
+            continue;
+        SCOPED_TRACE(c.program);
+        const bool toTheEnd = c.program == "DecodedTavix2Velin" || c.program == "Novatel2Velin";
+        testsupport::TempDir dir;
+        const auto input = dir / c.inputName;
+        const auto output = dir / c.outputName;
+        ASSERT_TRUE(c.writeInput(input, 20000));
+        ASSERT_TRUE(testsupport::WriteFileBytes(output, earlier));
+        // Held at its first write of the output while the signal comes.
+        testsupport::TempDir hold;
+        const testsupport::CFaults faults("write:/" + c.outputName + "=stop", hold.path().string());
+        CChildProcess child;
+        child.SetEnvironment(faults.Environment());
+        ASSERT_TRUE(child.Start(programtests::ConverterArguments(c, input.string(), output.string())));
+        ASSERT_TRUE(testsupport::WaitUntilStopped(child.Pid())) << child.Output() << child.Errors();
+        EXPECT_TRUE(testsupport::ReadFileBytes(output) == earlier);
+        ASSERT_TRUE(faults.Hold());
+        child.Signal(SIGTERM);
+        child.Signal(SIGCONT);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        faults.Release();
+        EXPECT_EQ(child.Wait(std::chrono::seconds(60)), toTheEnd ? 128 + SIGTERM : 3) << child.Output() << child.Errors();
+        if (!toTheEnd)
+        {
+            EXPECT_NE(child.Output().find("Process interrupted: the output is incomplete."), std::string::npos)
+                << child.Output();
+        }
+        const std::string written = testsupport::ReadFileBytes(output);
+        ASSERT_FALSE(written.empty());
+        EXPECT_NE(written, earlier);
+        if (c.outputName.ends_with(".kml"))
+        {
+            EXPECT_TRUE(written.ends_with("</Document>\n</kml>\n"));
+        }
+        else if (c.outputName.ends_with(".sbet"))
+        {
+            EXPECT_EQ(written.size() % 136, 0u);
+        }
+        else if (c.outputName.ends_with(".velin"))
+        {
+            EXPECT_TRUE(written.starts_with("KVF"));
+        }
+        else
+        {
+            EXPECT_TRUE(written.ends_with("\n"));
+        }
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        std::vector<std::string> expected = {c.inputName, c.outputName};
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(names, expected);
+    }
 }
