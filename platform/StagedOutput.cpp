@@ -330,8 +330,8 @@ bool CStagedOutput::Commit(const std::vector<std::string>& stale, std::string& r
             ::close(into);
         }
     }
-    std::string ignored;
-    m_place.folder.Sync(ignored);
+    // The folder is not synced: until its entries reach the disk, a power cut leaves the earlier
+    // output, which is as whole as the new one.
     return true;
 }
 

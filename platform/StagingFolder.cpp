@@ -121,25 +121,6 @@ bool ParseRecord(const std::string& text, SRecord& record)
     return owner && machine && user;
 }
 
-bool WriteAll(int fd, const std::string& text)
-{
-    std::size_t done = 0;
-    while (done < text.size())
-    {
-        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-        {
-            if (n == 0)
-                errno = EIO;
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
 // Locks the open folder without waiting: false only when another holder has it. A file system
 // that cannot lock leaves it unlocked; the record then tells.
 bool LockOrUnsupported(int fd)
@@ -240,7 +221,7 @@ bool CStagingFolder::Make(int folder, const std::string& outputName)
         m_fd = fd;
         m_name = name;
         const int written = OpenEntry(fd, kRecordName, O_WRONLY | O_CREAT | O_EXCL, 0600);
-        bool made = written >= 0 && WriteAll(written, record) && SyncFile(written);
+        bool made = written >= 0 && WriteWhole(written, record);
         cause = errno;
         if (written >= 0 && ::close(written) != 0 && made)
         {

@@ -15,7 +15,10 @@
 #include <algorithm>
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <thread>
+
+#include <sys/syscall.h>
 
 using programtests::CChildProcess;
 using programtests::ProgramPath;
@@ -29,6 +32,22 @@ std::size_t Count(const std::string& text, const std::string& part)
     for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
         ++count;
     return count;
+}
+
+// Waits until the process's main thread blocks in a futex: joining its worker thread once a quit
+// signal ended its command loop. False when the time ran out.
+bool MainThreadWaitsForItsWorker(pid_t pid)
+{
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < limit)
+    {
+        std::ifstream syscall("/proc/" + std::to_string(pid) + "/syscall");
+        long number = -1;
+        if (syscall >> number && number == SYS_futex)
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
 }
 
 }  // namespace
@@ -219,7 +238,8 @@ TEST(QuitSignalProgram, ASignalPutsWhatWasConvertedInPlace)
         ASSERT_TRUE(faults.Hold());
         child.Signal(SIGTERM);
         child.Signal(SIGCONT);
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        // Released once the main thread has taken the signal and waits for the job to end.
+        EXPECT_TRUE(MainThreadWaitsForItsWorker(child.Pid()));
         faults.Release();
         EXPECT_EQ(child.Wait(std::chrono::seconds(60)), toTheEnd ? 128 + SIGTERM : 3) << child.Output() << child.Errors();
         if (!toTheEnd)
