@@ -120,7 +120,14 @@ TEST(ConverterOutputProgram, TheNewOutputKeepsTheEarlierOnesPermissions)
         {
             EXPECT_EQ(status.st_gid, 1001u);
         }
-        EXPECT_NE(testsupport::ReadFileBytes(output), "an earlier output");
+        const std::string written = testsupport::ReadFileBytes(output);
+        EXPECT_NE(written, "an earlier output");
+        // An input packet file's header names the output, never the name it was written under.
+        if (c.outputName.ends_with(".velin") && written.size() > 110)
+        {
+            const std::string named = written.substr(45, written.find('\0', 45) - 45);
+            EXPECT_EQ(named, c.program == "Vexa2Velin" ? output.string().substr(0, 64) : c.outputName);
+        }
     }
 }
 
