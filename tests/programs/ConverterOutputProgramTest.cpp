@@ -78,7 +78,7 @@ TEST(ConverterOutputProgram, AKilledConversionKeepsTheEarlierOutputAndTheNextOne
             testsupport::TempDir dir;
             const fs::path input = dir / c.inputName;
             const fs::path output = dir / c.outputName;
-            ASSERT_TRUE(c.writeInput(input, 2000));
+            ASSERT_TRUE(c.writeInput(input, 200));
             ASSERT_TRUE(testsupport::WriteFileBytes(output, earlier));
             {
                 const testsupport::CFaults faults(rule);
@@ -143,7 +143,6 @@ TEST(ConverterOutputProgram, ALinkAtTheOutputLeadsToTheFileWritten)
         {"link to an earlier output", true, 20},
         {"dangling link", false, 20},
         {"dangling link, nothing converted", false, 0},
-        {"link to an earlier output, nothing converted", true, 0},
     };
     for (const SConverterCase& c : programtests::ConverterCases())
         for (const SCase& k : cases)

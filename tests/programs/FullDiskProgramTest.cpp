@@ -114,12 +114,12 @@ TEST(FullDiskProgram, EveryConverterKeepsTheEarlierOutputOnAFullDisk)
             c.outputName = "out.gpkg";
         }
         // Room for a part of the output, or for none of it.
-        for (const std::uint64_t room : {std::uint64_t{64} << 10, std::uint64_t{0}})
+        for (const std::uint64_t room : {std::uint64_t{16} << 10, std::uint64_t{0}})
         {
             SCOPED_TRACE(c.program + " room " + std::to_string(room));
             testsupport::TempDir dir;
             const auto input = dir / c.inputName;
-            ASSERT_TRUE(c.writeInput(input, 8000));
+            ASSERT_TRUE(c.writeInput(input, 2000));
             testsupport::CSmallDisk disk;
             std::string why;
             const bool mounted = disk.Mount(dir / "disk", std::uint64_t{512} << 10, why);

@@ -225,7 +225,8 @@ TEST(QuitSignalProgram, ASignalPutsWhatWasConvertedInPlace)
         testsupport::TempDir dir;
         const auto input = dir / c.inputName;
         const auto output = dir / c.outputName;
-        ASSERT_TRUE(c.writeInput(input, 20000));
+        // Enough for the text dump to write before its end (it writes by the megabyte).
+        ASSERT_TRUE(c.writeInput(input, c.program == "Velin2Txt" ? 20000 : 8000));
         ASSERT_TRUE(testsupport::WriteFileBytes(output, earlier));
         // Held at its first write of the output while the signal comes.
         testsupport::TempDir hold;
