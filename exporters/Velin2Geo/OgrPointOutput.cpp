@@ -2,6 +2,7 @@
 
 #include "exporters/Velin2Geo/GdalErrorTrap.h"
 #include "importers/framework/converter/ConverterCommandLine.h"
+#include "platform/LinkTarget.h"
 #include "platform/ModulePath.h"
 
 #include <gdal_priv.h>
@@ -120,8 +121,9 @@ bool COgrPointOutput::Create(const std::string& format, const std::string& path,
     if (Application::EqualsNoCase(format, "ESRI Shapefile") && path.size() >= 3 &&
         Application::EqualsNoCase(std::string_view(path).substr(path.size() - 3), "shp"))
     {
-        // The parts of an earlier shapefile of that name go when the new one takes its place.
-        const std::string base = std::filesystem::path(path).filename().replace_extension().string();
+        // The parts of an earlier shapefile of that name go when the new one takes its place (where a
+        // link at the path leads).
+        const std::string base = std::filesystem::path(platform::LinkTarget(path)).filename().replace_extension().string();
         for (const char* extension : {".shp", ".shx", ".dbf", ".prj"})
             m_staleParts.push_back(base + extension);
     }
@@ -131,7 +133,7 @@ bool COgrPointOutput::Create(const std::string& format, const std::string& path,
     const bool inPlace = path.starts_with("/vsi") ||
                          (prefix && *prefix && Application::EqualsNoCase(path.substr(0, std::strlen(prefix)), prefix));
     std::string reason;
-    if (!inPlace && !m_staged.Make(path, reason))
+    if (!inPlace && !m_staged.Make(path, platform::EOutputForm::fileOrFolder, reason))
     {
         notifier.OnMessage(2, reason.c_str());
         notifier.OnMessage(2, "Can't create output file");

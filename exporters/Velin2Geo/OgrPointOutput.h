@@ -1,7 +1,7 @@
 #pragma once
 
-#include "exporters/Velin2Geo/StagedOutput.h"
 #include "importers/framework/converter/ConverterInterfaces.h"
+#include "platform/StagedOutput.h"
 
 #include <array>
 #include <cstdint>
@@ -87,7 +87,7 @@ private:
     void ReportGdalMessages(const CGdalErrorTrap& trap);
     void CloseDataset();
 
-    CStagedOutput m_staged;
+    platform::CStagedOutput m_staged;
     std::vector<std::string> m_staleParts;  // names beside the output that the new one replaces
     GDALDataset* m_dataset = nullptr;
     OGRLayer* m_layer = nullptr;

@@ -11,23 +11,11 @@ constexpr std::size_t kFlushSize = 1 << 20;
 const char* const kListStyle = "<Style><ListStyle><listItemType>checkHideChildren</listItemType></ListStyle></Style>\n";
 }  // namespace
 
-CKmlDocument::~CKmlDocument()
-{
-    if (m_file)
-        std::fclose(m_file);
-}
-
-bool CKmlDocument::Create(const std::string& path)
-{
-    m_file = std::fopen(path.c_str(), "wb");
-    m_ok = m_file != nullptr;
-    return m_ok;
-}
+bool CKmlDocument::Create(const std::string& path, std::string& reason) { return m_file.Create(path, reason); }
 
 void CKmlDocument::Flush()
 {
-    if (m_file && !m_buffer.empty() && std::fwrite(m_buffer.data(), 1, m_buffer.size(), m_file) != m_buffer.size())
-        m_ok = false;
+    m_file.Write(m_buffer.data(), m_buffer.size());
     m_buffer.clear();
 }
 
@@ -98,16 +86,13 @@ void CKmlDocument::WriteLineString(bool clampToGround, const std::string& coordi
     Commit();
 }
 
-bool CKmlDocument::Close()
+bool CKmlDocument::Close(std::string& reason)
 {
-    if (!m_file)
+    if (!m_file.IsOpen())
         return false;
     m_buffer += "</Document>\n</kml>\n";
     Flush();
-    if (std::fclose(m_file) != 0)
-        m_ok = false;
-    m_file = nullptr;
-    return m_ok;
+    return m_file.PutInPlace(reason);
 }
 
 void CKmlTrack::AddPoint(const std::string& coordinates, const std::string& utc)

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <cstdio>
+#include "platform/StagedFile.h"
+
 #include <string>
 #include <vector>
 
@@ -33,18 +34,20 @@ struct SKmlHead
     SKmlLineStyle lineStyle;
 };
 
-// The KML 2.2 document of the exporters, written through a buffer. Every text from outside
-// is escaped; children are written in the order the schema asks for. A failed write is kept
-// and reported by Close.
+// The KML 2.2 document of the exporters, written through a buffer beside the output's name and put
+// in place whole by Close (platform::CStagedFile). Every text from outside is escaped; children
+// are written in the order the schema asks for. A failed write is kept and reported by Close; a
+// document not closed leaves the earlier file of that name as it was.
 class CKmlDocument
 {
 public:
     CKmlDocument() = default;
     CKmlDocument(const CKmlDocument&) = delete;
     CKmlDocument& operator=(const CKmlDocument&) = delete;
-    ~CKmlDocument();
+    ~CKmlDocument() = default;
 
-    bool Create(const std::string& path);
+    // False with "<path>: <reason>" (a folder at the name is refused).
+    bool Create(const std::string& path, std::string& reason);
     void WriteHead(const SKmlHead& head);
     void BeginFolder(const std::string& name);
     void EndFolder();
@@ -53,16 +56,16 @@ public:
                         const std::string& coordinates, const std::string& utc);
     void WriteLineString(bool clampToGround, const std::string& coordinates, const std::string& begin,
                          const std::string& end);
-    // Ends the document and closes the file; false when any write failed.
-    bool Close();
+    // Ends the document, closes the file and gives it its name; false with "<path>: <reason>" when
+    // any write or the renaming failed.
+    bool Close(std::string& reason);
 
 private:
     void Commit();
     void Flush();
 
-    std::FILE* m_file = nullptr;
+    platform::CStagedFile m_file;
     std::string m_buffer;
-    bool m_ok = true;
 };
 
 // The track folder's line strings: at most 128 segments each, the last point of one being

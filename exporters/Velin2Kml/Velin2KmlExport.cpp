@@ -77,8 +77,10 @@ EJobResult CVelin2KmlExport::Run()
     };
 
     CKmlDocument document;
-    if (!document.Create(m_settings.outputPath))
+    std::string reason;
+    if (!document.Create(m_settings.outputPath, reason))
     {
+        m_notifier.OnMessage(2, reason.c_str());
         m_notifier.OnMessage(2, kFailedCreateOutputText);
         return EJobResult::failed;
     }
@@ -153,8 +155,9 @@ EJobResult CVelin2KmlExport::Run()
         m_notifier.OnProgress(100.0f);
     }
 
-    if (!document.Close())
+    if (!document.Close(reason))
     {
+        m_notifier.OnMessage(2, reason.c_str());
         m_notifier.OnMessage(2, Application::OutputWriteFailedText(m_settings.outputPath).c_str());
         return EJobResult::failed;
     }

@@ -8,6 +8,7 @@
 #include "exporters/framework/job/ExportWindow.h"
 #include "exporters/framework/job/NothingExported.h"
 #include "importers/framework/converter/NotificationText.h"
+#include "platform/StagedFile.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -42,45 +43,33 @@ struct SDumpChannel
     bool imu = false;
 };
 
-// Buffered text output that remembers a failed write.
+// Buffered text output, made beside its name and put in place whole (platform::CStagedFile).
 class COutput
 {
 public:
-    bool Create(const std::string& path)
-    {
-        m_file = std::fopen(path.c_str(), "wb");
-        return m_file != nullptr;
-    }
-    ~COutput() { Close(); }
+    bool Create(const std::string& path, std::string& reason) { return m_file.Create(path, reason); }
     std::string& Buffer() { return m_buffer; }
     void Commit()
     {
         if (m_buffer.size() >= kFlushSize)
             Flush();
     }
-    bool Close()
+    // False with the reason when a write or the renaming failed.
+    bool Close(std::string& reason)
     {
-        if (!m_file)
-            return m_ok;
         Flush();
-        if (std::fclose(m_file) != 0)
-            m_ok = false;
-        m_file = nullptr;
-        return m_ok;
+        return m_file.PutInPlace(reason);
     }
-    bool IsOk() const { return m_ok; }
 
 private:
     static constexpr std::size_t kFlushSize = 1 << 20;
     void Flush()
     {
-        if (!m_buffer.empty() && std::fwrite(m_buffer.data(), 1, m_buffer.size(), m_file) != m_buffer.size())
-            m_ok = false;
+        m_file.Write(m_buffer.data(), m_buffer.size());
         m_buffer.clear();
     }
-    std::FILE* m_file = nullptr;
+    platform::CStagedFile m_file;
     std::string m_buffer;
-    bool m_ok = true;
 };
 }  // namespace
 
@@ -200,8 +189,10 @@ EJobResult CVelin2TxtDump::Run()
     }
 
     COutput output;
-    if (!output.Create(m_settings.outputPath))
+    std::string reason;
+    if (!output.Create(m_settings.outputPath, reason))
     {
+        m_notifier.OnMessage(2, reason.c_str());
         m_notifier.OnMessage(2, Application::OutputCreateFailedText(m_settings.outputPath).c_str());
         return EJobResult::failed;
     }
@@ -231,8 +222,9 @@ EJobResult CVelin2TxtDump::Run()
         true);
     const EJobResult result = whole ? EJobResult::completed : EJobResult::stopped;
 
-    if (!output.Close())
+    if (!output.Close(reason))
     {
+        m_notifier.OnMessage(2, reason.c_str());
         m_notifier.OnMessage(2, Application::OutputWriteFailedText(m_settings.outputPath).c_str());
         return EJobResult::failed;
     }

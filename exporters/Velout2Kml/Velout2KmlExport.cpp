@@ -100,8 +100,10 @@ EJobResult CVelout2KmlExport::Run()
         return nothing;
 
     CKmlDocument document;
-    if (!document.Create(m_settings.outputPath))
+    std::string reason;
+    if (!document.Create(m_settings.outputPath, reason))
     {
+        m_notifier.OnMessage(2, reason.c_str());
         m_notifier.OnMessage(2, kFailedCreateOutputText);
         return EJobResult::failed;
     }
@@ -198,8 +200,9 @@ EJobResult CVelout2KmlExport::Run()
         trackStopped = trackEnd == Application::CExportPass::EEnd::stopped;
     }
 
-    if (!document.Close())
+    if (!document.Close(reason))
     {
+        m_notifier.OnMessage(2, reason.c_str());
         m_notifier.OnMessage(2, Application::OutputWriteFailedText(m_settings.outputPath).c_str());
         return EJobResult::failed;
     }

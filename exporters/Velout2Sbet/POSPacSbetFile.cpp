@@ -68,40 +68,26 @@ bool ReadSbetFile(const std::string& path, std::vector<S_sbetRecord>& records, s
     return true;
 }
 
-CPOSPacSbetFile::~CPOSPacSbetFile()
-{
-    std::string ignored;
-    Close(ignored);
-}
+CPOSPacSbetFile::~CPOSPacSbetFile() = default;
 
 bool CPOSPacSbetFile::Open(const std::string& path, std::string& error)
 {
-    std::string ignored;
-    Close(ignored);
-    m_failure = 0;
+    m_file.Discard();
     m_used = 0;
-    m_file = std::fopen(path.c_str(), "wb");
-    if (!m_file)
-    {
-        error = SystemText(errno);
+    if (!m_file.Create(path, error))
         return false;
-    }
     m_buffer.resize(kBufferRecords * S_sbetRecord::kSize);
     return true;
 }
 
 bool CPOSPacSbetFile::Flush(std::string& error)
 {
-    if (m_failure == 0 && m_used > 0)
-    {
-        errno = 0;
-        if (std::fwrite(m_buffer.data(), 1, m_used, m_file) != m_used || std::fflush(m_file) != 0)
-            m_failure = errno != 0 ? errno : EIO;
-    }
+    if (m_used > 0)
+        m_file.Write(m_buffer.data(), m_used);
     m_used = 0;
-    if (m_failure != 0)
+    if (m_file.Failure() != 0)
     {
-        error = SystemText(m_failure);
+        error = SystemText(m_file.Failure());
         return false;
     }
     return true;
@@ -109,7 +95,7 @@ bool CPOSPacSbetFile::Flush(std::string& error)
 
 bool CPOSPacSbetFile::WriteRecord(const S_sbetRecord& record, std::string& error)
 {
-    if (!m_file)
+    if (!m_file.IsOpen())
     {
         error = SystemText(EBADF);
         return false;
@@ -135,16 +121,14 @@ bool CPOSPacSbetFile::WriteRecord(double time, double latitude, double longitude
 
 bool CPOSPacSbetFile::Close(std::string& error)
 {
-    if (!m_file)
+    if (!m_file.IsOpen())
         return true;
-    bool ok = Flush(error);
-    if (std::fclose(m_file) != 0 && ok)
+    if (!Flush(error))
     {
-        error = SystemText(errno);
-        ok = false;
+        m_file.Discard();
+        return false;
     }
-    m_file = nullptr;
-    return ok;
+    return m_file.PutInPlace(error);
 }
 
 }  // namespace Persistance_POSPacSbet

@@ -1,8 +1,9 @@
 #pragma once
 
+#include "platform/StagedFile.h"
+
 #include <array>
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -42,8 +43,9 @@ struct S_sbetRecord
 // size is not a whole number of records.
 bool ReadSbetFile(const std::string& path, std::vector<S_sbetRecord>& records, std::string& error);
 
-// The output file of records, created or emptied. Writes go through a buffer; a failed write
-// is kept and reported by the next WriteRecord or by Close.
+// The output file of records, made beside its name and put in place whole by Close
+// (platform::CStagedFile); a file not closed leaves the earlier file of that name as it was. Writes
+// go through a buffer; a failed write is kept and reported by the next WriteRecord or by Close.
 class CPOSPacSbetFile
 {
 public:
@@ -52,25 +54,25 @@ public:
     CPOSPacSbetFile& operator=(const CPOSPacSbetFile&) = delete;
     ~CPOSPacSbetFile();
 
-    // False with the system's description of the failure.
+    // False with the reason (a folder at the name is refused).
     bool Open(const std::string& path, std::string& error);
     bool WriteRecord(double time, double latitude, double longitude, double altitude, double xVelocity,
                      double yVelocity, double zVelocity, double roll, double pitch, double heading, double wanderAngle,
                      double xSpecificForce, double ySpecificForce, double zSpecificForce, double xAngularRate,
                      double yAngularRate, double zAngularRate, std::string& error);
     bool WriteRecord(const S_sbetRecord& record, std::string& error);
-    // Writes what is buffered and closes; false with the failure's description.
+    // Writes what is buffered, closes and gives the file its name; false with the failure's
+    // description.
     bool Close(std::string& error);
-    bool IsOpen() const { return m_file != nullptr; }
+    bool IsOpen() const { return m_file.IsOpen(); }
 
 private:
     bool Flush(std::string& error);
 
     static constexpr std::size_t kBufferRecords = 4096;
-    std::FILE* m_file = nullptr;
+    platform::CStagedFile m_file;
     std::vector<std::uint8_t> m_buffer;
     std::size_t m_used = 0;
-    int m_failure = 0;  // errno of the first failed write
 };
 
 }  // namespace Persistance_POSPacSbet

@@ -81,6 +81,7 @@ EJobResult CNmea2VelinJob::Run()
     if (!output.Create(m_settings.outputPath, "Nmea2Velin", fileName))
     {
         output.Close();
+        m_notifier.OnMessage(2, output.Reason().c_str());
         m_notifier.OnMessage(2, Application::OutputCreateFailedText(m_settings.outputPath).c_str());
         m_notifier.OnMessage(0, kNmeaEndText);
         return EJobResult::failed;

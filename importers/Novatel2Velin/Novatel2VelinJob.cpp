@@ -102,6 +102,7 @@ EJobResult CNovatel2VelinJob::Run()
     if (!output.Create(m_settings.outputPath, "Novatel2Velin", fileName))
     {
         output.Close();
+        m_notifier.OnMessage(2, output.Reason().c_str());
         m_notifier.OnMessage(2, "Can't open output file");
         return EJobResult::failed;
     }

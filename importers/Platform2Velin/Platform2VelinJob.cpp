@@ -56,6 +56,7 @@ EJobResult CPlatform2VelinJob::Run()
     if (!output.Create(m_settings.outputPath, "Platform2Velin", fileName))
     {
         output.Close();
+        m_notifier.OnMessage(2, output.Reason().c_str());
         m_notifier.OnMessage(2, "Failed to open output file");
         return EJobResult::failed;
     }

@@ -41,6 +41,7 @@ EJobResult CVexa2VelinJob::Run()
     if (!output.Create(m_settings.outputPath, "Vexa2Velin", m_settings.outputPath.substr(0, 64)))
     {
         output.Close();
+        m_notifier.OnMessage(2, output.Reason().c_str());
         m_notifier.OnMessage(2, Application::OutputCreateFailedText(m_settings.outputPath).c_str());
         m_notifier.OnMessage(0, kVexaEndText);
         return EJobResult::failed;

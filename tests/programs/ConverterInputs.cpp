@@ -1,5 +1,6 @@
 #include "ConverterInputs.h"
 
+#include "ChildProcess.h"
 #include "NmeaText.h"
 
 #include "common/kvf/velin/VelinPackets.h"
@@ -140,6 +141,16 @@ bool WriteVeloutResults(const std::filesystem::path& path, int records)
         r.stdDevAltitude = 1.0;
     }
     return velouttest::WriteVeloutFile(path, results);
+}
+
+std::vector<std::string> ConverterArguments(const SConverterCase& c, const std::string& input,
+                                            const std::string& output)
+{
+    std::vector<std::string> argv{ProgramPath(c.program), "/remote"};
+    argv.insert(argv.end(), c.options.begin(), c.options.end());
+    argv.push_back(input);
+    argv.push_back(output);
+    return argv;
 }
 
 const std::vector<SConverterCase>& ConverterCases()

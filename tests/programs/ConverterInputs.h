@@ -20,6 +20,9 @@ struct SConverterCase
 
 // The five importers and the six exporters.
 const std::vector<SConverterCase>& ConverterCases();
+// The case's command line in remote mode for `input` and `output`, the program's path first.
+std::vector<std::string> ConverterArguments(const SConverterCase& c, const std::string& input,
+                                            const std::string& output);
 
 // Input writers, `records` fixes (or samples) each.
 bool WriteNmeaLog(const std::filesystem::path& path, int records);

@@ -2,13 +2,16 @@
 // so that writes fail as they do with ENOSPC): the job ends with an error and a non-zero exit,
 // never with "Process complete".
 #include "ChildProcess.h"
+#include "ConverterInputs.h"
 #include "NmeaText.h"
 
 #include "testsupport/TempDir.h"
+#include "testsupport/process/SmallDisk.h"
 #include "testsupport/velout/VeloutFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -94,4 +97,60 @@ TEST(FullDiskProgram, Velout2SbetReportsTheFailedWrite)
     }
     ASSERT_TRUE(velouttest::WriteVeloutFile(input, results));
     ExpectFullDiskFails("Velout2Sbet", input.string(), "Failed to ", "", dir.path());
+}
+
+// Every converter over an earlier output on a disk that fills up: a small tmpfs where this process
+// may mount one, else a file size limit in the child. The job fails with the reason, the earlier
+// output stays byte for byte, and nothing is left beside it.
+TEST(FullDiskProgram, EveryConverterKeepsTheEarlierOutputOnAFullDisk)
+{
+    const std::string earlier = "an earlier output";
+    for (programtests::SConverterCase c : programtests::ConverterCases())
+    {
+        if (c.program.ends_with("2Geo"))
+        {
+            // A format whose driver reports its failed writes.
+            c.options[1] = "GPKG";
+            c.outputName = "out.gpkg";
+        }
+        // Room for a part of the output, or for none of it.
+        for (const std::uint64_t room : {std::uint64_t{16} << 10, std::uint64_t{0}})
+        {
+            SCOPED_TRACE(c.program + " room " + std::to_string(room));
+            testsupport::TempDir dir;
+            const auto input = dir / c.inputName;
+            ASSERT_TRUE(c.writeInput(input, 2000));
+            testsupport::CSmallDisk disk;
+            std::string why;
+            const bool mounted = disk.Mount(dir / "disk", std::uint64_t{512} << 10, why);
+            const auto output = mounted ? dir / "disk" / c.outputName : dir / c.outputName;
+            ASSERT_TRUE(testsupport::WriteFileBytes(output, earlier));
+            if (mounted)
+            {
+                ASSERT_TRUE(disk.Fill("filler", room));
+            }
+            CChildProcess child;
+            if (!mounted)
+            {
+                child.SetFileSizeLimit(room + 100);
+            }
+            ASSERT_TRUE(child.Start(programtests::ConverterArguments(c, input.string(), output.string())));
+            const int exitCode = child.Wait(std::chrono::seconds(60));
+            const std::string out = child.Output() + child.Errors();
+            EXPECT_EQ(exitCode, 2) << why << "\n" << out;
+            EXPECT_NE(out.find("message error"), std::string::npos) << out;
+            // The system's reason (GDAL says what it says).
+            EXPECT_TRUE(c.program.ends_with("2Geo") || out.find("No space left on device") != std::string::npos ||
+                        out.find("File too large") != std::string::npos)
+                << out;
+            EXPECT_TRUE(testsupport::ReadFileBytes(output) == earlier);
+            std::vector<std::string> names;
+            for (const auto& entry : std::filesystem::directory_iterator(output.parent_path()))
+                names.push_back(entry.path().filename().string());
+            std::sort(names.begin(), names.end());
+            std::vector<std::string> expected = {c.outputName, mounted ? "filler" : c.inputName};
+            std::sort(expected.begin(), expected.end());
+            EXPECT_EQ(names, expected) << out;
+        }
+    }
 }

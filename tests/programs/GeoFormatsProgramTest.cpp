@@ -6,6 +6,7 @@
 
 #include "testsupport/TempDir.h"
 #include "testsupport/process/RunProgram.h"
+#include "testsupport/velout/VeloutFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -173,4 +174,54 @@ TEST(GeoFormatsProgram, AGdalErrorFailsTheJob)
             }
             EXPECT_EQ(HiddenEntries(dir.path()), std::vector<std::string>());
         }
+}
+
+TEST(GeoFormatsProgram, AFolderOutputReexportedKeepsOnlyWhatTheNewExportMadeAndTheUsersFiles)
+{
+    // Points around the world, one a second: the whole span fills many tiles, its first second
+    // one per zoom level.
+    testsupport::TempDir dir;
+    std::vector<velouttest::SResult> results(20);
+    for (std::size_t i = 0; i < results.size(); ++i)
+    {
+        results[i].ticks = static_cast<std::int64_t>(i) * 10'000'000;
+        results[i].latitude = -60.0 + 6.0 * static_cast<double>(i);
+        results[i].longitude = -170.0 + 17.0 * static_cast<double>(i);
+    }
+    const auto input = dir / "in.velout";
+    ASSERT_TRUE(velouttest::WriteVeloutFile(input, results));
+    // Every file under a folder, by its path in it.
+    const auto tree = [](const std::filesystem::path& folder) {
+        std::vector<std::string> paths;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+            if (!entry.is_directory())
+                paths.push_back(std::filesystem::relative(entry.path(), folder).string());
+        std::sort(paths.begin(), paths.end());
+        return paths;
+    };
+    const std::vector<std::string> narrow = {"/f", "MVT", "/from", "0", "/to", "0.5"};
+    SRun run = Export("Velout2Geo", {"/f", "MVT"}, input.string(), (dir / "tiles").string());
+    ASSERT_EQ(run.exitCode, 0) << run.out;
+    const std::vector<std::string> wide = tree(dir / "tiles");
+    run = Export("Velout2Geo", narrow, input.string(), (dir / "fresh").string());
+    ASSERT_EQ(run.exitCode, 0) << run.out;
+    const std::vector<std::string> fresh = tree(dir / "fresh");
+    ASSERT_LT(fresh.size(), wide.size());
+
+    // A file of the user's in the folder of tiles stays.
+    ASSERT_TRUE(testsupport::WriteFileBytes(dir / "tiles" / "notes.txt", "the user's"));
+    run = Export("Velout2Geo", narrow, input.string(), (dir / "tiles").string());
+    ASSERT_EQ(run.exitCode, 0) << run.out;
+    std::vector<std::string> expected = fresh;
+    expected.push_back("notes.txt");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(tree(dir / "tiles"), expected);
+    for (const std::string& path : fresh)
+        if (path.ends_with(".pbf"))
+        {
+            EXPECT_EQ(testsupport::ReadFileBytes(dir / "tiles" / path),
+                      testsupport::ReadFileBytes(dir / "fresh" / path))
+                << path;
+        }
+    EXPECT_EQ(HiddenEntries(dir.path()), std::vector<std::string>());
 }

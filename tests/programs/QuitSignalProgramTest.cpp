@@ -6,14 +6,19 @@
 
 #include "testsupport/TempDir.h"
 #include "testsupport/mission/SampleMission.h"
+#include "testsupport/process/Faults.h"
 #include "testsupport/process/RunProgram.h"
 #include "testsupport/process/StopAt.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <thread>
+
+#include <sys/syscall.h>
 
 using programtests::CChildProcess;
 using programtests::ProgramPath;
@@ -27,6 +32,22 @@ std::size_t Count(const std::string& text, const std::string& part)
     for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
         ++count;
     return count;
+}
+
+// Waits until the process's main thread blocks in a futex: joining its worker thread once a quit
+// signal ended its command loop. False when the time ran out.
+bool MainThreadWaitsForItsWorker(pid_t pid)
+{
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < limit)
+    {
+        std::ifstream syscall("/proc/" + std::to_string(pid) + "/syscall");
+        long number = -1;
+        if (syscall >> number && number == SYS_futex)
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
 }
 
 }  // namespace
@@ -185,4 +206,73 @@ TEST_F(QuitSignalResultProgram, ASignalPastTheJobsPointOfNoReturnLeavesItComplet
         << output;
     EXPECT_EQ(std::filesystem::file_size(mission.output), complete) << output;
     EXPECT_TRUE(std::filesystem::is_empty(temp)) << output;
+}
+
+// SIGTERM while a converter writes over an earlier output: the job ends where it stands and its
+// output takes the name holding what it converted, well formed; nothing is left beside it. The
+// importers that convert to the end whatever comes complete, and exit as the signal's.
+TEST(QuitSignalProgram, ASignalPutsWhatWasConvertedInPlace)
+{
+    const std::string earlier = "an earlier output";
+    for (const programtests::SConverterCase& c : programtests::ConverterCases())
+    {
+        // GDAL writes through the C library, which the fault library does not see: the Geo
+        // exporters are the test above's.
+        if (c.program.ends_with("2Geo"))
+            continue;
+        SCOPED_TRACE(c.program);
+        const bool toTheEnd = c.program == "DecodedTavix2Velin" || c.program == "Novatel2Velin";
+        testsupport::TempDir dir;
+        const auto input = dir / c.inputName;
+        const auto output = dir / c.outputName;
+        // Enough for the text dump to write before its end (it writes by the megabyte).
+        ASSERT_TRUE(c.writeInput(input, c.program == "Velin2Txt" ? 20000 : 8000));
+        ASSERT_TRUE(testsupport::WriteFileBytes(output, earlier));
+        // Held at its first write of the output while the signal comes.
+        testsupport::TempDir hold;
+        const testsupport::CFaults faults("write:/" + c.outputName + "=stop", hold.path().string());
+        CChildProcess child;
+        child.SetEnvironment(faults.Environment());
+        ASSERT_TRUE(child.Start(programtests::ConverterArguments(c, input.string(), output.string())));
+        ASSERT_TRUE(testsupport::WaitUntilStopped(child.Pid())) << child.Output() << child.Errors();
+        EXPECT_TRUE(testsupport::ReadFileBytes(output) == earlier);
+        ASSERT_TRUE(faults.Hold());
+        child.Signal(SIGTERM);
+        child.Signal(SIGCONT);
+        // Released once the main thread has taken the signal and waits for the job to end.
+        EXPECT_TRUE(MainThreadWaitsForItsWorker(child.Pid()));
+        faults.Release();
+        EXPECT_EQ(child.Wait(std::chrono::seconds(60)), toTheEnd ? 128 + SIGTERM : 3) << child.Output() << child.Errors();
+        if (!toTheEnd)
+        {
+            EXPECT_NE(child.Output().find("Process interrupted: the output is incomplete."), std::string::npos)
+                << child.Output();
+        }
+        const std::string written = testsupport::ReadFileBytes(output);
+        ASSERT_FALSE(written.empty());
+        EXPECT_NE(written, earlier);
+        if (c.outputName.ends_with(".kml"))
+        {
+            EXPECT_TRUE(written.ends_with("</Document>\n</kml>\n"));
+        }
+        else if (c.outputName.ends_with(".sbet"))
+        {
+            EXPECT_EQ(written.size() % 136, 0u);
+        }
+        else if (c.outputName.ends_with(".velin"))
+        {
+            EXPECT_TRUE(written.starts_with("KVF"));
+        }
+        else
+        {
+            EXPECT_TRUE(written.ends_with("\n"));
+        }
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        std::vector<std::string> expected = {c.inputName, c.outputName};
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(names, expected);
+    }
 }

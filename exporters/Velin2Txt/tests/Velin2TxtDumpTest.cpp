@@ -208,8 +208,10 @@ TEST_F(Velin2TxtDump, UnreadableInputOrOutputFailsWithAnError)
     settings.outputPath = (m_dir / "no" / "such" / "dump.txt").string();
     CRecorder recorder;
     EXPECT_EQ(CVelin2TxtDump(settings, recorder, {}).Run(), EJobResult::failed);
-    ASSERT_EQ(recorder.events.size(), 1u);
-    EXPECT_EQ(recorder.events[0], "message 2 Cannot create the output file: " + settings.outputPath);
+    // Why, then the program's own text.
+    ASSERT_EQ(recorder.events.size(), 2u);
+    EXPECT_EQ(recorder.events[0], "message 2 " + (m_dir / "no").string() + ": No such file or directory");
+    EXPECT_EQ(recorder.events[1], "message 2 Cannot create the output file: " + settings.outputPath);
 }
 
 TEST_F(Velin2TxtDump, CutFileEndsTheDumpAndKeepsWhatWasWritten)
@@ -336,14 +338,15 @@ TEST(Velin2TxtGolden, EveryInputType)
               "IMU\t-0.0000005\t1\t2\t3\t-4\t-5\t-6\t-7\t-8\t-9\t10\n");
 }
 
-TEST_F(Velin2TxtDump, FailedWriteIsReportedAsAnError)
+TEST_F(Velin2TxtDump, AnOutputThatIsNoRegularFileIsRefused)
 {
     SVelin2TxtSettings settings;
     settings.inputPath = Small().string();
     settings.outputPath = "/dev/full";
     CRecorder recorder;
     EXPECT_EQ(CVelin2TxtDump(settings, recorder, {}).Run(), EJobResult::failed);
-    EXPECT_EQ(recorder.events, std::vector<std::string>{"message 2 Cannot write the output file: /dev/full"});
+    EXPECT_EQ(recorder.events, (std::vector<std::string>{"message 2 /dev/full is not a regular file",
+                                                         "message 2 Cannot create the output file: /dev/full"}));
 }
 
 TEST_F(Velin2TxtDump, PacketOfAnUnknownChannelIsSkipped)

@@ -221,7 +221,7 @@ TEST(Velout2SbetExport, OutputFailuresAreErrors)
         const SRun run = Export({At(0), At(1)}, {}, {}, "/dev/full");
         EXPECT_EQ(run.result, EJobResult::failed);
         ASSERT_FALSE(run.messages.empty());
-        EXPECT_EQ(run.messages.back().rfind("2 Failed to write to the output file: ", 0), 0u) << run.messages.back();
+        EXPECT_EQ(run.messages.back(), "2 Failed to open output file: /dev/full is not a regular file");
     }
 }
 

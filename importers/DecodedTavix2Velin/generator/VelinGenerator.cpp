@@ -117,6 +117,7 @@ bool CVelinGenerator::Init(Persistance_DecodedTavix::CDecodedTavixFile& input, c
     const std::string fileName = slash == std::string::npos ? outputPath : outputPath.substr(slash + 1);
     if (!m_output.Create(outputPath, "DecodedTavix2Velin", fileName))
     {
+        Message(kError, m_output.Reason());
         Message(kError, "Failed to open output file");
         return false;
     }

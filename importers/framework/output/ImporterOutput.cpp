@@ -4,8 +4,8 @@
 #include "common/kvf/KvfChannel.h"
 #include "importers/framework/SimpleImporter.h"
 
-#include <filesystem>
-#include <system_error>
+#include <cerrno>
+#include <cstring>
 
 namespace Application
 {
@@ -37,12 +37,18 @@ void FillImporterHeader(Persistance_Kvf::S_kvfFileHeader& header, const std::str
 bool CImporterOutput::Create(const std::string& path, const std::string& producer, const std::string& headerFileName)
 {
     FillImporterHeader(m_header, producer, headerFileName, std::time(nullptr));
-    m_open = m_waiting.Open(path, platform::CFile::Mode::KeepOrCreateReadWrite);
-    // A regular file (Open refuses others); only one that was not there may be removed.
     m_path = path;
-    m_createdKnown = m_open && m_waiting.WasCreated() && platform::PathIdentity(path, m_created);
-    if (!m_open)
+    m_reason.clear();
+    int fd = -1;
+    if (!m_staged.Make(path, platform::EOutputForm::file, m_reason))
         m_failed = true;
+    else if ((fd = m_staged.CreateFile()) < 0 || !m_waiting.Adopt(fd))
+    {
+        m_reason = path + ": " + std::strerror(errno);
+        m_failed = true;
+        m_staged.Discard();
+    }
+    m_open = !m_failed;
     return m_open;
 }
 
@@ -53,6 +59,7 @@ bool CImporterOutput::Append(Persistance_Kvf_Velin::E_velinChannel channel, cons
     if (!m_file.IsOpen() && (!m_file.Open(m_waiting.Release(), m_path) || !m_file.Create(m_header)))
     {
         m_failed = true;
+        m_reason = m_file.DescribeWriteFailure();
         return false;
     }
     Persistance_Kvf::CKvfChannel* target = m_file.GetChannel(channel);
@@ -60,40 +67,46 @@ bool CImporterOutput::Append(Persistance_Kvf_Velin::E_velinChannel channel, cons
         m_failed = true;
     else
         ++m_packets;
+    if (m_failed)
+        m_reason = m_file.DescribeWriteFailure();
     return !m_failed;
-}
-
-void CImporterOutput::RemoveCreatedFile()
-{
-    platform::SFileIdentity now;
-    if (m_open || !m_createdKnown || !platform::PathIdentity(m_path, now) || now != m_created)
-        return;
-    std::error_code error;
-    std::filesystem::remove(m_path, error);
-    m_createdKnown = false;
 }
 
 bool CImporterOutput::Close()
 {
     if (m_open)
     {
-        if (m_file.IsOpen() && !m_file.Close())
+        if (m_file.IsOpen() && !m_file.Close() && !m_failed)
+        {
             m_failed = true;
+            m_reason = m_file.DescribeWriteFailure();
+        }
         m_waiting.Close();
         m_open = false;
     }
     return !m_failed;
 }
 
+bool CImporterOutput::PutInPlace()
+{
+    const bool placed = !m_failed && m_staged.Commit({}, m_reason);
+    m_staged.Discard();
+    return placed;
+}
+
 EJobResult FinishImport(Communication_Interfaces::IConverterNotification& notifier, CImporterOutput& output,
                         const std::string& outputPath, EJobResult result, const std::optional<SRecordCounts>& counts)
 {
-    const bool written = output.Close();
+    bool written = output.Close();
     // A header without packets is no conversion: nothing of it is kept.
-    if (output.GetPacketCount() == 0)
-        output.RemoveCreatedFile();
+    if (output.GetPacketCount() == 0 || !written)
+        output.Discard();
+    else
+        written = output.PutInPlace();
     if (!written)
     {
+        if (!output.Reason().empty())
+            notifier.OnMessage(2, output.Reason().c_str());
         notifier.OnMessage(2, OutputWriteFailedText(outputPath).c_str());
         return EJobResult::failed;
     }

@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <sys/stat.h>
 
 using namespace Application;
 using namespace Persistance_Kvf_Velin;
@@ -74,29 +73,31 @@ TEST(ImporterOutput, WrittenFileReadsBackAndCompletionIsReported)
     EXPECT_EQ(latitude, 43.5);
 }
 
-TEST(ImporterOutput, FailedWriteIsAnErrorNeverACompletion)
+TEST(ImporterOutput, AnOutputThatCannotBeMadeThereIsRefused)
 {
-    CImporterOutput output;
-    // A device that refuses every write.
-    const bool created = output.Create("/dev/full", "Nmea2Velin", "full");
-    CKvfVelinDepthPacketV1 depth;
-    if (created)
+    testsupport::TempDir dir;
+    std::filesystem::create_directory(dir / "folder");
+    const struct
     {
-        for (int i = 0; i < 100000 && output.Append(E_velinDepth, depth.GetData(), depth.GetSize()); ++i)
-        {
-        }
+        std::string path;
+        std::string reason;
+    } cases[] = {
+        {"/dev/full", "/dev/full is not a regular file"},
+        {(dir / "folder").string(), (dir / "folder").string() + " is a folder"},
+        {(dir / "no" / "out.velin").string(), ": No such file or directory"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.path);
+        CImporterOutput output;
+        EXPECT_FALSE(output.Create(c.path, "Nmea2Velin", "out.velin"));
+        EXPECT_TRUE(output.Reason().ends_with(c.reason)) << output.Reason();
+        EXPECT_TRUE(output.HasFailed());
     }
-    CRecorder recorder;
-    EXPECT_EQ(FinishImport(recorder, output, "/dev/full", EJobResult::completed, SRecordCounts{5, 0}),
-              EJobResult::failed);
-    EXPECT_EQ(recorder.messages, std::vector<std::string>{"2 Cannot write the output file: /dev/full"});
-    EXPECT_TRUE(output.HasFailed());
-
-    CImporterOutput missing;
-    EXPECT_FALSE(missing.Create("/no/such/folder/out.velin", "Nmea2Velin", "out.velin"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
 }
 
-TEST(ImporterOutput, AnOutputWithoutPacketsIsRemovedButNeverAFileItDidNotCreate)
+TEST(ImporterOutput, TheOutputTakesItsNameOnlyWithAPacket)
 {
     testsupport::TempDir dir;
     const std::string path = (dir / "out.velin").string();
@@ -104,9 +105,7 @@ TEST(ImporterOutput, AnOutputWithoutPacketsIsRemovedButNeverAFileItDidNotCreate)
     {
         std::string name;
         int packets;
-        bool replaced;  // another file takes the path before the end
         EJobResult result, expected;
-        bool kept;
         std::string message;
         bool earlier = false;  // an earlier output is there before the job
     };
@@ -114,17 +113,16 @@ TEST(ImporterOutput, AnOutputWithoutPacketsIsRemovedButNeverAFileItDidNotCreate)
         "2 No record was converted (3 records rejected): the input holds no data of this kind. No output file was "
         "written.";
     const SCase cases[] = {
-        {"nothing converted", 0, false, EJobResult::completed, EJobResult::failed, false, kNothing},
-        {"failed before any packet", 0, false, EJobResult::failed, EJobResult::failed, false, ""},
-        {"stopped before any packet", 0, false, EJobResult::stopped, EJobResult::stopped, false, ""},
-        {"one packet", 1, false, EJobResult::completed, EJobResult::completed, true,
+        {"nothing converted", 0, EJobResult::completed, EJobResult::failed, kNothing},
+        {"failed before any packet", 0, EJobResult::failed, EJobResult::failed, ""},
+        {"stopped before any packet", 0, EJobResult::stopped, EJobResult::stopped, ""},
+        {"one packet", 1, EJobResult::completed, EJobResult::completed,
          "0 Process complete. 1 records accepted, 3 records rejected."},
-        {"path taken by another file", 0, true, EJobResult::completed, EJobResult::failed, true, ""},
-        {"nothing converted over an earlier output", 0, false, EJobResult::completed, EJobResult::failed, true,
-         kNothing, true},
-        {"stopped before any packet over an earlier output", 0, false, EJobResult::stopped, EJobResult::stopped, true,
-         "", true},
-        {"one packet over an earlier output", 1, false, EJobResult::completed, EJobResult::completed, true,
+        {"stopped after a packet", 1, EJobResult::stopped, EJobResult::stopped,
+         "0 Process complete. 1 records accepted, 3 records rejected."},
+        {"nothing converted over an earlier output", 0, EJobResult::completed, EJobResult::failed, kNothing, true},
+        {"stopped before any packet over an earlier output", 0, EJobResult::stopped, EJobResult::stopped, "", true},
+        {"one packet over an earlier output", 1, EJobResult::completed, EJobResult::completed,
          "0 Process complete. 1 records accepted, 3 records rejected.", true},
     };
     const std::string earlier = "an earlier import";
@@ -137,40 +135,25 @@ TEST(ImporterOutput, AnOutputWithoutPacketsIsRemovedButNeverAFileItDidNotCreate)
             ASSERT_TRUE(testsupport::WriteFileBytes(path, earlier));
         }
         CImporterOutput output;
-        ASSERT_TRUE(output.Create(path, "Nmea2Velin", "out.velin"));
+        ASSERT_TRUE(output.Create(path, "Nmea2Velin", "out.velin")) << output.Reason();
         CKvfVelinDepthPacketV1 depth;
         for (int i = 0; i < c.packets; ++i)
             ASSERT_TRUE(output.Append(E_velinDepth, depth.GetData(), depth.GetSize()));
-        if (c.replaced)
-        {
-            std::filesystem::remove(path);
-            ASSERT_TRUE(testsupport::WriteFileBytes(path, "someone else's"));
-        }
+        // Until the end, the earlier output, or nothing, under its name.
+        EXPECT_EQ(std::filesystem::exists(path), c.earlier);
         CRecorder recorder;
         EXPECT_EQ(FinishImport(recorder, output, path, c.result, SRecordCounts{static_cast<std::uint32_t>(c.packets), 3}),
                   c.expected);
-        EXPECT_EQ(std::filesystem::exists(path), c.kept);
+        EXPECT_EQ(std::filesystem::exists(path), c.earlier || c.packets > 0);
         if (!c.message.empty())
         {
             EXPECT_EQ(recorder.messages, std::vector<std::string>{c.message});
         }
-        // An earlier output is left as it was unless a packet replaced it.
         if (c.earlier)
         {
             EXPECT_EQ(testsupport::ReadFileBytes(path) == earlier, c.packets == 0);
         }
-    }
-
-    // A device given as output is never removed.
-    struct stat before {};
-    if (::stat("/dev/full", &before) == 0 && S_ISCHR(before.st_mode))
-    {
-        CImporterOutput device;
-        device.Create("/dev/full", "Nmea2Velin", "full");
-        CRecorder recorder;
-        FinishImport(recorder, device, "/dev/full", EJobResult::completed, std::nullopt);
-        struct stat after {};
-        ASSERT_EQ(::stat("/dev/full", &after), 0);
-        EXPECT_TRUE(S_ISCHR(after.st_mode));
+        // Nothing beside it.
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), c.earlier || c.packets > 0 ? 1 : 0);
     }
 }
