@@ -1,5 +1,8 @@
 // GeoPackage export of 100k results by Velout2Geo's job, against ogr2ogr copying the same
 // points from one GeoPackage into a new one. The target: the job takes no longer than ogr2ogr.
+// Then the cost of checking every write of an export (KML, the exporters' default, whose driver
+// makes many small writes) against the cost of writing that output to disk (its sync).
+#include "exporters/Velin2Geo/GdalWriteCheck.h"
 #include "exporters/Velout2Geo/Velout2GeoExport.h"
 #include "testsupport/TempDir.h"
 #include "testsupport/process/RunProgram.h"
@@ -7,7 +10,14 @@
 
 #include <benchmark/benchmark.h>
 
+#include <gdal_priv.h>
+#include <ogrsf_frmts.h>
+
 #include <filesystem>
+#include <optional>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace
 {
@@ -108,6 +118,70 @@ void BM_Ogr2ogrGeoPackage(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kPoints);
 }
 BENCHMARK(BM_Ogr2ogrGeoPackage)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+// 100k points written by GDAL's KML driver into `folder`; false when GDAL failed.
+bool WriteKml(const std::filesystem::path& folder)
+{
+    GDALAllRegister();
+    const std::string path = (folder / "points.kml").string();
+    GDALDataset* dataset =
+        GetGDALDriverManager()->GetDriverByName("KML")->Create(path.c_str(), 0, 0, 0, GDT_Unknown, nullptr);
+    if (!dataset)
+        return false;
+    OGRLayer* layer = dataset->CreateLayer("Points", nullptr, wkbPoint25D, nullptr);
+    bool written = layer != nullptr;
+    for (const char* name : {"StdDevX", "StdDevY", "StdDevZ", "CovXY"})
+    {
+        OGRFieldDefn field(name, OFTReal);
+        written = written && layer->CreateField(&field) == OGRERR_NONE;
+    }
+    OGRFeature* feature = written ? OGRFeature::CreateFeature(layer->GetLayerDefn()) : nullptr;
+    for (int i = 0; feature && written && i < kPoints; ++i)
+    {
+        for (int field = 0; field < 4; ++field)
+            feature->SetField(field, 0.5 + field);
+        OGRPoint point(-4.5 + i * 1e-6, 48.0 + i * 1e-6, 12.5);
+        feature->SetGeometry(&point);
+        written = layer->CreateFeature(feature) == OGRERR_NONE;
+    }
+    OGRFeature::DestroyFeature(feature);
+    GDALClose(dataset);
+    return written;
+}
+
+// Argument 1: with the check of every write on the folder.
+void BM_KmlWrite(benchmark::State& state)
+{
+    testsupport::TempDir dir;
+    for (auto _ : state)
+    {
+        std::optional<Application_Velin2Geo::CGdalWriteCheck> check;
+        if (state.range(0) != 0)
+            check.emplace(dir.path().string());
+        if (!WriteKml(dir.path()) || (check && check->Failed()))
+            state.SkipWithError("write failed");
+    }
+    state.SetItemsProcessed(state.iterations() * kPoints);
+}
+BENCHMARK(BM_KmlWrite)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+
+// The sync of that output once written, as the exporters do before it takes its name.
+void BM_KmlSync(benchmark::State& state)
+{
+    testsupport::TempDir dir;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        const bool written = WriteKml(dir.path());
+        const int fd = ::open((dir / "points.kml").c_str(), O_RDONLY | O_CLOEXEC);
+        state.ResumeTiming();
+        if (!written || fd < 0 || ::fsync(fd) != 0)
+            state.SkipWithError("write or sync failed");
+        if (fd >= 0)
+            ::close(fd);
+    }
+}
+BENCHMARK(BM_KmlSync)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
 }  // namespace
 
