@@ -102,8 +102,10 @@ public:
             return 0;
         errno = 0;
         const bool closed = m_file->Close() == 0;
+        const int cause = errno;
         delete m_file;
         m_file = nullptr;
+        errno = cause;
         return Checked(closed) ? 0 : -1;
     }
     int Truncate(vsi_l_offset size) override

@@ -36,14 +36,14 @@ private:
 // check of each call that writes: a short write, a failed flush, seek, truncate or close, or a
 // file or folder that could not be made for want of room is remembered, since not every driver
 // reports them. Files that a driver's library writes without GDAL's file layer are not seen (see
-// WasWritten). SQLite's files (GeoPackage, SQLite, MBTiles, the tiles' temporary database) go
-// through GDAL's file layer too while the check lives, for the databases the calling thread opens.
+// WasWritten). SQLite's databases (GeoPackage, SQLite, MBTiles) that the calling thread opens go
+// through GDAL's file layer too while the check lives, instead of SQLite's own.
 // One check per folder at a time; GDAL's drivers may write from their own threads.
 class CGdalWriteCheck
 {
 public:
-    // `folder`: the folder's path as GDAL is given it; its path without links is checked too
-    // (SQLite, for one, names its files so).
+    // `folder`: the folder's path as GDAL is given it; its path without links is checked too, for
+    // a driver that names its files so.
     explicit CGdalWriteCheck(const std::string& folder);
     ~CGdalWriteCheck();
     CGdalWriteCheck(const CGdalWriteCheck&) = delete;
