@@ -119,19 +119,22 @@ struct SGeoFormat
     // GDAL's driver may end the program on some failed writes (PCIDSK throws out of a destructor):
     // the earlier output stays, the exit is a signal, and the killed export's folder is left beside.
     bool mayCrash = false;
+    // Records of the input that is cut; fewer for the slow drivers (LIBKML's time grows with the
+    // square of it).
+    int records = 300;
 };
 
 // Every format GDAL offers here for creating files that can hold the layer; a name without
 // extension is a folder of layers.
 const std::vector<SGeoFormat> kGeoFormats = {
-    {"KML", "out.kml"},          {"LIBKML", "out.kml"},       {"LIBKML", "out.kmz"},
+    {"KML", "out.kml"},          {"LIBKML", "out.kml", false, 100}, {"LIBKML", "out.kmz", false, 100},
     {"GeoJSON", "out.geojson"},  {"GeoJSONSeq", "out.geojsonl"}, {"GML", "out.gml"},
     {"GPX", "out.gpx"},          {"JML", "out.jml"},          {"ODS", "out.ods"},
     {"XLSX", "out.xlsx"},        {"MapInfo File", "out.mif"}, {"MapInfo File", "out.tab"},
     {"MapInfo File", "out"},     {"CSV", "out.csv"},          {"CSV", "out"},
     {"GPKG", "out.gpkg"},        {"SQLite", "out.sqlite"},    {"FlatGeobuf", "out.fgb"},
     {"FlatGeobuf", "out"},       {"ESRI Shapefile", "out.shp"}, {"ESRI Shapefile", "out"},
-    {"MVT", "out"},              {"MBTiles", "out.mbtiles"},  {"OpenFileGDB", "out.gdb"},
+    {"MVT", "out", false, 100},  {"MBTiles", "out.mbtiles", false, 100},  {"OpenFileGDB", "out.gdb"},
     {"PCIDSK", "out.pix", true},       {"netCDF", "out.nc"},        {"PDS4", "out.xml"},
     {"Interlis 1", "out.itf"},   {"OGR_GMT", "out.gmt"},      {"Geoconcept", "out.gxt"},
     {"PGDUMP", "out.sql"},       {"VDV", "out.txt"},          {"MapML", "out.mapml"},
@@ -193,9 +196,7 @@ const SGeoProgram kGeoPrograms[] = {
     {"Velout2Geo", {}, ".velout", &WriteVeloutTrack},
 };
 
-// Records of the input that is cut (LIBKML's time grows with the square of it), and of the earlier
-// output's.
-constexpr int kRecords = 300;
+// Records of the earlier output's input.
 constexpr int kEarlierRecords = 3;
 
 SResult RunGeo(const SGeoProgram& program, const SGeoFormat& format, const std::filesystem::path& input,
@@ -280,7 +281,7 @@ protected:
     {
         m_input = m_dir / ("in" + program.input);
         m_earlierInput = m_dir / ("earlier" + program.input);
-        ASSERT_TRUE(program.write(m_input, kRecords));
+        ASSERT_TRUE(program.write(m_input, GetParam().records));
         ASSERT_TRUE(program.write(m_earlierInput, kEarlierRecords));
         std::filesystem::create_directory(room);
         const SResult run = RunGeo(program, GetParam(), m_input, room / GetParam().name, 0);
@@ -350,8 +351,9 @@ TEST_P(GeoFullDiskProgram, AFullTmpfsKeepsTheEarlierOutput)
     const SResult earlier = RunGeo(program, GetParam(), m_earlierInput, output, 0);
     ASSERT_EQ(earlier.exitCode, 0) << earlier.out;
     const auto before = Entries(m_dir / "disk");
-    // Room for a page, for half the export, for all of it but its last page.
-    for (const std::uint64_t free : {std::uint64_t{4096}, whole / 2, whole - 4096})
+    // No room, room for half the export, for all of it but its last page (one level for an export
+    // of one page: the file size limit cuts it finer).
+    for (const std::uint64_t free : std::set<std::uint64_t>{0, whole / 2 / 4096 * 4096, whole - 4096})
     {
         SCOPED_TRACE("free " + std::to_string(free));
         std::filesystem::remove(m_dir / "disk" / "filler");

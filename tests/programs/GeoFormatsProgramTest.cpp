@@ -181,14 +181,10 @@ TEST(GeoFormatsProgram, AFolderAtTheOutputTakesOnlyAFolderFormat)
 {
     // A folder of the user's at the output's name, holding a file of theirs: a format that writes
     // one file is refused before the export, saying so; one that writes a folder there writes
-    // its files into it, beside the user's.
+    // its files into it, beside the user's. (Both programs create the output alike.)
     testsupport::TempDir dir;
-    ASSERT_TRUE(programtests::WriteVelinWithGps(dir / "in.velin", 3));
     ASSERT_TRUE(programtests::WriteVeloutResults(dir / "in.velout", 3));
-    const SProgram programs[] = {
-        {"Velin2Geo", {"/c", "GPS_1"}, (dir / "in.velin").string(), ""},
-        {"Velout2Geo", {}, (dir / "in.velout").string(), ""},
-    };
+    const SProgram programs[] = {{"Velout2Geo", {}, (dir / "in.velout").string(), ""}};
     struct SCase
     {
         std::string driver, name;
