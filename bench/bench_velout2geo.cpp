@@ -143,6 +143,7 @@ bool WritePoints(const char* driverName, const std::filesystem::path& output)
             feature->SetField(field, 0.5 + field);
         OGRPoint point(-4.5 + i * 1e-6, 48.0 + i * 1e-6, 12.5);
         feature->SetGeometry(&point);
+        feature->SetFID(OGRNullFID);  // a driver gives the feature the number it took
         written = layer->CreateFeature(feature) == OGRERR_NONE;
     }
     OGRFeature::DestroyFeature(feature);
