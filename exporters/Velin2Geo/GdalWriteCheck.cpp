@@ -3,16 +3,39 @@
 #include <cpl_conv.h>
 #include <cpl_vsi_virtual.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <mutex>
+#include <set>
+#include <utility>
 
 #include <sys/stat.h>
 
 namespace Application_Velin2Geo
 {
+
+// What the files GDAL wrote under a folder went through: the first write that did not reach its
+// file, and the files written.
+class CGdalWriteRecord
+{
+public:
+    // Keeps the first failure: "<path>: <the system's reason>".
+    void Fail(const std::string& path, int cause);
+    bool Failed() const { return m_failed.load(std::memory_order_relaxed); }
+    std::string Reason() const;
+    void NoteWritten(std::uint64_t device, std::uint64_t inode);
+    bool WasWritten(std::uint64_t device, std::uint64_t inode) const;
+
+private:
+    std::atomic<bool> m_failed{false};
+    mutable std::mutex m_mutex;
+    std::string m_reason;
+    std::set<std::pair<std::uint64_t, std::uint64_t>> m_written;
+};
 
 void CGdalWriteRecord::Fail(const std::string& path, int cause)
 {
@@ -279,6 +302,15 @@ CGdalWriteCheck::~CGdalWriteCheck()
     std::lock_guard<std::mutex> lock(g_installedMutex);
     for (const std::string& prefix : m_prefixes)
         Installed()[prefix]->Watch(nullptr);
+}
+
+bool CGdalWriteCheck::Failed() const { return m_record->Failed(); }
+
+std::string CGdalWriteCheck::Reason() const { return m_record->Reason(); }
+
+bool CGdalWriteCheck::WasWritten(std::uint64_t device, std::uint64_t inode) const
+{
+    return m_record->WasWritten(device, inode);
 }
 
 }  // namespace Application_Velin2Geo

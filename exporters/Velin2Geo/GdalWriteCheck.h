@@ -1,36 +1,15 @@
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <optional>
-#include <set>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace Application_Velin2Geo
 {
 
-// What the files GDAL wrote under a folder went through: the first write that did not reach its
-// file, and the files written.
-class CGdalWriteRecord
-{
-public:
-    // Keeps the first failure: "<path>: <the system's reason>".
-    void Fail(const std::string& path, int cause);
-    bool Failed() const { return m_failed.load(std::memory_order_relaxed); }
-    std::string Reason() const;
-    void NoteWritten(std::uint64_t device, std::uint64_t inode);
-    bool WasWritten(std::uint64_t device, std::uint64_t inode) const;
-
-private:
-    std::atomic<bool> m_failed{false};
-    mutable std::mutex m_mutex;
-    std::string m_reason;
-    std::set<std::pair<std::uint64_t, std::uint64_t>> m_written;
-};
+class CGdalWriteRecord;
 
 // While it lives, every file GDAL opens under a folder goes through GDAL's own file layer with a
 // check of each call that writes: a short write, a failed flush, seek, truncate or close, or a
@@ -49,11 +28,11 @@ public:
     CGdalWriteCheck(const CGdalWriteCheck&) = delete;
     CGdalWriteCheck& operator=(const CGdalWriteCheck&) = delete;
 
-    bool Failed() const { return m_record->Failed(); }
+    bool Failed() const;
     // "<path>: <the system's reason>" of the first failure, the path as GDAL gave it.
-    std::string Reason() const { return m_record->Reason(); }
+    std::string Reason() const;
     // Whether the file (by its identity) was opened for writing through the check.
-    bool WasWritten(std::uint64_t device, std::uint64_t inode) const { return m_record->WasWritten(device, inode); }
+    bool WasWritten(std::uint64_t device, std::uint64_t inode) const;
 
 private:
     std::vector<std::string> m_prefixes;
