@@ -1,5 +1,8 @@
 // GeoPackage export of 100k results by Velout2Geo's job, against ogr2ogr copying the same
 // points from one GeoPackage into a new one. The target: the job takes no longer than ogr2ogr.
+// Then the cost of checking every write of an export against the cost of writing that output to
+// disk (its sync).
+#include "exporters/Velin2Geo/GdalWriteCheck.h"
 #include "exporters/Velout2Geo/Velout2GeoExport.h"
 #include "testsupport/TempDir.h"
 #include "testsupport/process/RunProgram.h"
@@ -7,7 +10,14 @@
 
 #include <benchmark/benchmark.h>
 
+#include <gdal_priv.h>
+#include <ogrsf_frmts.h>
+
 #include <filesystem>
+#include <optional>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace
 {
@@ -108,6 +118,93 @@ void BM_Ogr2ogrGeoPackage(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kPoints);
 }
 BENCHMARK(BM_Ogr2ogrGeoPackage)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+// 100k points written by a GDAL driver into `folder`, in one transaction where the driver has
+// them; false when GDAL failed.
+bool WritePoints(const char* driverName, const std::filesystem::path& output)
+{
+    GDALAllRegister();
+    GDALDataset* dataset = GetGDALDriverManager()->GetDriverByName(driverName)->Create(output.c_str(), 0, 0, 0,
+                                                                                        GDT_Unknown, nullptr);
+    if (!dataset)
+        return false;
+    OGRLayer* layer = dataset->CreateLayer("Points", nullptr, wkbPoint25D, nullptr);
+    bool written = layer != nullptr;
+    for (const char* name : {"StdDevX", "StdDevY", "StdDevZ", "CovXY"})
+    {
+        OGRFieldDefn field(name, OFTReal);
+        written = written && layer->CreateField(&field) == OGRERR_NONE;
+    }
+    const bool transaction = written && dataset->StartTransaction() == OGRERR_NONE;
+    OGRFeature* feature = written ? OGRFeature::CreateFeature(layer->GetLayerDefn()) : nullptr;
+    for (int i = 0; feature && written && i < kPoints; ++i)
+    {
+        for (int field = 0; field < 4; ++field)
+            feature->SetField(field, 0.5 + field);
+        OGRPoint point(-4.5 + i * 1e-6, 48.0 + i * 1e-6, 12.5);
+        feature->SetGeometry(&point);
+        feature->SetFID(OGRNullFID);  // a driver gives the feature the number it took
+        written = layer->CreateFeature(feature) == OGRERR_NONE;
+    }
+    OGRFeature::DestroyFeature(feature);
+    if (transaction)
+        written = dataset->CommitTransaction() == OGRERR_NONE && written;
+    GDALClose(dataset);
+    return written;
+}
+
+struct SFormat
+{
+    const char* driver;
+    const char* name;
+};
+// KML, the exporters' default, whose driver makes many small writes; GeoPackage, whose SQLite
+// writes through GDAL's file layer while the check is on.
+const SFormat kFormats[] = {{"KML", "points.kml"}, {"GPKG", "points.gpkg"}};
+
+// Arguments: the format; 1 with the check of every write on the folder.
+void BM_CheckedWrite(benchmark::State& state)
+{
+    const SFormat& format = kFormats[state.range(0)];
+    testsupport::TempDir dir;
+    for (auto _ : state)
+    {
+        std::filesystem::remove(dir / format.name);
+        std::optional<Application_Velin2Geo::CGdalWriteCheck> check;
+        if (state.range(1) != 0)
+            check.emplace(dir.path().string());
+        if (!WritePoints(format.driver, dir / format.name) || (check && check->Failed()))
+            state.SkipWithError("write failed");
+    }
+    state.SetLabel(format.driver);
+    state.SetItemsProcessed(state.iterations() * kPoints);
+}
+BENCHMARK(BM_CheckedWrite)
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5)
+    ->UseRealTime();
+
+// The sync of that output once written, as the exporters do before it takes its name.
+void BM_Sync(benchmark::State& state)
+{
+    const SFormat& format = kFormats[state.range(0)];
+    testsupport::TempDir dir;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        std::filesystem::remove(dir / format.name);
+        const bool written = WritePoints(format.driver, dir / format.name);
+        const int fd = ::open((dir / format.name).c_str(), O_RDONLY | O_CLOEXEC);
+        state.ResumeTiming();
+        if (!written || fd < 0 || ::fsync(fd) != 0)
+            state.SkipWithError("write or sync failed");
+        if (fd >= 0)
+            ::close(fd);
+    }
+    state.SetLabel(format.driver);
+}
+BENCHMARK(BM_Sync)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 #include "exporters/Velin2Geo/OgrPointOutput.h"
 
 #include "exporters/Velin2Geo/GdalErrorTrap.h"
+#include "exporters/Velin2Geo/GdalWriteCheck.h"
 #include "importers/framework/converter/ConverterCommandLine.h"
 #include "platform/LinkTarget.h"
 #include "platform/ModulePath.h"
@@ -20,6 +21,8 @@
 #include <cstring>
 #include <filesystem>
 #include <system_error>
+
+#include <sys/stat.h>
 
 namespace Application_Velin2Geo
 {
@@ -69,7 +72,42 @@ const SDriverOptions kDriverOptions[] = {
     {"GPX", "GPX_USE_EXTENSIONS=YES", nullptr, true},   // the attributes in <extensions>
     {"ODS", nullptr, nullptr, false},
     {"MapInfo File", nullptr, nullptr, false},
+    {"OpenFileGDB", nullptr, nullptr, false},
 };
+
+// The drivers that write a folder of layers at a name without one of their file extensions (or,
+// for OpenFileGDB, always): given an existing folder, they write their files into it.
+struct SFolderDriver
+{
+    const char* driver;
+    std::vector<const char*> fileExtensions;  // names ending so are one file
+};
+const SFolderDriver kFolderDrivers[] = {
+    {"ESRI Shapefile", {".shp", ".dbf", ".shz", ".shp.zip"}},
+    {"MapInfo File", {".tab", ".mif"}},
+    {"CSV", {".csv"}},
+    {"FlatGeobuf", {".fgb"}},
+    {"MVT", {".mbtiles"}},
+    {"OpenFileGDB", {}},
+};
+
+bool WritesFolderAt(const std::string& driver, const std::string& path)
+{
+    for (const SFolderDriver& folder : kFolderDrivers)
+    {
+        if (!Application::EqualsNoCase(driver, folder.driver))
+            continue;
+        for (const char* extension : folder.fileExtensions)
+        {
+            const std::size_t length = std::strlen(extension);
+            if (path.size() > length &&
+                Application::EqualsNoCase(std::string_view(path).substr(path.size() - length), extension))
+                return false;
+        }
+        return true;
+    }
+    return false;
+}
 
 // Features written in one transaction where the driver has them.
 constexpr std::uint64_t kFeaturesPerTransaction = 100000;
@@ -83,7 +121,7 @@ void COgrPointOutput::ReportGdalMessages(const CGdalErrorTrap& trap)
         if (const std::string text = m_staged.Unstaged(warning); m_reportedWarnings.insert(text).second)
             m_notifier->OnMessage(1, text.c_str());
     // The last error says why the call failed (earlier ones may be of GDAL's probes); it is told once.
-    if (trap.HasError() && !m_errorReported)
+    if (trap.HasError() && !m_errorReported && !trap.LastError().empty())
     {
         m_errorReported = true;
         m_notifier->OnMessage(2, m_staged.Unstaged(trap.LastError()).c_str());
@@ -132,6 +170,17 @@ bool COgrPointOutput::Create(const std::string& format, const std::string& path,
     const char* prefix = driver->GetMetadataItem(GDAL_DMD_CONNECTION_PREFIX);
     const bool inPlace = path.starts_with("/vsi") ||
                          (prefix && *prefix && Application::EqualsNoCase(path.substr(0, std::strlen(prefix)), prefix));
+    // A one-file format would write everything and then find the folder in the way.
+    struct stat there{};
+    if (!inPlace && ::stat(path.c_str(), &there) == 0 && S_ISDIR(there.st_mode) &&
+        !WritesFolderAt(driver->GetDescription(), path))
+    {
+        const std::string text = path + ": a folder is there, where the " + driver->GetDescription() +
+                                 " format writes a file; nothing was written";
+        notifier.OnMessage(2, text.c_str());
+        notifier.OnMessage(2, "Can't create output file");
+        return false;
+    }
     std::string reason;
     if (!inPlace && !m_staged.Make(path, platform::EOutputForm::fileOrFolder, reason))
     {
@@ -139,6 +188,10 @@ bool COgrPointOutput::Create(const std::string& format, const std::string& path,
         notifier.OnMessage(2, "Can't create output file");
         return false;
     }
+    m_driver = driver->GetDescription();
+    m_written = 0;
+    if (!inPlace)
+        m_check = std::make_unique<CGdalWriteCheck>(std::filesystem::path(m_staged.Path()).parent_path().string());
 
     CPLStringList datasetOptions;
     CPLStringList layerOptions;
@@ -158,6 +211,7 @@ bool COgrPointOutput::Create(const std::string& format, const std::string& path,
                                datasetOptions.List());
     if (!m_dataset)
     {
+        CheckWrites();
         ReportGdalMessages(trap);
         notifier.OnMessage(2, "Can't create output file");
         Discard();
@@ -166,6 +220,7 @@ bool COgrPointOutput::Create(const std::string& format, const std::string& path,
     m_layer = m_dataset->CreateLayer("Points", haveReference ? &reference : nullptr, wkbPoint25D, layerOptions.List());
     if (!m_layer)
     {
+        CheckWrites();
         ReportGdalMessages(trap);
         notifier.OnMessage(2, "Can't create output layer");
         Discard();
@@ -198,7 +253,7 @@ bool COgrPointOutput::Create(const std::string& format, const std::string& path,
     // feature is many times slower.
     m_inTransaction = m_dataset->TestCapability(ODsCTransactions) && m_dataset->StartTransaction() == OGRERR_NONE;
     m_pending = 0;
-    if (trap.HasError() || !m_feature)
+    if (!CheckWrites() || trap.HasError() || !m_feature)
     {
         // A field the format cannot hold is an attribute lost: no output rather than a poorer one.
         ReportGdalMessages(trap);
@@ -250,10 +305,88 @@ bool COgrPointOutput::Write(const SGeoPoint& point)
         written = m_dataset->CommitTransaction() == OGRERR_NONE;
         m_inTransaction = written && m_dataset->StartTransaction() == OGRERR_NONE;
     }
+    if (written)
+    {
+        ++m_written;
+        m_last = point;
+    }
+    if (!CheckWrites())
+        m_failed = true;
     ReportGdalMessages(trap);
     if (!written || trap.HasError())
         m_failed = true;
     return !m_failed;
+}
+
+bool COgrPointOutput::CheckWrites()
+{
+    if (!m_check || !m_check->Failed())
+        return true;
+    if (!m_failed && m_notifier)
+        m_notifier->OnMessage(2, m_staged.Unstaged(m_check->Reason()).c_str());
+    m_failed = true;
+    return false;
+}
+
+bool COgrPointOutput::CheckUnseenFiles()
+{
+    if (!m_check || !m_staged.IsMade())
+        return true;
+    bool unseen = false;
+    std::error_code error;
+    const std::filesystem::path folder = std::filesystem::path(m_staged.Path()).parent_path();
+    for (auto entry = std::filesystem::recursive_directory_iterator(folder, error);
+         !error && !unseen && entry != std::filesystem::recursive_directory_iterator(); entry.increment(error))
+    {
+        struct stat status{};
+        if (::lstat(entry->path().c_str(), &status) == 0 && S_ISREG(status.st_mode))
+            unseen = !m_check->WasWritten(status.st_dev, status.st_ino);
+    }
+    if (!unseen && !error)
+        return true;
+
+    // Read back: as many points, the last one the last written.
+    const std::string shown = m_staged.Unstaged(m_staged.Path());
+    const auto refuse = [&](const std::string& why) {
+        m_notifier->OnMessage(2, (shown + ": " + why).c_str());
+        return false;
+    };
+    CGdalErrorTrap trap;
+    const char* const drivers[] = {m_driver.c_str(), nullptr};
+    auto* dataset = static_cast<GDALDataset*>(
+        GDALOpenEx(m_staged.Path().c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY, drivers, nullptr, nullptr));
+    if (!dataset)
+        return refuse("the output written cannot be read back");
+    OGRLayer* layer = dataset->GetLayerByName("Points");
+    if (!layer && dataset->GetLayerCount() > 0)
+        layer = dataset->GetLayer(0);
+    std::uint64_t count = 0;
+    bool lastMatches = false;
+    if (layer)
+    {
+        layer->ResetReading();
+        while (OGRFeature* feature = layer->GetNextFeature())
+        {
+            if (++count == m_written)
+            {
+                const int id = feature->GetFieldIndex("Id");
+                const auto* point = dynamic_cast<const OGRPoint*>(feature->GetGeometryRef());
+                const double x = m_last.longitude > 180.0 ? m_last.longitude - 360.0 : m_last.longitude;
+                lastMatches = (id < 0 || (feature->IsFieldSetAndNotNull(id) &&
+                                          feature->GetFieldAsInteger64(id) == m_last.id)) &&
+                              (!point || (std::abs(point->getX() - x) < 1e-6 &&
+                                          std::abs(point->getY() - m_last.latitude) < 1e-6));
+            }
+            OGRFeature::DestroyFeature(feature);
+        }
+    }
+    GDALClose(dataset);
+    if (count != m_written)
+        return refuse("read back, the output holds " + std::to_string(count) + " of the " +
+                      std::to_string(m_written) + " points written");
+    if (m_written > 0 && !lastMatches)
+        return refuse("read back, the last point of the output is not the one written");
+    return true;
 }
 
 bool COgrPointOutput::Close()
@@ -267,8 +400,10 @@ bool COgrPointOutput::Close()
     m_inTransaction = false;
     m_dataset->FlushCache(true);
     CloseDataset();
+    CheckWrites();
     ReportGdalMessages(trap);
-    closed = closed && !trap.HasError() && !m_failed;
+    closed = closed && !trap.HasError() && !m_failed && CheckUnseenFiles();
+    m_check.reset();
     std::string reason;
     if (closed && m_staged.IsMade() && !m_staged.Commit(m_staleParts, reason))
     {
@@ -290,6 +425,7 @@ void COgrPointOutput::Discard()
         m_inTransaction = false;
         CloseDataset();
     }
+    m_check.reset();
     m_staged.Discard();
 }
 

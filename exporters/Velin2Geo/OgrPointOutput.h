@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -37,17 +38,21 @@ std::string FormatGeoDateTime(int year, int month, int day, int hour, int minute
 void SetGdalDataFolder();
 
 class CGdalErrorTrap;
+class CGdalWriteCheck;
 
 // The output data source: a layer "Points" of 3D points in EPSG:4326 (longitude, latitude
 // order) with the attributes "Id", "DateTime", "StdDevX", "StdDevY", "StdDevZ", "CovXY".
 // Each driver gets what it needs to keep the point and the attributes: CSV writes the point as
 // X, Y, Z columns, GPX the attributes as extensions and the altitude as "ele", and a format
 // without geometries gets X, Y, Z columns; ODS and MapInfo, which number their features from
-// 1, get no FID (the "Id" attribute keeps the index). GDAL's messages go to the notifier (warnings at
-// level 1, at level 2 the last error of the call that failed, which says why), never to standard
-// error; an error fails the call. The output is written beside its path (CStagedOutput) and takes
-// the path when it is closed whole: until then an earlier output of that name stays as it was, and
-// an output that failed or was discarded leaves nothing.
+// 1, and OpenFileGDB, which refuses FID 0, get no FID (the "Id" attribute keeps the index). GDAL's
+// messages go to the notifier (warnings at level 1, at level 2 the last error of the call that
+// failed, which says why), never to standard error; an error fails the call. The output is written
+// beside its path (CStagedOutput) and takes the path when it is closed whole: until then an earlier
+// output of that name stays as it was, and an output that failed or was discarded leaves nothing.
+// Whole means every write reached its file, whatever the driver says (CGdalWriteCheck); a file that
+// a driver's library wrote around GDAL's file layer is read back instead. A folder at the path is
+// refused before anything is written, unless the format writes a folder there.
 class COgrPointOutput
 {
 public:
@@ -85,9 +90,18 @@ private:
     };
 
     void ReportGdalMessages(const CGdalErrorTrap& trap);
+    // Reports the first write that did not reach its file; false after reporting one.
+    bool CheckWrites();
+    // Whether the output read back through GDAL holds the points written (for files that the
+    // write check did not see); false after reporting why not.
+    bool CheckUnseenFiles();
     void CloseDataset();
 
     platform::CStagedOutput m_staged;
+    std::unique_ptr<CGdalWriteCheck> m_check;
+    std::string m_driver;
+    std::uint64_t m_written = 0;  // features written
+    SGeoPoint m_last;             // the last of them
     std::vector<std::string> m_staleParts;  // names beside the output that the new one replaces
     GDALDataset* m_dataset = nullptr;
     OGRLayer* m_layer = nullptr;

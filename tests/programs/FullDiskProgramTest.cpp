@@ -1,20 +1,31 @@
 // An importer and an exporter whose output meets a full disk (a file size limit in the child,
 // so that writes fail as they do with ENOSPC): the job ends with an error and a non-zero exit,
-// never with "Process complete".
+// never with "Process complete". The GIS exporters in every format, on a file size limit and on a
+// full tmpfs, over an earlier output: exit 2 with the reason, the earlier output as it was.
 #include "ChildProcess.h"
 #include "ConverterInputs.h"
 #include "NmeaText.h"
 
+#include "common/kvf/velin/VelinPackets.h"
 #include "testsupport/TempDir.h"
 #include "testsupport/process/SmallDisk.h"
+#include "testsupport/process/RunProgram.h"
+#include "testsupport/velin/VelinFixture.h"
 #include "testsupport/velout/VeloutFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+
+#include <sys/stat.h>
 
 using programtests::CChildProcess;
 using programtests::ProgramPath;
@@ -152,5 +163,314 @@ TEST(FullDiskProgram, EveryConverterKeepsTheEarlierOutputOnAFullDisk)
             std::sort(expected.begin(), expected.end());
             EXPECT_EQ(names, expected) << out;
         }
+    }
+}
+namespace
+{
+// A GDAL format and the name the output gets in it.
+struct SGeoFormat
+{
+    std::string driver;
+    std::string name;
+    // GDAL's driver may end the program on some failed writes (PCIDSK throws out of a destructor):
+    // the earlier output stays, the exit is a signal, and the killed export's folder is left beside.
+    bool mayCrash = false;
+    // Records of the input that is cut; fewer for the slow drivers (LIBKML's time grows with the
+    // square of it).
+    int records = 300;
+};
+
+// Every format GDAL offers here for creating files that can hold the layer; a name without
+// extension is a folder of layers.
+const std::vector<SGeoFormat> kGeoFormats = {
+    {"KML", "out.kml"},
+    {"LIBKML", "out.kml", false, 100},
+    {"LIBKML", "out.kmz", false, 100},
+    {"GeoJSON", "out.geojson"},
+    {"GeoJSONSeq", "out.geojsonl"},
+    {"GML", "out.gml"},
+    {"GPX", "out.gpx"},
+    {"JML", "out.jml"},
+    {"ODS", "out.ods"},
+    {"XLSX", "out.xlsx"},
+    {"MapInfo File", "out.mif"},
+    {"MapInfo File", "out.tab"},
+    {"MapInfo File", "out"},
+    {"CSV", "out.csv"},
+    {"CSV", "out"},
+    {"GPKG", "out.gpkg"},
+    {"SQLite", "out.sqlite"},
+    {"FlatGeobuf", "out.fgb"},
+    {"FlatGeobuf", "out"},
+    {"ESRI Shapefile", "out.shp"},
+    {"ESRI Shapefile", "out"},
+    {"MVT", "out", false, 100},
+    {"MBTiles", "out.mbtiles", false, 100},
+    {"OpenFileGDB", "out.gdb"},
+    {"PCIDSK", "out.pix", true},
+    {"netCDF", "out.nc"},
+    {"PDS4", "out.xml"},
+    {"PDF", "out.pdf"},
+    {"Interlis 1", "out.itf"},
+    {"OGR_GMT", "out.gmt"},
+    {"Geoconcept", "out.gxt"},
+    {"PGDUMP", "out.sql"},
+    {"VDV", "out.txt"},
+    {"MapML", "out.mapml"},
+};
+
+// The other formats with which GDAL creates vector data: they cannot hold the layer (and refuse
+// it), need options or a program of their own, or write to a server or to memory.
+const std::set<std::string> kOtherGeoDrivers = {
+    "FITS", "VICAR", "BAG", "S57", "DGN", "GeoRSS", "Interlis 2", "WAsP", "Selafin", "DXF", "GPSBabel", "Memory",
+    "MSSQLSpatial", "PostgreSQL", "MySQL", "Elasticsearch", "Carto", "AmigoCloud", "NGW", "GMLAS", "JP2OpenJPEG",
+};
+
+// Tracks heading north-east: a layer with an extent both ways (PDF needs one).
+bool WriteVelinTrack(const std::filesystem::path& path, int records)
+{
+    using namespace Persistance_Kvf_Velin;
+    std::vector<velintest::SPacket> packets;
+    for (int i = 0; i < records; ++i)
+        packets.push_back({E_velinGps1, i * std::int64_t{10'000'000}, [i](Persistance_Kvf::CKvfPacket& packet) {
+                               velintest::FillByIndex(packet);
+                               packet.SetDoubleValue(CKvfVelinGpsPacketV2::E_latitude, 48.0 + i * 1e-5);
+                               packet.SetDoubleValue(CKvfVelinGpsPacketV2::E_longitude, -4.5 + i * 1e-5);
+                           }});
+    return velintest::WriteVelinFile(path, packets);
+}
+
+bool WriteVeloutTrack(const std::filesystem::path& path, int records)
+{
+    std::vector<velouttest::SResult> results(static_cast<std::size_t>(records));
+    for (int i = 0; i < records; ++i)
+    {
+        velouttest::SResult& r = results[static_cast<std::size_t>(i)];
+        r.ticks = i * std::int64_t{10'000'000};
+        r.latitude = 48.0 + i * 1e-5;
+        r.longitude = -4.5 + i * 1e-5;
+        r.altitude = 12.5f;
+        r.utcYear = 2024;
+        r.utcMonth = 5;
+        r.utcDay = 6;
+        r.utcHour = 10;
+        r.utcMinute = static_cast<std::uint8_t>(i / 60 % 60);
+        r.utcSecond = static_cast<float>(i % 60);
+        r.stdDevNorth = r.stdDevEast = 0.5;
+        r.stdDevAltitude = 1.0;
+    }
+    return velouttest::WriteVeloutFile(path, results);
+}
+
+struct SGeoProgram
+{
+    std::string name;
+    std::vector<std::string> options;
+    std::string input;  // the input's extension
+    bool (*write)(const std::filesystem::path&, int);
+};
+const SGeoProgram kGeoPrograms[] = {
+    {"Velin2Geo", {"/c", "GPS_1"}, ".velin", &WriteVelinTrack},
+    {"Velout2Geo", {}, ".velout", &WriteVeloutTrack},
+};
+
+// Records of the earlier output's input.
+constexpr int kEarlierRecords = 3;
+
+SResult RunGeo(const SGeoProgram& program, const SGeoFormat& format, const std::filesystem::path& input,
+               const std::filesystem::path& output, std::uint64_t limit)
+{
+    std::vector<std::string> argv{ProgramPath(program.name), "/remote", "/f", format.driver};
+    argv.insert(argv.end(), program.options.begin(), program.options.end());
+    argv.push_back(input.string());
+    argv.push_back(output.string());
+    CChildProcess child;
+    child.SetFileSizeLimit(limit);
+    EXPECT_TRUE(child.Start(argv));
+    SResult result;
+    result.exitCode = child.Wait(std::chrono::seconds(120));
+    result.out = child.Output() + child.Errors();
+    return result;
+}
+
+// Every entry below `folder` but `except` (and, with `hidden` false, the hidden ones), by its path
+// there: a file's bytes, or "/" for a folder.
+std::map<std::string, std::string> Entries(const std::filesystem::path& folder, const std::string& except = {},
+                                           bool hidden = true)
+{
+    std::map<std::string, std::string> entries;
+    for (auto entry = std::filesystem::recursive_directory_iterator(folder);
+         entry != std::filesystem::recursive_directory_iterator(); ++entry)
+    {
+        const std::string name = std::filesystem::relative(entry->path(), folder).string();
+        if (!hidden && name.starts_with("."))
+        {
+            entry.disable_recursion_pending();
+            continue;
+        }
+        if (name == except || name == "lost+found")
+            continue;
+        entries[name] = entry->is_directory() ? "/" : testsupport::ReadFileBytes(entry->path());
+    }
+    return entries;
+}
+
+// What a killed export left in `folder`.
+void RemoveHidden(const std::filesystem::path& folder)
+{
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        if (entry.path().filename().string().starts_with("."))
+            std::filesystem::remove_all(entry.path());
+}
+
+// The size of each file below `folder`, and the bytes it takes on disk.
+struct SFileSize
+{
+    std::uint64_t size, allocated;
+};
+std::vector<SFileSize> FileSizes(const std::filesystem::path& folder)
+{
+    std::vector<SFileSize> sizes;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+    {
+        struct stat status{};
+        if (::lstat(entry.path().c_str(), &status) == 0 && S_ISREG(status.st_mode))
+            sizes.push_back({static_cast<std::uint64_t>(status.st_size), static_cast<std::uint64_t>(status.st_blocks) * 512});
+    }
+    return sizes;
+}
+
+void PrintTo(const SGeoFormat& format, std::ostream* out) { *out << format.driver << " " << format.name; }
+
+std::string FormatName(const testing::TestParamInfo<SGeoFormat>& info)
+{
+    std::string name = info.param.driver + "_" + info.param.name;
+    for (char& c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c)))
+            c = '_';
+    return name;
+}
+
+class GeoFullDiskProgram : public testing::TestWithParam<SGeoFormat>
+{
+protected:
+    // Writes the inputs of `program` and exports the whole input with room in `room`.
+    void Prepare(const SGeoProgram& program, const std::filesystem::path& room)
+    {
+        m_input = m_dir / ("in" + program.input);
+        m_earlierInput = m_dir / ("earlier" + program.input);
+        ASSERT_TRUE(program.write(m_input, GetParam().records));
+        ASSERT_TRUE(program.write(m_earlierInput, kEarlierRecords));
+        std::filesystem::create_directory(room);
+        const SResult run = RunGeo(program, GetParam(), m_input, room / GetParam().name, 0);
+        ASSERT_EQ(run.exitCode, 0) << run.out;
+        m_sizes = FileSizes(room);
+        ASSERT_FALSE(m_sizes.empty());
+    }
+
+    testsupport::TempDir m_dir;
+    std::filesystem::path m_input, m_earlierInput;
+    std::vector<SFileSize> m_sizes;  // of the files the whole export makes
+};
+}  // namespace
+
+TEST_P(GeoFullDiskProgram, AFileSizeLimitKeepsTheEarlierOutput)
+{
+    for (const SGeoProgram& program : kGeoPrograms)
+    {
+        SCOPED_TRACE(program.name);
+        Prepare(program, m_dir / (program.name + "-room"));
+        if (HasFatalFailure())
+            return;
+        const std::filesystem::path folder = m_dir / program.name;
+        std::filesystem::create_directory(folder);
+        const std::filesystem::path output = folder / GetParam().name;
+        const SResult earlier = RunGeo(program, GetParam(), m_earlierInput, output, 0);
+        ASSERT_EQ(earlier.exitCode, 0) << earlier.out;
+        const auto before = Entries(folder);
+        // Cut early, in the middle of the largest file and at its last byte.
+        std::uint64_t largest = 0;
+        for (const SFileSize& file : m_sizes)
+            largest = std::max(largest, file.size);
+        for (const std::uint64_t limit : {std::uint64_t{100}, largest / 2, largest - 1})
+        {
+            SCOPED_TRACE("limit " + std::to_string(limit));
+            const SResult cut = RunGeo(program, GetParam(), m_input, output, limit);
+            if (GetParam().mayCrash && cut.exitCode != 2)
+            {
+                EXPECT_NE(cut.exitCode, 0) << cut.out;
+                EXPECT_TRUE(Entries(folder, {}, false) == before) << "the earlier output changed";
+                RemoveHidden(folder);
+                continue;
+            }
+            EXPECT_EQ(cut.exitCode, 2) << cut.out;
+            EXPECT_NE(cut.out.find("File too large"), std::string::npos) << cut.out;
+            EXPECT_TRUE(Entries(folder) == before) << "the earlier output changed, or something was left";
+        }
+    }
+}
+
+TEST_P(GeoFullDiskProgram, AFullTmpfsKeepsTheEarlierOutput)
+{
+    const SGeoProgram& program = kGeoPrograms[1];
+    Prepare(program, m_dir / "room");
+    if (HasFatalFailure())
+        return;
+    // What the whole export takes on a tmpfs, in pages (a file may have holes).
+    std::uint64_t pages = 0;
+    for (const SFileSize& file : m_sizes)
+        pages += (file.allocated + 4095) / 4096;
+    const std::uint64_t whole = pages * 4096;
+    testsupport::CSmallDisk disk;
+    std::string why;
+    if (!disk.Mount(m_dir / "disk", 2 * whole + (1 << 20), why))
+        GTEST_SKIP() << why;
+    const std::filesystem::path output = m_dir / "disk" / GetParam().name;
+    const SResult earlier = RunGeo(program, GetParam(), m_earlierInput, output, 0);
+    ASSERT_EQ(earlier.exitCode, 0) << earlier.out;
+    const auto before = Entries(m_dir / "disk");
+    // No room, room for half the export, for all of it but its last page (one level for an export
+    // of one page: the file size limit cuts it finer).
+    for (const std::uint64_t free : std::set<std::uint64_t>{0, whole / 2 / 4096 * 4096, whole - 4096})
+    {
+        SCOPED_TRACE("free " + std::to_string(free));
+        ASSERT_TRUE(disk.Fill("filler", free));
+        const SResult full = RunGeo(program, GetParam(), m_input, output, 0);
+        if (GetParam().mayCrash && full.exitCode != 2)
+        {
+            EXPECT_NE(full.exitCode, 0) << full.out;
+            EXPECT_TRUE(Entries(m_dir / "disk", "filler", false) == before) << "the earlier output changed";
+            RemoveHidden(m_dir / "disk");
+            continue;
+        }
+        EXPECT_EQ(full.exitCode, 2) << full.out;
+        EXPECT_NE(full.out.find("No space left on device"), std::string::npos) << full.out;
+        EXPECT_TRUE(Entries(m_dir / "disk", "filler") == before) << "the earlier output changed, or something was left";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryFormat, GeoFullDiskProgram, testing::ValuesIn(kGeoFormats), FormatName);
+
+TEST(GeoFullDiskProgram, EveryFormatGdalCreatesIsInTheTable)
+{
+    if (!testsupport::HasProgram("ogrinfo"))
+        GTEST_SKIP() << "ogrinfo missing (Debian package gdal-bin)";
+    // "  GeoJSON -vector- (rw+v): GeoJSON": '+' where the driver creates data sets.
+    const auto formats = testsupport::RunProgram({"ogrinfo", "--formats"});
+    ASSERT_EQ(formats.exitCode, 0) << formats.output;
+    std::istringstream lines(formats.output);
+    std::string line;
+    while (std::getline(lines, line))
+    {
+        const std::size_t open = line.find(" (");
+        const std::size_t close = line.find("):");
+        if (open == std::string::npos || close == std::string::npos || line.find("vector") == std::string::npos ||
+            line.substr(open, close - open).find('+') == std::string::npos)
+            continue;
+        std::string driver = line.substr(0, line.rfind(" -", open));
+        driver.erase(0, driver.find_first_not_of(' '));
+        const bool inTable = std::any_of(kGeoFormats.begin(), kGeoFormats.end(),
+                                         [&driver](const SGeoFormat& format) { return format.driver == driver; });
+        EXPECT_TRUE(inTable || kOtherGeoDrivers.count(driver) != 0) << driver << " is in neither table";
     }
 }

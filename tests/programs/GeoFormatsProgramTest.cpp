@@ -112,6 +112,8 @@ TEST(GeoFormatsProgram, EachDriverKeepsThePointAndItsAttributes)
             {"KML", "kml", {"Id (Integer) = 0", "POINT Z (-4.5 48.0 " + program.altitude + ")"}},
             {"GML", "gml", {"Id (Integer) = 0", "POINT Z (-4.5 48.0 " + program.altitude + ")"}},
             {"MapInfo File", "tab", {"Id (Integer) = 0", "POINT (-4.5 48.0)"}},
+            // A folder of tables, which numbers its features from 1: the whole file goes.
+            {"OpenFileGDB", "gdb", {"Id (Integer) = 0", "POINT Z (-4.5 48.0 " + program.altitude + ")"}},
         };
         for (const SFormat& format : formats)
         {
@@ -224,4 +226,55 @@ TEST(GeoFormatsProgram, AFolderOutputReexportedKeepsOnlyWhatTheNewExportMadeAndT
                 << path;
         }
     EXPECT_EQ(HiddenEntries(dir.path()), std::vector<std::string>());
+}
+
+TEST(GeoFormatsProgram, AFolderAtTheOutputTakesOnlyAFolderFormat)
+{
+    // A folder of the user's at the output's name, holding a file of theirs: a format that writes
+    // one file is refused before the export, saying so; one that writes a folder there writes
+    // its files into it, beside the user's. (Both programs create the output alike.)
+    testsupport::TempDir dir;
+    ASSERT_TRUE(programtests::WriteVeloutResults(dir / "in.velout", 3));
+    const SProgram programs[] = {{"Velout2Geo", {}, (dir / "in.velout").string(), ""}};
+    struct SCase
+    {
+        std::string driver, name;
+        bool writesFolder;
+    };
+    const SCase cases[] = {
+        {"GeoJSON", "out.geojson", false},   {"GPKG", "out.gpkg", false},       {"KML", "out.kml", false},
+        {"CSV", "out.csv", false},           {"ESRI Shapefile", "out.shp", false}, {"MVT", "out.mbtiles", false},
+        {"FlatGeobuf", "out.fgb", false},    {"MapInfo File", "out.tab", false}, {"CSV", "out", true},
+        {"FlatGeobuf", "out", true},         {"ESRI Shapefile", "out", true},   {"MapInfo File", "out", true},
+        {"MVT", "out", true},                {"OpenFileGDB", "out.gdb", true},
+    };
+    for (const SProgram& program : programs)
+        for (const SCase& c : cases)
+        {
+            SCOPED_TRACE(program.name + " " + c.driver + " " + c.name);
+            const auto folder = dir / c.name;
+            std::filesystem::remove_all(folder);
+            std::filesystem::create_directory(folder);
+            ASSERT_TRUE(testsupport::WriteFileBytes(folder / "mine.txt", "mine"));
+            std::vector<std::string> options = program.options;
+            options.insert(options.begin(), {"/f", c.driver});
+            const SRun run = Export(program.name, options, program.input, folder.string());
+            EXPECT_EQ(run.err, "");
+            EXPECT_EQ(testsupport::ReadFileBytes(folder / "mine.txt"), "mine");
+            if (c.writesFolder)
+            {
+                EXPECT_EQ(run.exitCode, 0) << run.out;
+                EXPECT_GT(std::distance(std::filesystem::directory_iterator(folder), {}), 1);
+            }
+            else
+            {
+                EXPECT_EQ(run.exitCode, 2) << run.out;
+                EXPECT_NE(run.out.find("message error \"" + folder.string() + ": a folder is there, where the " +
+                                       c.driver + " format writes a file; nothing was written\""),
+                          std::string::npos)
+                    << run.out;
+                EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 1);
+            }
+            EXPECT_EQ(HiddenEntries(dir.path()), std::vector<std::string>());
+        }
 }

@@ -7,6 +7,8 @@
 #include "testsupport/process/RunProgram.h"
 #include "testsupport/velin/VelinFixture.h"
 
+#include <cpl_string.h>
+#include <cpl_vsi.h>
 #include <gdal_priv.h>
 #include <ogrsf_frmts.h>
 
@@ -15,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 
 using namespace Application_Velin2Geo;
 using namespace Persistance_Kvf_Velin;
@@ -161,6 +164,82 @@ void RegisterRefusingDriver()
     driver->SetMetadataItem(GDAL_DCAP_VECTOR, "YES");
     driver->SetMetadataItem(GDAL_DCAP_CREATE, "YES");
     driver->pfnCreate = RefuseAfterAProbe;
+    GetGDALDriverManager()->RegisterDriver(driver);
+}
+
+// A driver whose library writes its file itself, not through GDAL's file layer: a CSV made in
+// memory, copied to the output at the close less its last `g_droppedLines` lines (a write lost
+// without a word); it reads CSV back.
+int g_droppedLines = 0;
+
+class CNativeDataset final : public GDALDataset
+{
+public:
+    CNativeDataset(std::string path, std::string memory, GDALDataset* csv)
+        : m_path(std::move(path)), m_memory(std::move(memory)), m_csv(csv)
+    {
+    }
+    ~CNativeDataset() override
+    {
+        GDALClose(m_csv);
+        vsi_l_offset size = 0;
+        GByte* bytes = VSIGetMemFileBuffer(m_memory.c_str(), &size, TRUE);
+        std::string text(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(size));
+        CPLFree(bytes);
+        for (int line = 0; line < g_droppedLines; ++line)
+        {
+            const std::size_t end = text.find_last_not_of("\r\n");
+            const std::size_t start = end == std::string::npos ? std::string::npos : text.rfind('\n', end);
+            text.erase(start == std::string::npos ? 0 : start + 1);
+        }
+        std::ofstream(m_path, std::ios::binary) << text;
+    }
+    int GetLayerCount() override { return m_csv->GetLayerCount(); }
+    OGRLayer* GetLayer(int index) override { return m_csv->GetLayer(index); }
+    int TestCapability(const char* capability) override { return m_csv->TestCapability(capability); }
+
+protected:
+    OGRLayer* ICreateLayer(const char* name, OGRSpatialReference* reference, OGRwkbGeometryType type,
+                           char**) override
+    {
+        const char* const options[] = {"GEOMETRY=AS_XYZ", nullptr};
+        return m_csv->CreateLayer(name, reference, type, const_cast<char**>(options));
+    }
+
+private:
+    std::string m_path, m_memory;
+    GDALDataset* m_csv;
+};
+
+GDALDataset* CreateNative(const char* path, int, int, int, GDALDataType, char**)
+{
+    static int made = 0;
+    const std::string memory = "/vsimem/native" + std::to_string(++made) + ".csv";
+    GDALDataset* csv = GetGDALDriverManager()->GetDriverByName("CSV")->Create(memory.c_str(), 0, 0, 0, GDT_Unknown,
+                                                                              nullptr);
+    return csv ? new CNativeDataset(path, memory, csv) : nullptr;
+}
+
+GDALDataset* OpenNative(GDALOpenInfo* info)
+{
+    if (info->eAccess != GA_ReadOnly || !EQUAL(CPLGetExtension(info->pszFilename), "ncsv"))
+        return nullptr;
+    const char* const csv[] = {"CSV", nullptr};
+    return static_cast<GDALDataset*>(GDALOpenEx((std::string("CSV:") + info->pszFilename).c_str(), GDAL_OF_VECTOR,
+                                                csv, nullptr, nullptr));
+}
+
+void RegisterNativeDriver()
+{
+    GDALAllRegister();
+    if (GetGDALDriverManager()->GetDriverByName("NativeCsv"))
+        return;
+    auto* driver = new GDALDriver();
+    driver->SetDescription("NativeCsv");
+    driver->SetMetadataItem(GDAL_DCAP_VECTOR, "YES");
+    driver->SetMetadataItem(GDAL_DCAP_CREATE, "YES");
+    driver->pfnCreate = CreateNative;
+    driver->pfnOpen = OpenNative;
     GetGDALDriverManager()->RegisterDriver(driver);
 }
 
@@ -311,6 +390,33 @@ TEST_F(Velin2GeoExportTest, StaleShapefilePartsAreReplaced)
     EXPECT_TRUE(m_recorder.messages.empty());
     const SLayer layer = ReadLayer((m_dir / "track.shp").string());
     EXPECT_EQ(layer.features.size(), 1u);
+}
+
+TEST_F(Velin2GeoExportTest, AFileWrittenAroundGdalIsReadBack)
+{
+    // What a driver's library writes itself is not seen written: the output is read back before
+    // it takes the name, and one that lost points keeps the earlier output.
+    RegisterNativeDriver();
+    const std::vector<SPacket> packets = {Gps(E_velinGps1, 1, 1, 2, 0), Gps(E_velinGps1, 2, 1.5, 2, 0),
+                                          Gps(E_velinGps1, 3, 2, 2, 0)};
+    ASSERT_TRUE(testsupport::WriteFileBytes(m_dir / "x.ncsv", "earlier"));
+    for (const int dropped : {1, 3})
+    {
+        SCOPED_TRACE(dropped);
+        g_droppedLines = dropped;
+        EXPECT_EQ(Export(packets, Settings("NativeCsv", "GPS_1"), "x.ncsv"), EJobResult::failed);
+        const std::string expected = (m_dir / "x.ncsv").string() + ": read back, the output holds " +
+                                     std::to_string(3 - dropped) + " of the 3 points written";
+        EXPECT_NE(std::find(m_recorder.messages.begin(), m_recorder.messages.end(), "2 " + expected),
+                  m_recorder.messages.end())
+            << testing::PrintToString(m_recorder.messages);
+        EXPECT_EQ(testsupport::ReadFileBytes(m_dir / "x.ncsv"), "earlier");
+        EXPECT_EQ(FolderNames(m_dir.path()), (std::vector<std::string>{"mission.velin", "x.ncsv"}));
+    }
+    g_droppedLines = 0;
+    EXPECT_EQ(Export(packets, Settings("NativeCsv", "GPS_1"), "x.ncsv"), EJobResult::completed)
+        << testing::PrintToString(m_recorder.messages);
+    EXPECT_EQ(ReadLayer((m_dir / "x.ncsv").string()).features.size(), 3u);
 }
 
 // GIS tools read ISO 8601 only: seconds on two digits, milliseconds truncated, never 60.
