@@ -21,6 +21,7 @@
 #include <cstring>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -132,6 +133,78 @@ bool COgrPointOutput::Create(const std::string& format, const std::string& path,
                              Communication_Interfaces::IConverterNotification& notifier)
 {
     m_notifier = &notifier;
+    try
+    {
+        return CreateOutput(format, path, notifier);
+    }
+    catch (const std::exception& error)
+    {
+        return Abandon(error.what());
+    }
+    catch (...)
+    {
+        return Abandon("");
+    }
+}
+
+bool COgrPointOutput::Write(const SGeoPoint& point)
+{
+    try
+    {
+        return WritePoint(point);
+    }
+    catch (const std::exception& error)
+    {
+        return Abandon(error.what());
+    }
+    catch (...)
+    {
+        return Abandon("");
+    }
+}
+
+bool COgrPointOutput::Close()
+{
+    try
+    {
+        return CloseOutput();
+    }
+    catch (const std::exception& error)
+    {
+        return Abandon(error.what());
+    }
+    catch (...)
+    {
+        return Abandon("");
+    }
+}
+
+bool COgrPointOutput::Abandon(const char* what)
+{
+    CheckWrites();
+    if (!m_failed && m_notifier)
+        m_notifier->OnMessage(2, m_staged.Unstaged(*what != '\0' ? what : "The output driver failed").c_str());
+    m_failed = true;
+    if (m_feature)
+        OGRFeature::DestroyFeature(m_feature);
+    m_feature = nullptr;
+    if (m_dataset)
+    {
+        // Kept where it can still be reached: what it holds is not freed, but it is no leak.
+        static auto* const abandoned = new std::vector<GDALDataset*>;
+        abandoned->push_back(m_dataset);
+    }
+    m_dataset = nullptr;
+    m_layer = nullptr;
+    m_inTransaction = false;
+    m_check.reset();
+    m_staged.Discard();
+    return false;
+}
+
+bool COgrPointOutput::CreateOutput(const std::string& format, const std::string& path,
+                                   Communication_Interfaces::IConverterNotification& notifier)
+{
     OGRSpatialReference reference;
     bool haveReference = false;
     {
@@ -265,7 +338,7 @@ bool COgrPointOutput::Create(const std::string& format, const std::string& path,
     return true;
 }
 
-bool COgrPointOutput::Write(const SGeoPoint& point)
+bool COgrPointOutput::WritePoint(const SGeoPoint& point)
 {
     if (!m_feature)
         return false;
@@ -389,7 +462,7 @@ bool COgrPointOutput::CheckUnseenFiles()
     return true;
 }
 
-bool COgrPointOutput::Close()
+bool COgrPointOutput::CloseOutput()
 {
     if (!m_dataset)
         return true;

@@ -52,7 +52,9 @@ class CGdalWriteCheck;
 // output of that name stays as it was, and an output that failed or was discarded leaves nothing.
 // Whole means every write reached its file, whatever the driver says (CGdalWriteCheck); a file that
 // a driver's library wrote around GDAL's file layer is read back instead. A folder at the path is
-// refused before anything is written, unless the format writes a folder there.
+// refused before anything is written, unless the format writes a folder there. A C++ exception out
+// of a driver (one throws on a failed write) fails the call like an error, and the output is
+// discarded.
 class COgrPointOutput
 {
 public:
@@ -89,6 +91,13 @@ private:
         kFieldCount
     };
 
+    bool CreateOutput(const std::string& format, const std::string& path,
+                      Communication_Interfaces::IConverterNotification& notifier);
+    bool WritePoint(const SGeoPoint& point);
+    bool CloseOutput();
+    // Fails the output after a driver threw `what`: reported, and discarded without closing the
+    // data source again (its driver would throw once more, out of its destructor).
+    bool Abandon(const char* what);
     void ReportGdalMessages(const CGdalErrorTrap& trap);
     // Reports the first write that did not reach its file; false after reporting one.
     bool CheckWrites();

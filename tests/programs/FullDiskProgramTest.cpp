@@ -172,9 +172,6 @@ struct SGeoFormat
 {
     std::string driver;
     std::string name;
-    // GDAL's driver may end the program on some failed writes (PCIDSK throws out of a destructor):
-    // the earlier output stays, the exit is a signal, and the killed export's folder is left beside.
-    bool mayCrash = false;
     // Records of the input that is cut; fewer for the slow drivers (LIBKML's time grows with the
     // square of it).
     int records = 300;
@@ -184,8 +181,8 @@ struct SGeoFormat
 // extension is a folder of layers.
 const std::vector<SGeoFormat> kGeoFormats = {
     {"KML", "out.kml"},
-    {"LIBKML", "out.kml", false, 100},
-    {"LIBKML", "out.kmz", false, 100},
+    {"LIBKML", "out.kml", 100},
+    {"LIBKML", "out.kmz", 100},
     {"GeoJSON", "out.geojson"},
     {"GeoJSONSeq", "out.geojsonl"},
     {"GML", "out.gml"},
@@ -204,10 +201,10 @@ const std::vector<SGeoFormat> kGeoFormats = {
     {"FlatGeobuf", "out"},
     {"ESRI Shapefile", "out.shp"},
     {"ESRI Shapefile", "out"},
-    {"MVT", "out", false, 100},
-    {"MBTiles", "out.mbtiles", false, 100},
+    {"MVT", "out", 100},
+    {"MBTiles", "out.mbtiles", 100},
     {"OpenFileGDB", "out.gdb"},
-    {"PCIDSK", "out.pix", true},
+    {"PCIDSK", "out.pix"},
     {"netCDF", "out.nc"},
     {"PDS4", "out.xml"},
     {"PDF", "out.pdf"},
@@ -293,34 +290,19 @@ SResult RunGeo(const SGeoProgram& program, const SGeoFormat& format, const std::
     return result;
 }
 
-// Every entry below `folder` but `except` (and, with `hidden` false, the hidden ones), by its path
-// there: a file's bytes, or "/" for a folder.
-std::map<std::string, std::string> Entries(const std::filesystem::path& folder, const std::string& except = {},
-                                           bool hidden = true)
+// Every entry below `folder` but `except`, by its path there: a file's bytes, or "/" for a folder.
+std::map<std::string, std::string> Entries(const std::filesystem::path& folder, const std::string& except = {})
 {
     std::map<std::string, std::string> entries;
     for (auto entry = std::filesystem::recursive_directory_iterator(folder);
          entry != std::filesystem::recursive_directory_iterator(); ++entry)
     {
         const std::string name = std::filesystem::relative(entry->path(), folder).string();
-        if (!hidden && name.starts_with("."))
-        {
-            entry.disable_recursion_pending();
-            continue;
-        }
         if (name == except || name == "lost+found")
             continue;
         entries[name] = entry->is_directory() ? "/" : testsupport::ReadFileBytes(entry->path());
     }
     return entries;
-}
-
-// What a killed export left in `folder`.
-void RemoveHidden(const std::filesystem::path& folder)
-{
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
-        if (entry.path().filename().string().starts_with("."))
-            std::filesystem::remove_all(entry.path());
 }
 
 // The size of each file below `folder`, and the bytes it takes on disk.
@@ -396,13 +378,6 @@ TEST_P(GeoFullDiskProgram, AFileSizeLimitKeepsTheEarlierOutput)
         {
             SCOPED_TRACE("limit " + std::to_string(limit));
             const SResult cut = RunGeo(program, GetParam(), m_input, output, limit);
-            if (GetParam().mayCrash && cut.exitCode != 2)
-            {
-                EXPECT_NE(cut.exitCode, 0) << cut.out;
-                EXPECT_TRUE(Entries(folder, {}, false) == before) << "the earlier output changed";
-                RemoveHidden(folder);
-                continue;
-            }
             EXPECT_EQ(cut.exitCode, 2) << cut.out;
             EXPECT_NE(cut.out.find("File too large"), std::string::npos) << cut.out;
             EXPECT_TRUE(Entries(folder) == before) << "the earlier output changed, or something was left";
@@ -436,13 +411,6 @@ TEST_P(GeoFullDiskProgram, AFullTmpfsKeepsTheEarlierOutput)
         SCOPED_TRACE("free " + std::to_string(free));
         ASSERT_TRUE(disk.Fill("filler", free));
         const SResult full = RunGeo(program, GetParam(), m_input, output, 0);
-        if (GetParam().mayCrash && full.exitCode != 2)
-        {
-            EXPECT_NE(full.exitCode, 0) << full.out;
-            EXPECT_TRUE(Entries(m_dir / "disk", "filler", false) == before) << "the earlier output changed";
-            RemoveHidden(m_dir / "disk");
-            continue;
-        }
         EXPECT_EQ(full.exitCode, 2) << full.out;
         EXPECT_NE(full.out.find("No space left on device"), std::string::npos) << full.out;
         EXPECT_TRUE(Entries(m_dir / "disk", "filler") == before) << "the earlier output changed, or something was left";
