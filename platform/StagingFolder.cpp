@@ -4,10 +4,10 @@
 #include "platform/FolderEntry.h"
 #include "platform/FolderTree.h"
 #include "platform/ProcessMark.h"
+#include "platform/RecordText.h"
 
 #include <algorithm>
 #include <cerrno>
-#include <charconv>
 #include <vector>
 
 #include <fcntl.h>
@@ -31,43 +31,6 @@ struct SRecord
     std::int64_t user = -1;
 };
 
-std::string Hex(const std::string& bytes)
-{
-    static const char kDigits[] = "0123456789abcdef";
-    std::string text;
-    for (const unsigned char byte : bytes)
-    {
-        text += kDigits[byte >> 4];
-        text += kDigits[byte & 15];
-    }
-    return text.empty() ? "-" : text;
-}
-
-bool FromHex(const std::string& text, std::string& bytes)
-{
-    bytes.clear();
-    if (text == "-")
-        return true;
-    if (text.size() % 2 != 0)
-        return false;
-    for (std::size_t i = 0; i < text.size(); i += 2)
-    {
-        unsigned value = 0;
-        const auto [end, error] = std::from_chars(text.data() + i, text.data() + i + 2, value, 16);
-        if (error != std::errc() || end != text.data() + i + 2)
-            return false;
-        bytes += static_cast<char>(value);
-    }
-    return true;
-}
-
-template <typename Number>
-bool ParseNumber(const std::string& text, Number& value)
-{
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return !text.empty() && error == std::errc() && end == text.data() + text.size();
-}
-
 std::vector<std::string> Words(const std::string& line)
 {
     std::vector<std::string> words;
@@ -85,9 +48,9 @@ std::vector<std::string> Words(const std::string& line)
 
 std::string FormatStagingRecord(const SProcessMark& owner, std::int64_t user)
 {
-    return std::string(kFirstLine) + "owner " + Hex(owner.boot) + " " + std::to_string(owner.pid) + " " +
-           std::to_string(owner.start) + "\n" + "machine " + Hex(owner.machine) + " " + std::to_string(owner.space) +
-           " " + Hex(owner.host) + "\n" + "user " + std::to_string(user) + "\n";
+    return std::string(kFirstLine) + "owner " + HexWord(owner.boot) + " " + std::to_string(owner.pid) + " " +
+           std::to_string(owner.start) + "\n" + "machine " + HexWord(owner.machine) + " " +
+           std::to_string(owner.space) + " " + HexWord(owner.host) + "\n" + "user " + std::to_string(user) + "\n";
 }
 
 namespace
@@ -108,13 +71,13 @@ bool ParseRecord(const std::string& text, SRecord& record)
         from = end + 1;
         bool read = false;
         if (words[0] == "owner" && !owner)
-            read = owner = words.size() == 4 && FromHex(words[1], record.owner.boot) &&
-                           ParseNumber(words[2], record.owner.pid) && ParseNumber(words[3], record.owner.start);
+            read = owner = words.size() == 4 && FromHexWord(words[1], record.owner.boot) &&
+                           ParseDecimal(words[2], record.owner.pid) && ParseDecimal(words[3], record.owner.start);
         else if (words[0] == "machine" && !machine)
-            read = machine = words.size() == 4 && FromHex(words[1], record.owner.machine) &&
-                             ParseNumber(words[2], record.owner.space) && FromHex(words[3], record.owner.host);
+            read = machine = words.size() == 4 && FromHexWord(words[1], record.owner.machine) &&
+                             ParseDecimal(words[2], record.owner.space) && FromHexWord(words[3], record.owner.host);
         else if (words[0] == "user" && !user)
-            read = user = words.size() == 2 && ParseNumber(words[1], record.user);
+            read = user = words.size() == 2 && ParseDecimal(words[1], record.user);
         if (!read)
             return false;
     }

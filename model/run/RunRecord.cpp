@@ -2,47 +2,22 @@
 
 #include "model/run/ResultNames.h"
 
+#include "platform/RecordText.h"
+
 #include <algorithm>
-#include <charconv>
 
 namespace Metier_Velmar {
 
 namespace {
 
+using platform::FromHexText;
+using platform::FromHexWord;
+using platform::HexText;
+using platform::HexWord;
+using platform::ParseDecimal;
+
 constexpr const char* kFirstLine = "kalfus run 1\n";
 constexpr const char* kEarlierFirstLine = "result journal 1\n";
-std::string Hex(const std::string& bytes)
-{
-    static const char kDigits[] = "0123456789abcdef";
-    std::string text;
-    for (const unsigned char byte : bytes) {
-        text += kDigits[byte >> 4];
-        text += kDigits[byte & 15];
-    }
-    return text;
-}
-
-bool FromHex(const std::string& text, std::string& bytes)
-{
-    if (text.size() % 2 != 0)
-        return false;
-    bytes.clear();
-    for (std::size_t i = 0; i < text.size(); i += 2) {
-        unsigned value = 0;
-        const auto [end, error] = std::from_chars(text.data() + i, text.data() + i + 2, value, 16);
-        if (error != std::errc() || end != text.data() + i + 2)
-            return false;
-        bytes += static_cast<char>(value);
-    }
-    return true;
-}
-
-template <typename Number>
-bool ParseNumber(const std::string& text, Number& value)
-{
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return error == std::errc() && end == text.data() + text.size();
-}
 
 std::vector<std::string> Words(const std::string& line)
 {
@@ -60,33 +35,22 @@ std::vector<std::string> Words(const std::string& line)
 
 bool ParseOwner(const std::vector<std::string>& words, platform::SProcessMark& owner)
 {
-    if (words.size() != 4 || !ParseNumber(words[2], owner.pid) || !ParseNumber(words[3], owner.start))
+    if (words.size() != 4 || !ParseDecimal(words[2], owner.pid) || !ParseDecimal(words[3], owner.start))
         return false;
     owner.boot = words[1];
     return true;
 }
 
-// "-" stands for an empty text.
-std::string Word(const std::string& text) { return text.empty() ? "-" : Hex(text); }
-bool FromWord(const std::string& word, std::string& text)
-{
-    if (word == "-") {
-        text.clear();
-        return true;
-    }
-    return FromHex(word, text) && !text.empty();
-}
-
 bool ParseMachine(const std::vector<std::string>& words, platform::SProcessMark& owner)
 {
-    return words.size() == 4 && FromWord(words[1], owner.machine) && !owner.machine.empty() &&
-           ParseNumber(words[2], owner.space) && FromWord(words[3], owner.host);
+    return words.size() == 4 && FromHexWord(words[1], owner.machine) && !owner.machine.empty() &&
+           ParseDecimal(words[2], owner.space) && FromHexWord(words[3], owner.host);
 }
 
 bool ParseUser(const std::vector<std::string>& words, SRunRecord& record)
 {
-    return words.size() == 3 && ParseNumber(words[1], record.user) && record.user >= 0 &&
-           FromWord(words[2], record.userName);
+    return words.size() == 3 && ParseDecimal(words[1], record.user) && record.user >= 0 &&
+           FromHexWord(words[2], record.userName);
 }
 
 bool ParsePrevious(const std::vector<std::string>& words, SRunRecord::SPrevious& previous)
@@ -97,8 +61,8 @@ bool ParsePrevious(const std::vector<std::string>& words, SRunRecord::SPrevious&
         return true;
     }
     previous.exists = true;
-    previous.known = words.size() == 3 && ParseNumber(words[1], previous.size) &&
-                     ParseNumber(words[2], previous.modifiedNanoseconds);
+    previous.known = words.size() == 3 && ParseDecimal(words[1], previous.size) &&
+                     ParseDecimal(words[2], previous.modifiedNanoseconds);
     return previous.known;
 }
 
@@ -106,7 +70,7 @@ bool ParseCommit(const std::vector<std::string>& words, SRunRecord::SCommit& com
 {
     commit = {};
     commit.known = true;
-    if (words.size() < 3 || !ParseNumber(words[1], commit.size) || !ParseNumber(words[2], commit.inode))
+    if (words.size() < 3 || !ParseDecimal(words[1], commit.size) || !ParseDecimal(words[2], commit.inode))
         return false;
     for (std::size_t i = 3; i < words.size(); ++i) {
         if ((words[i] != "_FW" && words[i] != "_BW") ||
@@ -140,13 +104,16 @@ bool IsRole(const std::string& role) { return role == kResultRole || role == "_F
 // A name in the result's folder, in hex.
 bool IsFileName(const std::string& word, std::string& name)
 {
-    return FromHex(word, name) && !name.empty() && name.find('/') == std::string::npos &&
+    return FromHexText(word, name) && !name.empty() && name.find('/') == std::string::npos &&
            name.find('\0') == std::string::npos && name != "." && name != "..";
 }
 
 } // namespace
 
-std::string FormatRecordedFile(const SRunRecord::SFile& file) { return "file " + file.role + " " + Hex(file.name) + "\n"; }
+std::string FormatRecordedFile(const SRunRecord::SFile& file)
+{
+    return "file " + file.role + " " + HexText(file.name) + "\n";
+}
 
 std::string FormatCommit(const SRunRecord::SCommit& commit)
 {
@@ -156,7 +123,10 @@ std::string FormatCommit(const SRunRecord::SCommit& commit)
     return text + "\n";
 }
 
-std::string FormatAside(const SRunRecord::SFile& file) { return "aside " + file.role + " " + Hex(file.name) + "\n"; }
+std::string FormatAside(const SRunRecord::SFile& file)
+{
+    return "aside " + file.role + " " + HexText(file.name) + "\n";
+}
 
 std::string FormatRunRecord(const SRunRecord& record)
 {
@@ -165,10 +135,10 @@ std::string FormatRunRecord(const SRunRecord& record)
         text += "owner " + record.owner.boot + " " + std::to_string(record.owner.pid) + " " +
                 std::to_string(record.owner.start) + "\n";
     if (!record.owner.machine.empty())
-        text += "machine " + Word(record.owner.machine) + " " + std::to_string(record.owner.space) + " " +
-                Word(record.owner.host) + "\n";
+        text += "machine " + HexWord(record.owner.machine) + " " + std::to_string(record.owner.space) + " " +
+                HexWord(record.owner.host) + "\n";
     if (record.user >= 0)
-        text += "user " + std::to_string(record.user) + " " + Word(record.userName) + "\n";
+        text += "user " + std::to_string(record.user) + " " + HexWord(record.userName) + "\n";
     if (record.previous.known)
         text += record.previous.exists ? "previous " + std::to_string(record.previous.size) + " " +
                                              std::to_string(record.previous.modifiedNanoseconds) + "\n"

@@ -108,20 +108,23 @@ bool WriteNmeaLog(const std::filesystem::path& path, int records)
     return testsupport::WriteFileBytes(path, text);
 }
 
-bool WriteVelinWithGps(const std::filesystem::path& path, int records)
+namespace
+{
+
+bool WriteVelinFixes(const std::filesystem::path& path, int records, double eastStep)
 {
     using namespace Persistance_Kvf_Velin;
     std::vector<velintest::SPacket> packets;
     for (int i = 0; i < records; ++i)
-        packets.push_back({E_velinGps1, i * kSecond, [i](Persistance_Kvf::CKvfPacket& packet) {
+        packets.push_back({E_velinGps1, i * kSecond, [i, eastStep](Persistance_Kvf::CKvfPacket& packet) {
                                velintest::FillByIndex(packet);
                                packet.SetDoubleValue(CKvfVelinGpsPacketV2::E_latitude, 48.0 + i * 1e-5);
-                               packet.SetDoubleValue(CKvfVelinGpsPacketV2::E_longitude, -4.5);
+                               packet.SetDoubleValue(CKvfVelinGpsPacketV2::E_longitude, -4.5 + i * eastStep);
                            }});
     return velintest::WriteVelinFile(path, packets);
 }
 
-bool WriteVeloutResults(const std::filesystem::path& path, int records)
+bool WriteVeloutFixes(const std::filesystem::path& path, int records, double eastStep)
 {
     std::vector<velouttest::SResult> results(static_cast<std::size_t>(records));
     for (int i = 0; i < records; ++i)
@@ -129,7 +132,7 @@ bool WriteVeloutResults(const std::filesystem::path& path, int records)
         velouttest::SResult& r = results[static_cast<std::size_t>(i)];
         r.ticks = i * kSecond;
         r.latitude = 48.0 + i * 1e-5;
-        r.longitude = -4.5;
+        r.longitude = -4.5 + i * eastStep;
         r.altitude = 12.5f;
         r.utcYear = 2024;
         r.utcMonth = 5;
@@ -141,6 +144,28 @@ bool WriteVeloutResults(const std::filesystem::path& path, int records)
         r.stdDevAltitude = 1.0;
     }
     return velouttest::WriteVeloutFile(path, results);
+}
+
+} // namespace
+
+bool WriteVelinWithGps(const std::filesystem::path& path, int records)
+{
+    return WriteVelinFixes(path, records, 0.0);
+}
+
+bool WriteVeloutResults(const std::filesystem::path& path, int records)
+{
+    return WriteVeloutFixes(path, records, 0.0);
+}
+
+bool WriteVelinTrack(const std::filesystem::path& path, int records)
+{
+    return WriteVelinFixes(path, records, 1e-5);
+}
+
+bool WriteVeloutTrack(const std::filesystem::path& path, int records)
+{
+    return WriteVeloutFixes(path, records, 1e-5);
 }
 
 std::vector<std::string> ConverterArguments(const SConverterCase& c, const std::string& input,

@@ -28,5 +28,8 @@ std::vector<std::string> ConverterArguments(const SConverterCase& c, const std::
 bool WriteNmeaLog(const std::filesystem::path& path, int records);
 bool WriteVelinWithGps(const std::filesystem::path& path, int records);
 bool WriteVeloutResults(const std::filesystem::path& path, int records);
+// The same heading north-east: a layer with an extent both ways (PDF needs one).
+bool WriteVelinTrack(const std::filesystem::path& path, int records);
+bool WriteVeloutTrack(const std::filesystem::path& path, int records);
 
 }  // namespace programtests

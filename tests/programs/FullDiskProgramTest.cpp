@@ -223,42 +223,6 @@ const std::set<std::string> kOtherGeoDrivers = {
     "MSSQLSpatial", "PostgreSQL", "MySQL", "Elasticsearch", "Carto", "AmigoCloud", "NGW", "GMLAS", "JP2OpenJPEG",
 };
 
-// Tracks heading north-east: a layer with an extent both ways (PDF needs one).
-bool WriteVelinTrack(const std::filesystem::path& path, int records)
-{
-    using namespace Persistance_Kvf_Velin;
-    std::vector<velintest::SPacket> packets;
-    for (int i = 0; i < records; ++i)
-        packets.push_back({E_velinGps1, i * std::int64_t{10'000'000}, [i](Persistance_Kvf::CKvfPacket& packet) {
-                               velintest::FillByIndex(packet);
-                               packet.SetDoubleValue(CKvfVelinGpsPacketV2::E_latitude, 48.0 + i * 1e-5);
-                               packet.SetDoubleValue(CKvfVelinGpsPacketV2::E_longitude, -4.5 + i * 1e-5);
-                           }});
-    return velintest::WriteVelinFile(path, packets);
-}
-
-bool WriteVeloutTrack(const std::filesystem::path& path, int records)
-{
-    std::vector<velouttest::SResult> results(static_cast<std::size_t>(records));
-    for (int i = 0; i < records; ++i)
-    {
-        velouttest::SResult& r = results[static_cast<std::size_t>(i)];
-        r.ticks = i * std::int64_t{10'000'000};
-        r.latitude = 48.0 + i * 1e-5;
-        r.longitude = -4.5 + i * 1e-5;
-        r.altitude = 12.5f;
-        r.utcYear = 2024;
-        r.utcMonth = 5;
-        r.utcDay = 6;
-        r.utcHour = 10;
-        r.utcMinute = static_cast<std::uint8_t>(i / 60 % 60);
-        r.utcSecond = static_cast<float>(i % 60);
-        r.stdDevNorth = r.stdDevEast = 0.5;
-        r.stdDevAltitude = 1.0;
-    }
-    return velouttest::WriteVeloutFile(path, results);
-}
-
 struct SGeoProgram
 {
     std::string name;
@@ -267,8 +231,8 @@ struct SGeoProgram
     bool (*write)(const std::filesystem::path&, int);
 };
 const SGeoProgram kGeoPrograms[] = {
-    {"Velin2Geo", {"/c", "GPS_1"}, ".velin", &WriteVelinTrack},
-    {"Velout2Geo", {}, ".velout", &WriteVeloutTrack},
+    {"Velin2Geo", {"/c", "GPS_1"}, ".velin", &programtests::WriteVelinTrack},
+    {"Velout2Geo", {}, ".velout", &programtests::WriteVeloutTrack},
 };
 
 // Records of the earlier output's input.
