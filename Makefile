@@ -23,7 +23,7 @@ build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
 test: build
-	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	@bash scripts/run-tests.sh $(BUILD) $(JOBS)
 
 $(BUILD_SAN)/build.ninja:
 	cmake -S . -B $(BUILD_SAN) $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DINERTIAL_SANITIZE=ON -DINERTIAL_BENCH=OFF
@@ -31,7 +31,7 @@ $(BUILD_SAN)/build.ninja:
 test-sanitize: deps $(BUILD_SAN)/build.ninja
 	cmake --build $(BUILD_SAN) -j $(JOBS)
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-	  ctest --test-dir $(BUILD_SAN) --output-on-failure -j $(JOBS)
+	  bash scripts/run-tests.sh $(BUILD_SAN) $(JOBS)
 
 run: build
 	@bash scripts/run-sample.sh $(BUILD)
