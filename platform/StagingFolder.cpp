@@ -143,6 +143,15 @@ std::string StagingBase(const std::string& outputName, long nameMax)
     return "." + kept + ".";
 }
 
+namespace
+{
+std::string StagingBaseIn(int folder, const std::string& outputName)
+{
+    const long nameMax = ::fpathconf(folder, _PC_NAME_MAX);
+    return StagingBase(outputName, nameMax > 0 ? nameMax : 255);
+}
+}  // namespace
+
 CStagingFolder::~CStagingFolder()
 {
     if (m_output >= 0)
@@ -154,10 +163,7 @@ CStagingFolder::~CStagingFolder()
 bool CStagingFolder::Make(int folder, const std::string& outputName)
 {
     Remove();
-    long nameMax = ::fpathconf(folder, _PC_NAME_MAX);
-    if (nameMax <= 0)
-        nameMax = 255;
-    const std::string base = StagingBase(outputName, nameMax);
+    const std::string base = StagingBaseIn(folder, outputName);
     const std::string record = FormatStagingRecord(CurrentProcessMark(), ::geteuid());
     int cause = EEXIST;
     for (int attempt = 0; attempt < 10; ++attempt)
@@ -230,10 +236,7 @@ void CStagingFolder::Remove()
 
 void RemoveDeadStagings(int folder, const std::string& outputName)
 {
-    long nameMax = ::fpathconf(folder, _PC_NAME_MAX);
-    if (nameMax <= 0)
-        nameMax = 255;
-    const std::string base = StagingBase(outputName, nameMax);
+    const std::string base = StagingBaseIn(folder, outputName);
     std::vector<std::string> names;
     if (!ListEntries(folder, names))
         return;

@@ -24,8 +24,8 @@ public:
     CStagingFolder& operator=(const CStagingFolder&) = delete;
     ~CStagingFolder();
 
-    // Makes the folder beside `outputName` in `folder`, locks it and writes its record (on disk
-    // when this returns). False with errno kept; nothing is left then.
+    // Makes the folder beside `outputName` in `folder`, locks it and writes its record. False with
+    // errno kept; nothing is left then.
     bool Make(int folder, const std::string& outputName);
     bool IsMade() const { return m_fd >= 0; }
     const std::string& Name() const { return m_name; }

@@ -1,5 +1,7 @@
 #include "testsupport/TempDir.h"
 
+#include <algorithm>
+
 #include <sys/stat.h>
 
 #include <cstdlib>
@@ -45,6 +47,15 @@ bool RewriteFileInPlace(const std::filesystem::path& path, const std::string& by
     struct stat after {};
     return ::stat(path.c_str(), &before) == 0 && WriteFileBytes(path, bytes) && ::stat(path.c_str(), &after) == 0 &&
            after.st_dev == before.st_dev && after.st_ino == before.st_ino;
+}
+
+std::vector<std::string> EntryNames(const std::filesystem::path& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 } // namespace testsupport

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace testsupport {
 
@@ -46,5 +47,7 @@ bool WriteFileBytes(const std::filesystem::path& path, const std::string& bytes)
 // Writes bytes over an existing file as cp does: the same file, cut and rewritten. False when it
 // was not there, could not be written, or is another file afterwards.
 bool RewriteFileInPlace(const std::filesystem::path& path, const std::string& bytes);
+// The names in a folder, sorted.
+std::vector<std::string> EntryNames(const std::filesystem::path& folder);
 
 } // namespace testsupport

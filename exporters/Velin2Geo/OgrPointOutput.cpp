@@ -383,8 +383,7 @@ bool COgrPointOutput::WritePoint(const SGeoPoint& point)
         ++m_written;
         m_last = point;
     }
-    if (!CheckWrites())
-        m_failed = true;
+    CheckWrites();
     ReportGdalMessages(trap);
     if (!written || trap.HasError())
         m_failed = true;

@@ -19,14 +19,7 @@ namespace
 {
 namespace fs = std::filesystem;
 
-std::vector<std::string> Names(const fs::path& folder)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
+std::vector<std::string> Names(const fs::path& folder) { return testsupport::EntryNames(folder); }
 
 // Every file under a folder, by its path in it, with its content.
 std::vector<std::string> Tree(const fs::path& folder)

@@ -44,14 +44,7 @@ SRun Convert(const SConverterCase& c, const fs::path& input, const fs::path& out
     return run;
 }
 
-std::vector<std::string> Names(const fs::path& folder)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
+std::vector<std::string> Names(const fs::path& folder) { return testsupport::EntryNames(folder); }
 
 std::vector<std::string> Sorted(std::vector<std::string> names)
 {
