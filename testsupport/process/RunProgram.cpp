@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -80,25 +81,25 @@ SProgramResult RunProgramWithEnvironment(const std::vector<std::string>& argv,
     return Run(argv, input, envp.data());
 }
 
-bool HasProgram(const std::string& name)
+bool HasProgram(const std::string& name) { return !LocateProgram(name).empty(); }
+
+std::string LocateProgram(const std::string& name, const std::vector<std::string>& more)
 {
+    std::vector<std::string> folders;
     const char* path = std::getenv("PATH");
-    if (!path)
-        return false;
-    std::string paths = path;
-    std::size_t at = 0;
-    while (at <= paths.size())
+    std::istringstream list(path != nullptr ? path : "");
+    for (std::string folder; std::getline(list, folder, ':');)
+        if (!folder.empty())
+            folders.push_back(folder);
+    folders.insert(folders.end(), more.begin(), more.end());
+    for (const std::string& folder : folders)
     {
-        const std::size_t end = paths.find(':', at);
-        const std::string folder = paths.substr(at, end == std::string::npos ? std::string::npos : end - at);
-        std::error_code error;
-        if (!folder.empty() && std::filesystem::exists(std::filesystem::path(folder) / name, error))
-            return true;
-        if (end == std::string::npos)
-            break;
-        at = end + 1;
+        const std::string candidate = folder + "/" + name;
+        std::error_code ignored;
+        if (std::filesystem::is_regular_file(candidate, ignored) && ::access(candidate.c_str(), X_OK) == 0)
+            return candidate;
     }
-    return false;
+    return {};
 }
 
 }  // namespace testsupport

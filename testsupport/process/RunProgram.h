@@ -22,5 +22,7 @@ SProgramResult RunProgramWithEnvironment(const std::vector<std::string>& argv,
 
 // True when the program can be found in PATH.
 bool HasProgram(const std::string& name);
+// The executable file `name` in a folder of PATH, else in one of `more`; empty when none.
+std::string LocateProgram(const std::string& name, const std::vector<std::string>& more = {});
 
 }  // namespace testsupport

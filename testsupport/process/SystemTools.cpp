@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <system_error>
 
 #include <unistd.h>
@@ -14,21 +13,7 @@ namespace testsupport
 
 std::string LocateSystemTool(const std::string& name)
 {
-    std::vector<std::string> folders;
-    const char* path = std::getenv("PATH");
-    std::istringstream list(path != nullptr ? path : "");
-    for (std::string folder; std::getline(list, folder, ':');)
-        if (!folder.empty())
-            folders.push_back(folder);
-    folders.insert(folders.end(), {"/usr/sbin", "/sbin", "/usr/bin", "/bin"});
-    for (const std::string& folder : folders)
-    {
-        const std::string candidate = folder + "/" + name;
-        std::error_code ignored;
-        if (std::filesystem::is_regular_file(candidate, ignored) && ::access(candidate.c_str(), X_OK) == 0)
-            return candidate;
-    }
-    return {};
+    return LocateProgram(name, {"/usr/sbin", "/sbin", "/usr/bin", "/bin"});
 }
 
 SProgramResult RunSystemTool(std::vector<std::string> argv)
