@@ -236,8 +236,10 @@ ELockFile CResultLockFile::Judge(const platform::CFolder& folder, int fd, bool o
         held = tested == CFileLock::Result::Busy;
     }
     // A process that runs on this machine is a live run's, whatever its lock says: a lock taken
-    // through one FUSE mount is not seen through another.
-    const bool running = state == platform::EProcessState::running;
+    // through one FUSE mount is not seen through another. A run's process runs as the user its
+    // record names: one of another user is no run's (a record that names it is forged), and keeps
+    // nothing back.
+    const bool running = state == platform::EProcessState::running && !RunsAsAnotherUser();
     switch (WhoseRecord()) {
     case EWhose::forged:
         return ELockFile::others;
@@ -656,6 +658,14 @@ std::string CResultLockFile::Named(const platform::CFolder& folder) const
                        folder.PathOf(to);
     }
     return removed + renamed;
+}
+
+bool CResultLockFile::RunsAsAnotherUser() const
+{
+    if (m_found.user < 0)
+        return false;
+    const std::int64_t user = platform::ProcessUser(m_found.owner.pid);
+    return user >= 0 && user != m_found.user;
 }
 
 std::string CResultLockFile::ProcessOfAnotherUser() const

@@ -169,6 +169,8 @@ private:
     // record names and that are there; for a run that completed, ", after renaming <file> to
     // <name>" for those that are to take a name; empty when none.
     std::string Named(const platform::CFolder& folder) const;
+    // Whether the process the record names runs here as another user than the record names.
+    bool RunsAsAnotherUser() const;
     // "; the process it names runs as user Y" where that process runs here as another user than
     // the record's; empty otherwise.
     std::string ProcessOfAnotherUser() const;

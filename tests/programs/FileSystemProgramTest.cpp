@@ -421,42 +421,53 @@ TEST_P(OnRootsDrive, AnEmptyLockFileGoesWithAnotherUsersRun)
 }
 
 // B writes a lock file before A's first run, holding a record in A's name that names a process
-// that runs (the first one, or one of B's), and a file of the run's own form. On a drive that keeps
-// no owner the record cannot be told from A's own, and a process that runs here is a live run's
-// whatever its lock says (a lock taken through another mount of the drive is not seen here): A's
-// run and opening are refused, naming the user that process runs as and the way out, and change
-// nothing. Once that process has ended, A's run follows the record and completes.
-TEST_P(OnRootsDrive, ALockFileInAnotherUsersNameNamesTheUserOfTheProcessItNames)
+// that runs, and a file of the run's own form. On a drive that keeps no owner the record cannot be
+// told from A's own, and a process of A's that runs here is a live run's whatever its lock says (a
+// lock taken through another mount of the drive is not seen here): A's run and opening are
+// refused, and change nothing, until it ends. A process of another user (the first one, or one of
+// B's) is no run of A's: the record keeps nothing back, and A's opening and run settle it.
+TEST_P(OnRootsDrive, ALockFileInAnotherUsersNameIsALiveRunOnlyWhileItsProcessIsTheUsers)
 {
     ASSERT_NO_FATAL_FAILURE(Prepare(GetParam()));
     if (IsSkipped())
         return;
     const auto names = Names(Files(folder));
-    CChildProcess bs;
+    CChildProcess bs, as;
     As(bs, kB);
+    As(as, kA);
     ASSERT_TRUE(bs.Start({"/bin/sleep", "60"}));
+    ASSERT_TRUE(as.Start({"/bin/sleep", "60"}));
     for (const pid_t pid : {pid_t(1), bs.Pid()})
     {
         SCOPED_TRACE("the record names process " + std::to_string(pid));
         ASSERT_NO_FATAL_FAILURE(PlantARecordInAsName(pid));
-        const auto left = Listing();
-        const std::string text = "The output file is being written by another run: " + mission.output.string() +
-                                 " (user 50001; the process it names runs as user " +
-                                 (pid == 1 ? std::string("root") : std::string("50002")) +
-                                 "). Wait for it to end, or " + kSaveAs;
-        EXPECT_EQ(RunAs(kA), 1) << lastOutput;
-        EXPECT_TRUE(Contains(lastOutput, ErrorLine(text))) << lastOutput;
-        EXPECT_FALSE(Contains(lastOutput, "Starting simulation")) << lastOutput;
         std::string note;
-        EXPECT_EQ(OpenOnTheDrive(kA, note), ESettleDeadRun::busy) << note;
-        EXPECT_EQ(Listing(), left);
+        EXPECT_EQ(OpenOnTheDrive(kA, note), ESettleDeadRun::settled) << note;
+        EXPECT_EQ(Names(Files(folder)), names);
+        ASSERT_NO_FATAL_FAILURE(PlantARecordInAsName(pid));
+        EXPECT_EQ(RunAs(kA), 0) << lastOutput;
+        EXPECT_FALSE(Contains(lastOutput, "message 2 ")) << lastOutput;
+        EXPECT_TRUE(IsTheSameResult(testsupport::ReadFileBytes(mission.output), previous));
+        EXPECT_EQ(Names(Files(folder)), names);
     }
-    bs.Signal(SIGKILL);
-    bs.Wait();
+    ASSERT_NO_FATAL_FAILURE(PlantARecordInAsName(as.Pid()));
+    const auto left = Listing();
+    EXPECT_EQ(RunAs(kA), 1) << lastOutput;
+    EXPECT_TRUE(Contains(lastOutput, ErrorLine("The output file is being written by another run: " +
+                                               mission.output.string() + " (user 50001)")))
+        << lastOutput;
+    EXPECT_FALSE(Contains(lastOutput, "Starting simulation")) << lastOutput;
+    std::string note;
+    EXPECT_EQ(OpenOnTheDrive(kA, note), ESettleDeadRun::busy) << note;
+    EXPECT_EQ(Listing(), left);
+    as.Signal(SIGKILL);
+    as.Wait();
     EXPECT_EQ(RunAs(kA), 0) << lastOutput;
     EXPECT_FALSE(Contains(lastOutput, "message 2 ")) << lastOutput;
     EXPECT_TRUE(IsTheSameResult(testsupport::ReadFileBytes(mission.output), previous));
     EXPECT_EQ(Names(Files(folder)), names);
+    bs.Signal(SIGKILL);
+    bs.Wait();
 }
 
 // B writes a lock file in A's name of a run that has ended, and holds its lock (any user who may
