@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <set>
 #include <system_error>
 #include <vector>
 
@@ -135,6 +136,16 @@ constexpr std::uint64_t kFeaturesPerTransaction = 100000;
 
 // A name less its last extension ("out" for "out.shp", "out" for "out").
 std::string_view Stem(std::string_view name) { return name.substr(0, std::min(name.rfind('.'), name.size())); }
+
+// A name in lower case (ASCII letters), to compare names as a drive that ignores case does.
+std::string Folded(std::string_view name)
+{
+    std::string folded(name);
+    for (char& c : folded)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return folded;
+}
 
 // The names in a folder; none when it cannot be read.
 std::vector<std::string> FolderNames(const std::string& folder)
@@ -299,7 +310,6 @@ bool COgrPointOutput::CreateOutput(const std::string& format, const std::string&
     }
     m_driver = driver->GetDescription();
     m_path = path;
-    m_written = 0;
     // A write-protected part of the earlier output is refused like a write-protected output.
     if (!inPlace && !m_staged.CheckParts(EarlierParts({}), reason))
     {
@@ -427,10 +437,7 @@ bool COgrPointOutput::WritePoint(const SGeoPoint& point)
         m_inTransaction = written && m_dataset->StartTransaction() == OGRERR_NONE;
     }
     if (written)
-    {
-        ++m_written;
         m_features.Add(*m_feature);
-    }
     CheckWrites();
     ReportGdalMessages(trap);
     if (!written || trap.HasError())
@@ -526,24 +533,26 @@ bool COgrPointOutput::PutInPlace()
 
 std::vector<std::string> COgrPointOutput::EarlierParts(const std::vector<std::string>& made) const
 {
-    // The candidates: the earlier files of the output's name, of the names the new output makes
-    // beside it, and, in a folder of layers, of the layer's name and of the names made there. A
-    // name that differs only by case is of the same output (it is on a drive that ignores case).
-    // Only a file with another of its stem beside it is asked about: GDAL then opens no one-file
-    // output to find nothing.
+    // A name that differs only by case is of the same output (on a drive that ignores case it is
+    // the same name). Only a file with another of its stem beside it is asked about: GDAL opens no
+    // one-file output (a large one takes long to open) to find nothing but itself.
     const std::string folder = m_staged.PlacedFolder();
     const std::string& name = m_staged.Name();
     GDALDriver* driver = GetGDALDriverManager()->GetDriverByName(m_driver.c_str());
     std::vector<std::string> parts;
     if (!driver || name.empty())
         return parts;
-    const auto isMade = [&made](const std::string& prefix, const std::string& entry) {
-        return std::any_of(made.begin(), made.end(), [&](const std::string& path) {
-            return path.size() > prefix.size() && path.starts_with(prefix) &&
-                   path.find('/', prefix.size()) == std::string::npos &&
-                   Application::EqualsNoCase(std::string_view(path).substr(prefix.size()), entry);
-        });
-    };
+    // The names made beside the output, and in it.
+    std::set<std::string> madeBeside, madeIn;
+    for (const std::string& path : made)
+    {
+        const std::size_t slash = path.find('/');
+        if (slash == std::string::npos)
+            madeBeside.insert(Folded(path));
+        else if (Application::EqualsNoCase(std::string_view(path).substr(0, slash), name) &&
+                 path.find('/', slash + 1) == std::string::npos)
+            madeIn.insert(Folded(std::string_view(path).substr(slash + 1)));
+    }
     // Of the output: named as the output, or beside it with its stem, or in it.
     const auto isPart = [&name](const std::string& path) {
         const std::string_view first = std::string_view(path).substr(0, path.find('/'));
@@ -574,14 +583,14 @@ std::vector<std::string> COgrPointOutput::EarlierParts(const std::vector<std::st
     };
     const std::vector<std::string> entries = FolderNames(folder);
     for (const std::string& entry : entries)
-        if (Application::EqualsNoCase(entry, name) || isMade("", entry))
+        if (Application::EqualsNoCase(entry, name) || madeBeside.count(Folded(entry)) != 0)
             askAbout("", entries, entry);
     struct stat status{};
     if (::lstat((folder + name).c_str(), &status) == 0 && S_ISDIR(status.st_mode))
     {
         const std::vector<std::string> inner = FolderNames(folder + name);
         for (const std::string& entry : inner)
-            if (Application::EqualsNoCase(Stem(entry), kLayerName) || isMade(name + "/", entry))
+            if (Application::EqualsNoCase(Stem(entry), kLayerName) || madeIn.count(Folded(entry)) != 0)
                 askAbout(name + "/", inner, entry);
     }
     return parts;

@@ -112,9 +112,11 @@ private:
     // Whether the output read back through GDAL holds the points written (for files that the
     // write check did not see); false after reporting why not.
     bool CheckUnseenFiles();
-    // The files of the earlier output that GDAL counts as parts of the data sets of the output's
-    // name, or of the names `made` (paths of the new output's files in the output's folder); see
-    // the source.
+    // The files of the earlier output that GDAL counts as parts of its data sets (paths in the
+    // output's folder): of the file at the output's name, of the files at the names `made` (the
+    // new output's, by their paths in the output's folder), and in a folder of layers of the
+    // layer's files; a name differing only by case counts. Only paths of the output's name or stem
+    // ("out.qix" for "out.shp"), or in it.
     std::vector<std::string> EarlierParts(const std::vector<std::string>& made) const;
     // Gives the output's path where the driver recorded the staging path; false after reporting.
     bool NameTheOutput();
@@ -124,8 +126,7 @@ private:
     std::unique_ptr<CGdalWriteCheck> m_check;
     std::string m_driver;
     std::string m_path;           // the output's, as given
-    std::uint64_t m_written = 0;  // features written
-    CWrittenFeatures m_features;  // what they were
+    CWrittenFeatures m_features;  // the features written
     GDALDataset* m_dataset = nullptr;
     OGRLayer* m_layer = nullptr;
     OGRFeature* m_feature = nullptr;
