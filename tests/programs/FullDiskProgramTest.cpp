@@ -399,7 +399,8 @@ const std::vector<SGeoFormat> kFormatsWrittenAroundGdal = {{"netCDF", "out.nc"}}
 TEST(GeoFullDiskProgram, AFailedWriteAroundGdalsFileLayerKeepsTheEarlierOutput)
 {
     // Each write of the file failing in turn, over an earlier output: the export fails and keeps
-    // it, or (a write whose bytes a later one wrote again) it ends as the whole export.
+    // it, or (a write whose bytes a later one wrote again) it ends as the whole export. One run per
+    // write (about ten): which write a lost value goes through is the library's affair.
     const SGeoProgram& program = kGeoPrograms[1];
     for (const SGeoFormat& format : kFormatsWrittenAroundGdal)
     {
