@@ -1,8 +1,10 @@
 // GeoPackage export of 100k results by Velout2Geo's job, against ogr2ogr copying the same
 // points from one GeoPackage into a new one. The target: the job takes no longer than ogr2ogr.
 // Then the cost of checking every write of an export against the cost of writing that output to
-// disk (its sync).
+// disk (its sync), and what a netCDF export (written around GDAL's file layer) spends reading its
+// output back and comparing it with what was written.
 #include "exporters/Velin2Geo/GdalWriteCheck.h"
+#include "exporters/Velin2Geo/WrittenFeatures.h"
 #include "exporters/Velout2Geo/Velout2GeoExport.h"
 #include "testsupport/TempDir.h"
 #include "testsupport/process/RunProgram.h"
@@ -38,11 +40,11 @@ struct SInputs
     bool ready = false;
 };
 
-bool Export(const std::filesystem::path& input, const std::filesystem::path& output)
+bool Export(const std::filesystem::path& input, const std::filesystem::path& output, const char* format = "GPKG")
 {
     std::filesystem::remove(output);
     Application_Velout2Geo::SVelout2GeoSettings settings;
-    settings.format = "GPKG";
+    settings.format = format;
     settings.inputPath = input.string();
     settings.outputPath = output.string();
     CSilent silent;
@@ -205,6 +207,93 @@ void BM_Sync(benchmark::State& state)
     state.SetLabel(format.driver);
 }
 BENCHMARK(BM_Sync)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+
+// The netCDF export of the 100k results, read back whole before it takes its name.
+void BM_Velout2GeoNetcdf(benchmark::State& state)
+{
+    SInputs& inputs = Inputs();
+    if (!inputs.ready)
+    {
+        state.SkipWithError("cannot write the inputs");
+        return;
+    }
+    const auto output = inputs.dir / "job.nc";
+    for (auto _ : state)
+        if (!Export(inputs.velout, output, "netCDF"))
+            state.SkipWithError("export failed");
+    state.SetItemsProcessed(state.iterations() * kPoints);
+}
+BENCHMARK(BM_Velout2GeoNetcdf)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+// The layer's fields as the exporters write them.
+const char* const kFields[] = {"Id", "DateTime", "StdDevX", "StdDevY", "StdDevZ", "CovXY"};
+
+// That read-back alone: the output opened, every point read and compared.
+void BM_NetcdfReadBack(benchmark::State& state)
+{
+    SInputs& inputs = Inputs();
+    const auto output = inputs.dir / "read.nc";
+    if (!inputs.ready || !Export(inputs.velout, output, "netCDF"))
+    {
+        state.SkipWithError("cannot write the output");
+        return;
+    }
+    const auto open = [&output] {
+        return static_cast<GDALDataset*>(
+            GDALOpenEx(output.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY, nullptr, nullptr, nullptr));
+    };
+    // What was written, as the export keeps it.
+    Application_Velin2Geo::CWrittenFeatures written;
+    GDALDataset* dataset = open();
+    OGRLayer* layer = dataset->GetLayer(0);
+    std::vector<int> fields;
+    for (const char* name : kFields)
+        fields.push_back(layer->GetLayerDefn()->GetFieldIndex(name));
+    written.Begin(*layer->GetLayerDefn(), fields, true, layer->GetSpatialRef());
+    while (OGRFeature* feature = layer->GetNextFeature())
+    {
+        written.Add(*feature);
+        OGRFeature::DestroyFeature(feature);
+    }
+    GDALClose(dataset);
+    for (auto _ : state)
+    {
+        dataset = open();
+        if (!dataset || !written.Compare(*dataset->GetLayer(0)).empty())
+            state.SkipWithError("read back, not the points written");
+        GDALClose(dataset);
+    }
+    state.SetItemsProcessed(state.iterations() * kPoints);
+}
+BENCHMARK(BM_NetcdfReadBack)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+// What every export spends keeping the digest of each point written.
+void BM_DigestOfPointsWritten(benchmark::State& state)
+{
+    OGRFeatureDefn definition("Points");
+    definition.Reference();
+    for (std::size_t i = 0; i < std::size(kFields); ++i)
+    {
+        OGRFieldDefn field(kFields[i], i == 0 ? OFTInteger : i == 1 ? OFTString : OFTReal);
+        definition.AddFieldDefn(&field);
+    }
+    OGRFeature feature(&definition);
+    feature.SetField(0, 12345);
+    feature.SetField(1, "2024-05-06T12:34:56.789Z");
+    for (int field = 2; field < 6; ++field)
+        feature.SetField(field, 0.5 + field);
+    OGRPoint point(-4.5, 48.0, 12.5);
+    feature.SetGeometry(&point);
+    Application_Velin2Geo::CWrittenFeatures written;
+    for (auto _ : state)
+    {
+        written.Begin(definition, {0, 1, 2, 3, 4, 5}, true, nullptr);
+        for (int i = 0; i < kPoints; ++i)
+            written.Add(feature);
+    }
+    state.SetItemsProcessed(state.iterations() * kPoints);
+}
+BENCHMARK(BM_DigestOfPointsWritten)->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealTime();
 
 }  // namespace
 

@@ -178,6 +178,46 @@ void RemoveEarlierFiles(int folder, const std::string& prefix, const SFolderOutp
 }
 
 std::string Shown(const CFolder& folder) { return folder.Path().empty() ? std::string(".") : folder.Path(); }
+
+// The folder in `folder` that holds `path` (names joined by '/', none followed through a link),
+// opened, and the last name; -1 (errno kept) when a folder on the way cannot be opened.
+int OpenHolder(int folder, const std::string& path, std::string& name)
+{
+    int holder = ::fcntl(folder, F_DUPFD_CLOEXEC, 0);
+    std::size_t start = 0;
+    for (std::size_t slash = path.find('/'); holder >= 0; slash = path.find('/', start))
+    {
+        name = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+        if (name.empty() || name == "." || name == "..")
+        {
+            ::close(holder);
+            errno = EINVAL;
+            return -1;
+        }
+        if (slash == std::string::npos)
+            break;
+        const int inner = OpenEntry(holder, name, O_RDONLY | O_DIRECTORY);
+        const int cause = errno;
+        ::close(holder);
+        errno = cause;
+        holder = inner;
+        start = slash + 1;
+    }
+    return holder;
+}
+
+// What `path` in `folder` names (see OpenHolder); false (errno kept) when nothing.
+bool QueryHeldStatus(int folder, const std::string& path, SPathStatus& status)
+{
+    std::string name;
+    const int holder = OpenHolder(folder, path, name);
+    const bool there = holder >= 0 && QueryEntryStatus(holder, name, status);
+    const int cause = errno;
+    if (holder >= 0)
+        ::close(holder);
+    errno = cause;
+    return there;
+}
 }  // namespace
 
 bool CStagedOutput::Make(const std::string& path, EOutputForm form, std::string& reason)
@@ -250,6 +290,44 @@ int CStagedOutput::CreateFile()
     return OpenEntry(m_staging.Output(), m_place.name, O_RDWR | O_CREAT | O_EXCL, 0666);
 }
 
+std::string CStagedOutput::PlacedFolder() const
+{
+    const int fd = m_place.folder.Descriptor();
+    const std::string pinned = "/proc/self/fd/" + std::to_string(fd);
+    SPathStatus throughPin, held;
+    if (QueryPathStatus(pinned, throughPin) && QueryOpenStatus(fd, held) && throughPin.IsSameFile(held))
+        return pinned + "/";
+    const std::string named = Shown(m_place.folder);
+    return named.ends_with('/') ? named : named + "/";
+}
+
+bool CStagedOutput::CheckParts(const std::vector<std::string>& parts, std::string& reason) const
+{
+    for (const std::string& part : parts)
+    {
+        std::string name;
+        const int holder = OpenHolder(m_place.folder.Descriptor(), part, name);
+        SPathStatus there;
+        std::string why;
+        int cause = 0;
+        if (holder >= 0 && QueryEntryStatus(holder, name, there) && !there.IsFolder())
+        {
+            if (there.IsRegular() && IsWriteProtected(holder, name, there))
+                why = " is write-protected";
+            else if (!MayReplaceEntry(holder, there, cause))
+                why = std::string(": ") + std::strerror(cause);
+        }
+        if (holder >= 0)
+            ::close(holder);
+        if (!why.empty())
+        {
+            reason = m_place.folder.PathOf(part) + why;
+            return false;
+        }
+    }
+    return true;
+}
+
 std::string CStagedOutput::Unstaged(std::string text) const
 {
     if (!m_staging.IsMade())
@@ -284,12 +362,16 @@ bool CStagedOutput::Commit(const std::vector<std::string>& stale, std::string& r
     std::vector<std::string> gone;
     for (const std::string& name : stale)
     {
-        SPathStatus there;
-        if (std::find(made.begin(), made.end(), name) != made.end() || !QueryEntryStatus(folder, name, there) ||
-            there.IsFolder())
+        SPathStatus ours, there;
+        if (QueryHeldStatus(staged, name, ours) || !QueryHeldStatus(folder, name, there) || there.IsFolder())
             continue;
-        int cause = 0;
-        if (!MayReplaceEntry(folder, there, cause))
+        std::string leaf;
+        const int holder = OpenHolder(folder, name, leaf);
+        int cause = errno;
+        const bool removable = holder >= 0 && MayReplaceEntry(holder, there, cause);
+        if (holder >= 0)
+            ::close(holder);
+        if (!removable)
             return refuse(name, cause);
         gone.push_back(name);
     }
@@ -319,8 +401,16 @@ bool CStagedOutput::Commit(const std::vector<std::string>& stale, std::string& r
     if (!PlaceEntries(staged, folder, made, EStep::move, shown, reason))
         return false;
     for (const std::string& name : gone)
-        if (::unlinkat(folder, name.c_str(), 0) != 0 && errno != ENOENT)
-            return refuse(name, errno);
+    {
+        std::string leaf;
+        const int holder = OpenHolder(folder, name, leaf);
+        const bool removed = holder >= 0 && ::unlinkat(holder, leaf.c_str(), 0) == 0;
+        const int cause = errno;
+        if (holder >= 0)
+            ::close(holder);
+        if (!removed && cause != ENOENT)
+            return refuse(name, cause);
+    }
     for (const auto& [name, output] : merged)
     {
         const int into = OpenEntry(folder, name, O_RDONLY | O_DIRECTORY);

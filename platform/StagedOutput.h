@@ -45,14 +45,25 @@ public:
     int CreateFile();
     // A text (a library's message) with the staging folder shown as the output's folder.
     std::string Unstaged(std::string text) const;
+    // The output's name in its folder (where a link at the path leads), and that folder's path as a
+    // library may open the names in it (through the descriptor held, where the system shows them),
+    // ending with '/'.
+    const std::string& Name() const { return m_place.name; }
+    std::string PlacedFolder() const;
+    // Refused like a write-protected output, before anything is written: one of `parts` (paths in
+    // the output's folder, as `stale` names them) that is write-protected or that this user may not
+    // replace or remove. What is not there, or is a folder, passes. False with
+    // "<path> is write-protected" or "<path>: <reason>".
+    bool CheckParts(const std::vector<std::string>& parts, std::string& reason) const;
     // Writes what was made to disk, gives each file that replaces a file the permissions of that
     // file (its group and access control list as far as this user may), then gives each entry its
     // name beside the output, the output's own name last: a file replaces a file of that name, a
     // folder takes a free name or puts its files into the folder of that name. There, files of the
     // form of those the new output has (the same names, any number standing for any number: a
     // format's tiles) that it lacks go: the folder keeps what the new output made and what no
-    // output made. Then the files named in `stale` that the new output lacks go. Every name is
-    // checked first: when one cannot be given or removed, nothing has moved (false with
+    // output made. Then the files named in `stale` (paths in the output's folder: a name, or a
+    // name in a folder there, never followed through a link) that the new output lacks go. Every
+    // name is checked first: when one cannot be given or removed, nothing has moved (false with
     // "<path>: <reason>").
     //
     // The entries take their names one by one: a kill in that instant can leave, of an output of

@@ -1,9 +1,10 @@
 #include "exporters/Velin2Geo/OgrPointOutput.h"
 
+#include "exporters/Velin2Geo/GdalDatasetFiles.h"
 #include "exporters/Velin2Geo/GdalErrorTrap.h"
 #include "exporters/Velin2Geo/GdalWriteCheck.h"
 #include "importers/framework/converter/ConverterCommandLine.h"
-#include "platform/LinkTarget.h"
+#include "platform/FolderEntry.h"
 #include "platform/ModulePath.h"
 
 #include <gdal_priv.h>
@@ -20,10 +21,13 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <set>
 #include <system_error>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace Application_Velin2Geo
 {
@@ -74,6 +78,23 @@ const SDriverOptions kDriverOptions[] = {
     {"ODS", nullptr, nullptr, false},
     {"MapInfo File", nullptr, nullptr, false},
     {"OpenFileGDB", nullptr, nullptr, false},
+    // The history attribute would name the staging folder: the output holds none.
+    {"netCDF", "WRITE_GDAL_HISTORY=NO", nullptr, true},
+};
+
+// The layer's name.
+constexpr const char* kLayerName = "Points";
+
+// Drivers that write the path they were given into their file's header, where it stays: `length`
+// characters at `offset`, padded with spaces, in a file that begins with `magic`.
+struct SRecordedPath
+{
+    const char* driver;
+    const char* magic;
+    std::size_t offset, length;
+};
+const SRecordedPath kRecordedPaths[] = {
+    {"PCIDSK", "PCIDSK", 48, 64},  // the header's description
 };
 
 // The drivers that write a folder of layers at a name without one of their file extensions (or,
@@ -112,6 +133,42 @@ bool WritesFolderAt(const std::string& driver, const std::string& path)
 
 // Features written in one transaction where the driver has them.
 constexpr std::uint64_t kFeaturesPerTransaction = 100000;
+
+// A name less its last extension ("out" for "out.shp", "out" for "out").
+std::string_view Stem(std::string_view name) { return name.substr(0, std::min(name.rfind('.'), name.size())); }
+
+// A name in lower case (ASCII letters), to compare names as a drive that ignores case does.
+std::string Folded(std::string_view name)
+{
+    std::string folded(name);
+    for (char& c : folded)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return folded;
+}
+
+// The names in a folder; none when it cannot be read.
+std::vector<std::string> FolderNames(const std::string& folder)
+{
+    std::vector<std::string> names;
+    std::error_code error;
+    for (auto entry = std::filesystem::directory_iterator(folder, error);
+         !error && entry != std::filesystem::directory_iterator(); entry.increment(error))
+        names.push_back(entry->path().filename().string());
+    return names;
+}
+
+// The files below a folder, by their paths in it.
+std::vector<std::string> FilesBelow(const std::filesystem::path& folder)
+{
+    std::vector<std::string> paths;
+    std::error_code error;
+    for (auto entry = std::filesystem::recursive_directory_iterator(folder, error);
+         !error && entry != std::filesystem::recursive_directory_iterator(); entry.increment(error))
+        if (entry->is_regular_file(error) && !entry->is_symlink(error))
+            paths.push_back(std::filesystem::relative(entry->path(), folder, error).string());
+    return paths;
+}
 }  // namespace
 
 void COgrPointOutput::ReportGdalMessages(const CGdalErrorTrap& trap)
@@ -228,16 +285,6 @@ bool COgrPointOutput::CreateOutput(const std::string& format, const std::string&
     }
 
     m_failed = false;
-    m_staleParts.clear();
-    if (Application::EqualsNoCase(format, "ESRI Shapefile") && path.size() >= 3 &&
-        Application::EqualsNoCase(std::string_view(path).substr(path.size() - 3), "shp"))
-    {
-        // The parts of an earlier shapefile of that name go when the new one takes its place (where a
-        // link at the path leads).
-        const std::string base = std::filesystem::path(platform::LinkTarget(path)).filename().replace_extension().string();
-        for (const char* extension : {".shp", ".shx", ".dbf", ".prj"})
-            m_staleParts.push_back(base + extension);
-    }
     // A database connection or a GDAL virtual file has no folder to write beside: GDAL gets it
     // as it is.
     const char* prefix = driver->GetMetadataItem(GDAL_DMD_CONNECTION_PREFIX);
@@ -262,7 +309,15 @@ bool COgrPointOutput::CreateOutput(const std::string& format, const std::string&
         return false;
     }
     m_driver = driver->GetDescription();
-    m_written = 0;
+    m_path = path;
+    // A write-protected part of the earlier output is refused like a write-protected output.
+    if (!inPlace && !m_staged.CheckParts(EarlierParts({}), reason))
+    {
+        notifier.OnMessage(2, reason.c_str());
+        notifier.OnMessage(2, "Can't create output file");
+        Discard();
+        return false;
+    }
     if (!inPlace)
         m_check = std::make_unique<CGdalWriteCheck>(std::filesystem::path(m_staged.Path()).parent_path().string());
 
@@ -290,7 +345,7 @@ bool COgrPointOutput::CreateOutput(const std::string& format, const std::string&
         Discard();
         return false;
     }
-    m_layer = m_dataset->CreateLayer("Points", haveReference ? &reference : nullptr, wkbPoint25D, layerOptions.List());
+    m_layer = m_dataset->CreateLayer(kLayerName, haveReference ? &reference : nullptr, wkbPoint25D, layerOptions.List());
     if (!m_layer)
     {
         CheckWrites();
@@ -321,6 +376,9 @@ bool COgrPointOutput::CreateOutput(const std::string& format, const std::string&
                 index("CovXY"),   index("X"),        index("Y"),       index("Z"),       index("ele")};
     if (!m_coordinateColumns)
         m_fields[kX] = m_fields[kY] = m_fields[kZ] = -1;
+    std::vector<int> written;
+    std::copy_if(m_fields.begin(), m_fields.end(), std::back_inserter(written), [](int field) { return field >= 0; });
+    m_features.Begin(*definition, written, wkbHasZ(m_layer->GetGeomType()), m_layer->GetSpatialRef());
     m_feature = OGRFeature::CreateFeature(definition);
     // Where the driver has transactions, features go in large groups: one transaction per
     // feature is many times slower.
@@ -379,10 +437,7 @@ bool COgrPointOutput::WritePoint(const SGeoPoint& point)
         m_inTransaction = written && m_dataset->StartTransaction() == OGRERR_NONE;
     }
     if (written)
-    {
-        ++m_written;
-        m_last = point;
-    }
+        m_features.Add(*m_feature);
     CheckWrites();
     ReportGdalMessages(trap);
     if (!written || trap.HasError())
@@ -417,7 +472,7 @@ bool COgrPointOutput::CheckUnseenFiles()
     if (!unseen && !error)
         return true;
 
-    // Read back: as many points, the last one the last written.
+    // Read back: every point and field as written.
     const std::string shown = m_staged.Unstaged(m_staged.Path());
     const auto refuse = [&](const std::string& why) {
         m_notifier->OnMessage(2, (shown + ": " + why).c_str());
@@ -429,35 +484,13 @@ bool COgrPointOutput::CheckUnseenFiles()
         GDALOpenEx(m_staged.Path().c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY, drivers, nullptr, nullptr));
     if (!dataset)
         return refuse("the output written cannot be read back");
-    OGRLayer* layer = dataset->GetLayerByName("Points");
+    OGRLayer* layer = dataset->GetLayerByName(kLayerName);
     if (!layer && dataset->GetLayerCount() > 0)
         layer = dataset->GetLayer(0);
-    std::uint64_t count = 0;
-    bool lastMatches = false;
-    if (layer)
-    {
-        layer->ResetReading();
-        while (OGRFeature* feature = layer->GetNextFeature())
-        {
-            if (++count == m_written)
-            {
-                const int id = feature->GetFieldIndex("Id");
-                const auto* point = dynamic_cast<const OGRPoint*>(feature->GetGeometryRef());
-                const double x = m_last.longitude > 180.0 ? m_last.longitude - 360.0 : m_last.longitude;
-                lastMatches = (id < 0 || (feature->IsFieldSetAndNotNull(id) &&
-                                          feature->GetFieldAsInteger64(id) == m_last.id)) &&
-                              (!point || (std::abs(point->getX() - x) < 1e-6 &&
-                                          std::abs(point->getY() - m_last.latitude) < 1e-6));
-            }
-            OGRFeature::DestroyFeature(feature);
-        }
-    }
+    const std::string difference = layer ? m_features.Compare(*layer) : "the output written cannot be read back";
     GDALClose(dataset);
-    if (count != m_written)
-        return refuse("read back, the output holds " + std::to_string(count) + " of the " +
-                      std::to_string(m_written) + " points written");
-    if (m_written > 0 && !lastMatches)
-        return refuse("read back, the last point of the output is not the one written");
+    if (!difference.empty())
+        return refuse(difference);
     return true;
 }
 
@@ -474,17 +507,128 @@ bool COgrPointOutput::CloseOutput()
     CloseDataset();
     CheckWrites();
     ReportGdalMessages(trap);
-    closed = closed && !trap.HasError() && !m_failed && CheckUnseenFiles();
+    closed = closed && !trap.HasError() && !m_failed && NameTheOutput() && CheckUnseenFiles();
     m_check.reset();
-    std::string reason;
-    if (closed && m_staged.IsMade() && !m_staged.Commit(m_staleParts, reason))
-    {
-        closed = false;
-        m_notifier->OnMessage(2, reason.c_str());
-        m_notifier->OnMessage(2, "Can't access output file, check that the file is not locked by another application.");
-    }
+    closed = closed && (!m_staged.IsMade() || PutInPlace());
     m_staged.Discard();
     return closed;
+}
+
+bool COgrPointOutput::PutInPlace()
+{
+    // The earlier output's parts that the new one lacks go with it; every name is checked first.
+    const std::vector<std::string> made = FilesBelow(std::filesystem::path(m_staged.Path()).parent_path());
+    std::vector<std::string> parts = EarlierParts(made);
+    std::vector<std::string> stale;
+    std::copy_if(parts.begin(), parts.end(), std::back_inserter(stale),
+                 [&made](const std::string& part) { return std::find(made.begin(), made.end(), part) == made.end(); });
+    parts.insert(parts.end(), made.begin(), made.end());
+    std::string reason;
+    if (m_staged.CheckParts(parts, reason) && m_staged.Commit(stale, reason))
+        return true;
+    m_notifier->OnMessage(2, reason.c_str());
+    m_notifier->OnMessage(2, "Can't access output file, check that the file is not locked by another application.");
+    return false;
+}
+
+std::vector<std::string> COgrPointOutput::EarlierParts(const std::vector<std::string>& made) const
+{
+    // A name that differs only by case is of the same output (on a drive that ignores case it is
+    // the same name). Only a file with another of its stem beside it is asked about: GDAL opens no
+    // one-file output (a large one takes long to open) to find nothing but itself.
+    const std::string folder = m_staged.PlacedFolder();
+    const std::string& name = m_staged.Name();
+    GDALDriver* driver = GetGDALDriverManager()->GetDriverByName(m_driver.c_str());
+    std::vector<std::string> parts;
+    if (!driver || name.empty())
+        return parts;
+    // The names made beside the output, and in it.
+    std::set<std::string> madeBeside, madeIn;
+    for (const std::string& path : made)
+    {
+        const std::size_t slash = path.find('/');
+        if (slash == std::string::npos)
+            madeBeside.insert(Folded(path));
+        else if (Application::EqualsNoCase(std::string_view(path).substr(0, slash), name) &&
+                 path.find('/', slash + 1) == std::string::npos)
+            madeIn.insert(Folded(std::string_view(path).substr(slash + 1)));
+    }
+    // Of the output: named as the output, or beside it with its stem, or in it.
+    const auto isPart = [&name](const std::string& path) {
+        const std::string_view first = std::string_view(path).substr(0, path.find('/'));
+        for (std::size_t at = 0; at <= path.size();)
+        {
+            const std::size_t end = std::min(path.find('/', at), path.size());
+            const std::string_view part = std::string_view(path).substr(at, end - at);
+            if (part.empty() || part == "." || part == "..")
+                return false;
+            at = end + 1;
+        }
+        return Application::EqualsNoCase(first, name) || Application::EqualsNoCase(Stem(first), Stem(name));
+    };
+    const auto askAbout = [&](const std::string& prefix, const std::vector<std::string>& entries,
+                              const std::string& entry) {
+        const std::string candidate = prefix + entry;
+        struct stat status{};
+        if (std::find(parts.begin(), parts.end(), candidate) != parts.end() ||
+            ::lstat((folder + candidate).c_str(), &status) != 0 || !S_ISREG(status.st_mode) ||
+            std::none_of(entries.begin(), entries.end(), [&entry](const std::string& other) {
+                return other != entry && Application::EqualsNoCase(Stem(other), Stem(entry));
+            }))
+            return;
+        for (const std::string& file : GdalDatasetFiles(*driver, folder + candidate))
+            if (file.starts_with(folder) && isPart(file.substr(folder.size())) &&
+                std::find(parts.begin(), parts.end(), file.substr(folder.size())) == parts.end())
+                parts.push_back(file.substr(folder.size()));
+    };
+    const std::vector<std::string> entries = FolderNames(folder);
+    for (const std::string& entry : entries)
+        if (Application::EqualsNoCase(entry, name) || madeBeside.count(Folded(entry)) != 0)
+            askAbout("", entries, entry);
+    struct stat status{};
+    if (::lstat((folder + name).c_str(), &status) == 0 && S_ISDIR(status.st_mode))
+    {
+        const std::vector<std::string> inner = FolderNames(folder + name);
+        for (const std::string& entry : inner)
+            if (Application::EqualsNoCase(Stem(entry), kLayerName) || madeIn.count(Folded(entry)) != 0)
+                askAbout(name + "/", inner, entry);
+    }
+    return parts;
+}
+
+bool COgrPointOutput::NameTheOutput()
+{
+    for (const SRecordedPath& recorded : kRecordedPaths)
+    {
+        if (!Application::EqualsNoCase(m_driver, recorded.driver) || !m_staged.IsMade())
+            continue;
+        const auto field = [&recorded](const std::string& path) {
+            std::string text = path.substr(0, recorded.length);
+            text.resize(recorded.length, ' ');
+            return text;
+        };
+        const int fd = ::open(m_staged.Path().c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+        std::string header;
+        bool named = fd >= 0 && platform::ReadStart(fd, recorded.offset + recorded.length, header);
+        if (named && header.starts_with(recorded.magic) && header.size() == recorded.offset + recorded.length &&
+            header.compare(recorded.offset, recorded.length, field(m_staged.Path())) == 0)
+        {
+            const std::string text = field(m_path);
+            errno = EIO;
+            named = ::pwrite(fd, text.data(), text.size(), static_cast<off_t>(recorded.offset)) ==
+                    static_cast<ssize_t>(text.size());
+        }
+        const int cause = errno;
+        if (fd >= 0)
+            ::close(fd);
+        if (!named)
+        {
+            m_notifier->OnMessage(2, m_staged.Unstaged(m_staged.Path() + ": " + std::strerror(cause)).c_str());
+            m_failed = true;
+            return false;
+        }
+    }
+    return true;
 }
 
 void COgrPointOutput::Discard()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "importers/framework/converter/ConverterInterfaces.h"
+#include "exporters/Velin2Geo/WrittenFeatures.h"
 #include "platform/StagedOutput.h"
 
 #include <array>
@@ -50,9 +51,14 @@ class CGdalWriteCheck;
 // failed, which says why), never to standard error; an error fails the call. The output is written
 // beside its path (CStagedOutput) and takes the path when it is closed whole: until then an earlier
 // output of that name stays as it was, and an output that failed or was discarded leaves nothing.
-// Whole means every write reached its file, whatever the driver says (CGdalWriteCheck); a file that
-// a driver's library wrote around GDAL's file layer is read back instead. A folder at the path is
-// refused before anything is written, unless the format writes a folder there. A C++ exception out
+// Whole means every write reached its file, whatever the driver says (CGdalWriteCheck); an output
+// with a file that a driver's library wrote around GDAL's file layer is read back instead, and is
+// whole when it holds every point and field as written (CWrittenFeatures). A folder at the path is
+// refused before anything is written, unless the format writes a folder there. The files of the
+// earlier output that GDAL counts as its data set's (GdalDatasetFiles: a shapefile's indexes and
+// code page, a MapInfo table's index) go when the new output takes the name, unless it has them;
+// one of them, or of the new output's names, that is write-protected is refused like a
+// write-protected output. No file of the output names the staging folder. A C++ exception out
 // of a driver (one throws on a failed write) fails the call like an error, and the output is
 // discarded.
 class COgrPointOutput
@@ -95,6 +101,8 @@ private:
                       Communication_Interfaces::IConverterNotification& notifier);
     bool WritePoint(const SGeoPoint& point);
     bool CloseOutput();
+    // Puts the output in place over the earlier one and its parts; false after reporting why not.
+    bool PutInPlace();
     // Fails the output after a driver threw `what`: reported, and discarded without closing the
     // data source again (its driver would throw once more, out of its destructor).
     bool Abandon(const char* what);
@@ -104,14 +112,21 @@ private:
     // Whether the output read back through GDAL holds the points written (for files that the
     // write check did not see); false after reporting why not.
     bool CheckUnseenFiles();
+    // The files of the earlier output that GDAL counts as parts of its data sets (paths in the
+    // output's folder): of the file at the output's name, of the files at the names `made` (the
+    // new output's, by their paths in the output's folder), and in a folder of layers of the
+    // layer's files; a name differing only by case counts. Only paths of the output's name or stem
+    // ("out.qix" for "out.shp"), or in it.
+    std::vector<std::string> EarlierParts(const std::vector<std::string>& made) const;
+    // Gives the output's path where the driver recorded the staging path; false after reporting.
+    bool NameTheOutput();
     void CloseDataset();
 
     platform::CStagedOutput m_staged;
     std::unique_ptr<CGdalWriteCheck> m_check;
     std::string m_driver;
-    std::uint64_t m_written = 0;  // features written
-    SGeoPoint m_last;             // the last of them
-    std::vector<std::string> m_staleParts;  // names beside the output that the new one replaces
+    std::string m_path;           // the output's, as given
+    CWrittenFeatures m_features;  // the features written
     GDALDataset* m_dataset = nullptr;
     OGRLayer* m_layer = nullptr;
     OGRFeature* m_feature = nullptr;

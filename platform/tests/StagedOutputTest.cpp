@@ -267,6 +267,40 @@ TEST(StagedOutput, ALiveConversionsStagingFolderIsNeverAnothersToRemove)
     EXPECT_EQ(Names(dir.path()), std::vector<std::string>{"out.kml"});
 }
 
+TEST(StagedOutput, TheEarlierPartsGoOnlyFromTheOutputsFolderAndAWriteProtectedOneIsRefused)
+{
+    testsupport::TempDir dir;
+    fs::create_directories(dir / "out");
+    fs::create_directories(dir / "elsewhere");
+    for (const char* file : {"out/Points.shp", "out/Points.qix", "elsewhere/Points.qix", "out.qix", "kept"})
+        ASSERT_TRUE(testsupport::WriteFileBytes(dir / file, "earlier"));
+    fs::create_directory_symlink("elsewhere", dir / "link");
+    platform::CStagedOutput staged;
+    std::string reason;
+    ASSERT_TRUE(staged.Make((dir / "out").string(), platform::EOutputForm::fileOrFolder, reason)) << reason;
+    EXPECT_EQ(staged.Name(), "out");
+    EXPECT_TRUE(fs::equivalent(staged.PlacedFolder(), dir.path()));
+    const fs::path made = staged.Path();
+    fs::create_directories(made);
+    ASSERT_TRUE(testsupport::WriteFileBytes(made / "Points.shp", "new"));
+
+    const std::vector<std::string> parts = {"out/Points.shp", "out/Points.qix", "out.qix", "missing.qix"};
+    EXPECT_TRUE(staged.CheckParts(parts, reason)) << reason;
+    ASSERT_EQ(::chmod((dir / "out.qix").c_str(), 0444), 0);
+    EXPECT_FALSE(staged.CheckParts(parts, reason));
+    EXPECT_EQ(reason, (dir / "out.qix").string() + " is write-protected");
+    ASSERT_EQ(::chmod((dir / "out.qix").c_str(), 0644), 0);
+
+    // A name through a link, or out of the folder, is no part.
+    ASSERT_TRUE(staged.Commit({"out/Points.shp", "out/Points.qix", "out.qix", "link/Points.qix", "../kept", "missing"},
+                              reason))
+        << reason;
+    staged.Discard();
+    EXPECT_EQ(Tree(dir.path()),
+              (std::vector<std::string>{"elsewhere/Points.qix=earlier", "kept=earlier", "out/Points.shp=new"}));
+    EXPECT_TRUE(fs::is_symlink(dir / "link"));
+}
+
 TEST(StagedOutput, TheStagingNameIsCutToFitTheFolder)
 {
     EXPECT_EQ(platform::StagingBase("out.kml", 255), ".out.kml.");

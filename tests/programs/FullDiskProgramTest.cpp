@@ -8,6 +8,7 @@
 
 #include "common/kvf/velin/VelinPackets.h"
 #include "testsupport/TempDir.h"
+#include "testsupport/process/Faults.h"
 #include "testsupport/process/SmallDisk.h"
 #include "testsupport/process/RunProgram.h"
 #include "testsupport/velin/VelinFixture.h"
@@ -239,7 +240,8 @@ const SGeoProgram kGeoPrograms[] = {
 constexpr int kEarlierRecords = 3;
 
 SResult RunGeo(const SGeoProgram& program, const SGeoFormat& format, const std::filesystem::path& input,
-               const std::filesystem::path& output, std::uint64_t limit)
+               const std::filesystem::path& output, std::uint64_t limit,
+               const std::vector<std::string>& environment = {})
 {
     std::vector<std::string> argv{ProgramPath(program.name), "/remote", "/f", format.driver};
     argv.insert(argv.end(), program.options.begin(), program.options.end());
@@ -247,6 +249,7 @@ SResult RunGeo(const SGeoProgram& program, const SGeoFormat& format, const std::
     argv.push_back(output.string());
     CChildProcess child;
     child.SetFileSizeLimit(limit);
+    child.SetEnvironment(environment);
     EXPECT_TRUE(child.Start(argv));
     SResult result;
     result.exitCode = child.Wait(std::chrono::seconds(120));
@@ -312,6 +315,11 @@ protected:
         ASSERT_EQ(run.exitCode, 0) << run.out;
         m_sizes = FileSizes(room);
         ASSERT_FALSE(m_sizes.empty());
+        // No file of it names where it was written before it took its name.
+        for (const auto& [name, bytes] : Entries(room))
+            EXPECT_TRUE(bytes.find("/proc/self/fd/") == std::string::npos &&
+                        bytes.find("/." + GetParam().name + ".") == std::string::npos)
+                << name << " names the staging folder";
     }
 
     testsupport::TempDir m_dir;
@@ -382,6 +390,61 @@ TEST_P(GeoFullDiskProgram, AFullTmpfsKeepsTheEarlierOutput)
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryFormat, GeoFullDiskProgram, testing::ValuesIn(kGeoFormats), FormatName);
+
+// The formats whose library writes their file around GDAL's file layer (libnetcdf): the write check
+// does not see those writes, and what it leaves unsaid the read-back tells. Their writes are
+// write(2) calls, in the fault library's reach.
+const std::vector<SGeoFormat> kFormatsWrittenAroundGdal = {{"netCDF", "out.nc"}};
+
+TEST(GeoFullDiskProgram, AFailedWriteAroundGdalsFileLayerKeepsTheEarlierOutput)
+{
+    // Each write of the file failing in turn, over an earlier output: the export fails and keeps
+    // it, or (a write whose bytes a later one wrote again) it ends as the whole export. One run per
+    // write (about ten): which write a lost value goes through is the library's affair.
+    const SGeoProgram& program = kGeoPrograms[1];
+    for (const SGeoFormat& format : kFormatsWrittenAroundGdal)
+    {
+        SCOPED_TRACE(format.driver);
+        testsupport::TempDir dir;
+        const auto input = dir / ("in" + program.input);
+        const auto earlierInput = dir / ("earlier" + program.input);
+        ASSERT_TRUE(program.write(input, format.records));
+        ASSERT_TRUE(program.write(earlierInput, kEarlierRecords));
+        const std::string writes = "write:/output/" + format.name;
+        std::filesystem::create_directory(dir / "whole");
+        testsupport::CFaults counted(writes + "=count");
+        counted.RecordFolderCalls(dir.path().string());
+        SResult run = RunGeo(program, format, input, dir / "whole" / format.name, 0, counted.Environment());
+        ASSERT_EQ(run.exitCode, 0) << run.out;
+        const std::string whole = testsupport::ReadFileBytes(dir / "whole" / format.name);
+        const std::uint64_t count = counted.FolderCalls();
+        ASSERT_GT(count, 2u);
+
+        const auto folder = dir / "out";
+        std::filesystem::create_directory(folder);
+        run = RunGeo(program, format, earlierInput, folder / format.name, 0);
+        ASSERT_EQ(run.exitCode, 0) << run.out;
+        int failed = 0;
+        for (std::uint64_t n = 1; n <= count; ++n)
+        {
+            SCOPED_TRACE("write " + std::to_string(n) + " of " + std::to_string(count));
+            const auto before = Entries(folder);
+            const testsupport::CFaults fault(writes + "=ENOSPC@" + std::to_string(n));
+            run = RunGeo(program, format, input, folder / format.name, 0, fault.Environment());
+            if (run.exitCode == 2)
+            {
+                ++failed;
+                EXPECT_TRUE(Entries(folder) == before) << "the earlier output changed, or something was left";
+                continue;
+            }
+            EXPECT_EQ(run.exitCode, 0) << run.out;
+            EXPECT_TRUE(Entries(folder) == (std::map<std::string, std::string>{{format.name, whole}}))
+                << "called whole, the output is not the whole export\n"
+                << run.out;
+        }
+        EXPECT_GT(failed, 0);
+    }
+}
 
 TEST(GeoFullDiskProgram, EveryFormatGdalCreatesIsInTheTable)
 {

@@ -278,3 +278,42 @@ TEST(GeoFormatsProgram, AFolderAtTheOutputTakesOnlyAFolderFormat)
             EXPECT_EQ(HiddenEntries(dir.path()), std::vector<std::string>());
         }
 }
+
+TEST(GeoFormatsProgram, AShapefileExportedOverAnIndexedOneIsFoundByASpatialFilter)
+{
+    // A spatial index of the earlier points (QGIS makes one, or "CREATE SPATIAL INDEX") goes with
+    // them: a spatial filter finds the new points.
+    if (!testsupport::HasProgram("ogrinfo"))
+        GTEST_SKIP() << "ogrinfo missing (Debian package gdal-bin)";
+    testsupport::TempDir dir;
+    for (const char* name : {"earlier", "later"})
+    {
+        std::vector<velouttest::SResult> results(20);
+        for (std::size_t i = 0; i < results.size(); ++i)
+        {
+            results[i].ticks = static_cast<std::int64_t>(i) * 10'000'000;
+            results[i].latitude = (name == std::string("earlier") ? 10.0 : 40.0) + 0.1 * static_cast<double>(i);
+            results[i].longitude = -3.0;
+        }
+        ASSERT_TRUE(velouttest::WriteVeloutFile(dir / (std::string(name) + ".velout"), results));
+    }
+    const std::string output = (dir / "out.shp").string();
+    const std::vector<std::string> options = {"/f", "ESRI Shapefile"};
+    SRun run = Export("Velout2Geo", options, (dir / "earlier.velout").string(), output);
+    ASSERT_EQ(run.exitCode, 0) << run.out;
+    const auto indexed = testsupport::RunProgram({"ogrinfo", "-q", "-sql", "CREATE SPATIAL INDEX ON out", output});
+    ASSERT_EQ(indexed.exitCode, 0) << indexed.output;
+    ASSERT_TRUE(std::filesystem::exists(dir / "out.qix"));
+
+    run = Export("Velout2Geo", options, (dir / "later.velout").string(), output);
+    ASSERT_EQ(run.exitCode, 0) << run.out;
+    EXPECT_FALSE(std::filesystem::exists(dir / "out.qix"));
+    // The first ten of the twenty (a filter around all of them uses no index).
+    const auto found = testsupport::RunProgram({"ogrinfo", "-ro", "-al", "-q", "-spat", "-4", "39", "-2", "40.95", output});
+    ASSERT_EQ(found.exitCode, 0) << found.output;
+    std::size_t features = 0;
+    for (std::size_t at = found.output.find("OGRFeature("); at != std::string::npos;
+         at = found.output.find("OGRFeature(", at + 1))
+        ++features;
+    EXPECT_EQ(features, 10u) << found.output;
+}

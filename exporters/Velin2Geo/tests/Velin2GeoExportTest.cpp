@@ -14,10 +14,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <map>
 
 using namespace Application_Velin2Geo;
 using namespace Persistance_Kvf_Velin;
@@ -168,9 +171,11 @@ void RegisterRefusingDriver()
 }
 
 // A driver whose library writes its file itself, not through GDAL's file layer: a CSV made in
-// memory, copied to the output at the close less its last `g_droppedLines` lines (a write lost
-// without a word); it reads CSV back.
+// memory (points as X, Y, Z columns, no reference system), copied to the output at the close less
+// its last `g_droppedLines` lines, and with the first `g_changed` in it made `g_changedTo` (writes
+// lost without a word); it reads CSV back.
 int g_droppedLines = 0;
+std::string g_changed, g_changedTo;
 
 class CNativeDataset final : public GDALDataset
 {
@@ -192,6 +197,8 @@ public:
             const std::size_t start = end == std::string::npos ? std::string::npos : text.rfind('\n', end);
             text.erase(start == std::string::npos ? 0 : start + 1);
         }
+        if (const std::size_t at = g_changed.empty() ? std::string::npos : text.find(g_changed); at != std::string::npos)
+            text.replace(at, g_changed.size(), g_changedTo);
         std::ofstream(m_path, std::ios::binary) << text;
     }
     int GetLayerCount() override { return m_csv->GetLayerCount(); }
@@ -199,11 +206,10 @@ public:
     int TestCapability(const char* capability) override { return m_csv->TestCapability(capability); }
 
 protected:
-    OGRLayer* ICreateLayer(const char* name, OGRSpatialReference* reference, OGRwkbGeometryType type,
-                           char**) override
+    OGRLayer* ICreateLayer(const char* name, OGRSpatialReference*, OGRwkbGeometryType type, char**) override
     {
         const char* const options[] = {"GEOMETRY=AS_XYZ", nullptr};
-        return m_csv->CreateLayer(name, reference, type, const_cast<char**>(options));
+        return m_csv->CreateLayer(name, nullptr, type, const_cast<char**>(options));
     }
 
 private:
@@ -225,8 +231,9 @@ GDALDataset* OpenNative(GDALOpenInfo* info)
     if (info->eAccess != GA_ReadOnly || !EQUAL(CPLGetExtension(info->pszFilename), "ncsv"))
         return nullptr;
     const char* const csv[] = {"CSV", nullptr};
+    const char* const options[] = {"X_POSSIBLE_NAMES=X", "Y_POSSIBLE_NAMES=Y", "Z_POSSIBLE_NAMES=Z", nullptr};
     return static_cast<GDALDataset*>(GDALOpenEx((std::string("CSV:") + info->pszFilename).c_str(), GDAL_OF_VECTOR,
-                                                csv, nullptr, nullptr));
+                                                csv, options, nullptr));
 }
 
 void RegisterNativeDriver()
@@ -250,6 +257,78 @@ std::vector<std::string> FolderNames(const std::filesystem::path& folder)
         names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
+}
+
+// Every file below a folder, by its path in it, with its content.
+std::map<std::string, std::string> Files(const std::filesystem::path& folder)
+{
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+        if (entry.is_regular_file())
+            files[std::filesystem::relative(entry.path(), folder).string()] = testsupport::ReadFileBytes(entry.path());
+    return files;
+}
+
+// Runs one of GDAL's SQL statements on the data set at `path`, opened for update.
+bool Execute(const std::string& path, const std::string& statement)
+{
+    GDALAllRegister();
+    auto* dataset =
+        static_cast<GDALDataset*>(GDALOpenEx(path.c_str(), GDAL_OF_VECTOR | GDAL_OF_UPDATE, nullptr, nullptr, nullptr));
+    if (!dataset)
+        return false;
+    CPLErrorReset();
+    if (OGRLayer* result = dataset->ExecuteSQL(statement.c_str(), nullptr, nullptr))
+        dataset->ReleaseResultSet(result);
+    const bool done = CPLGetLastErrorType() < CE_Failure;
+    GDALClose(dataset);
+    return done;
+}
+
+// A MapInfo table of one point with an index of its field "Id" in a .ind file (GDAL makes one only
+// for a table it creates, before its first feature).
+bool WriteIndexedTable(const std::string& path)
+{
+    GDALAllRegister();
+    GDALDataset* dataset =
+        GetGDALDriverManager()->GetDriverByName("MapInfo File")->Create(path.c_str(), 0, 0, 0, GDT_Unknown, nullptr);
+    if (!dataset)
+        return false;
+    OGRLayer* layer = dataset->CreateLayer("Points", nullptr, wkbPoint, nullptr);
+    OGRFieldDefn field("Id", OFTInteger);
+    bool written = layer && layer->CreateField(&field) == OGRERR_NONE;
+    CPLErrorReset();
+    if (written)
+        dataset->ExecuteSQL(("CREATE INDEX ON " + std::string(layer->GetName()) + " USING Id").c_str(), nullptr, nullptr);
+    written = written && CPLGetLastErrorType() < CE_Failure;
+    if (written)
+    {
+        OGRFeature feature(layer->GetLayerDefn());
+        feature.SetField(0, 7);
+        OGRPoint point(20, 10);
+        feature.SetGeometry(&point);
+        written = layer->CreateFeature(&feature) == OGRERR_NONE;
+    }
+    GDALClose(dataset);
+    return written;
+}
+
+// The features of the layer at `path` within a rectangle, found through GDAL's spatial filter.
+int CountWithin(const std::string& path, double minX, double minY, double maxX, double maxY)
+{
+    auto* dataset = static_cast<GDALDataset*>(GDALOpenEx(path.c_str(), GDAL_OF_VECTOR, nullptr, nullptr, nullptr));
+    if (!dataset)
+        return -1;
+    OGRLayer* layer = dataset->GetLayer(0);
+    layer->SetSpatialFilterRect(minX, minY, maxX, maxY);
+    int count = 0;
+    while (OGRFeature* feature = layer->GetNextFeature())
+    {
+        ++count;
+        OGRFeature::DestroyFeature(feature);
+    }
+    GDALClose(dataset);
+    return count;
 }
 }  // namespace
 
@@ -392,21 +471,162 @@ TEST_F(Velin2GeoExportTest, StaleShapefilePartsAreReplaced)
     EXPECT_EQ(layer.features.size(), 1u);
 }
 
+TEST_F(Velin2GeoExportTest, TheEarlierOutputsOtherPartsGoAndTheUsersFilesStay)
+{
+    // The files GDAL counts as the earlier layer's (indexes of its points or fields, its code page)
+    // would describe the new layer wrongly: they go with it. The user's own files stay.
+    struct SCase
+    {
+        std::string driver, name;
+        std::string layer;  // the layer's file, in which the earlier output is made indexed
+        std::string index;  // GDAL's statement that indexes it; empty for a MapInfo index made with it
+        std::vector<std::string> stale;  // made beside it, as other programs make them
+        std::vector<std::string> gone;  // the earlier output's parts that the new one lacks
+    };
+    const SCase cases[] = {
+        {"ESRI Shapefile", "out.shp", "out.shp", "CREATE SPATIAL INDEX ON out",
+         {"out.sbn", "out.sbx", "out.cpg", "out.qpj"}, {"out.qix", "out.sbn", "out.sbx", "out.cpg", "out.qpj"}},
+        {"ESRI Shapefile", "out", "out/Points.shp", "CREATE SPATIAL INDEX ON Points", {"out/Points.cpg"},
+         {"out/Points.qix", "out/Points.cpg"}},
+        {"MapInfo File", "out.tab", "out.tab", "", {}, {"out.ind"}},
+        {"MapInfo File", "out", "out/Points.tab", "", {}, {"out/Points.ind"}},
+    };
+    const std::vector<SPacket> earlier = {Gps(E_velinGps1, 1, 10, 20, 0), Gps(E_velinGps1, 2, 10.5, 20, 0)};
+    const std::vector<SPacket> later = {Gps(E_velinGps1, 1, 40, -3, 0), Gps(E_velinGps1, 2, 40.5, -3, 0),
+                                        Gps(E_velinGps1, 3, 41, -3, 0)};
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.driver + " " + c.name);
+        std::filesystem::remove_all(m_dir / c.name);
+        for (const auto& entry : std::filesystem::directory_iterator(m_dir.path()))
+            if (entry.path().filename().string().starts_with("out."))
+                std::filesystem::remove(entry.path());
+        const std::string layer = (m_dir / c.layer).string();
+        if (c.index.empty())
+        {
+            std::filesystem::create_directories(std::filesystem::path(layer).parent_path());
+            ASSERT_TRUE(WriteIndexedTable(layer));
+        }
+        else
+        {
+            ASSERT_EQ(Export(earlier, Settings(c.driver, "GPS_1"), c.name), EJobResult::completed);
+            ASSERT_TRUE(Execute(layer, c.index));
+        }
+        for (const std::string& name : c.stale)
+            ASSERT_TRUE(testsupport::WriteFileBytes(m_dir / name, "stale"));
+        const std::string userFile = c.layer + ".xml";
+        for (const std::string& name : {userFile, std::string("out.txt")})
+            ASSERT_TRUE(testsupport::WriteFileBytes(m_dir / name, "mine"));
+        for (const std::string& name : c.gone)
+            ASSERT_TRUE(std::filesystem::exists(m_dir / name)) << name;
+
+        ASSERT_EQ(Export(later, Settings(c.driver, "GPS_1"), c.name), EJobResult::completed)
+            << testing::PrintToString(m_recorder.messages);
+        for (const std::string& name : c.gone)
+            EXPECT_FALSE(std::filesystem::exists(m_dir / name)) << name;
+        for (const std::string& name : {userFile, std::string("out.txt")})
+            EXPECT_EQ(testsupport::ReadFileBytes(m_dir / name), "mine") << name;
+        // A spatial filter around two of the new points finds them (GDAL uses no index for a filter
+        // around all of them).
+        EXPECT_EQ(ReadLayer(layer).features.size(), 3u);
+        EXPECT_EQ(CountWithin(layer, -4, 39, -2, 40.75), 2);
+    }
+}
+
+TEST_F(Velin2GeoExportTest, AWriteProtectedPartIsRefusedBeforeAnythingIsWritten)
+{
+    struct SCase
+    {
+        std::string driver, name, part;
+    };
+    const SCase cases[] = {
+        {"ESRI Shapefile", "out.shp", "out.dbf"},
+        {"ESRI Shapefile", "out", "out/Points.dbf"},
+        {"MapInfo File", "out.tab", "out.dat"},
+        // A part the new output lacks, which would go.
+        {"ESRI Shapefile", "out.shp", "out.qix"},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.driver + " " + c.name + " " + c.part);
+        std::filesystem::remove_all(m_dir / c.name);
+        for (const auto& entry : std::filesystem::directory_iterator(m_dir.path()))
+            if (entry.path().filename().string().starts_with("out."))
+                std::filesystem::remove(entry.path());
+        ASSERT_EQ(Export({Gps(E_velinGps1, 1, 10, 20, 0)}, Settings(c.driver, "GPS_1"), c.name),
+                  EJobResult::completed);
+        if (!std::filesystem::exists(m_dir / c.part))
+        {
+            ASSERT_TRUE(Execute((m_dir / c.name).string(), "CREATE SPATIAL INDEX ON out"));
+        }
+        ASSERT_EQ(::chmod((m_dir / c.part).c_str(), 0444), 0);
+        auto before = Files(m_dir.path());
+        EXPECT_EQ(Export({Gps(E_velinGps1, 1, 40, -3, 0), Gps(E_velinGps1, 2, 41, -3, 0)},
+                         Settings(c.driver, "GPS_1"), c.name),
+                  EJobResult::failed);
+        EXPECT_EQ(m_recorder.messages,
+                  (std::vector<std::string>{"2 " + (m_dir / c.part).string() + " is write-protected",
+                                            "2 Can't create output file"}));
+        // Nothing else beside the input (each export writes its own).
+        auto after = Files(m_dir.path());
+        before.erase("mission.velin");
+        after.erase("mission.velin");
+        EXPECT_TRUE(after == before);
+        ::chmod((m_dir / c.part).c_str(), 0644);
+    }
+}
+
+TEST_F(Velin2GeoExportTest, AnEmptyValueTheFormatCannotKeepFailsTheExport)
+{
+    // netCDF keeps 0 for a real that has no value: read back, the export is no longer the one
+    // written, and the earlier output stays.
+    ASSERT_TRUE(testsupport::WriteFileBytes(m_dir / "nav.nc", "earlier"));
+    EXPECT_EQ(Export({Nav(1, 10, 20), Nav(2, 11, 21)}, Settings("netCDF", "TAVIX_NAV"), "nav.nc"), EJobResult::failed);
+    const std::string expected = "2 " + (m_dir / "nav.nc").string() +
+                                 ": read back, point 1 of the output has a StdDevX where the one written had none: "
+                                 "the format keeps no empty value";
+    EXPECT_NE(std::find(m_recorder.messages.begin(), m_recorder.messages.end(), expected), m_recorder.messages.end())
+        << testing::PrintToString(m_recorder.messages);
+    EXPECT_EQ(testsupport::ReadFileBytes(m_dir / "nav.nc"), "earlier");
+    EXPECT_EQ(FolderNames(m_dir.path()), (std::vector<std::string>{"mission.velin", "nav.nc"}));
+    // With every value, it is whole.
+    ASSERT_EQ(Export({Gps(E_velinGps1, 1, 10, 20, 1.5f)}, Settings("netCDF", "GPS_1"), "nav.nc"),
+              EJobResult::completed)
+        << testing::PrintToString(m_recorder.messages);
+    const SLayer layer = ReadLayer((m_dir / "nav.nc").string());
+    ASSERT_EQ(layer.features.size(), 1u);
+    EXPECT_DOUBLE_EQ(layer.features[0].stdDevX, 0.25);
+}
+
 TEST_F(Velin2GeoExportTest, AFileWrittenAroundGdalIsReadBack)
 {
     // What a driver's library writes itself is not seen written: the output is read back before
-    // it takes the name, and one that lost points keeps the earlier output.
+    // it takes the name, and one that lost a point or a value keeps the earlier output.
     RegisterNativeDriver();
     const std::vector<SPacket> packets = {Gps(E_velinGps1, 1, 1, 2, 0), Gps(E_velinGps1, 2, 1.5, 2, 0),
                                           Gps(E_velinGps1, 3, 2, 2, 0)};
     ASSERT_TRUE(testsupport::WriteFileBytes(m_dir / "x.ncsv", "earlier"));
-    for (const int dropped : {1, 3})
+    struct SCase
     {
-        SCOPED_TRACE(dropped);
-        g_droppedLines = dropped;
+        int dropped;
+        std::string changed, changedTo;
+        std::string reason;
+    };
+    const SCase cases[] = {
+        {1, "", "", "the output holds 2 of the 3 points written"},
+        {3, "", "", "the output holds 0 of the 3 points written"},
+        // The second point's latitude, or its first standard deviation.
+        {0, ",1.5,", ",1.25,", "point 2 of the output is not the one written"},
+        {0, "\"1\",,0.25,", "\"1\",,,", "point 2 of the output has no StdDevX where the one written had one"},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.reason);
+        g_droppedLines = c.dropped;
+        g_changed = c.changed;
+        g_changedTo = c.changedTo;
         EXPECT_EQ(Export(packets, Settings("NativeCsv", "GPS_1"), "x.ncsv"), EJobResult::failed);
-        const std::string expected = (m_dir / "x.ncsv").string() + ": read back, the output holds " +
-                                     std::to_string(3 - dropped) + " of the 3 points written";
+        const std::string expected = (m_dir / "x.ncsv").string() + ": read back, " + c.reason;
         EXPECT_NE(std::find(m_recorder.messages.begin(), m_recorder.messages.end(), "2 " + expected),
                   m_recorder.messages.end())
             << testing::PrintToString(m_recorder.messages);
@@ -414,6 +634,7 @@ TEST_F(Velin2GeoExportTest, AFileWrittenAroundGdalIsReadBack)
         EXPECT_EQ(FolderNames(m_dir.path()), (std::vector<std::string>{"mission.velin", "x.ncsv"}));
     }
     g_droppedLines = 0;
+    g_changed.clear();
     EXPECT_EQ(Export(packets, Settings("NativeCsv", "GPS_1"), "x.ncsv"), EJobResult::completed)
         << testing::PrintToString(m_recorder.messages);
     EXPECT_EQ(ReadLayer((m_dir / "x.ncsv").string()).features.size(), 3u);
