@@ -179,18 +179,20 @@ void RemoveEarlierFiles(int folder, const std::string& prefix, const SFolderOutp
 
 std::string Shown(const CFolder& folder) { return folder.Path().empty() ? std::string(".") : folder.Path(); }
 
-// Whether `path`, opened as the system opens it, is a pipe or a socket: a link such as /dev/stdout
-// that only the system can follow leads there.
-bool IsPipe(const std::string& path)
+// What `path`, opened as the system opens it, is when it is a pipe or a socket (a link such as
+// /dev/stdout, which only the system can follow, leads there); empty otherwise.
+std::string PipeKind(const std::string& path)
 {
     SPathStatus status;
-    return QueryPathStatus(path, status) && (S_ISFIFO(status.mode) || S_ISSOCK(status.mode));
+    if (!QueryPathStatus(path, status))
+        return {};
+    return S_ISFIFO(status.mode) ? "a pipe" : S_ISSOCK(status.mode) ? "a socket" : "";
 }
 
-std::string PipeRefused(const std::string& path)
+std::string PipeRefused(const std::string& path, const std::string& kind)
 {
-    return path + " is a pipe: it cannot take the output, which is made beside its name and then takes the name "
-                  "whole; give the path of a file";
+    return path + " is " + kind + ": it cannot take the output, which is made beside its name and then takes the " +
+           "name whole; give the path of a file";
 }
 
 // Why the output cannot be made at `name` in the folder: the folder cannot be written (named), or
@@ -220,8 +222,8 @@ bool CStagedOutput::Make(const std::string& path, EOutputForm form, std::string&
         if (!refused.path.empty())
             return fail(refused.path + ": a link of user " + UserName(refused.owner) +
                         " in a folder other users may write is not followed");
-        if (IsPipe(path))
-            return fail(PipeRefused(path));
+        if (const std::string kind = PipeKind(path); !kind.empty())
+            return fail(PipeRefused(path, kind));
         const std::string stopped =
             !m_place.path.empty() ? m_place.path : std::filesystem::path(path).parent_path().string();
         return fail((stopped.empty() ? std::string(".") : stopped) + ": " + why);
@@ -249,8 +251,8 @@ bool CStagedOutput::Make(const std::string& path, EOutputForm form, std::string&
     }
     else if (errno != ENOENT)
         return fail(shown + ": " + std::strerror(errno));
-    else if (IsPipe(path))
-        return fail(PipeRefused(path));
+    else if (const std::string kind = PipeKind(path); !kind.empty())
+        return fail(PipeRefused(path, kind));
     if (::faccessat(at, ".", W_OK | X_OK, AT_EACCESS) != 0)
     {
         const int cause = errno;
