@@ -55,7 +55,14 @@ void RemoveContent(int folder)
 
 bool SyncEntry(int folder, const std::string& name)
 {
-    const int fd = OpenEntry(folder, name, O_RDONLY);
+    int fd = OpenEntry(folder, name, O_RDONLY);
+    // A file this user may write but not read (one that took an earlier file's mode 0200).
+    if (fd < 0 && errno == EACCES)
+    {
+        fd = OpenEntry(folder, name, O_WRONLY);
+        if (fd < 0)
+            errno = EACCES;
+    }
     // A symbolic link is written with its folder.
     if (fd < 0)
         return errno == ELOOP;

@@ -218,6 +218,33 @@ bool QueryHeldStatus(int folder, const std::string& path, SPathStatus& status)
     errno = cause;
     return there;
 }
+
+// What `path`, opened as the system opens it, is when it is a pipe or a socket (a link such as
+// /dev/stdout, which only the system can follow, leads there); empty otherwise.
+std::string PipeKind(const std::string& path)
+{
+    SPathStatus status;
+    if (!QueryPathStatus(path, status))
+        return {};
+    return S_ISFIFO(status.mode) ? "a pipe" : S_ISSOCK(status.mode) ? "a socket" : "";
+}
+
+std::string PipeRefused(const std::string& path, const std::string& kind)
+{
+    return path + " is " + kind + ": it cannot take the output, which is made beside its name and then takes the " +
+           "name whole; give the path of a file";
+}
+
+// Why the output cannot be made at `name` in the folder: the folder cannot be written (named), or
+// `name` is another user's file in a sticky folder (the user named).
+std::string NotReplaceable(const SWalkedPath& place, const SPathStatus& there, int cause)
+{
+    if (cause == EPERM && there.exists && there.owner != ::geteuid())
+        return place.path + ": " + std::strerror(cause) + ": it is a file of user " + UserName(there.owner) +
+               ", in a folder with the sticky bit, where only its owner or the folder's may replace it";
+    return Shown(place.folder) + ": " + std::strerror(cause) +
+           " (the output's folder: the output is made there, beside its name, then takes the name)";
+}
 }  // namespace
 
 bool CStagedOutput::Make(const std::string& path, EOutputForm form, std::string& reason)
@@ -235,6 +262,8 @@ bool CStagedOutput::Make(const std::string& path, EOutputForm form, std::string&
         if (!refused.path.empty())
             return fail(refused.path + ": a link of user " + UserName(refused.owner) +
                         " in a folder other users may write is not followed");
+        if (const std::string kind = PipeKind(path); !kind.empty())
+            return fail(PipeRefused(path, kind));
         const std::string stopped =
             !m_place.path.empty() ? m_place.path : std::filesystem::path(path).parent_path().string();
         return fail((stopped.empty() ? std::string(".") : stopped) + ": " + why);
@@ -258,12 +287,17 @@ bool CStagedOutput::Make(const std::string& path, EOutputForm form, std::string&
         else if (IsWriteProtected(at, name, there))
             return fail(shown + " is write-protected");
         else if (!MayReplaceEntry(at, there, cause))
-            return fail(shown + ": " + std::strerror(cause));
+            return fail(NotReplaceable(m_place, there, cause));
     }
     else if (errno != ENOENT)
         return fail(shown + ": " + std::strerror(errno));
+    else if (const std::string kind = PipeKind(path); !kind.empty())
+        return fail(PipeRefused(path, kind));
     if (::faccessat(at, ".", W_OK | X_OK, AT_EACCESS) != 0)
-        return fail(Shown(m_place.folder) + ": " + std::strerror(errno));
+    {
+        const int cause = errno;
+        return fail(NotReplaceable(m_place, SPathStatus(), cause));
+    }
 
     RemoveDeadStagings(at, name);
     if (!m_staging.Make(at, name))

@@ -33,8 +33,10 @@ public:
 
     // Makes the staging folder for the output `path`. Refused, before anything is made, when the
     // output cannot be put at its name: a folder there for a one-file output, something else than
-    // a file or a folder, a file that is write-protected or that this user may not replace, a
-    // folder that cannot be written, a link not followed. False with a sentence naming the path.
+    // a file or a folder (a pipe, /dev/stdout on one, said so), a file that is write-protected or
+    // that this user may not replace (another user's in a sticky folder: that user named), a
+    // folder that cannot be written (named), a link not followed. False with a sentence naming the
+    // path.
     bool Make(const std::string& path, EOutputForm form, std::string& reason);
     bool IsMade() const { return m_staging.IsMade(); }
     // The path to give a library that opens the output by its path: the output's name in the

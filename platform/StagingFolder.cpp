@@ -95,15 +95,30 @@ bool LockOrUnsupported(int fd)
     return result == 0 || errno != EWOULDBLOCK;
 }
 
-// Whether the staging folder open and locked at `fd` is a dead conversion's of this user.
-bool IsDeadConversions(int fd)
+// Whether the entries show their owners: the file system keeps them, or the staging folder
+// open at `fd`, the folder that holds it (`folder`) and what it holds show more than one. A view
+// that shows one owner for all (exFAT, FAT, a FUSE or SMB mount for one user) leaves it to the
+// record.
+bool ShowsOwners(int folder, int fd, const SPathStatus& staging, const std::vector<std::string>& names)
 {
-    // Where the file system shows one owner for all, its record tells whose it is.
+    if (KeepsOwnersAndModes(fd))
+        return true;
     SPathStatus status;
-    if (!QueryOpenStatus(fd, status) || (KeepsOwnersAndModes(fd) && status.owner != ::geteuid()))
-        return false;
+    if (QueryOpenStatus(folder, status) && status.owner != staging.owner)
+        return true;
+    return std::any_of(names.begin(), names.end(), [&](const std::string& name) {
+        return QueryEntryStatus(fd, name, status) && status.owner != staging.owner;
+    });
+}
+
+// Whether the staging folder open and locked at `fd`, in `folder`, is a dead conversion's of this
+// user.
+bool IsDeadConversions(int folder, int fd)
+{
+    SPathStatus status;
     std::vector<std::string> names;
-    if (!ListEntries(fd, names))
+    if (!QueryOpenStatus(fd, status) || !ListEntries(fd, names) ||
+        (status.owner != ::geteuid() && ShowsOwners(folder, fd, status, names)))
         return false;
     for (const std::string& name : names)
         if (name != kRecordName && name != kOutputName)
@@ -216,6 +231,33 @@ bool CStagingFolder::Make(int folder, const std::string& outputName)
     return false;
 }
 
+namespace
+{
+// Removes the staging folder `name` in `folder`, open at `fd`, and what it holds, the record last:
+// until the record goes the rest is a conversion's, after it the folder is empty, so that what a
+// kill at any step leaves goes with the next conversion. By its name only while that name is
+// still the folder opened.
+void RemoveStaging(int folder, const std::string& name, int fd)
+{
+    std::vector<std::string> names;
+    ListEntries(fd, names);
+    for (const std::string& entry : names)
+    {
+        if (entry == kRecordName || (::unlinkat(fd, entry.c_str(), 0) != 0 && errno != EISDIR))
+            continue;
+        const int inner = OpenEntry(fd, entry, O_RDONLY | O_DIRECTORY);
+        if (inner < 0)
+            continue;
+        RemoveContent(inner);
+        ::close(inner);
+        ::unlinkat(fd, entry.c_str(), AT_REMOVEDIR);
+    }
+    ::unlinkat(fd, kRecordName, 0);
+    if (IsEntry(fd, folder, name))
+        ::unlinkat(folder, name.c_str(), AT_REMOVEDIR);
+}
+}  // namespace
+
 void CStagingFolder::Remove()
 {
     if (m_output >= 0)
@@ -223,10 +265,7 @@ void CStagingFolder::Remove()
     m_output = -1;
     if (m_fd >= 0)
     {
-        RemoveContent(m_fd);
-        // By its name only while that name is still the folder made.
-        if (IsEntry(m_fd, m_folder, m_name))
-            ::unlinkat(m_folder, m_name.c_str(), AT_REMOVEDIR);
+        RemoveStaging(m_folder, m_name, m_fd);
         ::close(m_fd);
     }
     m_fd = -1;
@@ -250,12 +289,8 @@ void RemoveDeadStagings(int folder, const std::string& outputName)
             continue;
         // Locked and still at its name: a live conversion holds its own, and one that is being
         // made is abandoned by its maker once it sees it taken.
-        if (LockOrUnsupported(fd) && IsEntry(fd, folder, name) && IsDeadConversions(fd))
-        {
-            RemoveContent(fd);
-            if (IsEntry(fd, folder, name))
-                ::unlinkat(folder, name.c_str(), AT_REMOVEDIR);
-        }
+        if (LockOrUnsupported(fd) && IsEntry(fd, folder, name) && IsDeadConversions(folder, fd))
+            RemoveStaging(folder, name, fd);
         ::close(fd);
     }
 }

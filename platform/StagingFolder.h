@@ -31,8 +31,8 @@ public:
     const std::string& Name() const { return m_name; }
     // Its folder "output", held open.
     int Output() const { return m_output; }
-    // Removes the folder and everything in it, while it is still the entry at its name; the lock
-    // goes with it.
+    // Removes the folder and everything in it, the record last, while it is still the entry at
+    // its name; the lock goes with it.
     void Remove();
 
 private:
@@ -51,11 +51,12 @@ std::string StagingBase(const std::string& outputName, long nameMax);
 
 // Removes, beside the output `outputName` in `folder`, the staging folders of this user's
 // conversions that have ended: a folder of the staging form (never a link) that no other process
-// has locked, this user's (its owner, where the file system keeps owners, and its record's user),
+// has locked, this user's (its owner, where the entries show owners: the file system keeps them,
+// or the folder, the staging folder and what it holds show more than one; and its record's user),
 // whose record names a process of this machine that has ended, or that holds nothing at all (a
-// conversion killed before it wrote its record). Anything else of that form stays: a live
-// conversion's, another user's, one whose record cannot be read or that holds what no conversion
-// makes.
+// conversion killed before it wrote its record, or after its clean-up removed the record, which
+// goes last). Anything else of that form stays: a live conversion's, another user's, one whose
+// record cannot be read or that holds what no conversion makes.
 void RemoveDeadStagings(int folder, const std::string& outputName);
 
 }  // namespace platform

@@ -1,6 +1,7 @@
 #include "common/console/ConsoleApp.h"
 
 #include "common/console/VersionInfo.h"
+#include "platform/FileSizeLimit.h"
 #include "platform/QuitSignal.h"
 #include "platform/StandardInput.h"
 
@@ -12,6 +13,7 @@ CConsoleApp::CConsoleApp(int count, const char* const* arguments)
 {
     platform::OpenMissingStandardStreams();
     platform::IgnoreBrokenPipe();
+    platform::FailWritesPastTheFileSizeLimit();
     platform::CatchQuitSignals();
     for (int i = 0; i < count && arguments != nullptr; ++i)
         m_arguments.emplace_back(arguments[i] != nullptr ? arguments[i] : "");

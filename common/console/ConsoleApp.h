@@ -11,7 +11,8 @@ namespace Application {
 //     int main(int argc, char** argv) { CMyApp app(argc, argv); return app.Run(); }
 //
 // The constructor makes writes to a closed pipe fail instead of killing the process, so a
-// parent that goes away does not take the program down in the middle of its job. It opens
+// parent that goes away does not take the program down in the middle of its job; so do writes
+// past the file-size limit (reported as a full disk would be). It opens
 // /dev/null on a closed standard stream, so that no file takes its place, and turns SIGINT and
 // SIGTERM into the command "quit" of the program's command loop (platform/QuitSignal.h).
 class CConsoleApp {

@@ -38,8 +38,9 @@ using Persistance_Kvf_Velin::CKvfVelinImuPacketV2;
 using namespace enginetest::files;
 
 // Runs Kalfus on `parameters` with "start" on its standard input; the exit code, the
-// standard output in `out`. A fileSizeLimit (bytes, 0 for none) makes the output meet a full
-// disk: writes past it fail with EFBIG (SIGXFSZ ignored), as they would with ENOSPC.
+// standard output in `out`. A fileSizeLimit (bytes, 0 for none) is set as ulimit -f sets it,
+// SIGXFSZ at its default action: the engine ignores the signal, so that writes past it fail with
+// EFBIG, as they would with ENOSPC on a full disk.
 int RunKalfus(const std::filesystem::path& dir, const std::string& parameters, std::string& out,
               std::uint64_t fileSizeLimit = 0)
 {
@@ -66,9 +67,9 @@ int RunKalfus(const std::filesystem::path& dir, const std::string& parameters, s
         if (fileSizeLimit != 0) {
             const rlimit limit{static_cast<rlim_t>(fileSizeLimit), static_cast<rlim_t>(fileSizeLimit)};
             ::setrlimit(RLIMIT_FSIZE, &limit);
-            struct sigaction ignore {};
-            ignore.sa_handler = SIG_IGN;
-            ::sigaction(SIGXFSZ, &ignore, nullptr);
+            struct sigaction byDefault {};
+            byDefault.sa_handler = SIG_DFL;
+            ::sigaction(SIGXFSZ, &byDefault, nullptr);
         }
         ::execve(program.c_str(), argv.data(), environ);
         ::_exit(127);

@@ -4,6 +4,7 @@
 #include "platform/ProcessMark.h"
 #include "platform/StagingFolder.h"
 #include "testsupport/TempDir.h"
+#include "testsupport/process/BindfsMount.h"
 
 #include <gtest/gtest.h>
 
@@ -102,7 +103,13 @@ TEST(StagedOutput, WhatCannotTakeTheNameIsRefusedBeforeAnythingIsMade)
              ::lchown(path.c_str(), 1001, 1001);
          },
          platform::EOutputForm::file, " in a folder other users may write is not followed", true},
+        // As /dev/stdout leads to the pipe a shell gives: a link only the system can follow.
+        {"a pipe through /proc/self/fd", [](const fs::path&) {}, platform::EOutputForm::file,
+         " is a pipe: it cannot take the output, which is made beside its name and then takes the name whole; give "
+         "the path of a file"},
     };
+    int pipe[2] = {-1, -1};
+    ASSERT_EQ(::pipe2(pipe, O_CLOEXEC), 0);
     for (const SCase& c : cases)
     {
         SCOPED_TRACE(c.name);
@@ -111,6 +118,7 @@ TEST(StagedOutput, WhatCannotTakeTheNameIsRefusedBeforeAnythingIsMade)
         testsupport::TempDir dir;
         const fs::path output = c.name == "a missing folder"                            ? dir / "missing" / "out"
                                 : c.name == "another user's link in a folder all may write" ? dir / "shared" / "out"
+                                : c.name == "a pipe through /proc/self/fd" ? fs::path("/proc/self/fd/" + std::to_string(pipe[1]))
                                                                                           : dir / "out";
         c.prepare(output);
         const std::vector<std::string> before = Names(dir.path());
@@ -123,6 +131,8 @@ TEST(StagedOutput, WhatCannotTakeTheNameIsRefusedBeforeAnythingIsMade)
             EXPECT_EQ(Names(dir.path()), before);
         }
     }
+    for (const int fd : pipe)
+        ::close(fd);
 }
 
 TEST(StagedOutput, AFolderOutputKeepsWhatTheNewOneMadeAndWhatNoOutputMade)
@@ -247,6 +257,42 @@ TEST(StagedOutput, OnlyDeadConversionsStagingFoldersOfThisUserGo)
     staged.Discard();
     EXPECT_TRUE(fs::exists(entry / "conversion"));
     ::close(held);
+}
+
+// On a FUSE file system that shows each entry's owner (bindfs), in a folder all may write: a
+// staging folder shown as another user's is not this user's, whatever its record says; one shown
+// as this user's, of a dead conversion, goes.
+TEST(StagedOutput, AStagingFolderShownAsAnotherUsersStaysOnAFuseView)
+{
+    std::string why;
+    if (!testsupport::CBindfsMount::Available(why))
+        GTEST_SKIP() << "no bindfs mount: " << why;
+    testsupport::TempDir dir;
+    const fs::path source = dir / "source";
+    fs::create_directory(source);
+    ASSERT_EQ(::chmod(source.c_str(), 01777), 0);
+    testsupport::CBindfsMount mount;
+    ASSERT_TRUE(mount.Mount(source, dir / "view", "", why)) << why;
+    platform::SProcessMark dead = platform::CurrentProcessMark();
+    dead.start += 1;
+    const std::string record = platform::FormatStagingRecord(dead, ::geteuid());
+    for (const auto& [name, owner] : {std::pair<std::string, uid_t>{".out.kml.Other1", 50002},
+                                      std::pair<std::string, uid_t>{".out.kml.Mine01", ::geteuid()}})
+    {
+        const fs::path entry = mount.Folder() / name;
+        fs::create_directory(entry);
+        fs::create_directory(entry / "output");
+        ASSERT_TRUE(testsupport::WriteFileBytes(entry / "conversion", record));
+        for (const fs::path& path : {entry / "output", entry / "conversion", entry})
+            ASSERT_EQ(::chown(path.c_str(), owner, owner), 0);
+        ASSERT_EQ(::chmod(entry.c_str(), 0700), 0);
+    }
+    platform::CStagedOutput staged;
+    std::string reason;
+    ASSERT_TRUE(staged.Make((mount.Folder() / "out.kml").string(), platform::EOutputForm::file, reason)) << reason;
+    staged.Discard();
+    EXPECT_EQ(Names(mount.Folder()), std::vector<std::string>{".out.kml.Other1"});
+    EXPECT_EQ(Names(mount.Folder() / ".out.kml.Other1"), (std::vector<std::string>{"conversion", "output"}));
 }
 
 TEST(StagedOutput, ALiveConversionsStagingFolderIsNeverAnothersToRemove)

@@ -97,9 +97,10 @@ bool CChildProcess::Start(const std::vector<std::string>& argv)
             {
                 const rlimit limit{static_cast<rlim_t>(m_fileSizeLimit), static_cast<rlim_t>(m_fileSizeLimit)};
                 setrlimit(RLIMIT_FSIZE, &limit);
-                struct sigaction ignore{};
-                ignore.sa_handler = SIG_IGN;
-                sigaction(SIGXFSZ, &ignore, nullptr);
+                // As a shell leaves it: a program that does not ignore it is ended by the signal.
+                struct sigaction byDefault{};
+                byDefault.sa_handler = SIG_DFL;
+                sigaction(SIGXFSZ, &byDefault, nullptr);
             }
             if (m_umask >= 0)
                 umask(static_cast<mode_t>(m_umask));

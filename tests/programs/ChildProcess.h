@@ -24,8 +24,9 @@ public:
 
     // argv[0] is the program path.
     bool Start(const std::vector<std::string>& argv);
-    // Before Start: the child may not write files past `bytes` (a full disk). Its writes then
-    // fail with EFBIG instead of raising SIGXFSZ, as they would fail with ENOSPC.
+    // Before Start: the child may not write files past `bytes` (ulimit -f), with SIGXFSZ at its
+    // default action, as from a shell: a program must ignore the signal itself, so that its writes
+    // fail with EFBIG, as they would fail with ENOSPC on a full disk.
     void SetFileSizeLimit(std::uint64_t bytes) { m_fileSizeLimit = bytes; }
     // Before Start: the child starts with these of its descriptors 0, 1 and 2 closed, as a shell
     // leaves them with "<&-" or ">&-".

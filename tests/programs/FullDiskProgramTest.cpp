@@ -1,6 +1,7 @@
 // An importer and an exporter whose output meets a full disk (a file size limit in the child,
-// so that writes fail as they do with ENOSPC): the job ends with an error and a non-zero exit,
-// never with "Process complete". The GIS exporters in every format, on a file size limit and on a
+// SIGXFSZ at its default action as from a shell: the programs ignore it, so that writes fail as
+// they do with ENOSPC): the job ends with an error and a non-zero exit, never with "Process
+// complete". Every converter on a full tmpfs and under a file size limit: exit 2 with the reason. The GIS exporters in every format, on a file size limit and on a
 // full tmpfs, over an earlier output: exit 2 with the reason, the earlier output as it was.
 #include "ChildProcess.h"
 #include "ConverterInputs.h"
@@ -125,16 +126,18 @@ TEST(FullDiskProgram, EveryConverterKeepsTheEarlierOutputOnAFullDisk)
             c.options[1] = "GPKG";
             c.outputName = "out.gpkg";
         }
-        // Room for a part of the output, or for none of it.
+        // Room for a part of the output, or for none of it: on a full tmpfs (where one can be
+        // mounted), and under a file-size limit set as ulimit -f sets it.
+        for (const bool tmpfs : {true, false})
         for (const std::uint64_t room : {std::uint64_t{16} << 10, std::uint64_t{0}})
         {
-            SCOPED_TRACE(c.program + " room " + std::to_string(room));
+            SCOPED_TRACE(c.program + (tmpfs ? " tmpfs" : " ulimit") + " room " + std::to_string(room));
             testsupport::TempDir dir;
             const auto input = dir / c.inputName;
             ASSERT_TRUE(c.writeInput(input, 2000));
             testsupport::CSmallDisk disk;
             std::string why;
-            const bool mounted = disk.Mount(dir / "disk", std::uint64_t{512} << 10, why);
+            const bool mounted = tmpfs && disk.Mount(dir / "disk", std::uint64_t{512} << 10, why);
             const auto output = mounted ? dir / "disk" / c.outputName : dir / c.outputName;
             ASSERT_TRUE(testsupport::WriteFileBytes(output, earlier));
             if (mounted)

@@ -10,9 +10,9 @@
 // and pwritev (and their 64-bit forms) on a descriptor: writes of data to the file it names.
 // Two groups differ:
 //  - folder: a call that creates, names, renames, removes, syncs or changes the metadata of an
-//    entry of a folder, or syncs the folder: an open with O_CREAT or O_TMPFILE, link(at),
-//    rename(at, at2), unlink(at) of a file, fsync, fdatasync, ftruncate, fchmod(at), fchown(at),
-//    (f)setxattr. <path-end> is matched against the folder's path, made absolute and without
+//    entry of a folder, or syncs the folder: an open with O_CREAT or O_TMPFILE, mkdir(at),
+//    link(at), rename(at, at2), unlink(at) of a file, rmdir and unlinkat of a folder, fsync,
+//    fdatasync, ftruncate, fchmod(at), fchown(at), (f)setxattr. <path-end> is matched against the folder's path, made absolute and without
 //    "." or ".." parts: the parent of the entry's, or the folder's own for an fsync of a folder
 //    or an O_TMPFILE open in it. A call counts once, whichever of its paths match.
 //  - protected: an O_CREAT open without O_EXCL of an existing regular file that the kernel
@@ -832,9 +832,28 @@ int unlink(const char* path)
 int unlinkat(int folder, const char* path, int flags)
 {
     static const auto real = Next<int (*)(int, const char*, int)>("unlinkat");
-    const SRule* rule =
-        (flags & AT_REMOVEDIR) == 0 ? First(Due(ECall::Unlink, path), FolderDue("unlinkat", {folder, path})) : nullptr;
+    const SRule* rule = (flags & AT_REMOVEDIR) == 0
+                            ? First(Due(ECall::Unlink, path), FolderDue("unlinkat", {folder, path}))
+                            : FolderDue("unlinkat", {folder, path});
     return Act(rule, [&] { return real(folder, path, flags); });
+}
+
+int rmdir(const char* path)
+{
+    static const auto real = Next<int (*)(const char*)>("rmdir");
+    return Act(FolderDue("rmdir", {AT_FDCWD, path}), [&] { return real(path); });
+}
+
+int mkdir(const char* path, mode_t mode)
+{
+    static const auto real = Next<int (*)(const char*, mode_t)>("mkdir");
+    return Act(FolderDue("mkdir", {AT_FDCWD, path}), [&] { return real(path, mode); });
+}
+
+int mkdirat(int folder, const char* path, mode_t mode)
+{
+    static const auto real = Next<int (*)(int, const char*, mode_t)>("mkdirat");
+    return Act(FolderDue("mkdirat", {folder, path}), [&] { return real(folder, path, mode); });
 }
 
 ssize_t write(int fd, const void* data, size_t size)

@@ -13,8 +13,9 @@ namespace testsupport
 // tmpfile (an O_TMPFILE open), fchown, setxattr, write (write, pwrite, writev, pwritev: data
 // written to the file a descriptor names), or:
 //  - folder: any call that creates, names, renames, removes, syncs or changes the metadata of an
-//    entry of a folder, or syncs the folder: opens with O_CREAT or O_TMPFILE, link(at),
-//    rename(at, at2), unlink(at) of a file, fsync and fdatasync of a file or a folder,
+//    entry of a folder, or syncs the folder: opens with O_CREAT or O_TMPFILE, mkdir(at),
+//    link(at), rename(at, at2), unlink(at) of a file, rmdir and unlinkat of a folder, fsync and
+//    fdatasync of a file or a folder,
 //    ftruncate, fchmod(at), fchown(at), (f)setxattr. Its <path-end> ends the folder's absolute
 //    path (the entry's parent, or the folder an fsync or an O_TMPFILE open is on); a call
 //    counts once, whichever of its entries match;

@@ -25,6 +25,7 @@
 #include "gui/viewing/DataFileWatchers.h"
 #include "model/files/PathUtils.h"
 #include "platform/FileContents.h"
+#include "platform/FileSizeLimit.h"
 #include "platform/ModulePath.h"
 
 #include <QPageSetupDialog>
@@ -74,6 +75,7 @@ IUiDispatcher& CVlmApp::GetDispatcher() const { return *m_dispatcher; }
 
 bool CVlmApp::InitInstance(const std::vector<std::string>& arguments)
 {
+    platform::FailWritesPastTheFileSizeLimit();
     m_recentFiles.Load();
     // What the operator confirmed is on disk before anything can go wrong.
     m_recentFiles.SetOnChanged([this] { SaveConfiguration(false); });

@@ -58,7 +58,8 @@ public:
     CVlmApp(const CVlmApp&) = delete;
     CVlmApp& operator=(const CVlmApp&) = delete;
 
-    // Start-up with the command line's arguments (without the program name).
+    // Start-up with the command line's arguments (without the program name). A write past the
+    // file-size limit fails from then on, as on a full disk, instead of ending the program.
     bool InitInstance(const std::vector<std::string>& arguments);
     // Saves the configuration (a failure is shown) and frees it; answers `result`.
     int ExitInstance(int result);

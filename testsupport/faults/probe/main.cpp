@@ -7,7 +7,7 @@
 //                  | create <path> | truncate <path> | chmod <path> | chmodat <path>
 //                  | fsyncdir <folder> | createnew <path> | readnamed <path> | write <path>
 //                  | noreplace <from> <to> | mode <path> <octal> | own <path> <uid>:<gid>
-//                  | mkdir <path> | fopen <path> | setacl <path> | getacl <path>
+//                  | mkdir <path> | rmdir <path> | fopen <path> | setacl <path> | getacl <path>
 //                  | stat <path> | lstat <path> | fstat <path> | opath <path> | statat <path>
 //                  | emptyat <path> | statx <path> | statxfd <path> | statfs <path>
 //                  | fstatfs <path> ...
@@ -215,6 +215,8 @@ int Make(const std::string& call, const char* first, const char* second, std::st
     }
     if (call == "mkdir")
         return mkdir(first, 0700);
+    if (call == "rmdir")
+        return rmdir(first);
     if (call == "fopen")
     {
         std::FILE* const file = std::fopen(first, "wb");

@@ -54,11 +54,14 @@
 
 #include <algorithm>
 #include <clocale>
+#include <csignal>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+
+#include <sys/resource.h>
 
 using namespace Application_Velmar;
 using namespace Outils_Application;
@@ -603,6 +606,28 @@ TEST_F(AppTest, ConfigurationProblemsAreReported)
     app.ExitInstance(0);
     ASSERT_EQ(services.MessageIds(), std::vector<int>{361});
     EXPECT_EQ(services.messages[0].arguments, std::vector<std::string>{environment.configurationPath});
+}
+
+// Under a file-size limit (ulimit -f), SIGXFSZ at its default action as a shell leaves it: a
+// write past the limit fails as on a full disk, said, instead of ending the program.
+TEST_F(AppTest, AFileSizeLimitIsAFailedWriteNotTheEndOfTheProgram)
+{
+    struct sigaction byDefault {}, before {};
+    byDefault.sa_handler = SIG_DFL;
+    ASSERT_EQ(::sigaction(SIGXFSZ, &byDefault, &before), 0);
+    rlimit saved {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    CVlmApp app(Environment());
+    ASSERT_TRUE(app.InitInstance({}));
+    services.messages.clear();
+    const rlimit none {0, saved.rlim_max};
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &none), 0);
+    app.OnAppExit();
+    app.ExitInstance(0);
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    ::sigaction(SIGXFSZ, &before, nullptr);
+    ASSERT_EQ(services.MessageIds(), std::vector<int>{361});
+    EXPECT_EQ(services.messages[0].arguments, std::vector<std::string>{ConfigurationPath()});
 }
 
 TEST_F(AppTest, AboutBoxFromTheHelpMenu)

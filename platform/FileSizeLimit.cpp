@@ -1,0 +1,15 @@
+#include "platform/FileSizeLimit.h"
+
+#include <csignal>
+
+namespace platform {
+
+void FailWritesPastTheFileSizeLimit()
+{
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    ::sigaction(SIGXFSZ, &ignore, nullptr);
+}
+
+} // namespace platform
