@@ -74,6 +74,18 @@ std::uint64_t BytesRead(pid_t pid)
     return 0;
 }
 
+// A result file of `count` positions a second apart, heading north.
+bool WriteResultTrack(const std::string& path, std::size_t count)
+{
+    std::vector<velouttest::SResult> results(count);
+    for (std::size_t i = 0; i < results.size(); ++i) {
+        results[i].ticks = static_cast<std::int64_t>(i) * Outils_Temps::CDateTimeSpan::kTicksPerSecond;
+        results[i].latitude = 48.3 + 0.0001 * static_cast<double>(i);
+        results[i].longitude = -4.5;
+    }
+    return velouttest::WriteVeloutFile(path, results);
+}
+
 // Each file of a folder and its bytes.
 std::map<std::string, std::string> FolderFiles(const std::filesystem::path& folder)
 {
@@ -134,13 +146,7 @@ TEST_F(RealToolsDialogsTest, NmeaLogImportedThenExportedAsText)
 TEST_F(RealToolsDialogsTest, ResultFileExportedAsKmlAndATargetThatIsTheSourceRefused)
 {
     const std::string result = (dir / "run.velout").string();
-    std::vector<velouttest::SResult> results(20);
-    for (std::size_t i = 0; i < results.size(); ++i) {
-        results[i].ticks = static_cast<std::int64_t>(i) * Outils_Temps::CDateTimeSpan::kTicksPerSecond;
-        results[i].latitude = 48.3 + 0.0001 * static_cast<double>(i);
-        results[i].longitude = -4.5;
-    }
-    ASSERT_TRUE(velouttest::WriteVeloutFile(result, results));
+    ASSERT_TRUE(WriteResultTrack(result, 20));
     const std::string before = testsupport::ReadFileBytes(result);
     Metier_Velmar::CVlmSimulationParameters parameters;
     parameters.m_inputDataFile = std::make_unique<Metier_Velmar::CVlmDataFile>((dir / "run.velin").string(), &parameters);
@@ -219,13 +225,7 @@ TEST_F(RealToolsDialogsTest, AnExportStoppedAtOnceKeepsTheEarlierShapefileAndSay
 {
     testsupport::TempDir project;
     const std::string result = (project / "run.velout").string();
-    std::vector<velouttest::SResult> results(300);
-    for (std::size_t i = 0; i < results.size(); ++i) {
-        results[i].ticks = static_cast<std::int64_t>(i) * Outils_Temps::CDateTimeSpan::kTicksPerSecond;
-        results[i].latitude = 48.3 + 0.0001 * static_cast<double>(i);
-        results[i].longitude = -4.5;
-    }
-    ASSERT_TRUE(velouttest::WriteVeloutFile(result, results));
+    ASSERT_TRUE(WriteResultTrack(result, 300));
     Metier_Velmar::CVlmSimulationParameters parameters;
     parameters.m_inputDataFile =
         std::make_unique<Metier_Velmar::CVlmDataFile>((project / "run.velin").string(), &parameters);
