@@ -10,6 +10,7 @@
 #include "exporters/framework/job/NothingExported.h"
 #include "exporters/framework/utc/FindUtcOrigin.h"
 #include "importers/framework/converter/NotificationText.h"
+#include "importers/framework/converter/StopReport.h"
 
 namespace Application_Velin2Geo
 {
@@ -49,7 +50,7 @@ EJobResult CVelin2GeoExport::Run()
     EJobResult nothing = EJobResult::failed;
     if (!Application::HasPacketToExport(
             source.Channel(), source.Packet(), window, [&source] { return source.HasPosition(); }, m_stopRequested,
-            m_notifier, nothing))
+            m_notifier, m_settings.outputPath, nothing))
         return nothing;
 
     CDateTime origin;
@@ -65,6 +66,7 @@ EJobResult CVelin2GeoExport::Run()
 
     const double size = static_cast<double>(fileSize > 0 ? fileSize : 1);
     bool writeFailed = false;
+    std::uint64_t exported = 0;
     Application_Velin2Kml::SVelinPosition position;
     const auto end = Application_Velin2Kml::RunFilteredPass(
         source.Channel(), source.Packet(), window, progress, m_notifier,
@@ -92,8 +94,16 @@ EJobResult CVelin2GeoExport::Run()
             point.altitude = position.altitude;
             if (!output.Write(point))
                 writeFailed = true;
-        });
+        },
+        exported);
 
+    const bool stopped = end == Application::CExportPass::EEnd::stopped && !writeFailed;
+    // Stopped before its first point: what was made of the output goes.
+    if (stopped && exported == 0)
+    {
+        output.Discard();
+        return Application::ReportStop(m_notifier, m_settings.outputPath, 0);
+    }
     if (!output.Close())
         writeFailed = true;
     if (writeFailed)
@@ -101,7 +111,7 @@ EJobResult CVelin2GeoExport::Run()
         m_notifier.OnMessage(2, Application::OutputWriteFailedText(m_settings.outputPath).c_str());
         return EJobResult::failed;
     }
-    return end == Application::CExportPass::EEnd::stopped ? EJobResult::stopped : EJobResult::completed;
+    return stopped ? Application::ReportStop(m_notifier, m_settings.outputPath, exported) : EJobResult::completed;
 }
 
 }  // namespace Application_Velin2Geo

@@ -13,11 +13,13 @@ Application::CExportPass::EEnd RunFilteredPass(Persistance_Kvf::CKvfChannel& cha
                                                const std::function<bool()>& stopRequested,
                                                const std::function<float(std::int64_t)>& percent,
                                                const std::function<bool()>& accept,
-                                               const std::function<void(const Persistance_Kvf::S_kvfPacketHead&)>& exportPacket)
+                                               const std::function<void(const Persistance_Kvf::S_kvfPacketHead&)>& exportPacket,
+                                               std::uint64_t& exported)
 {
     using EEnd = Application::CExportPass::EEnd;
     using EDecision = Application::CExportWindow::EDecision;
     window.StartPass();
+    exported = 0;
     const bool needsDate = window.NeedsDate();
     Persistance_Kvf::S_kvfPacketHead head;
     while (channel.ReadNext(packet, &head))
@@ -35,6 +37,7 @@ Application::CExportPass::EEnd RunFilteredPass(Persistance_Kvf::CKvfChannel& cha
         if (decision == EDecision::endPass)
             return EEnd::windowEnd;
         exportPacket(head);
+        ++exported;
         if (progress.Due() && percent)
             notifier.OnProgress(percent(channel.GetFile() ? channel.GetFile()->GetPointer() : 0));
     }

@@ -11,6 +11,7 @@
 #include "exporters/framework/job/NothingExported.h"
 #include "exporters/framework/utc/FindUtcOrigin.h"
 #include "importers/framework/converter/NotificationText.h"
+#include "importers/framework/converter/StopReport.h"
 
 #include <filesystem>
 
@@ -59,7 +60,7 @@ EJobResult CVelin2KmlExport::Run()
     auto hasPosition = [&source] { return source.HasPosition(); };
     EJobResult nothing = EJobResult::failed;
     if (!Application::HasPacketToExport(source.Channel(), source.Packet(), window, hasPosition, m_stopRequested,
-                                       m_notifier, nothing))
+                                       m_notifier, m_settings.outputPath, nothing))
         return nothing;
 
     CDateTime origin;
@@ -110,6 +111,7 @@ EJobResult CVelin2KmlExport::Run()
     };
 
     document.BeginFolder("Points");
+    std::uint64_t points = 0;
     const auto pointsEnd = RunFilteredPass(
         source.Channel(), source.Packet(), window, progress, m_notifier, m_stopRequested,
         [&](std::int64_t at) { return static_cast<float>(at * scale / static_cast<double>(fileSize > 0 ? fileSize : 1)); },
@@ -129,9 +131,13 @@ EJobResult CVelin2KmlExport::Run()
                     ? Persistance_Kvf::CKvfDatedPacket::DateToString(position.date + m_settings.timeOffset)
                     : std::string();
             document.WritePlacemark(description, style, m_settings.clampToGround, coordinates, utcText(position.date));
-        });
+        },
+        points);
     document.EndFolder();
     const bool stopped = pointsEnd == Application::CExportPass::EEnd::stopped;
+    // Stopped before its first point: the document, never closed, goes.
+    if (stopped && points == 0)
+        return Application::ReportStop(m_notifier, m_settings.outputPath, 0);
     m_notifier.OnProgress(m_settings.track ? 50.0f : 100.0f);
 
     bool trackStopped = false;
@@ -140,6 +146,7 @@ EJobResult CVelin2KmlExport::Run()
         document.BeginFolder("Track");
         CKmlTrack track(document, m_settings.clampToGround);
         source.Channel().Rewind();
+        std::uint64_t trackPoints = 0;
         const auto trackEnd = RunFilteredPass(
             source.Channel(), source.Packet(), window, progress, m_notifier, m_stopRequested,
             [&](std::int64_t at) {
@@ -148,7 +155,8 @@ EJobResult CVelin2KmlExport::Run()
             hasPosition, [&](const Persistance_Kvf::S_kvfPacketHead&) {
                 readPosition();
                 track.AddPoint(coordinates, utcText(position.date));
-            });
+            },
+            trackPoints);
         track.Finish();
         document.EndFolder();
         trackStopped = trackEnd == Application::CExportPass::EEnd::stopped;
@@ -161,7 +169,8 @@ EJobResult CVelin2KmlExport::Run()
         m_notifier.OnMessage(2, Application::OutputWriteFailedText(m_settings.outputPath).c_str());
         return EJobResult::failed;
     }
-    return (stopped || trackStopped) ? EJobResult::stopped : EJobResult::completed;
+    return (stopped || trackStopped) ? Application::ReportStop(m_notifier, m_settings.outputPath, points)
+                                     : EJobResult::completed;
 }
 
 }  // namespace Application_Velin2Kml

@@ -8,6 +8,7 @@
 #include "exporters/framework/job/ExportWindow.h"
 #include "exporters/framework/job/NothingExported.h"
 #include "importers/framework/converter/NotificationText.h"
+#include "importers/framework/converter/StopReport.h"
 #include "platform/StagedFile.h"
 
 #include <algorithm>
@@ -180,7 +181,7 @@ EJobResult CVelin2TxtDump::Run()
         return false;
     };
     if (!pass(first, false))
-        return EJobResult::stopped;
+        return Application::ReportStop(m_notifier, m_settings.outputPath, 0);
     if (!any)
     {
         const std::string subject = m_settings.imu ? "the input file" : "the input file, IMU records aside,";
@@ -209,18 +210,22 @@ EJobResult CVelin2TxtDump::Run()
         }
     }
 
+    std::uint64_t lines = 0;
     const bool whole = pass(
-        [&output](const SDumpChannel& entry) {
+        [&output, &lines](const SDumpChannel& entry) {
             std::string& text = output.Buffer();
             text += entry.channel->GetName();
             text += '\t';
             text += entry.packet->ToString("\t");
             text += '\n';
             output.Commit();
+            ++lines;
             return true;
         },
         true);
-    const EJobResult result = whole ? EJobResult::completed : EJobResult::stopped;
+    // Stopped before its first line: the output, never closed, goes.
+    if (!whole && lines == 0)
+        return Application::ReportStop(m_notifier, m_settings.outputPath, 0);
 
     if (!output.Close(reason))
     {
@@ -228,7 +233,7 @@ EJobResult CVelin2TxtDump::Run()
         m_notifier.OnMessage(2, Application::OutputWriteFailedText(m_settings.outputPath).c_str());
         return EJobResult::failed;
     }
-    return result;
+    return whole ? EJobResult::completed : Application::ReportStop(m_notifier, m_settings.outputPath, lines);
 }
 
 }  // namespace Application_Velin2Txt

@@ -7,6 +7,7 @@
 #include "exporters/framework/job/ExportInput.h"
 #include "exporters/framework/job/NothingExported.h"
 #include "importers/framework/converter/NotificationText.h"
+#include "importers/framework/converter/StopReport.h"
 
 namespace Application_Velout2Geo
 {
@@ -45,7 +46,8 @@ EJobResult CVelout2GeoExport::Run()
     Application::CExportWindow window(m_settings.from, m_settings.to, m_settings.decimation);
     Std packet;
     EJobResult nothing = EJobResult::failed;
-    if (!Application::HasPacketToExport(*channel, packet, window, {}, m_stopRequested, m_notifier, nothing))
+    if (!Application::HasPacketToExport(*channel, packet, window, {}, m_stopRequested, m_notifier,
+                                        m_settings.outputPath, nothing))
         return nothing;
 
     Application_Velin2Geo::COgrPointOutput output;
@@ -56,6 +58,7 @@ EJobResult CVelout2GeoExport::Run()
     const int latitudeField = Std::E_latitude0 + 3 * point;
     const double size = static_cast<double>(fileSize > 0 ? fileSize : 1);
     bool writeFailed = false;
+    std::uint64_t exported = 0;
     const auto end = Application_Velin2Kml::RunFilteredPass(
         *channel, packet, window, progress, m_notifier,
         [this, &writeFailed] { return writeFailed || (m_stopRequested && m_stopRequested()); },
@@ -91,8 +94,16 @@ EJobResult CVelout2GeoExport::Run()
             p.altitude = altitude;
             if (!output.Write(p))
                 writeFailed = true;
-        });
+        },
+        exported);
 
+    const bool stopped = end == Application::CExportPass::EEnd::stopped && !writeFailed;
+    // Stopped before its first point: what was made of the output goes.
+    if (stopped && exported == 0)
+    {
+        output.Discard();
+        return Application::ReportStop(m_notifier, m_settings.outputPath, 0);
+    }
     if (!output.Close())
         writeFailed = true;
     if (writeFailed)
@@ -100,7 +111,7 @@ EJobResult CVelout2GeoExport::Run()
         m_notifier.OnMessage(2, Application::OutputWriteFailedText(m_settings.outputPath).c_str());
         return EJobResult::failed;
     }
-    return end == Application::CExportPass::EEnd::stopped ? EJobResult::stopped : EJobResult::completed;
+    return stopped ? Application::ReportStop(m_notifier, m_settings.outputPath, exported) : EJobResult::completed;
 }
 
 }  // namespace Application_Velout2Geo

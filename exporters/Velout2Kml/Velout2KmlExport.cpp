@@ -9,6 +9,7 @@
 #include "exporters/framework/job/NothingExported.h"
 #include "exporters/framework/utc/FindUtcOrigin.h"
 #include "importers/framework/converter/NotificationText.h"
+#include "importers/framework/converter/StopReport.h"
 
 #include <cmath>
 #include <filesystem>
@@ -96,7 +97,8 @@ EJobResult CVelout2KmlExport::Run()
     Application::CExportWindow window(m_settings.from, m_settings.to, m_settings.decimation);
     Std packet;
     EJobResult nothing = EJobResult::failed;
-    if (!Application::HasPacketToExport(*channel, packet, window, {}, m_stopRequested, m_notifier, nothing))
+    if (!Application::HasPacketToExport(*channel, packet, window, {}, m_stopRequested, m_notifier,
+                                        m_settings.outputPath, nothing))
         return nothing;
 
     CKmlDocument document;
@@ -179,6 +181,9 @@ EJobResult CVelout2KmlExport::Run()
     });
     document.EndFolder();
     const bool stopped = pointsEnd == Application::CExportPass::EEnd::stopped;
+    // Stopped before its first point: the document, never closed, goes.
+    if (stopped && points.Exported() == 0)
+        return Application::ReportStop(m_notifier, m_settings.outputPath, 0);
 
     bool trackStopped = false;
     if (m_settings.track && !stopped)
@@ -206,7 +211,8 @@ EJobResult CVelout2KmlExport::Run()
         m_notifier.OnMessage(2, Application::OutputWriteFailedText(m_settings.outputPath).c_str());
         return EJobResult::failed;
     }
-    return (stopped || trackStopped) ? EJobResult::stopped : EJobResult::completed;
+    return (stopped || trackStopped) ? Application::ReportStop(m_notifier, m_settings.outputPath, points.Exported())
+                                     : EJobResult::completed;
 }
 
 }  // namespace Application_Velout2Kml

@@ -7,6 +7,7 @@
 #include "exporters/framework/job/ExportInput.h"
 #include "exporters/framework/job/ExportPass.h"
 #include "exporters/framework/job/NothingExported.h"
+#include "importers/framework/converter/StopReport.h"
 
 namespace Application_Velout2Sbet
 {
@@ -48,7 +49,8 @@ EJobResult CVelout2SbetExport::Run()
     Application::CExportWindow window(m_settings.from, m_settings.to, m_settings.decimation);
     Std packet;
     EJobResult nothing = EJobResult::failed;
-    if (!Application::HasPacketToExport(*channel, packet, window, {}, m_stopRequested, m_notifier, nothing))
+    if (!Application::HasPacketToExport(*channel, packet, window, {}, m_stopRequested, m_notifier,
+                                        m_settings.outputPath, nothing))
         return nothing;
 
     Persistance_POSPacSbet::CPOSPacSbetFile output;
@@ -126,6 +128,10 @@ EJobResult CVelout2SbetExport::Run()
             writeFailed = true;
     });
 
+    const bool stopped = end == Application::CExportPass::EEnd::stopped && !writeFailed;
+    // Stopped before its first record: the output, never closed, goes.
+    if (stopped && pass.Exported() == 0)
+        return Application::ReportStop(m_notifier, m_settings.outputPath, 0);
     if (!writeFailed && !output.Close(error))
         writeFailed = true;
     if (writeFailed)
@@ -133,7 +139,8 @@ EJobResult CVelout2SbetExport::Run()
         m_notifier.OnMessage(2, Application::InsertPath(kFailedWriteText, error).c_str());
         return EJobResult::failed;
     }
-    return end == Application::CExportPass::EEnd::stopped ? EJobResult::stopped : EJobResult::completed;
+    return stopped ? Application::ReportStop(m_notifier, m_settings.outputPath, pass.Exported())
+                   : EJobResult::completed;
 }
 
 }  // namespace Application_Velout2Sbet

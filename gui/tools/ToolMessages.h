@@ -47,6 +47,9 @@ inline constexpr int kMsgClockCycle = 749;
 
 // Import and export: a target that is the source.
 inline constexpr int kMsgTargetIsSource = 3601;
+// The end of a run, output-panel texts (%1 the target).
+inline constexpr int kStrExportCompleted = 3640;
+inline constexpr int kStrImportCancelled = 3641;
 
 // Any tool: an outside program absent beside the windowed program (%1 its name).
 inline constexpr int kMsgNotProvided = 3602;

@@ -81,4 +81,8 @@ private:
 // Path of a built program.
 std::string ProgramPath(const std::string& name);
 
+// Waits until the process's main thread blocks in a futex: a converter joining its worker thread
+// once "quit" or a quit signal ended its command loop. False when the time ran out.
+bool MainThreadWaitsForItsWorker(pid_t pid);
+
 }  // namespace programtests

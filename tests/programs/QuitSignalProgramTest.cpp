@@ -15,12 +15,10 @@
 #include <algorithm>
 #include <csignal>
 #include <filesystem>
-#include <fstream>
 #include <thread>
 
-#include <sys/syscall.h>
-
 using programtests::CChildProcess;
+using programtests::MainThreadWaitsForItsWorker;
 using programtests::ProgramPath;
 
 namespace
@@ -32,22 +30,6 @@ std::size_t Count(const std::string& text, const std::string& part)
     for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
         ++count;
     return count;
-}
-
-// Waits until the process's main thread blocks in a futex: joining its worker thread once a quit
-// signal ended its command loop. False when the time ran out.
-bool MainThreadWaitsForItsWorker(pid_t pid)
-{
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (std::chrono::steady_clock::now() < limit)
-    {
-        std::ifstream syscall("/proc/" + std::to_string(pid) + "/syscall");
-        long number = -1;
-        if (syscall >> number && number == SYS_futex)
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return false;
 }
 
 }  // namespace
@@ -105,8 +87,12 @@ TEST(QuitSignalProgram, ASignalAbandonsAnExportAndLeavesAReadableOutput)
         const auto output = dir / c.output;
         CChildProcess child;
         ASSERT_TRUE(child.Start({ProgramPath("Velout2Geo"), "/remote", "/f", c.format, input.string(), output.string()}));
-        // The job has begun: its first progress line is out.
-        ASSERT_TRUE(child.WaitForOutput("progress 0.000000\n"));
+        // The job has exported for a while: a progress line after its first is out (a signal
+        // before its first point would leave nothing to read).
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (Count(child.Output(), "progress ") < 2 && std::chrono::steady_clock::now() < limit)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        ASSERT_GE(Count(child.Output(), "progress "), 2u) << child.Output();
         child.Signal(c.signal);
         EXPECT_EQ(child.Wait(std::chrono::seconds(30)), 3) << child.Output() << child.Errors();
         EXPECT_NE(child.Output().find("message warning \"Process interrupted: the output is incomplete.\""),
@@ -275,4 +261,112 @@ TEST(QuitSignalProgram, ASignalPutsWhatWasConvertedInPlace)
         std::sort(expected.begin(), expected.end());
         EXPECT_EQ(names, expected);
     }
+}
+
+// "stop", "quit" or SIGTERM before a converter has written any record: nothing was converted, so
+// the earlier output stays byte for byte and nothing is made beside it, and the converter says so
+// (never that the output is incomplete). Exit codes as for any stop. The importers that convert to
+// the end whatever comes complete as usual.
+TEST(QuitSignalProgram, AStopQuitOrSignalBeforeAnyRecordKeepsTheEarlierOutput)
+{
+    enum class EAct
+    {
+        stop,
+        quit,
+        terminate,
+    };
+    struct SAct
+    {
+        EAct act;
+        const char* name;
+        bool over;  // an earlier output at the name
+    };
+    const SAct acts[] = {
+        {EAct::stop, "stop", true},
+        {EAct::quit, "quit", true},
+        {EAct::terminate, "SIGTERM", true},
+        {EAct::stop, "stop, no earlier output", false},
+    };
+    const std::string earlier = "an earlier output";
+    for (const programtests::SConverterCase& c : programtests::ConverterCases())
+        for (const SAct& a : acts)
+        {
+            SCOPED_TRACE(c.program + ": " + a.name);
+            const bool toTheEnd = c.program == "DecodedTavix2Velin" || c.program == "Novatel2Velin";
+            testsupport::TempDir dir;
+            const auto input = dir / c.inputName;
+            const auto output = dir / c.outputName;
+            ASSERT_TRUE(c.writeInput(input, 50));
+            if (a.over)
+            {
+                ASSERT_TRUE(testsupport::WriteFileBytes(output, earlier));
+            }
+            // Held as it makes the folder of its new output, before it writes a record.
+            testsupport::TempDir hold;
+            testsupport::CStopAt stopAt(hold.path().string());
+            ASSERT_TRUE(stopAt.Arm("/conversion"));
+            CChildProcess child;
+            child.SetEnvironment(stopAt.Environment());
+            ASSERT_TRUE(child.Start(programtests::ConverterArguments(c, input.string(), output.string())));
+            ASSERT_TRUE(testsupport::WaitUntilStopped(child.Pid())) << child.Output() << child.Errors();
+            ASSERT_TRUE(stopAt.Hold());
+            switch (a.act)
+            {
+            case EAct::stop:
+                // The answer to "help" tells that the stop before it was read.
+                child.Write("stop\nhelp\n");
+                child.Signal(SIGCONT);
+                {
+                    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+                    while ((child.Output() + child.Errors()).find("start :") == std::string::npos &&
+                           std::chrono::steady_clock::now() < limit)
+                        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                }
+                break;
+            case EAct::quit:
+                child.Write("quit\n");
+                child.Signal(SIGCONT);
+                EXPECT_TRUE(MainThreadWaitsForItsWorker(child.Pid()));
+                break;
+            case EAct::terminate:
+                child.Signal(SIGTERM);
+                child.Signal(SIGCONT);
+                EXPECT_TRUE(MainThreadWaitsForItsWorker(child.Pid()));
+                break;
+            }
+            stopAt.Release();
+            const int exitCode = child.Wait(std::chrono::seconds(60));
+            const std::string out = child.Output();
+            std::vector<std::string> expected{c.inputName};
+            if (a.over || toTheEnd)
+                expected.push_back(c.outputName);
+            std::sort(expected.begin(), expected.end());
+            EXPECT_EQ(testsupport::EntryNames(dir.path()), expected) << out;
+            if (toTheEnd)
+            {
+                EXPECT_EQ(exitCode, a.act == EAct::terminate ? 128 + SIGTERM : 0) << out << child.Errors();
+                EXPECT_NE(testsupport::ReadFileBytes(output), earlier);
+                EXPECT_GT(std::filesystem::file_size(output), 1000u);
+                continue;
+            }
+            EXPECT_EQ(exitCode, a.act == EAct::stop ? 0 : 3) << out << child.Errors();
+            if (a.over)
+            {
+                EXPECT_TRUE(testsupport::ReadFileBytes(output) == earlier);
+                EXPECT_NE(out.find("message info \"The conversion was stopped before any record was written. The "
+                                   "earlier output file is kept as it was: " +
+                                   output.string() + "\""),
+                          std::string::npos)
+                    << out;
+            }
+            else
+            {
+                EXPECT_NE(out.find("message info \"The conversion was stopped before any record was written. No "
+                                   "output file was written.\""),
+                          std::string::npos)
+                    << out;
+            }
+            EXPECT_EQ(out.find("Process interrupted"), std::string::npos) << out;
+            EXPECT_EQ(out.find("message error"), std::string::npos) << out;
+        }
 }

@@ -1,11 +1,14 @@
 #include "ChildProcess.h"
 
 #include "testsupport/TempDir.h"
+#include "testsupport/process/Faults.h"
+#include "testsupport/process/StopAt.h"
 #include "testsupport/velin/VelinFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <sstream>
 
 using programtests::CChildProcess;
@@ -151,13 +154,30 @@ TEST(Velin2TxtProgram, QuitDuringTheJobReportsAnIncompleteOutput)
 {
     testsupport::TempDir dir;
     ASSERT_TRUE(velintest::WriteVelinFile(dir / "in.velin", LongMission(400000)));
-    SResult r = RunVelin2Txt({"/remote", "/autostart", "off", "/imu", "on", (dir / "in.velin").string(),
-                              (dir / "out.txt").string()},
-                             "start\nquit\n");
-    EXPECT_EQ(r.exitCode, 3);
-    EXPECT_TRUE(r.out.ends_with("message warning \"Process interrupted: the output is incomplete.\"\n"
-                                "progress 100.000000\n"))
-        << r.out;
+    // Quit once the dump has written lines: held at its first write of the output while the
+    // quit comes, released once the main thread waits for the job.
+    testsupport::TempDir hold;
+    const testsupport::CFaults faults("write:/out.txt=stop", hold.path().string());
+    CChildProcess child;
+    child.SetEnvironment(faults.Environment());
+    ASSERT_TRUE(child.Start({ProgramPath("Velin2Txt"), "/remote", "/autostart", "off", "/header", "off", "/imu",
+                             "on", (dir / "in.velin").string(), (dir / "out.txt").string()}));
+    child.Write("start\n");
+    ASSERT_TRUE(testsupport::WaitUntilStopped(child.Pid())) << child.Output() << child.Errors();
+    ASSERT_TRUE(faults.Hold());
+    child.Write("quit\n");
+    child.Signal(SIGCONT);
+    EXPECT_TRUE(programtests::MainThreadWaitsForItsWorker(child.Pid()));
+    faults.Release();
+    EXPECT_EQ(child.Wait(), 3);
+    const std::string out = child.Output();
+    const std::string text = testsupport::ReadFileBytes(dir / "out.txt");
+    const std::string lines = std::to_string(CountLines(text));
+    EXPECT_TRUE(out.ends_with("message info \"The conversion was stopped. The output file holds the " + lines +
+                              " records written before the stop: " + (dir / "out.txt").string() + "\"\n"
+                              "message warning \"Process interrupted: the output is incomplete.\"\n"
+                              "progress 100.000000\n"))
+        << out;
 }
 
 TEST(Velin2TxtProgram, FailuresExitNonZeroWithAnErrorMessage)

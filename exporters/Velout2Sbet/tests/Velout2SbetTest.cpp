@@ -208,6 +208,24 @@ TEST(Velout2SbetExport, StopKeepsTheRecordsWritten)
     EXPECT_EQ(run.size, 1360u);
 }
 
+// A stop before the first record writes nothing: an earlier file of that name stays as it was
+// (never a file of 0 bytes), and the job says so.
+TEST(Velout2SbetExport, AStopBeforeTheFirstRecordKeepsTheEarlierFile)
+{
+    std::vector<SResult> results;
+    for (int i = 0; i < 50; ++i)
+        results.push_back(At(i));
+    testsupport::TempDir dir;
+    const std::string output = (dir / "earlier.sbet").string();
+    ASSERT_TRUE(testsupport::WriteFileBytes(output, "an earlier export"));
+    const SRun run = Export(results, {}, [] { return true; }, output);
+    EXPECT_EQ(run.result, EJobResult::cancelled);
+    EXPECT_EQ(testsupport::ReadFileBytes(output), "an earlier export");
+    EXPECT_EQ(testsupport::EntryNames(dir.path()), std::vector<std::string>{"earlier.sbet"});
+    EXPECT_EQ(run.messages, std::vector<std::string>{"0 The conversion was stopped before any record was written. "
+                                                     "The earlier output file is kept as it was: " + output});
+}
+
 TEST(Velout2SbetExport, OutputFailuresAreErrors)
 {
     {

@@ -30,6 +30,7 @@ CExportPass::EEnd CExportPass::Run(Persistance_Kvf::CKvfChannel& channel, Persis
                                    const std::function<void(Persistance_Kvf::CKvfPacket&)>& exportPacket)
 {
     m_window.StartPass();
+    m_exported = 0;
     const bool needsDate = m_window.NeedsDate();
     while (channel.ReadNext(packet))
     {
@@ -48,6 +49,7 @@ CExportPass::EEnd CExportPass::Run(Persistance_Kvf::CKvfChannel& channel, Persis
             break;
         }
         exportPacket(packet);
+        ++m_exported;
         if (m_progress.Due() && m_percent)
             m_notifier.OnProgress(m_percent(channel.GetFile() ? channel.GetFile()->GetPointer() : 0));
     }

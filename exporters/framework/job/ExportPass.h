@@ -37,6 +37,8 @@ public:
     // second pass) into `packet`.
     EEnd Run(Persistance_Kvf::CKvfChannel& channel, Persistance_Kvf::CKvfPacket& packet,
              const std::function<void(Persistance_Kvf::CKvfPacket&)>& exportPacket);
+    // Packets the last Run exported.
+    std::uint64_t Exported() const { return m_exported; }
 
     // Position × 100 / size, the percentage of a single pass.
     static float FilePercent(std::int64_t position, std::int64_t fileSize);
@@ -47,6 +49,7 @@ private:
     Communication_Interfaces::IConverterNotification& m_notifier;
     std::function<bool()> m_stopRequested;
     std::function<float(std::int64_t)> m_percent;
+    std::uint64_t m_exported = 0;
 };
 
 }  // namespace Application

@@ -2,6 +2,7 @@
 
 #include "common/kvf/KvfChannel.h"
 #include "common/kvf/KvfPacket.h"
+#include "importers/framework/converter/StopReport.h"
 
 #include <charconv>
 
@@ -39,7 +40,8 @@ std::string NothingExportedText(const std::string& subject, const CDateTimeSpan&
 bool HasPacketToExport(Persistance_Kvf::CKvfChannel& channel, Persistance_Kvf::CKvfPacket& packet,
                        const CExportWindow& window, const std::function<bool()>& accept,
                        const std::function<bool()>& stopRequested,
-                       Communication_Interfaces::IConverterNotification& notifier, EJobResult& result)
+                       Communication_Interfaces::IConverterNotification& notifier, const std::string& outputPath,
+                       EJobResult& result)
 {
     bool found = false;
     bool stopped = false;
@@ -70,7 +72,7 @@ bool HasPacketToExport(Persistance_Kvf::CKvfChannel& channel, Persistance_Kvf::C
         return true;
     if (stopped)
     {
-        result = EJobResult::stopped;
+        result = ReportStop(notifier, outputPath, 0);
         return false;
     }
     notifier.OnMessage(2, NothingExportedText("the channel " + channel.GetName(), window.From(), window.To()).c_str());

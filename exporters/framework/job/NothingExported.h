@@ -25,10 +25,12 @@ std::string NothingExportedText(const std::string& subject, const Outils_Temps::
 // as the pass reads it (`accept`, when given, then the window; decimation always keeps the
 // first). The channel is rewound for the pass. When it would export none, nothing is to be
 // made: the answer is false with the job's result, failed after NothingExportedText naming the
-// channel, or stopped when the stop request came while packets were passed over.
+// channel, or ReportStop's for the output `outputPath` (cancelled) when the stop request came
+// while packets were passed over.
 bool HasPacketToExport(Persistance_Kvf::CKvfChannel& channel, Persistance_Kvf::CKvfPacket& packet,
                        const CExportWindow& window, const std::function<bool()>& accept,
                        const std::function<bool()>& stopRequested,
-                       Communication_Interfaces::IConverterNotification& notifier, EJobResult& result);
+                       Communication_Interfaces::IConverterNotification& notifier, const std::string& outputPath,
+                       EJobResult& result);
 
 }  // namespace Application

@@ -18,6 +18,8 @@ namespace
 {
 constexpr std::int64_t kSecond = 10'000'000;
 const CDateTimeSpan kNone(0, CDateTimeSpan::kInvalid);
+// An output that is not there: a stop leaves nothing at its name.
+const std::string kOutput = "/nonexistent/out.kml";
 
 class CRecorder : public Communication_Interfaces::IConverterNotification
 {
@@ -113,7 +115,7 @@ TEST_F(ExportPassTest, LookAheadFindsWhetherAnythingIsToBeExported)
         SCOPED_TRACE(c.name);
         m_recorder.messages.clear();
         EJobResult result = EJobResult::none;
-        const bool found = HasPacketToExport(*m_channel, *m_packet, c.window, c.accept, {}, m_recorder, result);
+        const bool found = HasPacketToExport(*m_channel, *m_packet, c.window, c.accept, {}, m_recorder, kOutput, result);
         EXPECT_EQ(found ? "found" : m_recorder.messages.empty() ? "" : m_recorder.messages.front(), c.expected);
         EXPECT_EQ(result, found ? EJobResult::none : EJobResult::failed);
         // The pass that follows starts from the first packet.
@@ -126,22 +128,23 @@ TEST_F(ExportPassTest, LookAheadFindsWhetherAnythingIsToBeExported)
     ASSERT_NE(empty, nullptr);
     m_recorder.messages.clear();
     EJobResult result = EJobResult::none;
-    EXPECT_FALSE(HasPacketToExport(*empty, *m_packet, CExportWindow(kNone, kNone, 0), {}, {}, m_recorder, result));
+    EXPECT_FALSE(HasPacketToExport(*empty, *m_packet, CExportWindow(kNone, kNone, 0), {}, {}, m_recorder, kOutput, result));
     EXPECT_EQ(result, EJobResult::failed);
     EXPECT_EQ(m_recorder.messages,
               std::vector<std::string>{"2 No record was exported: the channel GPS_2 holds none to export" + kEnd});
 
-    // A stop while packets are passed over ends the look without a message; a packet found at
-    // once needs no look at the request.
+    // A stop while packets are passed over ends the look: nothing was exported, and the job says
+    // so; a packet found at once needs no look at the request.
     int tests = 0;
     m_recorder.messages.clear();
     EXPECT_FALSE(HasPacketToExport(*m_channel, *m_packet, CExportWindow(s(7), kNone, 0), {},
-                                   [&] { return ++tests > 3; }, m_recorder, result));
-    EXPECT_EQ(result, EJobResult::stopped);
-    EXPECT_TRUE(m_recorder.messages.empty());
+                                   [&] { return ++tests > 3; }, m_recorder, kOutput, result));
+    EXPECT_EQ(result, EJobResult::cancelled);
+    EXPECT_EQ(m_recorder.messages, std::vector<std::string>{"0 The conversion was stopped before any record was "
+                                                            "written. No output file was written."});
     tests = 0;
     EXPECT_TRUE(HasPacketToExport(*m_channel, *m_packet, CExportWindow(kNone, kNone, 0), {},
-                                  [&] { return ++tests > 0; }, m_recorder, result));
+                                  [&] { return ++tests > 0; }, m_recorder, kOutput, result));
     EXPECT_EQ(tests, 0);
 }
 

@@ -30,9 +30,6 @@ CConverterDialog::CConverterDialog(QWidget* parent) : QDialog(parent)
     m_status->setObjectName("status");
     m_status->setWordWrap(true);
     m_status->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    QPalette warning = m_status->palette();
-    warning.setColor(QPalette::WindowText, QColor(0xC8, 0x28, 0x28));
-    m_status->setPalette(warning);
     m_status->hide();
 
     auto* buttons = new QHBoxLayout;
@@ -60,8 +57,12 @@ void CConverterDialog::SetProgressPosition(int position)
     m_progress->setValue(position);
 }
 
-void CConverterDialog::SetStatusText(const std::string& text)
+void CConverterDialog::SetStatusText(const std::string& text, bool error)
 {
+    QPalette colours = palette();
+    if (error)
+        colours.setColor(QPalette::WindowText, QColor(0xC8, 0x28, 0x28));
+    m_status->setPalette(colours);
     m_status->setText(QString::fromStdString(text));
     m_status->setVisible(!text.empty());
 }

@@ -18,8 +18,8 @@ class CHierarchicalGridControl;
 namespace Application_Velmar {
 
 // The window the converter dialogs share: the grid over the whole width, below it the
-// Start button and the progress bar side by side, the dialog's own line (why a run failed,
-// shown only then), then whatever the dialog adds. The
+// Start button and the progress bar side by side, the dialog's own line (how the last run
+// ended, in red why it failed; hidden while empty), then whatever the dialog adds. The
 // grid takes the height the window gains. Enter never ends the dialog; Esc and the close
 // box end it only when the rules allow (never while a child runs). The 500 ms timer and
 // the posts of the child's receiver run on this window's thread.
@@ -39,7 +39,7 @@ public:
 
     void SetButtonText(const std::string& text) override;
     void SetProgressPosition(int position) override;
-    void SetStatusText(const std::string& text) override;
+    void SetStatusText(const std::string& text, bool error) override;
     void StartTimer() override;
     void KillTimer() override;
     void EndDialog(int result) override;

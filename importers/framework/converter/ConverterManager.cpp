@@ -51,6 +51,7 @@ int CConverterManager::Finish(bool abandon)
     case EJobResult::failed:
         return kExitJobFailed;
     case EJobResult::stopped:
+    case EJobResult::cancelled:
         return abandoned ? kExitIncomplete : 0;
     case EJobResult::none:
         return abandoned ? kExitIncomplete : 0;

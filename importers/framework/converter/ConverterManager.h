@@ -36,7 +36,7 @@ public:
     int Finish(bool abandon);
 
     bool IsJobRunning() { return Worker().IsRunning(); }
-    // The abandoned job said itself that its output is incomplete.
+    // The abandoned job said itself what its output holds (incomplete, or nothing written).
     bool HasReportedInterruption() { return Worker().HasReportedInterruption(); }
     // What ends the command loop after a job (standard input by default).
     void SetEndOfJob(std::function<void()> endOfJob) { Worker().SetEndOfJob(std::move(endOfJob)); }

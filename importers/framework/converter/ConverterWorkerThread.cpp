@@ -42,10 +42,10 @@ int CConverterWorkerThread::Run()
         result = RunJob();
     m_result = result;
     if (m_abandoned && (result == EJobResult::stopped || result == EJobResult::none))
-    {
         m_notifier.OnMessage(1, kProcessInterruptedText);
+    if (m_abandoned && (result == EJobResult::stopped || result == EJobResult::none ||
+                        result == EJobResult::cancelled))
         m_interruptionReported = true;
-    }
     m_notifier.OnProgress(100.0f);
     if (m_endOfJob)
         m_endOfJob();

@@ -19,6 +19,8 @@ enum class EJobResult
     none,       // no job ended yet
     completed,  // everything was converted
     stopped,    // the stop event ended it early; what was written stays
+    cancelled,  // the stop event came before any record was written: nothing was made, an earlier
+                // output of that name stays as it was
     failed,     // input, output or a write failed; reported through the notifier
 };
 
@@ -49,7 +51,8 @@ public:
     }
 
     // Before the stop that abandons the job ("quit"): a job that then ends early says that
-    // its output is incomplete, before its progress 100 (the parent stops listening there).
+    // its output is incomplete (one that wrote nothing has said so itself), before its progress
+    // 100 (the parent stops listening there).
     void MarkAbandoned() { m_abandoned = true; }
     bool HasReportedInterruption() const { return m_interruptionReported.load(); }
 

@@ -3,6 +3,7 @@
 #include "common/console/VersionInfo.h"
 #include "common/kvf/KvfChannel.h"
 #include "importers/framework/SimpleImporter.h"
+#include "importers/framework/converter/StopReport.h"
 
 #include <cerrno>
 #include <cstring>
@@ -117,6 +118,8 @@ EJobResult FinishImport(Communication_Interfaces::IConverterNotification& notifi
     }
     if (result != EJobResult::failed && counts)
         notifier.OnMessage(0, ProcessCompleteText(counts->accepted, counts->rejected).c_str());
+    if (result == EJobResult::stopped)
+        return ReportStop(notifier, outputPath, output.GetPacketCount());
     return result;
 }
 

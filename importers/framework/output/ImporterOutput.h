@@ -71,7 +71,8 @@ struct SRecordCounts
 // failed job (never "Process complete"), and the earlier output stays. An output that received no
 // packet is not kept, and a job that converted nothing fails with NothingConvertedText. Otherwise
 // the output takes its name (a stopped job's too, with what it converted), then the record counts
-// (programs that count them) at information level, and the job's own result.
+// (programs that count them) at information level, and the job's own result; a stopped job's is
+// ReportStop's (cancelled when it converted nothing).
 EJobResult FinishImport(Communication_Interfaces::IConverterNotification& notifier, CImporterOutput& output,
                         const std::string& outputPath, EJobResult result, const std::optional<SRecordCounts>& counts);
 

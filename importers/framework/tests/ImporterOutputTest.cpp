@@ -106,24 +106,28 @@ TEST(ImporterOutput, TheOutputTakesItsNameOnlyWithAPacket)
         std::string name;
         int packets;
         EJobResult result, expected;
-        std::string message;
+        std::vector<std::string> messages;  // none: not looked at
         bool earlier = false;  // an earlier output is there before the job
     };
     const std::string kNothing =
         "2 No record was converted (3 records rejected): the input holds no data of this kind. No output file was "
         "written.";
+    const std::string kComplete = "0 Process complete. 1 records accepted, 3 records rejected.";
+    const std::string kNoneComplete = "0 Process complete. 0 records accepted, 3 records rejected.";
+    const std::string kStopped = "0 The conversion was stopped";
     const SCase cases[] = {
-        {"nothing converted", 0, EJobResult::completed, EJobResult::failed, kNothing},
-        {"failed before any packet", 0, EJobResult::failed, EJobResult::failed, ""},
-        {"stopped before any packet", 0, EJobResult::stopped, EJobResult::stopped, ""},
-        {"one packet", 1, EJobResult::completed, EJobResult::completed,
-         "0 Process complete. 1 records accepted, 3 records rejected."},
+        {"nothing converted", 0, EJobResult::completed, EJobResult::failed, {kNothing}},
+        {"failed before any packet", 0, EJobResult::failed, EJobResult::failed, {}},
+        {"stopped before any packet", 0, EJobResult::stopped, EJobResult::cancelled,
+         {kNoneComplete, kStopped + " before any record was written. No output file was written."}},
+        {"one packet", 1, EJobResult::completed, EJobResult::completed, {kComplete}},
         {"stopped after a packet", 1, EJobResult::stopped, EJobResult::stopped,
-         "0 Process complete. 1 records accepted, 3 records rejected."},
-        {"nothing converted over an earlier output", 0, EJobResult::completed, EJobResult::failed, kNothing, true},
-        {"stopped before any packet over an earlier output", 0, EJobResult::stopped, EJobResult::stopped, "", true},
-        {"one packet over an earlier output", 1, EJobResult::completed, EJobResult::completed,
-         "0 Process complete. 1 records accepted, 3 records rejected.", true},
+         {kComplete, kStopped + ". The output file holds the 1 record written before the stop: " + path}},
+        {"nothing converted over an earlier output", 0, EJobResult::completed, EJobResult::failed, {kNothing}, true},
+        {"stopped before any packet over an earlier output", 0, EJobResult::stopped, EJobResult::cancelled,
+         {kNoneComplete, kStopped + " before any record was written. The earlier output file is kept as it was: " + path},
+         true},
+        {"one packet over an earlier output", 1, EJobResult::completed, EJobResult::completed, {kComplete}, true},
     };
     const std::string earlier = "an earlier import";
     for (const SCase& c : cases)
@@ -145,9 +149,9 @@ TEST(ImporterOutput, TheOutputTakesItsNameOnlyWithAPacket)
         EXPECT_EQ(FinishImport(recorder, output, path, c.result, SRecordCounts{static_cast<std::uint32_t>(c.packets), 3}),
                   c.expected);
         EXPECT_EQ(std::filesystem::exists(path), c.earlier || c.packets > 0);
-        if (!c.message.empty())
+        if (!c.messages.empty())
         {
-            EXPECT_EQ(recorder.messages, std::vector<std::string>{c.message});
+            EXPECT_EQ(recorder.messages, c.messages);
         }
         if (c.earlier)
         {

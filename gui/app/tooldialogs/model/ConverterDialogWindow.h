@@ -15,8 +15,9 @@ public:
     // The Start/Stop (or Cancel) button.
     virtual void SetButtonText(const std::string& text) = 0;
     virtual void SetProgressPosition(int position) = 0;
-    // The dialog's own line under the button: why the last run failed; empty hides it.
-    virtual void SetStatusText(const std::string& text) = 0;
+    // The dialog's own line under the button: how the last run ended (`error`: why it failed);
+    // empty hides it.
+    virtual void SetStatusText(const std::string& text, bool error) = 0;
     // The 500 ms timer whose ticks call the rules' OnTimer.
     virtual void StartTimer() = 0;
     virtual void KillTimer() = 0;

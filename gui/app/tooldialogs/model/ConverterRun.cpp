@@ -8,6 +8,7 @@
 #include "gui/tools/OutputLine.h"
 #include "gui/tools/ToolStart.h"
 #include "gui/app/tooldialogs/model/ConverterDialogWindow.h"
+#include "importers/framework/converter/StopReport.h"
 
 #include <algorithm>
 #include <cmath>
@@ -51,7 +52,8 @@ bool CConverterRun::Start(const std::vector<std::string>& argv, const std::funct
     m_stop.Reset();
     m_program = program;
     m_lastError.clear();
-    m_window.SetStatusText(std::string());
+    m_stopReport.clear();
+    m_window.SetStatusText(std::string(), false);
     if (!m_process->StartRemote(argv)) {
         ReportToolStartFailure(*m_context.services, m_context.output, m_texts.launchFailed, m_context.programFolder,
                                program, StartFailureText(program, m_process->GetStartError()));
@@ -102,14 +104,20 @@ bool CConverterRun::OnTimer(SConverterRunOutcome& outcome)
     const std::vector<std::string> failure = ChildFailureLines(m_program, end, stderrTail);
     for (const std::string& line : failure)
         Output(line);
+    outcome.failed = ChildFailed(end);
     // The output panel lies behind the modal dialog: the dialog says it too.
     if (!failure.empty())
-        m_window.SetStatusText(m_lastError.empty() ? failure.front() : m_lastError);
+        m_window.SetStatusText(m_lastError.empty() ? failure.front() : m_lastError, true);
+    else if (!outcome.failed && !m_stopReport.empty())
+        m_window.SetStatusText(m_stopReport, false);
+    if (!outcome.failed)
+        outcome.stopReport = m_stopReport;
+    outcome.completed = !outcome.failed && end.exitKnown && end.exit.exited && end.exit.code == 0 &&
+                        m_stopReport.empty();
     m_queue.SetLatestProgress(0.0f);
     m_window.SetButtonText(Outils_Application::LoadString(m_texts.idleButton));
     m_window.SetProgressPosition(0);
     m_running = false;
-    outcome.failed = ChildFailed(end);
     outcome.cancelRequested = m_cancelRequested;
     return true;
 }
@@ -139,6 +147,8 @@ void CConverterRun::OnMessagePosted(const SConverterMessage& message)
     const std::string line = FormatOutputLine(message.level, message.text);
     if (message.level == 2)
         m_lastError = line;
+    if (Application::IsStopReport(message.text))
+        m_stopReport = line;
     Output(line);
 }
 

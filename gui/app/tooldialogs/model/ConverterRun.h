@@ -33,6 +33,11 @@ struct SConverterRunTexts {
 struct SConverterRunOutcome {
     bool failed = false;          // the child failed (its ERROR lines are in the output panel)
     bool cancelRequested = false; // the operator asked to cancel during the run
+    // The child's output-panel line that a stop ended its job and what its output holds; empty
+    // when it said none.
+    std::string stopReport;
+    // The child ended with exit code 0 and no stop report: its job is done.
+    bool completed = false;
 };
 
 // The run of one converter child shared by the import, export and version update dialogs:
@@ -83,8 +88,8 @@ public:
     // A timer tick: once the child has ended, ends the run (timer killed, messages delivered,
     // the failure lines of a failed child, process object closed, idle button, progress 0)
     // and answers true with how it ended. A failed run also shows, in the dialog's own line,
-    // the last error the child gave, else its failure line. A tick while not running only
-    // kills the timer.
+    // the last error the child gave, else its failure line; a stopped one its stop report. A
+    // tick while not running only kills the timer.
     bool OnTimer(SConverterRunOutcome& outcome);
     // The close box and Esc: refused with `messageId` while running.
     bool CanClose(int messageId);
@@ -107,6 +112,7 @@ private:
     std::function<void()> m_sendStop;
     std::string m_program;
     std::string m_lastError; // the child's last error line of this run
+    std::string m_stopReport; // the child's line that a stop ended its job
     CStopEscalation m_stop;
     bool m_running = false;
     bool m_cancelRequested = false;

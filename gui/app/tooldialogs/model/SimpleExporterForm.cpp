@@ -19,6 +19,8 @@
 #include "gui/tools/ExporterChecks.h"
 #include "gui/tools/ExporterCommandLine.h"
 #include "gui/tools/ToolMessages.h"
+#include "gui/tools/ToolPath.h"
+#include "gui/tools/OutputLine.h"
 #include "gui/app/tooldialogs/model/ConverterDialogWindow.h"
 #include "gui/app/tooldialogs/model/ConverterGrid.h"
 #include "model/parameters/SimulationParameters.h"
@@ -585,7 +587,14 @@ void CSimpleExporterForm::OnTimer()
     SConverterRunOutcome outcome;
     if (!m_run.OnTimer(outcome) || outcome.failed)
         return;
-    if (m_settings.openAtEnd && !m_window.OpenFile(m_runTarget))
+    // A stopped export has said what its target holds; a whole one is said here.
+    if (outcome.completed) {
+        const std::string line = FormatOutputLine(0, Outils_Application::FormatMessageText(kStrExportCompleted, {m_runTarget}));
+        m_run.Output(line);
+        m_window.SetStatusText(line, false);
+    }
+    // An export stopped before it wrote anything may leave nothing to open.
+    if (m_settings.openAtEnd && (outcome.completed || PathExists(m_runTarget)) && !m_window.OpenFile(m_runTarget))
         Warn(kMsgOpenResultFailed);
     if (m_settings.closeAtEnd)
         m_window.EndDialog(IDOK);

@@ -13,6 +13,7 @@
 #include "gui/core/StringTable.h"
 #include "gui/core/UiServices.h"
 #include "gui/tools/ImporterChecks.h"
+#include "gui/tools/OutputLine.h"
 #include "gui/tools/ToolMessages.h"
 #include "gui/tools/ToolPath.h"
 #include "gui/app/tooldialogs/model/ConverterDialogWindow.h"
@@ -351,8 +352,8 @@ void CSimpleImporterForm::OnTimer()
     m_target = m_runTarget;
     const bool dropped = outcome.cancelRequested || outcome.failed;
     std::error_code ignored;
-    if (dropped && PathExists(m_runTarget))
-        std::filesystem::remove(m_runTarget, ignored);
+    if (dropped && PathExists(m_runTarget) && std::filesystem::remove(m_runTarget, ignored) && !outcome.failed)
+        m_run.Output(FormatOutputLine(0, Outils_Application::FormatMessageText(kStrImportCancelled, {m_runTarget})));
     m_window.EndDialog(dropped ? IDCANCEL : IDOK);
 }
 

@@ -12,6 +12,7 @@
 #include "model/parameters/SimulationParameters.h"
 #include "testsupport/gui/qt/QtTestMain.h"
 #include "testsupport/TestData.h"
+#include "testsupport/process/StopAt.h"
 #include "testsupport/velout/VeloutFixture.h"
 
 #include <QApplication>
@@ -19,8 +20,11 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <map>
 #include <utility>
 
 namespace {
@@ -56,6 +60,40 @@ void WhenRunEnded(const std::function<void(CVlmSimpleExporterDlg&)>& act)
             return WhenRunEnded(act);
         act(*dialog);
     });
+}
+
+// The bytes a process has read so far (its "rchar").
+std::uint64_t BytesRead(pid_t pid)
+{
+    std::ifstream io("/proc/" + std::to_string(pid) + "/io");
+    std::string key;
+    std::uint64_t value = 0;
+    while (io >> key >> value)
+        if (key == "rchar:")
+            return value;
+    return 0;
+}
+
+// A result file of `count` positions a second apart, heading north.
+bool WriteResultTrack(const std::string& path, std::size_t count)
+{
+    std::vector<velouttest::SResult> results(count);
+    for (std::size_t i = 0; i < results.size(); ++i) {
+        results[i].ticks = static_cast<std::int64_t>(i) * Outils_Temps::CDateTimeSpan::kTicksPerSecond;
+        results[i].latitude = 48.3 + 0.0001 * static_cast<double>(i);
+        results[i].longitude = -4.5;
+    }
+    return velouttest::WriteVeloutFile(path, results);
+}
+
+// Each file of a folder and its bytes.
+std::map<std::string, std::string> FolderFiles(const std::filesystem::path& folder)
+{
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        files[entry.path().filename().string()] =
+            entry.is_regular_file() ? testsupport::ReadFileBytes(entry.path()) : std::string("<not a file>");
+    return files;
 }
 
 struct RealToolsDialogsTest : dialogtest::DialogFixture {
@@ -108,13 +146,7 @@ TEST_F(RealToolsDialogsTest, NmeaLogImportedThenExportedAsText)
 TEST_F(RealToolsDialogsTest, ResultFileExportedAsKmlAndATargetThatIsTheSourceRefused)
 {
     const std::string result = (dir / "run.velout").string();
-    std::vector<velouttest::SResult> results(20);
-    for (std::size_t i = 0; i < results.size(); ++i) {
-        results[i].ticks = static_cast<std::int64_t>(i) * Outils_Temps::CDateTimeSpan::kTicksPerSecond;
-        results[i].latitude = 48.3 + 0.0001 * static_cast<double>(i);
-        results[i].longitude = -4.5;
-    }
-    ASSERT_TRUE(velouttest::WriteVeloutFile(result, results));
+    ASSERT_TRUE(WriteResultTrack(result, 20));
     const std::string before = testsupport::ReadFileBytes(result);
     Metier_Velmar::CVlmSimulationParameters parameters;
     parameters.m_inputDataFile = std::make_unique<Metier_Velmar::CVlmDataFile>((dir / "run.velin").string(), &parameters);
@@ -182,6 +214,73 @@ TEST_F(RealToolsDialogsTest, APeriodOutsideTheResultExportsNothingSaysSoAndKeeps
         EXPECT_EQ(status, "ERROR : " + message);
         EXPECT_EQ(testsupport::ReadFileBytes(dir / target), "an earlier export");
     }
+}
+
+// Tools > Export to a shapefile over an earlier export, Stop pressed before the exporter has
+// written a point: every part of the earlier shapefile stays byte for byte, nothing is made
+// beside them, and the output panel and the dialog's own line say so. A whole export says it
+// completed. The exporter is caught as it makes the folder of its new output, and held there
+// until it has read the stop.
+TEST_F(RealToolsDialogsTest, AnExportStoppedAtOnceKeepsTheEarlierShapefileAndSaysSo)
+{
+    testsupport::TempDir project;
+    const std::string result = (project / "run.velout").string();
+    ASSERT_TRUE(WriteResultTrack(result, 300));
+    Metier_Velmar::CVlmSimulationParameters parameters;
+    parameters.m_inputDataFile =
+        std::make_unique<Metier_Velmar::CVlmDataFile>((project / "run.velin").string(), &parameters);
+    parameters.m_outputDataFile = std::make_unique<Metier_Velmar::CVlmDataFile>(result, &parameters);
+    SetString(*configuration.m_simpleExporter->m_general->m_idxSource, "1");
+    SetString(*configuration.m_simpleExporter->m_general->m_idxFormat, "2");
+    SetString(*configuration.m_simpleExporter->m_geo->m_idxFileFormat, "0");
+    SetString(*configuration.m_simpleExporter->m_general->m_closeAtEnd, "false");
+    const std::string target = (project / "run.velout.shp").string();
+    std::string status;
+    const auto readStatusAndClose = [&status](CVlmSimpleExporterDlg& dialog) {
+        status = dialog.StatusLine()->text().toStdString();
+        dialog.reject();
+    };
+
+    // A whole export first: the earlier shapefile.
+    PressStart();
+    WhenRunEnded(readStatusAndClose);
+    EXPECT_EQ(RunExportDialog(nullptr, Context(), parameters), IDCANCEL);
+    EXPECT_EQ(output.lines.empty() ? "" : output.lines.back(), "INFO : Export completed: " + target)
+        << output.Text();
+    EXPECT_EQ(status, "INFO : Export completed: " + target);
+    const std::map<std::string, std::string> earlier = FolderFiles(project.path());
+    ASSERT_GT(earlier.size(), 4u) << output.Text();
+    ASSERT_TRUE(earlier.count("run.velout.dbf"));
+
+    // The same export, stopped at once.
+    output.lines.clear();
+    testsupport::TempDir hold;
+    testsupport::CStopAt stopAt(hold.path().string());
+    stopAt.Export();
+    ASSERT_TRUE(stopAt.Arm("/conversion"));
+    bool stopped = false;
+    WhenShown([&](CConverterDialog& dialog) {
+        dialog.StartButton()->click();
+        const pid_t child = testsupport::ChildProcessNamed("Velout2Geo");
+        if (child <= 0 || !testsupport::WaitUntilStopped(child) || !stopAt.Hold())
+            return;
+        const std::uint64_t before = BytesRead(child);
+        dialog.StartButton()->click(); // Stop
+        ::kill(child, SIGCONT);
+        // Released once it has read the stop.
+        stopped = faketest::WaitFor([&] { return BytesRead(child) >= before + 5; });
+        stopAt.Release();
+        WhenRunEnded(readStatusAndClose);
+    });
+    EXPECT_EQ(RunExportDialog(nullptr, Context(), parameters), IDCANCEL);
+    EXPECT_TRUE(stopped);
+    const std::string said = "INFO : The conversion was stopped before any record was written. The earlier output "
+                             "file is kept as it was: " + target;
+    EXPECT_EQ(output.lines.empty() ? "" : output.lines.back(), said) << output.Text();
+    EXPECT_EQ(status, said);
+    EXPECT_TRUE(NoErrors()) << output.Text();
+    EXPECT_FALSE(output.Contains("Export completed")) << output.Text();
+    EXPECT_TRUE(FolderFiles(project.path()) == earlier) << output.Text();
 }
 
 } // namespace

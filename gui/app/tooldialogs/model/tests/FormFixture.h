@@ -32,7 +32,11 @@ namespace formtest {
 struct RecordingWindow : Application_Velmar::IConverterDialogWindow {
     void SetButtonText(const std::string& text) override { buttonTexts.push_back(text); }
     void SetProgressPosition(int position) override { progress.push_back(position); }
-    void SetStatusText(const std::string& text) override { status = text; }
+    void SetStatusText(const std::string& text, bool error) override
+    {
+        status = text;
+        statusIsError = error;
+    }
     void StartTimer() override { timer = true; }
     void KillTimer() override { timer = false; }
     void EndDialog(int result) override { ended = result; }
@@ -45,6 +49,7 @@ struct RecordingWindow : Application_Velmar::IConverterDialogWindow {
     std::vector<std::string> buttonTexts;
     std::vector<int> progress;
     std::string status;
+    bool statusIsError = false;
     bool timer = false;
     std::optional<int> ended;
     std::vector<std::string> opened;

@@ -2,11 +2,13 @@
 
 #include "FormFixture.h"
 
+#include "common/console/RemoteProcessNotifier.h"
 #include "gui/app/dialogs/model/DataFileChooserArguments.h"
 #include "gui/grid/model/HGItmColor.h"
 #include "gui/app/rows/ItmNumericEdit.h"
 #include "gui/tools/ToolMessages.h"
 #include "gui/app/tooldialogs/model/SimpleExporterForm.h"
+#include "importers/framework/converter/StopReport.h"
 #include "model/parameters/SimulationParameters.h"
 #include "model/sensors/Sensors.h"
 
@@ -308,6 +310,8 @@ TEST_F(ExporterFormTest, EndOfAnExportOpensTheTargetAndClosesAsTheBoxesSay)
     EXPECT_EQ(window.opened, Rows{target});
     EXPECT_EQ(services.MessageIds(), std::vector<int>{kMsgOpenResultFailed});
     EXPECT_FALSE(window.ended.has_value());
+    EXPECT_EQ(output.lines, Rows{"INFO : Export completed: " + target});
+    output.lines.clear();
 
     // Closed after a stop as well; the existing target was confirmed first.
     form->SetOpenAtEnd(false);
@@ -400,11 +404,67 @@ TEST_F(ExporterFormTest, AFailureShowsInTheDialogsOwnLine)
     ASSERT_TRUE(RunToEnd(*form));
     const std::string program = std::filesystem::path(faketest::FakeChild()).filename().string();
     EXPECT_EQ(window.status, "ERROR : " + program + " failed (exit status 2)");
+    EXPECT_TRUE(window.statusIsError);
+    // A whole export replaces it with its own line.
     Script({});
     form->OnStartButton();
     ASSERT_TRUE(RunToEnd(*form));
-    EXPECT_EQ(window.status, "");
+    EXPECT_EQ(window.status, "INFO : Export completed: " + form->GetTargetRow()->GetValueText());
+    EXPECT_FALSE(window.statusIsError);
     EXPECT_EQ(window.ended, IDOK);
+}
+
+// The output panel and the dialog's own line say how an export ended: stopped, with what the
+// exporter says is at the target (the earlier file kept, or the records written), or whole.
+TEST_F(ExporterFormTest, TheOutputPanelSaysHowAnExportEnded)
+{
+    Settings(1, 1);
+    auto form = Open();
+    form->SetCloseAtEnd(false);
+    const std::string target = form->GetTargetRow()->GetValueText();
+    const auto said = [](const std::string& text) {
+        return "out " + Communication_Processus::CRemoteProcessNotifier::FormatLine({"message", "info", text});
+    };
+    struct Case {
+        std::string name;
+        bool stop;                  // Stop pressed while it runs
+        std::vector<std::string> script;
+        std::string line;           // the panel's last line and the dialog's own
+    };
+    const std::string kept = Application::StoppedBeforeAnyRecordText(target, true);
+    const std::string none = Application::StoppedBeforeAnyRecordText(target, false);
+    const std::string some = Application::StoppedAfterRecordsText(target, 120);
+    const Case cases[] = {
+        {"stopped at once over an earlier target", true,
+         {"stdin " + stdinLog, "await stop", said(kept), "exit 0"}, "INFO : " + kept},
+        {"stopped at once, no earlier target", true, {"stdin " + stdinLog, "await stop", said(none), "exit 0"},
+         "INFO : " + none},
+        {"stopped after records", true, {"stdin " + stdinLog, "await stop", said(some), "exit 0"}, "INFO : " + some},
+        {"whole", false, {"write " + target + " points"}, "INFO : Export completed: " + target},
+        {"stopped too late: whole", true, {"stdin " + stdinLog, "await stop", "exit 0"},
+         "INFO : Export completed: " + target},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(target);
+        output.lines.clear();
+        Script(c.script);
+        form->OnStartButton();
+        if (c.stop) {
+            ASSERT_TRUE(faketest::WaitFor([&] { return std::filesystem::exists(stdinLog); }));
+            form->OnStartButton();
+        }
+        ASSERT_TRUE(RunToEnd(*form));
+        ASSERT_FALSE(output.lines.empty());
+        EXPECT_EQ(output.lines.back(), c.line) << output.Text();
+        // Never both.
+        EXPECT_EQ(output.Text().find("Export completed") != std::string::npos,
+                  c.line.find("Export completed") != std::string::npos);
+        EXPECT_EQ(window.status, c.line);
+        EXPECT_FALSE(window.statusIsError);
+        EXPECT_TRUE(services.messages.empty());
+        std::filesystem::remove(stdinLog);
+    }
 }
 
 TEST_F(ExporterFormTest, StartChecks)

@@ -241,8 +241,8 @@ TEST_F(ImporterFormTest, CancelStopsTheRunAndDropsThePartialTarget)
     EXPECT_EQ(window.ended, IDCANCEL);
     EXPECT_FALSE(std::filesystem::exists(target));
     EXPECT_EQ(faketest::ReadLines(stdinLog), std::vector<std::string>{"stop"});
-    // A stopped importer's exit status is no failure.
-    EXPECT_TRUE(output.lines.empty()) << output.Text();
+    // A stopped importer's exit status is no failure; the panel says what went.
+    EXPECT_EQ(output.lines, std::vector<std::string>{"INFO : Import cancelled: " + target + " was removed"});
 }
 
 TEST_F(ImporterFormTest, AnImporterThatIgnoresStopIsTerminatedOnlyAfterFiveSeconds)
@@ -275,7 +275,7 @@ TEST_F(ImporterFormTest, AnImporterThatIgnoresStopIsTerminatedOnlyAfterFiveSecon
     EXPECT_EQ(window.ended, IDCANCEL);
     EXPECT_FALSE(std::filesystem::exists(target));
     EXPECT_EQ(faketest::ReadLines(stdinLog), (std::vector<std::string>{"stop", "stop", "stop", "stop"}));
-    EXPECT_TRUE(output.lines.empty()) << output.Text();
+    EXPECT_EQ(output.lines, std::vector<std::string>{"INFO : Import cancelled: " + target + " was removed"});
     EXPECT_TRUE(form->CanClose());
 }
 
