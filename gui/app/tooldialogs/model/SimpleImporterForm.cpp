@@ -333,12 +333,10 @@ bool CSimpleImporterForm::StartChild()
     m_target = m_targetRow ? m_targetRow->GetValueText() : m_target;
     const std::string program = ToolProgramPath(m_context, ImporterProgramKey(m_options.kind));
     const auto argv = BuildImporterArguments(program, m_options, source, m_target);
-    // The old target goes only once the importer is known to be there.
+    // The importer replaces the old target only with a whole new file: it stays until then.
     return m_run.Start(argv, [this] {
-        std::error_code ignored;
-        if (PathExists(m_target))
-            std::filesystem::remove(m_target, ignored);
         m_runTarget = m_target;
+        platform::QueryPathStatus(m_runTarget, m_earlierTarget);
     });
 }
 
@@ -347,12 +345,16 @@ void CSimpleImporterForm::OnTimer()
     SConverterRunOutcome outcome;
     if (!m_run.OnTimer(outcome))
         return;
-    // A cancelled or failed run leaves no partial file; the target of the run is the one
-    // deleted and handed back, whatever the row says by now.
+    // A cancelled or failed run leaves no partial file, and the file that was there before it
+    // stays when the importer did not replace it; the target of the run is the one handed back,
+    // whatever the row says by now.
     m_target = m_runTarget;
     const bool dropped = outcome.cancelRequested || outcome.failed;
+    platform::SPathStatus now;
+    const bool replaced = platform::QueryPathStatus(m_runTarget, now) &&
+                          !(m_earlierTarget.exists && now.IsUnchanged(m_earlierTarget));
     std::error_code ignored;
-    if (dropped && PathExists(m_runTarget) && std::filesystem::remove(m_runTarget, ignored) && !outcome.failed)
+    if (dropped && replaced && std::filesystem::remove(m_runTarget, ignored) && !outcome.failed)
         m_run.Output(FormatOutputLine(0, Outils_Application::FormatMessageText(kStrImportCancelled, {m_runTarget})));
     m_window.EndDialog(dropped ? IDCANCEL : IDOK);
 }

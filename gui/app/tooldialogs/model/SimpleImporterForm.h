@@ -3,6 +3,7 @@
 #include "adaptors/time/DateTimeAdaptor.h"
 #include "gui/tools/ImporterCommandLine.h"
 #include "gui/app/tooldialogs/model/ConverterRun.h"
+#include "platform/FileIdentity.h"
 
 #include <string>
 
@@ -80,6 +81,7 @@ private:
     std::string m_source;
     std::string m_target;
     std::string m_runTarget; // the target of the last run started
+    platform::SPathStatus m_earlierTarget; // what was at it when that run started
     SToolDialogContext m_context;
     IConverterDialogWindow& m_window;
     SImporterOptions m_options;

@@ -179,12 +179,12 @@ TEST_F(ImporterFormTest, StartChecksComeBeforeAnyFileIsTouched)
     EXPECT_EQ(testsupport::ReadFileBytes(source), "$GPGGA\n");
     EXPECT_FALSE(form->IsRunning());
 
-    // OK: the old target is deleted before the importer starts.
+    // OK: the importer starts; the old target stays until it is replaced whole.
     Type(*form->GetTargetRow(), target);
     services.messages.clear();
     form->OnStartButton();
     EXPECT_TRUE(form->IsRunning());
-    EXPECT_FALSE(std::filesystem::exists(target));
+    EXPECT_EQ(testsupport::ReadFileBytes(target), "old");
     EXPECT_EQ(window.buttonTexts.back(), "Cancel");
     EXPECT_TRUE(window.timer);
     ASSERT_TRUE(RunToEnd(*form));
@@ -243,6 +243,38 @@ TEST_F(ImporterFormTest, CancelStopsTheRunAndDropsThePartialTarget)
     EXPECT_EQ(faketest::ReadLines(stdinLog), std::vector<std::string>{"stop"});
     // A stopped importer's exit status is no failure; the panel says what went.
     EXPECT_EQ(output.lines, std::vector<std::string>{"INFO : Import cancelled: " + target + " was removed"});
+}
+
+TEST_F(ImporterFormTest, ACancelledOrFailedRunThatWroteNothingKeepsTheEarlierTarget)
+{
+    const struct {
+        const char* name;
+        std::vector<std::string> script;
+        bool cancel;
+    } cases[] = {
+        {"cancelled at once", {"stdin " + stdinLog, "await stop", "exit 0"}, true},
+        {"failed", {"out message error unreadable", "exit 2"}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(testsupport::WriteFileBytes(target, "earlier"));
+        output.lines.clear();
+        services.messageAnswers = {MessageAnswer::Ok};
+        auto form = Open(0);
+        Script(c.script);
+        form->OnStartButton();
+        ASSERT_TRUE(form->IsRunning());
+        if (c.cancel) {
+            ASSERT_TRUE(faketest::WaitFor([&] { return std::filesystem::exists(stdinLog); }));
+            form->OnStartButton(); // Cancel
+        }
+        ASSERT_TRUE(RunToEnd(*form));
+        EXPECT_EQ(window.ended, IDCANCEL);
+        EXPECT_EQ(testsupport::ReadFileBytes(target), "earlier");
+        for (const std::string& line : output.lines)
+            EXPECT_EQ(line.find("was removed"), std::string::npos) << line;
+        std::filesystem::remove(stdinLog);
+    }
 }
 
 TEST_F(ImporterFormTest, AnImporterThatIgnoresStopIsTerminatedOnlyAfterFiveSeconds)
