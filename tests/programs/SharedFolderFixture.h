@@ -5,6 +5,7 @@
 #include "PreviousResultFixture.h"
 
 #include "model/run/RunResult.h"
+#include "testsupport/process/FileHolder.h"
 #include "testsupport/process/Reachable.h"
 
 #include <cerrno>
@@ -16,7 +17,6 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <poll.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -160,50 +160,6 @@ struct SharedFolderProgram : PreviousResultProgram
             return -1;
         return WEXITSTATUS(status);
     }
-    // A process of `user`'s that holds a lock on `file`, as any user who may read a file may, until
-    // it is destroyed.
-    class CLockHolder
-    {
-    public:
-        CLockHolder(uid_t user, const fs::path& file)
-        {
-            int pipe[2];
-            if (::pipe(pipe) != 0)
-                return;
-            const pid_t child = ::fork();
-            if (child == 0) {
-                ::close(pipe[0]);
-                const int fd = user == kRoot || BecomeUser(user) ? ::open(file.c_str(), O_RDONLY | O_CLOEXEC) : -1;
-                const char held = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0 ? 'y' : 'n';
-                (void)!::write(pipe[1], &held, 1);
-                for (;;)
-                    ::pause();
-            }
-            ::close(pipe[1]);
-            char held = 'n';
-            const bool told = child > 0 && ::read(pipe[0], &held, 1) == 1;
-            ::close(pipe[0]);
-            m_pid = child;
-            if (!told || held != 'y')
-                LetGo();
-        }
-        ~CLockHolder() { LetGo(); }
-        CLockHolder(const CLockHolder&) = delete;
-        CLockHolder& operator=(const CLockHolder&) = delete;
-        // Its number while it holds the lock, -1 when it could not take it.
-        pid_t Pid() const { return m_pid; }
-        void LetGo()
-        {
-            if (m_pid > 0) {
-                ::kill(m_pid, SIGKILL);
-                ::waitpid(m_pid, nullptr, 0);
-            }
-            m_pid = -1;
-        }
-
-    private:
-        pid_t m_pid = -1;
-    };
     // A system call made as `user`: true when it succeeded, with the reason otherwise.
     static testing::AssertionResult CallAs(uid_t user, const std::function<int()>& call)
     {
