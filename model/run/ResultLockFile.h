@@ -24,7 +24,8 @@ enum class ELockFile {
     earlier,  // a journal of the version before, left by a run that did not end
     damaged,  // begins as a record but cannot be read
     others,   // a record this user may not act on: another user's run that no lock or process shows
-              // alive, or this user's in a lock file others may write in a folder that protects its entries
+              // alive (or whose process has ended here, whoever holds its lock), or this user's in a lock
+              // file others may write in a folder that protects its entries
     held,     // a dead run's of this user's whose lock another user's process holds, which cannot be
               // replaced here: Error() says why
     failed,   // it cannot be opened, made, written or read: Error() says why
