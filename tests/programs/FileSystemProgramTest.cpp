@@ -533,12 +533,7 @@ TEST_P(OnRootsDrive, AnotherUsersLockOnARecordInTheUsersNameKeepsNothingBack)
     AlsoPreload(testsupport::CFaults("rename:mission.velout.lock=EIO").Environment());
     EXPECT_EQ(RunAs(kA), 1) << lastOutput;
     environment = driveEnvironment;
-    EXPECT_TRUE(Contains(lastOutput, ErrorLine("The result's lock file, left by a run of yours that did not end, is "
-                                               "held by another user and cannot be replaced: " +
-                                               lock.string() + " (held by process " + std::to_string(holder.Pid()) +
-                                               " of user 50002): Input/output error. It is your own file: remove it "
-                                               "by hand" + NamedBy(lock) + "; or " + kSaveAs)))
-        << lastOutput;
+    EXPECT_TRUE(Contains(lastOutput, NotReplacedLine(lock, holder.Pid(), NamedBy(lock)))) << lastOutput;
     EXPECT_FALSE(Contains(lastOutput, "Starting simulation")) << lastOutput;
     EXPECT_EQ(Listing(), left);
     EXPECT_EQ(RunAs(kA), 0) << lastOutput;
@@ -682,12 +677,7 @@ TEST_P(OnRootsDrive, ADeadRunThatCompletedIsToBeFinishedNotRemoved)
     AlsoPreload(testsupport::CFaults("rename:mission.velout.lock=EIO").Environment());
     EXPECT_EQ(RunAs(kA), 1) << lastOutput;
     environment = driveEnvironment;
-    EXPECT_TRUE(Contains(lastOutput, ErrorLine("The result's lock file, left by a run of yours that did not end, is "
-                                               "held by another user and cannot be replaced: " +
-                                               lock.string() + " (held by process " + std::to_string(holder.Pid()) +
-                                               " of user 50002): Input/output error. It is your own file: remove it "
-                                               "by hand" + renames + "; or " + kSaveAs)))
-        << lastOutput;
+    EXPECT_TRUE(Contains(lastOutput, NotReplacedLine(lock, holder.Pid(), renames))) << lastOutput;
     EXPECT_EQ(Listing(), left);
 
     EXPECT_EQ(OpenOnTheDrive(kA, note), ESettleDeadRun::settled) << note;
@@ -1103,15 +1093,7 @@ TEST_F(OnBindfs, AnotherUsersLockOnTheUsersDeadRunKeepsNothingBack)
     for (const testsupport::EHold how : {testsupport::EHold::locked, testsupport::EHold::inherited})
     {
         SCOPED_TRACE(how == testsupport::EHold::locked ? "held" : "held by a child of a process that ended");
-        {
-            testsupport::CStopAt stopAt(control.string());
-            ASSERT_TRUE(stopAt.Arm("/.mission.velout.*"));
-            CChildProcess killed;
-            ASSERT_NO_FATAL_FAILURE(StartAs(killed, kA, stopAt.Environment()));
-            ASSERT_TRUE(testsupport::WaitUntilStopped(killed.Pid())) << killed.Output() << killed.Errors();
-            killed.Signal(SIGKILL);
-            killed.Wait();
-        }
+        ASSERT_NO_FATAL_FAILURE(KillARunAs(kA));
         ASSERT_TRUE(fs::exists(lock));
         testsupport::CFileHolder holder(lock.string(), how, kB, kGroup);
         ASSERT_GT(holder.Pid(), 0);

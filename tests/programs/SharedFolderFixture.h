@@ -102,6 +102,17 @@ struct SharedFolderProgram : PreviousResultProgram
         child.Write("start\n");
         child.CloseInput();
     }
+    // A run of `user`'s killed as it makes its new result: its lock file and what it made stay.
+    void KillARunAs(uid_t user)
+    {
+        testsupport::CStopAt stopAt(control.string());
+        ASSERT_TRUE(stopAt.Arm("/.mission.velout.*"));
+        CChildProcess killed;
+        ASSERT_NO_FATAL_FAILURE(StartAs(killed, user, stopAt.Environment()));
+        ASSERT_TRUE(testsupport::WaitUntilStopped(killed.Pid())) << killed.Output() << killed.Errors();
+        killed.Signal(SIGKILL);
+        killed.Wait();
+    }
     // A run as `user` to its end: its exit code (-1000 when it did not end within a minute).
     int RunAs(uid_t user, const fs::path& parameters = {})
     {
@@ -247,6 +258,17 @@ struct SharedFolderProgram : PreviousResultProgram
 inline void PrintTo(SharedFolderProgram::EShared kind, std::ostream* out)
 {
     *out << (kind == SharedFolderProgram::EShared::sticky ? "sticky" : "setgid");
+}
+
+// The engine's refusal of a run whose dead lock file, held by process `holder` of B, cannot be
+// replaced for an I/O error; `named`: the files it names, or the renames that finish its run.
+inline std::string NotReplacedLine(const fs::path& lock, pid_t holder, const std::string& named)
+{
+    return "message 2 0 \"The result's lock file, left by a run of yours that did not end, is held by another user "
+           "and cannot be replaced: " +
+           lock.string() + " (held by process " + std::to_string(holder) +
+           " of user 50002): Input/output error. It is your own file: remove it by hand" + named +
+           "; or save the project under another name (Save As), which gives its result another name\"\n";
 }
 
 // True when `bytes` is a complete result of the run that wrote `reference`: the same but for the

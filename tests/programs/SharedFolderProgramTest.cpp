@@ -758,15 +758,7 @@ TEST_F(SharedFolderProgram, AnotherUsersLockOnTheUsersDeadRunKeepsNothingBack)
                 continue;
             SCOPED_TRACE(std::string(c.name) + (opening ? ", A's opening" : ", A's run"));
             ClearResults();
-            {
-                testsupport::CStopAt stopAt(control.string());
-                ASSERT_TRUE(stopAt.Arm("/.mission.velout.*"));
-                CChildProcess killed;
-                ASSERT_NO_FATAL_FAILURE(StartAs(killed, kUserA, stopAt.Environment()));
-                ASSERT_TRUE(testsupport::WaitUntilStopped(killed.Pid())) << killed.Output() << killed.Errors();
-                killed.Signal(SIGKILL);
-                killed.Wait();
-            }
+            ASSERT_NO_FATAL_FAILURE(KillARunAs(kUserA));
             ASSERT_TRUE(fs::exists(lock));
             testsupport::CFileHolder holder(lock.string(), c.how, kUserB, kGroup);
             ASSERT_GT(holder.Pid(), 0);
@@ -785,13 +777,7 @@ TEST_F(SharedFolderProgram, AnotherUsersLockOnTheUsersDeadRunKeepsNothingBack)
             environment.clear();
             if (!c.replaced) {
                 EXPECT_EQ(exit, 1) << lastOutput;
-                EXPECT_TRUE(Contains(lastOutput,
-                                     ErrorLine("The result's lock file, left by a run of yours that did not end, is "
-                                               "held by another user and cannot be replaced: " +
-                                               lock.string() + " (held by process " + std::to_string(holder.Pid()) +
-                                               " of user 50002): Input/output error. It is your own file: remove it "
-                                               "by hand" + named + "; or " + kSaveAs)))
-                    << lastOutput;
+                EXPECT_TRUE(Contains(lastOutput, NotReplacedLine(lock, holder.Pid(), named))) << lastOutput;
                 EXPECT_EQ(Listing(), left);
                 continue;
             }
