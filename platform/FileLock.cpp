@@ -2,6 +2,7 @@
 
 #include "platform/FolderEntry.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <fstream>
@@ -85,6 +86,9 @@ std::vector<long> CFileLock::Holders(const SFileIdentity& file)
         const long holder = std::strtol(pid.c_str(), &end, 10);
         holders.push_back(holder > 0 ? holder : 0);
     }
+    // Read while locks come and go, the list may show one line twice.
+    std::sort(holders.begin(), holders.end());
+    holders.erase(std::unique(holders.begin(), holders.end()), holders.end());
     return holders;
 }
 

@@ -49,8 +49,8 @@ public:
     // given back at once), or Unsupported where its file system cannot lock.
     static Result Test(int fd);
     // The processes of this machine that hold a lock on `file`, as the system lists them
-    // (/proc/locks): their numbers, 0 for a holder it does not name (an open-file-description
-    // lock). Empty when none is listed: free, or held from elsewhere.
+    // (/proc/locks): their numbers, each once, 0 for a holder it does not name (an
+    // open-file-description lock). Empty when none is listed: free, or held from elsewhere.
     static std::vector<long> Holders(const SFileIdentity& file);
     bool IsOpen() const { return m_fd >= 0; }
     bool IsLocked() const { return m_fd >= 0 && m_locked; }

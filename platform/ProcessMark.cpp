@@ -1,10 +1,12 @@
 #include "platform/ProcessMark.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <fstream>
 #include <sstream>
 
+#include <dirent.h>
 #include <unistd.h>
 
 namespace platform
@@ -119,6 +121,38 @@ std::int64_t ProcessUser(std::int64_t pid)
             return fields >> real >> effective ? effective : -1;
         }
     return -1;
+}
+
+std::string ProcessProgram(std::int64_t pid)
+{
+    return pid > 0 ? FirstLine(("/proc/" + std::to_string(pid) + "/comm").c_str()) : std::string();
+}
+
+bool MayHaveOpen(std::int64_t pid, const SFileIdentity& file, const std::string& name)
+{
+    const std::string folder = "/proc/" + std::to_string(pid) + "/fd";
+    DIR* open = pid > 0 ? ::opendir(folder.c_str()) : nullptr;
+    if (open == nullptr)
+        return pid > 0 && errno != ENOENT;
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    bool found = false;
+    for (const dirent* entry; !found && (entry = ::readdir(open)) != nullptr;)
+    {
+        if (entry->d_name[0] == '.')
+            continue;
+        const std::string link = folder + "/" + entry->d_name;
+        char target[PATH_MAX] = {};
+        const ssize_t length = ::readlink(link.c_str(), target, sizeof target - 1);
+        const std::string path(target, length > 0 ? static_cast<std::size_t>(length) : 0);
+        const std::string last = path.substr(path.rfind('/') + 1);
+        SPathStatus status;
+        found = (last.size() == name.size() &&
+                 std::equal(last.begin(), last.end(), name.begin(),
+                            [&lower](char a, char b) { return lower(a) == lower(b); })) ||
+                (QueryPathStatus(link, status) && status.identity.IsSameFile(file));
+    }
+    ::closedir(open);
+    return found;
 }
 
 bool IsThisMachine(const SProcessMark& mark)

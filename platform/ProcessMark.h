@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/FileIdentity.h"
+
 #include <cstdint>
 #include <string>
 
@@ -35,5 +37,13 @@ EProcessState ProcessState(const SProcessMark& mark);
 bool IsThisMachine(const SProcessMark& mark);
 // The user a process of this machine runs as (its effective user), -1 when it cannot be told.
 std::int64_t ProcessUser(std::int64_t pid);
+// The program a process of this machine runs, as the system names it (its name's first 15
+// characters); empty when it cannot be told.
+std::string ProcessProgram(std::int64_t pid);
+// Whether a process of this machine may have open the file `file`, whose name in its folder is
+// `name`: it has a file of that identity open, or one under that name, letter case aside, in any
+// folder (another mount of the folder shows it as another file). True where its open files cannot
+// be looked at (another user's process); false once it has ended.
+bool MayHaveOpen(std::int64_t pid, const SFileIdentity& file, const std::string& name);
 
 }  // namespace platform

@@ -50,16 +50,6 @@ std::string ModeText(unsigned mode)
     return text;
 }
 
-// The record of a process that settles a dead run for an opening of the project.
-SRunRecord ThisProcessRecord()
-{
-    SRunRecord record;
-    record.owner = platform::CurrentProcessMark();
-    record.user = ::geteuid();
-    record.userName = platform::UserName(::geteuid());
-    return record;
-}
-
 } // namespace
 
 bool CResultLockFile::IsTheUsersOwnFile() const { return m_status.IsRegular() && m_status.owner == ::geteuid(); }
@@ -77,6 +67,8 @@ void CResultLockFile::Reset(const platform::CFolder& folder, const std::string& 
     m_lockable = true;
     m_keepsOwners = true;
     m_placed = false;
+    m_forRun = false;
+    m_liveProcess = 0;
     m_holders.clear();
     m_unfinished.clear();
     m_resultName = name;
@@ -110,7 +102,7 @@ ELockFile CResultLockFile::Settle(const platform::CFolder& folder, const std::st
     SWaits waits;
     for (int attempt = 0; attempt < kAttempts + kMaxWaits; ++attempt) {
         bool again = false;
-        m_kind = InspectAndSettle(folder, waits, again, nullptr);
+        m_kind = InspectAndSettle(folder, waits, again);
         if (!again)
             return m_kind;
     }
@@ -120,6 +112,7 @@ ELockFile CResultLockFile::Settle(const platform::CFolder& folder, const std::st
 ELockFile CResultLockFile::Make(const platform::CFolder& folder, const std::string& name, const SRunRecord& record)
 {
     Reset(folder, name);
+    m_forRun = true;
     SWaits waits;
     for (int attempt = 0; attempt < kAttempts + kMaxWaits; ++attempt) {
         m_kind = Create(folder, record, m_name);
@@ -128,19 +121,18 @@ ELockFile CResultLockFile::Make(const platform::CFolder& folder, const std::stri
         if (m_kind == ELockFile::none)
             continue; // another process locked it the moment it was made: looked at again
         bool again = false;
-        m_kind = InspectAndSettle(folder, waits, again, &record);
+        m_kind = InspectAndSettle(folder, waits, again);
         if (!again && m_kind != ELockFile::none && m_kind != ELockFile::settled)
             return m_kind;
     }
     return m_kind = Fail(EAGAIN, EStep::open);
 }
 
-ELockFile CResultLockFile::InspectAndSettle(const platform::CFolder& folder, SWaits& waits, bool& again,
-                                            const SRunRecord* record)
+ELockFile CResultLockFile::InspectAndSettle(const platform::CFolder& folder, SWaits& waits, bool& again)
 {
     bool unfinished = false;
     const ELockFile kind = Inspect(folder, unfinished, again);
-    return !again && kind == ELockFile::dead ? SettleDead(folder, unfinished, waits, again, record) : kind;
+    return !again && kind == ELockFile::dead ? SettleDead(folder, unfinished, waits, again) : kind;
 }
 
 ELockFile CResultLockFile::Inspect(const platform::CFolder& folder, bool& unfinished, bool& again)
@@ -225,6 +217,7 @@ bool CResultLockFile::ShowsOwners(const platform::CFolder& folder, int fd) const
 
 ELockFile CResultLockFile::Judge(const platform::CFolder& folder, int fd, bool ours)
 {
+    m_liveProcess = 0;
     const platform::EProcessState state = platform::ProcessState(m_found.owner);
     if (m_found.earlier)
         return state == platform::EProcessState::running ? ELockFile::busy : ELockFile::earlier;
@@ -237,22 +230,26 @@ ELockFile CResultLockFile::Judge(const platform::CFolder& folder, int fd, bool o
     }
     // A process that runs on this machine is a live run's, whatever its lock says: a lock taken
     // through one FUSE mount is not seen through another. A run's process runs as the user its
-    // record names: one of another user is no run's (a record that names it is forged), and keeps
+    // record names and has its lock file open until that goes: one of another user, or one without
+    // that file open (a login shell), is no run's (a record that names it is forged), and keeps
     // nothing back.
-    const bool running = state == platform::EProcessState::running && !RunsAsAnotherUser();
+    const bool running = state == platform::EProcessState::running && !RunsAsAnotherUser() &&
+                         platform::MayHaveOpen(m_found.owner.pid, m_status.identity, m_name);
+    if (running && !held)
+        m_liveProcess = m_found.owner.pid;
     switch (WhoseRecord()) {
     case EWhose::forged:
         return ELockFile::others;
     case EWhose::another:
-        // Its record could name any process: a live run's only while its lock is held or that
-        // process runs.
-        return held || running ? ELockFile::busy : ELockFile::others;
+        // Its record could name any process: a live run's only while that process runs, or while
+        // its lock is held and that process has not ended.
+        return running || (held && state != platform::EProcessState::ended) ? ELockFile::busy : ELockFile::others;
     case EWhose::mine:
         break;
     }
-    // Held while the process it names has ended: by another process that settles it (see
-    // SettleDead).
-    if (running || (held && state != platform::EProcessState::ended))
+    // Held while the process it names is no run: by another process that settles it, or another
+    // user's (see SettleDead).
+    if (running || (held && state == platform::EProcessState::unseen))
         return ELockFile::busy;
     if (state == platform::EProcessState::unseen &&
         (!m_lockable || (!platform::IsThisMachine(m_found.owner) && !platform::LocksReachEveryMachine(fd))))
@@ -269,37 +266,37 @@ bool CResultLockFile::HeldByOthers(const platform::SFileIdentity& file)
 {
     m_holders = CFileLock::Holders(file);
     return !m_holders.empty() && std::all_of(m_holders.begin(), m_holders.end(), [](long pid) {
-        const std::int64_t user = platform::ProcessUser(pid);
-        return pid != ::getpid() && user >= 0 && user != static_cast<std::int64_t>(::geteuid());
+        return pid > 0 && platform::ProcessUser(pid) != static_cast<std::int64_t>(::geteuid());
     });
 }
 
-ELockFile CResultLockFile::SettleDead(const platform::CFolder& folder, bool unfinished, SWaits& waits, bool& again,
-                                      const SRunRecord* record)
+ELockFile CResultLockFile::SettleDead(const platform::CFolder& folder, bool unfinished, SWaits& waits, bool& again)
 {
     if (!(waits.on == m_status.identity))
         waits = {0, m_status.identity};
     const int at = folder.Descriptor();
     const bool marked = unfinished && IsMarkedUnfinished(m_status);
-    CFileLock held;
-    const CFileLock::Result taken = held.Lock(at, m_name, marked ? CFileLock::EAccess::writeOnly : CFileLock::EAccess::read);
+    CFileLock taken;
+    const CFileLock::Result result =
+        taken.Lock(at, m_name, marked ? CFileLock::EAccess::writeOnly : CFileLock::EAccess::read);
     // Held by another run or opening of the user's that settles it, or, still without its record,
-    // by the run that made it: waited for a little. Any user who may read it may lock it: another
-    // user's lock keeps back nothing in a lock file of the user's own, which is replaced.
-    if (taken == CFileLock::Result::Busy) {
-        const bool others = !unfinished && HeldByOthers(m_status.identity);
-        if (others && m_keepsOwners && m_status.owner == ::geteuid())
-            return Supplant(folder, record, again);
+    // by the run that made it: waited for a little. Any user who may read it may lock it: a lock no
+    // process of the user's holds keeps back nothing in a lock file of the user's own, which a copy
+    // replaces.
+    if (result == CFileLock::Result::Busy && !unfinished && HeldByOthers(m_status.identity)) {
+        if (const ELockFile kind = Supplant(folder, again); kind != ELockFile::dead)
+            return kind;
+    } else if (result == CFileLock::Result::Busy) {
         if (++waits.count > kMaxWaits)
-            return unfinished ? ELockFile::busy : others ? ELockFile::held : ELockFile::settling;
+            return unfinished ? ELockFile::busy : ELockFile::settling;
         std::this_thread::sleep_for(kWait);
         again = true;
         return ELockFile::none;
+    } else if (result == CFileLock::Result::Failed) {
+        again = taken.Error() == ENOENT;
+        return Fail(taken.Error(), EStep::open);
     }
-    if (taken == CFileLock::Result::Failed) {
-        again = held.Error() == ENOENT;
-        return Fail(held.Error(), EStep::open);
-    }
+    CFileLock& held = result == CFileLock::Result::Busy ? m_lock : taken;
     // Without locks, one still without its record may be a live run's that is writing it:
     // waited for a moment before it is taken for a dead run's.
     if (unfinished && !held.IsLocked() && ++waits.count <= kMaxWaits) {
@@ -339,7 +336,7 @@ ELockFile CResultLockFile::ReadAgain(const platform::CFolder& folder, int fd, bo
     return again ? ELockFile::none : kind;
 }
 
-ELockFile CResultLockFile::Supplant(const platform::CFolder& folder, const SRunRecord* record, bool& again)
+ELockFile CResultLockFile::Supplant(const platform::CFolder& folder, bool& again)
 {
     const int at = folder.Descriptor();
     // Its record read again, not locked: no one but this user writes it.
@@ -352,47 +349,51 @@ ELockFile CResultLockFile::Supplant(const platform::CFolder& folder, const SRunR
     ::close(fd);
     if (kind != ELockFile::dead)
         return kind;
-    SettleFiles(folder);
-    std::string ignored;
-    folder.Sync(ignored);
-    // A new lock file takes its name in one step, so that no run meanwhile finds the name free.
+    // The copy takes its name in one step, so that no run meanwhile finds the name free; what the
+    // dead run made is settled only under the copy's lock.
     const SRunRecord dead = m_found;
     const platform::SPathStatus deadStatus = m_status;
     const std::string made = OwnFileName(folder, m_name);
-    const ELockFile created = Create(folder, record != nullptr ? *record : ThisProcessRecord(), made);
+    const ELockFile created = Create(folder, dead, made);
     if (created != ELockFile::made) {
         m_found = dead;
         m_status = deadStatus;
         again = created == ELockFile::none;
         return created;
     }
-    const bool exchanged = platform::ExchangeEntries(at, made, m_name);
-    const int cause = errno;
-    platform::SPathStatus swapped;
-    if (exchanged && !(platform::QueryEntryStatus(at, made, swapped) && swapped.IsSameFile(deadStatus))) {
+    const platform::SPathStatus copy = m_status;
+    platform::SPathStatus now;
+    bool changed = false;
+    bool exchanged = platform::ExchangeEntries(at, made, m_name);
+    int cause = errno;
+    if (exchanged && !(platform::QueryEntryStatus(at, made, now) && now.IsSameFile(deadStatus))) {
         // Another run of the user's replaced it first: its lock file gets its name back.
         platform::ExchangeEntries(at, made, m_name);
-        again = true;
+        exchanged = false;
+        changed = true;
+    } else if (!exchanged && (cause == EINVAL || cause == ENOTSUP || cause == ENOSYS)) {
+        // Where names cannot be exchanged, the copy is renamed over it while it is still the dead
+        // run's (the other user's lock stays on the old file, which goes).
+        changed = !(platform::QueryEntryStatus(at, m_name, now) && now.IsSameFile(deadStatus));
+        if (!changed && ::renameat(at, made.c_str(), at, m_name.c_str()) != 0)
+            cause = errno;
     }
-    if (!exchanged || again) {
+    if (exchanged)
+        ::unlinkat(at, made.c_str(), 0); // the old one
+    if (changed || !platform::IsEntry(m_lock.Descriptor(), at, m_name)) {
         if (platform::IsEntry(m_lock.Descriptor(), at, made))
             ::unlinkat(at, made.c_str(), 0);
         m_lock.Release();
         m_found = dead;
         m_status = deadStatus;
-        // Where the file system cannot, the other user's lock keeps it back.
-        return again ? ELockFile::none
-               : cause == EINVAL || cause == ENOTSUP || cause == ENOSYS ? ELockFile::held
-                                                                         : Fail(cause, EStep::write);
+        again = changed;
+        m_error = cause;
+        return changed ? ELockFile::none : ELockFile::held;
     }
-    ::unlinkat(at, made.c_str(), 0);
+    std::string ignored;
     folder.Sync(ignored);
-    if (record != nullptr)
-        return ELockFile::made;
-    Remove(folder);
-    m_found = dead;
-    m_status = deadStatus;
-    return ELockFile::settled;
+    m_status = copy;
+    return ELockFile::dead;
 }
 
 bool CResultLockFile::HadPutItsResultInPlace(const platform::CFolder& folder) const
@@ -487,9 +488,18 @@ void CResultLockFile::KeepAside(const platform::CFolder& folder, const SRunRecor
     if (!platform::QueryEntryStatus(at, kept, status) || !status.IsRegular())
         return;
     m_unfinished.push_back(std::string("An interrupted run could not put its ") +
-                           (aside.role == kResultRole ? "new result" : "intermediate file") +
-                           " in place: it is kept whole as " + folder.PathOf(kept) + ": move it to " +
-                           folder.PathOf(final) + " by hand");
+                           (aside.role == kResultRole ? "new result" : "intermediate file") + " in place: it is " +
+                           KeptWhole(folder, kept, final));
+}
+
+std::string CResultLockFile::KeptWhole(const platform::CFolder& folder, const std::string& kept,
+                                       const std::string& final) const
+{
+    // Moved after the run, an older run's file would go over the newer one.
+    return "kept whole as " + folder.PathOf(kept) +
+           (m_forRun ? ", an older run's: move it to " + folder.PathOf(final) +
+                           " only if this run does not put its own there"
+                     : ": move it to " + folder.PathOf(final) + " by hand");
 }
 
 void CResultLockFile::PutKeptFileInPlace(const platform::CFolder& folder, const SRunRecord::SFile& file)
@@ -497,13 +507,16 @@ void CResultLockFile::PutKeptFileInPlace(const platform::CFolder& folder, const 
     const int at = folder.Descriptor();
     const std::string final = FinalName(m_resultName, file.role);
     std::string problem = KeptNameProblem(folder, final);
+    // Whether it was there when the run began is not known.
+    if (const std::string other = AnotherUsersFileAt(folder, final, nullptr); problem.empty() && !other.empty())
+        problem = "Another user's file is at its name: " + other;
     if (problem.empty()) {
         if (::renameat(at, file.name.c_str(), at, final.c_str()) == 0)
             return;
         problem = folder.PathOf(final) + ": " + Reason(errno);
     }
-    m_unfinished.push_back("The intermediate file of an interrupted run that completed cannot be put in place " +
-                           KeepWhole(folder, file.name, final, problem));
+    m_unfinished.push_back("The intermediate file of an interrupted run that completed cannot be put in place (" +
+                           problem + "). It is " + KeptWhole(folder, KeepBeside(folder, file.name, final), final));
 }
 
 ELockFile CResultLockFile::Create(const platform::CFolder& folder, const SRunRecord& record, const std::string& name)
@@ -788,19 +801,31 @@ std::string CResultLockFile::Problem(const platform::CFolder& folder, const std:
                "interrupted run left: " +
                m_path + " (held by " + Holders() + "). Try again in a moment; or " + kSaveAs;
     case ELockFile::held:
-        return "The result's lock file, left by a run of yours that did not end, is held by another user: " + m_path +
-               " (held by " + Holders() + "). It goes with your next run or opening of the project once that lock is "
-               "let go; or " + kSaveAs;
+        return "The result's lock file, left by a run of yours that did not end, is held by another user and cannot "
+               "be replaced: " +
+               m_path + " (held by " + Holders() + "): " + Reason(m_error) + ". It is your own file: remove it by hand" +
+               Named(folder) + "; or " + kSaveAs;
     case ELockFile::failed:
         return ProblemOfFailure();
     case ELockFile::busy: {
         const std::string process = ProcessOfAnotherUser();
         const std::string text = "The output file is being written by another run: " + resultPath + " (" + Whose() +
-                                 process;
+                                 process + ")";
+        if (m_liveProcess > 0) {
+            // No lock tells it, only a process that may be the run: named, with the ways out.
+            const std::string program = platform::ProcessProgram(m_liveProcess);
+            const std::string named = "process " + std::to_string(m_liveProcess);
+            return text + ", " + named + (program.empty() ? "" : " (" + program + ")") + ". Wait for it to end, or " +
+                   kSaveAs +
+                   (m_keepsOwners && (m_status.mode & 022) == 0
+                        ? ""
+                        : "; anyone may have written its lock file here: once " + named +
+                              " is known to be no run, remove " + m_path + " by hand" + Named(folder));
+        }
         // A run of the user's own ends by itself or is stopped there.
         if (WhoseRecord() == EWhose::mine && (m_found.user >= 0 || m_keepsOwners) && process.empty())
-            return text + ")";
-        return text + "). Wait for it to end, or " + kSaveAs;
+            return text;
+        return text + ". Wait for it to end, or " + kSaveAs;
     }
     case ELockFile::none:
     case ELockFile::made:

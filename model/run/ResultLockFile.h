@@ -24,9 +24,10 @@ enum class ELockFile {
     earlier,  // a journal of the version before, left by a run that did not end
     damaged,  // begins as a record but cannot be read
     others,   // a record this user may not act on: another user's run that no lock or process shows
-              // alive, or this user's in a lock file others may write in a folder that protects its entries
-    held,     // a dead run's of this user's whose lock another user's process holds, in a lock file that is
-              // not this user's alone: it cannot be settled while that process holds it
+              // alive (or whose process has ended here, whoever holds its lock), or this user's in a lock
+              // file others may write in a folder that protects its entries
+    held,     // a dead run's of this user's whose lock another user's process holds, which cannot be
+              // replaced here: Error() says why
     failed,   // it cannot be opened, made, written or read: Error() says why
 };
 
@@ -35,7 +36,8 @@ enum class ELockFile {
 // user's next run or opening, and only that.
 //
 // A record is a live run's while its lock is held, or while the process it names runs on this
-// machine (a lock taken through one FUSE mount is not seen through another). It is followed (what
+// machine as the record's user and may have the lock file open, as a run has until its lock file
+// goes (a lock taken through one FUSE mount is not seen through another). It is followed (what
 // it names removed, or put in place when the run had completed) only for its own user, and only
 // where following it gives nobody a power they lack: where the files show who owns each (a file
 // system that keeps owners, or one whose entries show owners that differ), the lock file must be
@@ -47,8 +49,9 @@ enum class ELockFile {
 // anything else stays and is told. A record of another machine's run is followed only where locks
 // reach every machine that can reach the file (a local disk, a drive one machine mounts at a time).
 //
-// A dead run's lock file of this user's own that another user's process holds (any user who may
-// read a file may lock it) is settled without its lock and replaced by a new one in one step.
+// A dead run's lock file of this user's own whose lock no process of this user's holds (any user
+// who may read a file may lock it) is replaced by a copy that takes its name in one step, and
+// settled under the copy's lock.
 //
 // A lock file without its record (a run killed before it could write it) is a dead run's when it
 // shows the mark a run gives it until then, or, where the file system keeps no mode, when it holds
@@ -121,21 +124,20 @@ private:
         int count = 0;
         platform::SFileIdentity on;
     };
-    // Inspect, then SettleDead when it is a dead run's. `record`: the run's own, for Make.
-    ELockFile InspectAndSettle(const platform::CFolder& folder, SWaits& waits, bool& again, const SRunRecord* record);
+    // Inspect, then SettleDead when it is a dead run's.
+    ELockFile InspectAndSettle(const platform::CFolder& folder, SWaits& waits, bool& again);
     // The lock file open at `fd` read again before it is settled, with its lock or in its stead:
     // `dead` while it still is a dead run's; `none` with `again` when it changed meanwhile.
     ELockFile ReadAgain(const platform::CFolder& folder, int fd, bool& again);
     // A dead run's lock file, locked and looked at again, then settled: `settled`, or why not.
-    ELockFile SettleDead(const platform::CFolder& folder, bool unfinished, SWaits& waits, bool& again,
-                         const SRunRecord* record);
-    // Whether the lock file's lock is held by other users' processes alone (m_holders: those the
-    // system lists).
+    ELockFile SettleDead(const platform::CFolder& folder, bool unfinished, SWaits& waits, bool& again);
+    // Whether the lock file's lock is held by no live process of this user's, only by processes the
+    // system lists (m_holders) that are other users' or have ended (their lock left to a child).
     bool HeldByOthers(const platform::SFileIdentity& file);
-    // A dead run's lock file of this user's own that another user holds: settled without its lock,
-    // then a new one holding `record` takes its name in one step (`made`); for an opening (no
-    // `record`) the new one goes at once (`settled`).
-    ELockFile Supplant(const platform::CFolder& folder, const SRunRecord* record, bool& again);
+    // A dead run's lock file of this user's own that another user holds: a copy of it that this
+    // object holds (m_lock) takes its name in one step (by a rename over it where names cannot be
+    // exchanged), and the old one goes. `dead` then; why not otherwise.
+    ELockFile Supplant(const platform::CFolder& folder, bool& again);
     // The dead run's files, under the lock: put in place when it had completed and put its result
     // in place, kept under the new names its record gives where it could not, else removed; the
     // result's own file last, so that a settle cut short is read the same way again.
@@ -147,8 +149,12 @@ private:
     // The name the record keeps the file of `role` under, when it could not take its own and the
     // name has the form of one; null otherwise.
     const SRunRecord::SFile* Aside(const std::string& role) const;
-    // Renames the dead run's kept file `file` to the name it stands in for.
+    // Renames the dead run's kept file `file` to the name it stands in for: never over another
+    // user's file in a folder with the sticky bit, even for root.
     void PutKeptFileInPlace(const platform::CFolder& folder, const SRunRecord::SFile& file);
+    // "kept whole as <kept>", and how it may take the name `final` by hand: for a run that settles
+    // it before writing its own, as an older run's, only where that run puts nothing there.
+    std::string KeptWhole(const platform::CFolder& folder, const std::string& kept, const std::string& final) const;
     // Keeps the dead run's file of `aside`'s role under the name its record gives (where it still is
     // under its own), and tells where it is.
     void KeepAside(const platform::CFolder& folder, const SRunRecord::SFile& aside);
@@ -192,7 +198,9 @@ private:
     bool m_lockable = true;    // false when its file system was seen to lock nothing
     bool m_keepsOwners = true; // false where its file system shows the mount's owner and mode
     bool m_placed = false;
-    std::vector<long> m_holders; // of its lock, as last looked at
+    bool m_forRun = false;          // settled for a run, which then writes its own result
+    std::int64_t m_liveProcess = 0; // a process that may be a run, for a lock file no lock holds
+    std::vector<long> m_holders;    // of its lock, as last looked at
     std::vector<std::string> m_unfinished;
     std::string m_path;
     std::string m_name; // in its folder

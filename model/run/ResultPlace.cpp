@@ -10,6 +10,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace Metier_Velmar {
@@ -85,6 +86,19 @@ std::string KeptNameProblem(const platform::CFolder& folder, const std::string& 
     return {};
 }
 
+std::string AnotherUsersFileAt(const platform::CFolder& folder, const std::string& name,
+                               const platform::SPathStatus* began)
+{
+    platform::SPathStatus status;
+    platform::SPathStatus held;
+    if (!platform::QueryEntryStatus(folder.Descriptor(), name, status) || status.owner == ::geteuid() ||
+        (began != nullptr && began->exists && status.IsSameFile(*began)) ||
+        !platform::QueryOpenStatus(folder.Descriptor(), held) || (held.mode & S_ISVTX) == 0 ||
+        status.owner == held.owner)
+        return {};
+    return folder.PathOf(name) + " (owner " + platform::UserName(status.owner) + ")";
+}
+
 std::string KeepBeside(const platform::CFolder& folder, const std::string& name, const std::string& final)
 {
     for (int attempt = 0; attempt < 10; ++attempt) {
@@ -95,13 +109,6 @@ std::string KeepBeside(const platform::CFolder& folder, const std::string& name,
             break;
     }
     return name;
-}
-
-std::string KeepWhole(const platform::CFolder& folder, const std::string& name, const std::string& final,
-                      const std::string& problem)
-{
-    return "(" + problem + "). It is kept whole as " + folder.PathOf(KeepBeside(folder, name, final)) +
-           ": move it to " + folder.PathOf(final) + " by hand";
 }
 
 bool CheckResultPlace(const std::string& resultPath, EIntermediateFiles intermediate, SResultPlace& place,

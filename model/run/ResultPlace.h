@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/FileIdentity.h"
 #include "platform/PathWalk.h"
 
 #include <string>
@@ -28,6 +29,11 @@ bool OpenResultPlace(const std::string& resultPath, SResultPlace& place, std::st
 // backward file takes (a folder, or what this user may not replace): a sentence, empty when none.
 std::string ResultNameProblem(const SResultPlace& place, const std::string& resultPath);
 std::string KeptNameProblem(const platform::CFolder& folder, const std::string& name);
+// In a folder with the sticky bit: another user's file at `name` (not the folder owner's) other
+// than `began`, what was there when the run began (null where that is not known), which even
+// root's run puts nothing over. "<path> (owner <user>)", empty when none.
+std::string AnotherUsersFileAt(const platform::CFolder& folder, const std::string& name,
+                               const platform::SPathStatus* began);
 
 // The same walk as OpenResultPlace, and what a run is refused for before it touches anything: a
 // name too long for the lock file or the kept forward and backward files, a folder that cannot be
@@ -40,10 +46,4 @@ bool CheckResultPlace(const std::string& resultPath, EIntermediateFiles intermed
 // Renames the whole file `name` to a new visible name beside `final` ("mission.new-Ab12Cd.velout"),
 // never over what is there: that name, or `name` where none could be given.
 std::string KeepBeside(const platform::CFolder& folder, const std::string& name, const std::string& final);
-// A whole file `name` of a run's, which cannot take the name `final` for `problem`, kept where
-// nothing removes it: under a new visible name beside it, else where it is. The sentence that
-// says so: "(<problem>). It is kept whole as <path>: move it to <path> by hand".
-std::string KeepWhole(const platform::CFolder& folder, const std::string& name, const std::string& final,
-                      const std::string& problem);
-
 } // namespace Metier_Velmar

@@ -316,18 +316,13 @@ std::vector<std::string> CRunResult::KeepAside(const std::vector<std::string>& r
 
 std::string CRunResult::ArrivedProblem(const std::string& role) const
 {
-    const std::string name = FinalName(m_place.name, role);
     const auto began = m_began.find(role);
-    platform::SPathStatus status;
-    platform::SPathStatus folder;
-    if (!platform::QueryEntryStatus(m_place.folder.Descriptor(), name, status) || status.owner == ::geteuid() ||
-        (began != m_began.end() && began->second.exists && status.IsSameFile(began->second)) ||
-        !platform::QueryOpenStatus(m_place.folder.Descriptor(), folder) || (folder.mode & S_ISVTX) == 0 ||
-        status.owner == folder.owner)
-        return {};
-    return "Another user's file came to " +
-           std::string(role == kResultRole ? "the result's path" : "the intermediate file's name") +
-           " during the run: " + m_place.folder.PathOf(name) + " (owner " + platform::UserName(status.owner) + ")";
+    const std::string file = AnotherUsersFileAt(m_place.folder, FinalName(m_place.name, role),
+                                                began != m_began.end() ? &began->second : nullptr);
+    return file.empty() ? file
+                        : "Another user's file came to " +
+                              std::string(role == kResultRole ? "the result's path" : "the intermediate file's name") +
+                              " during the run: " + file;
 }
 
 bool CRunResult::Commit(std::string& error, std::vector<std::string>& warnings)

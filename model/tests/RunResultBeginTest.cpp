@@ -10,13 +10,12 @@
 #include "platform/UserName.h"
 #include "testsupport/TempDir.h"
 #include "testsupport/process/DeadRun.h"
+#include "testsupport/process/FileHolder.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
-#include <fstream>
 #include <functional>
-#include <sstream>
 #include <memory>
 
 #include <sys/stat.h>
@@ -41,18 +40,7 @@ std::string DeadRecord(const std::vector<SRunRecord::SFile>& files)
 std::string LiveRecordOf(uid_t user)
 {
     SRunRecord record;
-    record.owner = platform::CurrentProcessMark();
-    record.owner.pid = 1;
-    record.owner.start = 0;
-    std::ifstream stat("/proc/1/stat");
-    std::string line;
-    std::getline(stat, line);
-    std::istringstream fields(line.substr(line.rfind(')') + 2));
-    std::string field;
-    for (int index = 3; index <= 22 && fields >> field; ++index)
-        if (index == 22)
-            record.owner.start = std::stoull(field);
-    EXPECT_EQ(platform::ProcessState(record.owner), platform::EProcessState::running);
+    record.owner = LiveMark(1);
     record.user = user;
     return FormatRunRecord(record);
 }
@@ -75,6 +63,8 @@ TEST(RunResultBegin, WhatIsRefusedTouchesNothing)
     // A run of this process holds the result in one case, a lock of this process its lock file in others.
     std::unique_ptr<CRunResult> holder;
     std::unique_ptr<platform::CFileLock> held;
+    // A process that has the lock file open, in others; "{process}" in a text names it.
+    std::unique_ptr<testsupport::CFileHolder> process;
     struct Case {
         const char* name;
         std::function<void(const fs::path&)> make;
@@ -343,16 +333,20 @@ TEST(RunResultBegin, WhatIsRefusedTouchesNothing)
          },
          busy, EBegin::busy, ESettleDeadRun::busy},
         // As a file system without locks leaves it: where files keep their owner, the record is the
-        // user's own, whose process tells.
+        // user's own, whose process tells while it has the lock file open, as a run does. Named, with
+        // the way out.
         {"a live run's record, not locked",
-         [](const fs::path& dir) {
+         [&process](const fs::path& dir) {
+             WriteLockFile(dir, "");
+             process = std::make_unique<testsupport::CFileHolder>((dir / "r.velout.lock").string(),
+                                                                  testsupport::EHold::open);
              SRunRecord live;
-             live.owner = platform::CurrentProcessMark();
+             live.owner = LiveMark(process->Pid());
              live.user = ::geteuid();
              live.userName = platform::UserName(::geteuid());
              WriteLockFile(dir, FormatRunRecord(live));
          },
-         busy, EBegin::busy, ESettleDeadRun::busy},
+         busy + ", {process}. Wait for it to end, or " + saveAs, EBegin::busy, ESettleDeadRun::busy},
         {"a run of the user's on another machine that holds its lock",
          [&held](const fs::path& dir) {
              SRunRecord remote;
@@ -410,6 +404,10 @@ TEST(RunResultBegin, WhatIsRefusedTouchesNothing)
                 for (std::size_t at = named.find(mark); at != std::string::npos; at = named.find(mark))
                     named.replace(at, mark.size(), RecordedName(record, role));
             }
+        if (process)
+            for (std::size_t at = named.find("{process}"); at != std::string::npos; at = named.find("{process}"))
+                named.replace(at, 9, "process " + std::to_string(process->Pid()) + " (" +
+                                         testsupport::ProgramOf(process->Pid()) + ")");
         const std::string error = In(dir.path(), named);
         SOutcome expected;
         expected.begun = c.begun;
@@ -424,6 +422,7 @@ TEST(RunResultBegin, WhatIsRefusedTouchesNothing)
         }
         holder.reset();
         held.reset();
+        process.reset();
     }
 }
 

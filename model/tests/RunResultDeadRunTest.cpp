@@ -9,6 +9,7 @@
 #include "platform/FileLock.h"
 #include "testsupport/TempDir.h"
 #include "testsupport/process/DeadRun.h"
+#include "testsupport/process/FileHolder.h"
 
 #include <gtest/gtest.h>
 
@@ -84,9 +85,13 @@ TEST(RunResultDeadRun, OnlyWhatTheRunMadeGoes)
         std::vector<std::string> left; // "{}": the folder
         uid_t user = 0;                // the run's, and the settler's
         std::vector<std::string> told = {}; // what cannot be finished, or was kept under a new name
+        // The same, told to a run that settles it before it writes its own, when it differs.
+        std::vector<std::string> toldToARun = {};
     };
     // A lock of this process's on the dead run's lock file, for a case.
     std::unique_ptr<platform::CFileLock> held;
+    // Another process, for a case.
+    std::unique_ptr<testsupport::CFileHolder> process;
     testsupport::SDeadRunSteps resultOnly;
     testsupport::SDeadRunSteps beganOnly;
     beganOnly.openResult = false;
@@ -194,6 +199,16 @@ TEST(RunResultDeadRun, OnlyWhatTheRunMadeGoes)
              ASSERT_TRUE(testsupport::WriteFileBytes(dir / "r.velout", "old"));
          },
          {{"r.velout", "old"}, {"r_FW.velout", "old fw"}, {"r.new-Ab12Cd.velout", "part"}}, {}},
+        // Its record names a process of the user's that runs, but has no file of the lock file's name
+        // open, as a run has: no run.
+        {"its record naming a live process of the user's that is no run", {{"r.velout", "old"}}, resultOnly,
+         [&process](const fs::path& dir, const SRunRecord& record) {
+             process = std::make_unique<testsupport::CFileHolder>((dir / "r.velout").string(), testsupport::EHold::open);
+             SRunRecord live = record;
+             live.owner = LiveMark(process->Pid());
+             ASSERT_TRUE(testsupport::RewriteFileInPlace(dir / "r.velout.lock", FormatRunRecord(live)));
+         },
+         {{"r.velout", "old"}}, {}},
         // In a folder where anyone may remove any entry, following it gives nobody a power they lack.
         {"its lock file others may write, in a folder all may write", {{"r.velout", "old"}}, allFiles,
          [](const fs::path& dir, const SRunRecord&) { ASSERT_EQ(::chmod((dir / "r.velout.lock").c_str(), 0666), 0); },
@@ -209,6 +224,14 @@ TEST(RunResultDeadRun, OnlyWhatTheRunMadeGoes)
              held = std::make_unique<platform::CFileLock>();
              ASSERT_EQ(held->Lock(AT_FDCWD, (dir / "r.velout.lock").string(), platform::CFileLock::EAccess::read),
                        platform::CFileLock::Result::Locked);
+         },
+         {{"r.velout", "old"}}, {}, kUserA},
+        // The system names the process that took it, which ended, as the holder.
+        {"another user's, its lock held by a child of a process that ended", {{"r.velout", "old"}}, allFiles,
+         [&process](const fs::path& dir, const SRunRecord&) {
+             process = std::make_unique<testsupport::CFileHolder>((dir / "r.velout.lock").string(),
+                                                                  testsupport::EHold::inherited);
+             ASSERT_GT(process->Pid(), 0);
          },
          {{"r.velout", "old"}}, {}, kUserA},
         // Its result could not take the path and was being kept aside, with its forward and
@@ -235,7 +258,16 @@ TEST(RunResultDeadRun, OnlyWhatTheRunMadeGoes)
           "An interrupted run could not put its intermediate file in place: it is kept whole as "
           "{}/r_FW.new-Cd34Ef.velout: move it to {}/r_FW.velout by hand",
           "An interrupted run could not put its intermediate file in place: it is kept whole as "
-          "{}/r_BW.new-Ef56Gh.velout: move it to {}/r_BW.velout by hand"}},
+          "{}/r_BW.new-Ef56Gh.velout: move it to {}/r_BW.velout by hand"},
+         // Never to be put over what the run that settles it puts in place.
+         {"An interrupted run could not put its new result in place: it is kept whole as {}/r.new-Ab12Cd.velout, an "
+          "older run's: move it to {}/r.velout only if this run does not put its own there",
+          "An interrupted run could not put its intermediate file in place: it is kept whole as "
+          "{}/r_FW.new-Cd34Ef.velout, an older run's: move it to {}/r_FW.velout only if this run does not put its own "
+          "there",
+          "An interrupted run could not put its intermediate file in place: it is kept whole as "
+          "{}/r_BW.new-Ef56Gh.velout, an older run's: move it to {}/r_BW.velout only if this run does not put its own "
+          "there"}},
     };
     // Files of the user's named like the run's; the last has their form, but no record names it.
     const Files resembling{
@@ -290,10 +322,11 @@ TEST(RunResultDeadRun, OnlyWhatTheRunMadeGoes)
                 for (const std::string& file : left)
                     expected.note += (expected.note.empty() ? "" : "; ") + file;
             }
-            for (const std::string& told : c.told)
+            for (const std::string& told : byBegin && !c.toldToARun.empty() ? c.toldToARun : c.told)
                 expected.warnings.push_back(recorded(told));
             EXPECT_EQ(SettleAs(path, byBegin, c.user), expected);
             held.reset();
+            process.reset();
             Files after = resembling;
             for (const auto& [name, bytes] : c.after)
                 after[recorded(name)] = bytes;
@@ -367,6 +400,52 @@ TEST(RunResultDeadRun, TheSettleTellsWhetherTheResultIsTheOneTheRunBeganOver)
         EXPECT_EQ(SettleDeadRun(path.string(), note, &since), ESettleDeadRun::settled);
         EXPECT_EQ(since, c.since);
         EXPECT_FALSE(fs::exists(path.string() + ".lock"));
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Root's run that keeps its forward and backward files dies in a folder with the sticky bit once its
+// result took the path, before its kept files took their names; another user's file comes to the
+// forward file's name. Root's opening or next run finishes the run as root's run would have: the
+// other user's file stays, root's forward file is kept beside it under a new name, and told.
+TEST(RunResultDeadRun, RootsKeptFileNeverTakesTheNameOfAnotherUsersFileInASharedFolder)
+{
+    if (!CanBeOtherUsers())
+        GTEST_SKIP() << "another user's file needs root";
+    for (const bool byBegin : {false, true}) {
+        SCOPED_TRACE(byBegin ? "settled by a run" : "settled by an opening");
+        testsupport::TempDir dir;
+        ASSERT_EQ(::chmod(dir.path().c_str(), 01777), 0);
+        ASSERT_NO_FATAL_FAILURE(Write({{"r.velout", "old"}, {"r_BW.velout", "old bw"}}, dir.path()));
+        const std::string path = (dir / "r.velout").string();
+        std::string error;
+        testsupport::SDeadRunSteps steps;
+        steps.intermediateFiles = true;
+        ASSERT_TRUE(testsupport::LeaveADeadRun(path, "part", error, steps)) << error;
+        ASSERT_NO_FATAL_FAILURE(PutInPlace({"_FW", "_BW"})(dir.path(), RecordOf(path)));
+        ASSERT_TRUE(testsupport::WriteFileBytes(dir / "r_FW.velout", "A's"));
+        ASSERT_EQ(::chown((dir / "r_FW.velout").c_str(), kUserA, kGroup), 0);
+
+        const SOutcome outcome = SettleAs(path, byBegin, 0);
+        EXPECT_EQ(WithKeptNamesShown(FilesIn(dir.path())),
+                  (Files{{"r.velout", "part"}, {"r_FW.velout", "A's"}, {"r_FW.new-*.velout", "fw"}, {"r_BW.velout", "bw"}}));
+        std::string kept;
+        for (const auto& [name, bytes] : FilesIn(dir.path()))
+            if (name.rfind("r_FW.new-", 0) == 0)
+                kept = (dir / name).string();
+        const std::string final = (dir / "r_FW.velout").string();
+        EXPECT_EQ(outcome.warnings,
+                  std::vector<std::string>{"The intermediate file of an interrupted run that completed cannot be put in "
+                                           "place (Another user's file is at its name: " +
+                                           final + " (owner 50001)). It is kept whole as " + kept +
+                                           (byBegin ? ", an older run's: move it to " + final +
+                                                          " only if this run does not put its own there"
+                                                    : ": move it to " + final + " by hand")});
+        EXPECT_EQ(outcome.begun, byBegin ? CRunResult::EBegin::ready : CRunResult::EBegin::failed);
+        EXPECT_EQ(outcome.settled, byBegin ? ESettleDeadRun::nothing : ESettleDeadRun::settled);
     }
 }
 

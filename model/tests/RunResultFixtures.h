@@ -2,6 +2,7 @@
 // What the run-result tests share: a folder's entries, a result written as the engine writes it,
 // the record of a lock file, and work done as another user.
 #include "model/run/RunResult.h"
+#include "platform/ProcessMark.h"
 
 #include "testsupport/TempDir.h"
 
@@ -9,8 +10,10 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -140,6 +143,24 @@ inline std::string RecordedName(const Metier_Velmar::SRunRecord& record, const s
 inline fs::path OwnResultFile(const std::string& resultPath)
 {
     return fs::path(resultPath).parent_path() / RecordedName(RecordOf(resultPath), "result");
+}
+
+// The mark of a process of this machine that runs: its number and real start.
+inline platform::SProcessMark LiveMark(pid_t pid)
+{
+    platform::SProcessMark mark = platform::CurrentProcessMark();
+    mark.pid = pid;
+    mark.start = 0;
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    std::istringstream fields(line.substr(line.rfind(')') + 2));
+    std::string field;
+    for (int index = 3; index <= 22 && fields >> field; ++index)
+        if (index == 22)
+            mark.start = std::stoull(field);
+    EXPECT_EQ(platform::ProcessState(mark), platform::EProcessState::running) << pid;
+    return mark;
 }
 
 // Other users: two of one group, as on a shared disk.

@@ -12,6 +12,7 @@
 #include "testsupport/process/BindfsMount.h"
 #include "testsupport/process/ExfatMount.h"
 #include "testsupport/process/FatView.h"
+#include "testsupport/process/SystemTools.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -106,6 +107,21 @@ std::string NamedBy(const fs::path& lock)
         if (fs::exists(fs::symlink_status(lock.parent_path() / file.name)))
             text += (text.empty() ? ", and the files it names: " : ", ") + (lock.parent_path() / file.name).string();
     return text;
+}
+
+// The names in `folder` once `holder` has let go: a FUSE file system keeps a file removed while
+// another process has it open under a hidden name (".fuse_hidden...") until that process closes it.
+std::vector<std::string> NamesOnceLetGo(testsupport::CFileHolder& holder, const fs::path& folder)
+{
+    holder.LetGo();
+    testsupport::WaitUntil(
+        [&folder] {
+            const std::vector<std::string> names = Names(Files(folder));
+            return std::none_of(names.begin(), names.end(),
+                                [](const std::string& name) { return name.rfind(".fuse_hidden", 0) == 0; });
+        },
+        std::chrono::seconds(5));
+    return Names(Files(folder));
 }
 
 enum class EDrive
@@ -249,20 +265,24 @@ struct OnADrive : SharedFolderProgram
         }
         return static_cast<ESettleDeadRun>(exit);
     }
-    // B's lock file on the drive (which shows it as the mount's), holding a record in A's name that
-    // names the process `pid` and a file of the run's own form, which B put there too.
-    void PlantARecordInAsName(pid_t pid)
+    // B's lock file on the drive (which shows it as the mount's), holding a record in the name of
+    // `user` (A unless told) that names the process `pid` and a file of the run's own form, which B
+    // put there too. A lock file that is there is written again in place.
+    void PlantARecordInAsName(pid_t pid, uid_t user = kA)
     {
         Metier_Velmar::SRunRecord record;
         record.owner = platform::CurrentProcessMark();
         record.owner.pid = pid;
         record.owner.start = ProcessStart(pid);
-        record.user = kA;
-        record.userName = "50001";
+        record.user = user;
+        record.userName = user == kRoot ? "root" : std::to_string(user);
         record.files = {{"result", ".mission.velout.Ab12Cd"}};
         ASSERT_NO_FATAL_FAILURE(PutOnTheDrive(folder / ".mission.velout.Ab12Cd", "B's"));
-        ASSERT_NO_FATAL_FAILURE(
-            PutOnTheDrive(mission.output.string() + ".lock", Metier_Velmar::FormatRunRecord(record)));
+        const fs::path lock = mission.output.string() + ".lock";
+        if (fs::exists(lock))
+            ASSERT_TRUE(testsupport::RewriteFileInPlace(lock, Metier_Velmar::FormatRunRecord(record)));
+        else
+            ASSERT_NO_FATAL_FAILURE(PutOnTheDrive(lock, Metier_Velmar::FormatRunRecord(record)));
     }
     // A run of `user`'s stopped as it makes its new result (in two passes, as the merge begins).
     void StartStoppedAs(CChildProcess& child, testsupport::CStopAt& stopAt, uid_t user)
@@ -422,46 +442,59 @@ TEST_P(OnRootsDrive, AnEmptyLockFileGoesWithAnotherUsersRun)
 
 // B writes a lock file before A's first run, holding a record in A's name that names a process
 // that runs, and a file of the run's own form. On a drive that keeps no owner the record cannot be
-// told from A's own, and a process of A's that runs here is a live run's whatever its lock says (a
-// lock taken through another mount of the drive is not seen here): A's run and opening are
-// refused, and change nothing, until it ends. A process of another user (the first one, or one of
-// B's) is no run of A's: the record keeps nothing back, and A's opening and run settle it.
-TEST_P(OnRootsDrive, ALockFileInAnotherUsersNameIsALiveRunOnlyWhileItsProcessIsTheUsers)
+// told from A's own. A run's process runs as its record's user and keeps its lock file open until
+// it goes: a process of another user (the first one, or one of B's), or one of A's that has no
+// file of the lock file's name open (a shell), is no run of A's, and A's opening and run settle
+// the record. A process of A's that has it open may be a live run (a lock taken through another
+// mount of the drive is not seen here): A's run and opening are refused, and change nothing, until
+// it ends; the refusal names the process, its program and the ways out. Root's record naming the
+// first process, which runs as root, is no run either.
+TEST_P(OnRootsDrive, ALockFileInTheUsersNameIsALiveRunOnlyWhileItsProcessMayBeTheRun)
 {
     ASSERT_NO_FATAL_FAILURE(Prepare(GetParam()));
     if (IsSkipped())
         return;
+    const fs::path lock = mission.output.string() + ".lock";
     const auto names = Names(Files(folder));
     CChildProcess bs, as;
     As(bs, kB);
     As(as, kA);
     ASSERT_TRUE(bs.Start({"/bin/sleep", "60"}));
     ASSERT_TRUE(as.Start({"/bin/sleep", "60"}));
-    for (const pid_t pid : {pid_t(1), bs.Pid()})
+    for (const auto& [pid, user] : {std::pair{pid_t(1), kA}, {bs.Pid(), kA}, {as.Pid(), kA}, {pid_t(1), kRoot}})
     {
-        SCOPED_TRACE("the record names process " + std::to_string(pid));
-        ASSERT_NO_FATAL_FAILURE(PlantARecordInAsName(pid));
+        SCOPED_TRACE("the record of user " + std::to_string(user) + " names process " + std::to_string(pid));
+        ASSERT_NO_FATAL_FAILURE(PlantARecordInAsName(pid, user));
         std::string note;
-        EXPECT_EQ(OpenOnTheDrive(kA, note), ESettleDeadRun::settled) << note;
+        EXPECT_EQ(OpenOnTheDrive(user, note), ESettleDeadRun::settled) << note;
         EXPECT_EQ(Names(Files(folder)), names);
-        ASSERT_NO_FATAL_FAILURE(PlantARecordInAsName(pid));
-        EXPECT_EQ(RunAs(kA), 0) << lastOutput;
+        ASSERT_NO_FATAL_FAILURE(PlantARecordInAsName(pid, user));
+        EXPECT_EQ(RunAs(user), 0) << lastOutput;
         EXPECT_FALSE(Contains(lastOutput, "message 2 ")) << lastOutput;
         EXPECT_TRUE(IsTheSameResult(testsupport::ReadFileBytes(mission.output), previous));
         EXPECT_EQ(Names(Files(folder)), names);
     }
-    ASSERT_NO_FATAL_FAILURE(PlantARecordInAsName(as.Pid()));
+    as.Signal(SIGKILL);
+    as.Wait();
+    ASSERT_NO_FATAL_FAILURE(PlantARecordInAsName(0x7ffffff0));
+    testsupport::CFileHolder holder(lock.string(), testsupport::EHold::open, kA, kGroup);
+    ASSERT_GT(holder.Pid(), 0);
+    ASSERT_NO_FATAL_FAILURE(PlantARecordInAsName(holder.Pid()));
     const auto left = Listing();
+    const std::string process = "process " + std::to_string(holder.Pid());
     EXPECT_EQ(RunAs(kA), 1) << lastOutput;
     EXPECT_TRUE(Contains(lastOutput, ErrorLine("The output file is being written by another run: " +
-                                               mission.output.string() + " (user 50001)")))
+                                               mission.output.string() + " (user 50001), " + process + " (" +
+                                               testsupport::ProgramOf(holder.Pid()) + "). Wait for it to end, or " +
+                                               kSaveAs + "; anyone may have written its lock file here: once " +
+                                               process + " is known to be no run, remove " + lock.string() +
+                                               " by hand" + NamedBy(lock))))
         << lastOutput;
     EXPECT_FALSE(Contains(lastOutput, "Starting simulation")) << lastOutput;
     std::string note;
     EXPECT_EQ(OpenOnTheDrive(kA, note), ESettleDeadRun::busy) << note;
     EXPECT_EQ(Listing(), left);
-    as.Signal(SIGKILL);
-    as.Wait();
+    holder.LetGo();
     EXPECT_EQ(RunAs(kA), 0) << lastOutput;
     EXPECT_FALSE(Contains(lastOutput, "message 2 ")) << lastOutput;
     EXPECT_TRUE(IsTheSameResult(testsupport::ReadFileBytes(mission.output), previous));
@@ -471,38 +504,41 @@ TEST_P(OnRootsDrive, ALockFileInAnotherUsersNameIsALiveRunOnlyWhileItsProcessIsT
 }
 
 // B writes a lock file in A's name of a run that has ended, and holds its lock (any user who may
-// read a file may lock it). Whether it is A's cannot be told on a drive that keeps no owner: A's
-// run and opening are refused naming who holds it and the way out, never to try again alone, and
-// change nothing. Once B lets go, A's run settles it and completes.
-TEST_P(OnRootsDrive, AnotherUsersLockOnARecordInTheUsersNameNamesWhoHoldsIt)
+// read a file may lock it; or B's process that took it forked and ended, its child holding it).
+// That keeps nothing of A's back: on a drive that cannot exchange two names, a copy of it takes its
+// name by a rename over it, and A's opening and run settle it. Where even that cannot be done, A's
+// run is refused saying that the lock file is A's own, to remove by hand, and changes nothing.
+TEST_P(OnRootsDrive, AnotherUsersLockOnARecordInTheUsersNameKeepsNothingBack)
 {
     ASSERT_NO_FATAL_FAILURE(Prepare(GetParam()));
     if (IsSkipped())
         return;
     const fs::path lock = mission.output.string() + ".lock";
     const auto names = Names(Files(folder));
+    for (const testsupport::EHold how : {testsupport::EHold::locked, testsupport::EHold::inherited})
+    {
+        SCOPED_TRACE(how == testsupport::EHold::locked ? "held" : "held by a child of a process that ended");
+        ASSERT_NO_FATAL_FAILURE(PlantARecordInAsName(0x7ffffff0));
+        testsupport::CFileHolder holder(lock.string(), how, kB, kGroup);
+        ASSERT_GT(holder.Pid(), 0);
+        std::string note;
+        EXPECT_EQ(OpenOnTheDrive(kA, note), ESettleDeadRun::settled) << note;
+        EXPECT_EQ(note, "");
+        EXPECT_EQ(NamesOnceLetGo(holder, folder), names);
+    }
     ASSERT_NO_FATAL_FAILURE(PlantARecordInAsName(0x7ffffff0));
-    CLockHolder holder(kB, lock);
+    testsupport::CFileHolder holder(lock.string(), testsupport::EHold::locked, kB, kGroup);
     ASSERT_GT(holder.Pid(), 0);
     const auto left = Listing();
-    const std::string text = "The result's lock file, left by a run of yours that did not end, is held by another "
-                             "user: " +
-                             lock.string() + " (held by process " + std::to_string(holder.Pid()) +
-                             " of user 50002). It goes with your next run or opening of the project once that lock "
-                             "is let go; or " +
-                             kSaveAs;
+    AlsoPreload(testsupport::CFaults("rename:mission.velout.lock=EIO").Environment());
     EXPECT_EQ(RunAs(kA), 1) << lastOutput;
-    EXPECT_TRUE(Contains(lastOutput, ErrorLine(text))) << lastOutput;
+    environment = driveEnvironment;
+    EXPECT_TRUE(Contains(lastOutput, NotReplacedLine(lock, holder.Pid(), NamedBy(lock)))) << lastOutput;
     EXPECT_FALSE(Contains(lastOutput, "Starting simulation")) << lastOutput;
-    std::string note;
-    EXPECT_EQ(OpenOnTheDrive(kA, note), ESettleDeadRun::unsettled);
-    EXPECT_EQ(note, text);
     EXPECT_EQ(Listing(), left);
-
-    holder.LetGo();
     EXPECT_EQ(RunAs(kA), 0) << lastOutput;
     EXPECT_TRUE(IsTheSameResult(testsupport::ReadFileBytes(mission.output), previous));
-    EXPECT_EQ(Names(Files(folder)), names);
+    EXPECT_EQ(NamesOnceLetGo(holder, folder), names);
 }
 
 // A's run that keeps its forward and backward files, whose result cannot take the path (its
@@ -587,8 +623,9 @@ TEST_P(OnRootsDrive, ARunKilledKeepingItsFilesAsideLeavesThePreviousSet)
 }
 
 // A's run that keeps its forward and backward files, killed once its result took the path: B's
-// run and opening are refused naming the renames that finish it, never its kept files to remove;
-// A's opening finishes it.
+// run and opening are refused naming the renames that finish it, never its kept files to remove,
+// and so they are while B holds its lock. While B holds it, A's run that cannot replace the lock
+// file is refused naming those renames too; A's opening finishes it.
 TEST_P(OnRootsDrive, ADeadRunThatCompletedIsToBeFinishedNotRemoved)
 {
     ASSERT_NO_FATAL_FAILURE(Prepare(GetParam()));
@@ -633,8 +670,18 @@ TEST_P(OnRootsDrive, ADeadRunThatCompletedIsToBeFinishedNotRemoved)
     EXPECT_EQ(note, text);
     EXPECT_EQ(Listing(), left);
 
+    testsupport::CFileHolder holder(lock.string(), testsupport::EHold::locked, kB, kGroup);
+    ASSERT_GT(holder.Pid(), 0);
+    EXPECT_EQ(RunAs(kB), 1) << lastOutput;
+    EXPECT_TRUE(Contains(lastOutput, ErrorLine(text))) << lastOutput;
+    AlsoPreload(testsupport::CFaults("rename:mission.velout.lock=EIO").Environment());
+    EXPECT_EQ(RunAs(kA), 1) << lastOutput;
+    environment = driveEnvironment;
+    EXPECT_TRUE(Contains(lastOutput, NotReplacedLine(lock, holder.Pid(), renames))) << lastOutput;
+    EXPECT_EQ(Listing(), left);
+
     EXPECT_EQ(OpenOnTheDrive(kA, note), ESettleDeadRun::settled) << note;
-    EXPECT_EQ(Names(Files(folder)), names);
+    EXPECT_EQ(NamesOnceLetGo(holder, folder), names);
     for (const auto& file : record.files)
         if (file.role != "result")
         {
@@ -1028,6 +1075,36 @@ TEST_F(OnBindfs, ARecordIsFollowedOnlyAsFarAsItsLockFilesOwnerCouldAct)
     }
 }
 
+// A's run killed in a folder with the sticky bit on a FUSE file system that shows owners but cannot
+// exchange two names; B holds a lock on its lock file (or B's process that took it forked and
+// ended, its child holding it). That keeps nothing of A's back: a copy of A's lock file takes its
+// name by a rename over it, and A's next run settles the dead run and completes.
+TEST_F(OnBindfs, AnotherUsersLockOnTheUsersDeadRunKeepsNothingBack)
+{
+    ASSERT_NO_FATAL_FAILURE(Prepare(""));
+    if (IsSkipped())
+        return;
+    ASSERT_EQ(::chmod(source.c_str(), 01777), 0);
+    fs::remove(mission.output);
+    const fs::path lock = mission.output.string() + ".lock";
+    auto names = Names(Files(folder));
+    names.push_back(mission.output.filename().string());
+    std::sort(names.begin(), names.end());
+    for (const testsupport::EHold how : {testsupport::EHold::locked, testsupport::EHold::inherited})
+    {
+        SCOPED_TRACE(how == testsupport::EHold::locked ? "held" : "held by a child of a process that ended");
+        ASSERT_NO_FATAL_FAILURE(KillARunAs(kA));
+        ASSERT_TRUE(fs::exists(lock));
+        testsupport::CFileHolder holder(lock.string(), how, kB, kGroup);
+        ASSERT_GT(holder.Pid(), 0);
+        EXPECT_EQ(RunAs(kA), 0) << lastOutput;
+        EXPECT_FALSE(Contains(lastOutput, "message 2 ")) << lastOutput;
+        EXPECT_TRUE(IsTheSameResult(testsupport::ReadFileBytes(mission.output), previous));
+        EXPECT_EQ(NamesOnceLetGo(holder, folder), names);
+        fs::remove(mission.output);
+    }
+}
+
 // One folder through two mounts that show every entry as A's, as two users' own mounts of one
 // share: a lock taken through one is not seen through the other. A's run through the first,
 // stopped as it makes its new result, is a live run through the second too: A's run there is
@@ -1057,8 +1134,13 @@ TEST_F(OnBindfs, ALiveRunThroughAnotherMountIsNotTakenForDead)
     const auto during = Listing();
 
     EXPECT_EQ(RunAs(kA, parameters), 1) << lastOutput;
+    const std::string process = "process " + std::to_string(running.Pid());
     EXPECT_TRUE(Contains(lastOutput, ErrorLine("The output file is being written by another run: " + other.string() +
-                                               " (user 50001)")))
+                                               " (user 50001), " + process + " (" +
+                                               testsupport::ProgramOf(running.Pid()) + "). Wait for it to end, or " +
+                                               kSaveAs + "; anyone may have written its lock file here: once " +
+                                               process + " is known to be no run, remove " + other.string() +
+                                               ".lock by hand" + NamedBy(other.string() + ".lock"))))
         << lastOutput;
     EXPECT_FALSE(Contains(lastOutput, "Starting simulation")) << lastOutput;
     std::string told;

@@ -20,10 +20,17 @@ using namespace programtests;
 
 constexpr const char* kNoLocks = "flock=ENOLCK;lock=ENOLCK";
 
-std::string BusyLine(const fs::path& result)
+// The refusal of a run while another holds the result; where no lock tells it, only the process
+// of that run, `engine` running as process `pid`, that process and the way out are named.
+std::string BusyLine(const fs::path& result, const std::string& engine = {}, pid_t pid = 0)
 {
-    return "message 2 0 \"The output file is being written by another run: " + result.string() + " (user " +
-           platform::UserName(::geteuid()) + ")\"\n";
+    const std::string text = "message 2 0 \"The output file is being written by another run: " + result.string() +
+                             " (user " + platform::UserName(::geteuid()) + ")";
+    if (pid == 0)
+        return text + "\"\n";
+    return text + ", process " + std::to_string(pid) + " (" + fs::path(engine).filename().string().substr(0, 15) +
+           "). Wait for it to end, or save the project under another name (Save As), which gives its result another "
+           "name\"\n";
 }
 
 
@@ -100,6 +107,7 @@ TEST_P(PairedStarts, TheResultIsTheWholeResultOfOneRun)
         }
         for (CChildProcess& run : runs)
             run.Write("start\n");
+        const pid_t pids[2] = {runs[0].Pid(), runs[1].Pid()};
         bool completed[2] = {false, false};
         for (int i = 0; i < 2; ++i)
         {
@@ -110,7 +118,9 @@ TEST_P(PairedStarts, TheResultIsTheWholeResultOfOneRun)
             if (completed[i])
                 continue;
             EXPECT_EQ(exit, 1) << output;
-            EXPECT_TRUE(Contains(output, BusyLine(mission.output))) << output;
+            EXPECT_TRUE(Contains(output, BusyLine(mission.output)) ||
+                        Contains(output, BusyLine(mission.output, engine, pids[1 - i])))
+                << output;
             EXPECT_FALSE(Contains(output, "Starting simulation")) << output;
         }
         EXPECT_GT(completed[0] + completed[1], 0) << runs[0].Output() << "\n----\n" << runs[1].Output();
@@ -173,7 +183,9 @@ TEST_P(HeldRun, WhileOneRunHoldsTheResultTheOtherIsRefused)
     ASSERT_TRUE(testsupport::WaitUntilStopped(runs[held].Pid()));
     CChildProcess& refused = runs[1 - held];
     EXPECT_EQ(refused.Wait(std::chrono::minutes(1)), 1) << refused.Output();
-    EXPECT_TRUE(Contains(refused.Output(), BusyLine(mission.output))) << refused.Output();
+    EXPECT_TRUE(Contains(refused.Output(), locks ? BusyLine(mission.output)
+                                                 : BusyLine(mission.output, engine, runs[held].Pid())))
+        << refused.Output();
     EXPECT_FALSE(Contains(refused.Output(), "Starting simulation")) << refused.Output();
     // Beside the previous result, only the held run's lock file.
     std::vector<std::string> names = Names(before);
@@ -263,7 +275,7 @@ TEST_F(PreviousResultProgram, ARunThatCannotLockIsNeverTakenForADeadOne)
 
     CChildProcess locking;
     EXPECT_EQ(RunToEnd(locking, "start\n"), 1) << locking.Output();
-    EXPECT_TRUE(Contains(locking.Output(), BusyLine(mission.output))) << locking.Output();
+    EXPECT_TRUE(Contains(locking.Output(), BusyLine(mission.output, engine, held.Pid()))) << locking.Output();
     EXPECT_FALSE(Contains(locking.Output(), "Starting simulation")) << locking.Output();
     EXPECT_EQ(Files(folder), during);
 

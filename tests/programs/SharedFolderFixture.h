@@ -5,6 +5,7 @@
 #include "PreviousResultFixture.h"
 
 #include "model/run/RunResult.h"
+#include "testsupport/process/FileHolder.h"
 #include "testsupport/process/Reachable.h"
 
 #include <cerrno>
@@ -16,7 +17,6 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <poll.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -102,6 +102,17 @@ struct SharedFolderProgram : PreviousResultProgram
         child.Write("start\n");
         child.CloseInput();
     }
+    // A run of `user`'s killed as it makes its new result: its lock file and what it made stay.
+    void KillARunAs(uid_t user)
+    {
+        testsupport::CStopAt stopAt(control.string());
+        ASSERT_TRUE(stopAt.Arm("/.mission.velout.*"));
+        CChildProcess killed;
+        ASSERT_NO_FATAL_FAILURE(StartAs(killed, user, stopAt.Environment()));
+        ASSERT_TRUE(testsupport::WaitUntilStopped(killed.Pid())) << killed.Output() << killed.Errors();
+        killed.Signal(SIGKILL);
+        killed.Wait();
+    }
     // A run as `user` to its end: its exit code (-1000 when it did not end within a minute).
     int RunAs(uid_t user, const fs::path& parameters = {})
     {
@@ -160,50 +171,6 @@ struct SharedFolderProgram : PreviousResultProgram
             return -1;
         return WEXITSTATUS(status);
     }
-    // A process of `user`'s that holds a lock on `file`, as any user who may read a file may, until
-    // it is destroyed.
-    class CLockHolder
-    {
-    public:
-        CLockHolder(uid_t user, const fs::path& file)
-        {
-            int pipe[2];
-            if (::pipe(pipe) != 0)
-                return;
-            const pid_t child = ::fork();
-            if (child == 0) {
-                ::close(pipe[0]);
-                const int fd = user == kRoot || BecomeUser(user) ? ::open(file.c_str(), O_RDONLY | O_CLOEXEC) : -1;
-                const char held = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0 ? 'y' : 'n';
-                (void)!::write(pipe[1], &held, 1);
-                for (;;)
-                    ::pause();
-            }
-            ::close(pipe[1]);
-            char held = 'n';
-            const bool told = child > 0 && ::read(pipe[0], &held, 1) == 1;
-            ::close(pipe[0]);
-            m_pid = child;
-            if (!told || held != 'y')
-                LetGo();
-        }
-        ~CLockHolder() { LetGo(); }
-        CLockHolder(const CLockHolder&) = delete;
-        CLockHolder& operator=(const CLockHolder&) = delete;
-        // Its number while it holds the lock, -1 when it could not take it.
-        pid_t Pid() const { return m_pid; }
-        void LetGo()
-        {
-            if (m_pid > 0) {
-                ::kill(m_pid, SIGKILL);
-                ::waitpid(m_pid, nullptr, 0);
-            }
-            m_pid = -1;
-        }
-
-    private:
-        pid_t m_pid = -1;
-    };
     // A system call made as `user`: true when it succeeded, with the reason otherwise.
     static testing::AssertionResult CallAs(uid_t user, const std::function<int()>& call)
     {
@@ -291,6 +258,17 @@ struct SharedFolderProgram : PreviousResultProgram
 inline void PrintTo(SharedFolderProgram::EShared kind, std::ostream* out)
 {
     *out << (kind == SharedFolderProgram::EShared::sticky ? "sticky" : "setgid");
+}
+
+// The engine's refusal of a run whose dead lock file, held by process `holder` of B, cannot be
+// replaced for an I/O error; `named`: the files it names, or the renames that finish its run.
+inline std::string NotReplacedLine(const fs::path& lock, pid_t holder, const std::string& named)
+{
+    return "message 2 0 \"The result's lock file, left by a run of yours that did not end, is held by another user "
+           "and cannot be replaced: " +
+           lock.string() + " (held by process " + std::to_string(holder) +
+           " of user 50002): Input/output error. It is your own file: remove it by hand" + named +
+           "; or save the project under another name (Save As), which gives its result another name\"\n";
 }
 
 // True when `bytes` is a complete result of the run that wrote `reference`: the same but for the

@@ -726,43 +726,70 @@ TEST_F(SharedFolderProgram, AnotherUsersDeadRunIsThatUsersToSettle)
 }
 
 // A's run killed as it makes its result, in the folder with the sticky bit; B holds a lock on A's
-// dead run's lock file, as any user who may read a file may. That keeps nothing of A's back: A's
-// opening settles the dead run, its lock file replaced by a new one in one step, and so does A's
-// next run after another kill, which completes.
+// dead run's lock file, as any user who may read a file may (or B's process that took it forked and
+// ended, its child holding it: the system names the ended one as holder). That keeps nothing of
+// A's back: A's opening settles the dead run and A's next run after another kill completes, a
+// copy of the lock file taking its name first in one step (where names cannot be exchanged, by a
+// rename over it). Where even that cannot be done, A's run is refused saying that the lock file is
+// A's own, to remove by hand, and nothing of the dead run is removed.
 TEST_F(SharedFolderProgram, AnotherUsersLockOnTheUsersDeadRunKeepsNothingBack)
 {
     ASSERT_NO_FATAL_FAILURE(Write(true));
     ASSERT_NO_FATAL_FAILURE(Share(EShared::sticky));
     const auto inputs = Listing();
     const fs::path lock = mission.output.string() + ".lock";
-    // A's run killed; B's lock on its lock file.
-    const auto killedAndHeld = [&](std::unique_ptr<CLockHolder>& holder) {
-        testsupport::CStopAt stopAt(control.string());
-        ASSERT_TRUE(stopAt.Arm("/.mission.velout.*"));
-        CChildProcess killed;
-        ASSERT_NO_FATAL_FAILURE(StartAs(killed, kUserA, stopAt.Environment()));
-        ASSERT_TRUE(testsupport::WaitUntilStopped(killed.Pid())) << killed.Output() << killed.Errors();
-        killed.Signal(SIGKILL);
-        killed.Wait();
-        ASSERT_TRUE(fs::exists(lock));
-        holder = std::make_unique<CLockHolder>(kUserB, lock);
-        ASSERT_GT(holder->Pid(), 0);
+    using testsupport::EHold;
+    const std::string noExchange = "exchange:mission.velout.lock=EINVAL";
+    const struct {
+        const char* name;
+        EHold how;
+        std::string faults; // of A's run; none for the opening
+        bool replaced;
+    } cases[] = {
+        {"held", EHold::locked, "", true},
+        {"held by a child of a process that ended", EHold::inherited, "", true},
+        {"held, names not exchanged", EHold::locked, noExchange, true},
+        {"held by a child of a process that ended, names not exchanged", EHold::inherited, noExchange, true},
+        {"held, the lock file not replaced", EHold::locked, noExchange + ";rename:mission.velout.lock=EIO", false},
     };
-    std::unique_ptr<CLockHolder> holder;
-    ASSERT_NO_FATAL_FAILURE(killedAndHeld(holder));
-    std::string note;
-    EXPECT_EQ(OpenAs(kUserA, note), ESettleDeadRun::settled) << note;
-    EXPECT_EQ(note, "");
-    EXPECT_EQ(Listing(), inputs);
-
-    ASSERT_NO_FATAL_FAILURE(killedAndHeld(holder));
-    EXPECT_EQ(RunAs(kUserA), 0) << lastOutput;
-    EXPECT_FALSE(Contains(lastOutput, "message 2 ")) << lastOutput;
-    EXPECT_TRUE(IsTheSameResult(testsupport::ReadFileBytes(mission.output), previous));
-    auto names = Names(inputs);
-    names.push_back("mission.velout");
-    std::sort(names.begin(), names.end());
-    EXPECT_EQ(Names(Listing()), names);
+    for (const auto& c : cases) {
+        for (const bool opening : {true, false}) {
+            if (opening && !c.faults.empty())
+                continue;
+            SCOPED_TRACE(std::string(c.name) + (opening ? ", A's opening" : ", A's run"));
+            ClearResults();
+            ASSERT_NO_FATAL_FAILURE(KillARunAs(kUserA));
+            ASSERT_TRUE(fs::exists(lock));
+            testsupport::CFileHolder holder(lock.string(), c.how, kUserB, kGroup);
+            ASSERT_GT(holder.Pid(), 0);
+            if (opening) {
+                std::string note;
+                EXPECT_EQ(OpenAs(kUserA, note), ESettleDeadRun::settled) << note;
+                EXPECT_EQ(note, "");
+                EXPECT_EQ(Listing(), inputs);
+                continue;
+            }
+            const auto left = Listing();
+            const std::string named = NamedBy(lock);
+            if (!c.faults.empty())
+                environment = testsupport::CFaults(c.faults).Environment();
+            const int exit = RunAs(kUserA);
+            environment.clear();
+            if (!c.replaced) {
+                EXPECT_EQ(exit, 1) << lastOutput;
+                EXPECT_TRUE(Contains(lastOutput, NotReplacedLine(lock, holder.Pid(), named))) << lastOutput;
+                EXPECT_EQ(Listing(), left);
+                continue;
+            }
+            EXPECT_EQ(exit, 0) << lastOutput;
+            EXPECT_FALSE(Contains(lastOutput, "message 2 ")) << lastOutput;
+            EXPECT_TRUE(IsTheSameResult(testsupport::ReadFileBytes(mission.output), previous));
+            auto names = Names(inputs);
+            names.push_back("mission.velout");
+            std::sort(names.begin(), names.end());
+            EXPECT_EQ(Names(Listing()), names);
+        }
+    }
 }
 
 // A writable result in a folder this user may not write cannot be replaced: refused before the
