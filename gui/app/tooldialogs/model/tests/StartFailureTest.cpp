@@ -182,12 +182,8 @@ TEST_F(StartFailureTest, EachDialogNamesTheProgramAndWhyAndTouchesNoFile)
             EXPECT_EQ(services.messages.back().icon, Outils_Application::MessageIcon::Warning);
             EXPECT_FALSE(running);
             EXPECT_FALSE(window.timer);
-            // Only a program that passed every check lets the importer drop the old target
-            // the operator agreed to overwrite.
-            auto after = Tree();
-            if (situation == EProgram::notAProgram && s.question == kMsgImportTargetExists)
-                before.erase((dir / "log.velin").string());
-            EXPECT_EQ(after, before);
+            // The old target the operator agreed to overwrite stays until an importer replaces it.
+            EXPECT_EQ(Tree(), before);
 
             std::error_code ignored;
             fs::remove_all(dir / s.program, ignored);
