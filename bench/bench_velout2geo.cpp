@@ -81,7 +81,9 @@ SInputs& Inputs()
     return inputs;
 }
 
-void BM_Velout2GeoGeoPackage(benchmark::State& state)
+// The job's export of the 100k results to `name` in `format`; netCDF, written around GDAL's file
+// layer, is read back whole before it takes its name.
+void BM_Velout2Geo(benchmark::State& state, const char* format, const char* name)
 {
     SInputs& inputs = Inputs();
     if (!inputs.ready)
@@ -89,13 +91,16 @@ void BM_Velout2GeoGeoPackage(benchmark::State& state)
         state.SkipWithError("cannot write the inputs");
         return;
     }
-    const auto output = inputs.dir / "job.gpkg";
+    const auto output = inputs.dir / name;
     for (auto _ : state)
-        if (!Export(inputs.velout, output))
+        if (!Export(inputs.velout, output, format))
             state.SkipWithError("export failed");
     state.SetItemsProcessed(state.iterations() * kPoints);
 }
-BENCHMARK(BM_Velout2GeoGeoPackage)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Velout2Geo, GeoPackage, "GPKG", "job.gpkg")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseRealTime();
 
 void BM_Ogr2ogrGeoPackage(benchmark::State& state)
 {
@@ -208,22 +213,7 @@ void BM_Sync(benchmark::State& state)
 }
 BENCHMARK(BM_Sync)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
-// The netCDF export of the 100k results, read back whole before it takes its name.
-void BM_Velout2GeoNetcdf(benchmark::State& state)
-{
-    SInputs& inputs = Inputs();
-    if (!inputs.ready)
-    {
-        state.SkipWithError("cannot write the inputs");
-        return;
-    }
-    const auto output = inputs.dir / "job.nc";
-    for (auto _ : state)
-        if (!Export(inputs.velout, output, "netCDF"))
-            state.SkipWithError("export failed");
-    state.SetItemsProcessed(state.iterations() * kPoints);
-}
-BENCHMARK(BM_Velout2GeoNetcdf)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Velout2Geo, netCDF, "netCDF", "job.nc")->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 // The layer's fields as the exporters write them.
 const char* const kFields[] = {"Id", "DateTime", "StdDevX", "StdDevY", "StdDevZ", "CovXY"};

@@ -3,6 +3,7 @@
 #include "platform/FileIdentity.h"
 #include "platform/FolderEntry.h"
 #include "platform/FolderTree.h"
+#include "platform/Pipe.h"
 #include "platform/UserName.h"
 
 #include <algorithm>
@@ -180,43 +181,37 @@ void RemoveEarlierFiles(int folder, const std::string& prefix, const SFolderOutp
 std::string Shown(const CFolder& folder) { return folder.Path().empty() ? std::string(".") : folder.Path(); }
 
 // The folder in `folder` that holds `path` (names joined by '/', none followed through a link),
-// opened, and the last name; -1 (errno kept) when a folder on the way cannot be opened.
-int OpenHolder(int folder, const std::string& path, std::string& name)
+// opened, and the last name; not open (errno kept) when a folder on the way cannot be opened.
+CUniqueFd OpenHolder(int folder, const std::string& path, std::string& name)
 {
-    int holder = ::fcntl(folder, F_DUPFD_CLOEXEC, 0);
+    CUniqueFd holder(::fcntl(folder, F_DUPFD_CLOEXEC, 0));
     std::size_t start = 0;
-    for (std::size_t slash = path.find('/'); holder >= 0; slash = path.find('/', start))
+    for (std::size_t slash = path.find('/'); holder.IsOpen(); slash = path.find('/', start))
     {
         name = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
         if (name.empty() || name == "." || name == "..")
         {
-            ::close(holder);
+            holder.Reset();
             errno = EINVAL;
-            return -1;
+            break;
         }
         if (slash == std::string::npos)
             break;
-        const int inner = OpenEntry(holder, name, O_RDONLY | O_DIRECTORY);
+        const int inner = OpenEntry(holder.Get(), name, O_RDONLY | O_DIRECTORY);
         const int cause = errno;
-        ::close(holder);
+        holder.Reset(inner);
         errno = cause;
-        holder = inner;
         start = slash + 1;
     }
     return holder;
 }
 
-// What `path` in `folder` names (see OpenHolder); false (errno kept) when nothing.
+// What `path` in `folder` names (see OpenHolder); false when nothing.
 bool QueryHeldStatus(int folder, const std::string& path, SPathStatus& status)
 {
     std::string name;
-    const int holder = OpenHolder(folder, path, name);
-    const bool there = holder >= 0 && QueryEntryStatus(holder, name, status);
-    const int cause = errno;
-    if (holder >= 0)
-        ::close(holder);
-    errno = cause;
-    return there;
+    const CUniqueFd holder = OpenHolder(folder, path, name);
+    return holder.IsOpen() && QueryEntryStatus(holder.Get(), name, status);
 }
 
 // What `path`, opened as the system opens it, is when it is a pipe or a socket (a link such as
@@ -340,19 +335,17 @@ bool CStagedOutput::CheckParts(const std::vector<std::string>& parts, std::strin
     for (const std::string& part : parts)
     {
         std::string name;
-        const int holder = OpenHolder(m_place.folder.Descriptor(), part, name);
+        const CUniqueFd holder = OpenHolder(m_place.folder.Descriptor(), part, name);
         SPathStatus there;
         std::string why;
         int cause = 0;
-        if (holder >= 0 && QueryEntryStatus(holder, name, there) && !there.IsFolder())
+        if (holder.IsOpen() && QueryEntryStatus(holder.Get(), name, there) && !there.IsFolder())
         {
-            if (there.IsRegular() && IsWriteProtected(holder, name, there))
+            if (there.IsRegular() && IsWriteProtected(holder.Get(), name, there))
                 why = " is write-protected";
-            else if (!MayReplaceEntry(holder, there, cause))
+            else if (!MayReplaceEntry(holder.Get(), there, cause))
                 why = std::string(": ") + std::strerror(cause);
         }
-        if (holder >= 0)
-            ::close(holder);
         if (!why.empty())
         {
             reason = m_place.folder.PathOf(part) + why;
@@ -397,15 +390,14 @@ bool CStagedOutput::Commit(const std::vector<std::string>& stale, std::string& r
     for (const std::string& name : stale)
     {
         SPathStatus ours, there;
-        if (QueryHeldStatus(staged, name, ours) || !QueryHeldStatus(folder, name, there) || there.IsFolder())
-            continue;
         std::string leaf;
-        const int holder = OpenHolder(folder, name, leaf);
-        int cause = errno;
-        const bool removable = holder >= 0 && MayReplaceEntry(holder, there, cause);
-        if (holder >= 0)
-            ::close(holder);
-        if (!removable)
+        if (QueryHeldStatus(staged, name, ours))
+            continue;
+        const CUniqueFd holder = OpenHolder(folder, name, leaf);
+        if (!holder.IsOpen() || !QueryEntryStatus(holder.Get(), leaf, there) || there.IsFolder())
+            continue;
+        int cause = 0;
+        if (!MayReplaceEntry(holder.Get(), there, cause))
             return refuse(name, cause);
         gone.push_back(name);
     }
@@ -437,13 +429,9 @@ bool CStagedOutput::Commit(const std::vector<std::string>& stale, std::string& r
     for (const std::string& name : gone)
     {
         std::string leaf;
-        const int holder = OpenHolder(folder, name, leaf);
-        const bool removed = holder >= 0 && ::unlinkat(holder, leaf.c_str(), 0) == 0;
-        const int cause = errno;
-        if (holder >= 0)
-            ::close(holder);
-        if (!removed && cause != ENOENT)
-            return refuse(name, cause);
+        const CUniqueFd holder = OpenHolder(folder, name, leaf);
+        if ((!holder.IsOpen() || ::unlinkat(holder.Get(), leaf.c_str(), 0) != 0) && errno != ENOENT)
+            return refuse(name, errno);
     }
     for (const auto& [name, output] : merged)
     {

@@ -4,6 +4,8 @@
 #include "exporters/Velin2Geo/GdalErrorTrap.h"
 #include "exporters/Velin2Geo/GdalWriteCheck.h"
 #include "importers/framework/converter/ConverterCommandLine.h"
+#include "importers/framework/converter/NotificationText.h"
+#include "importers/framework/converter/StopReport.h"
 #include "platform/FolderEntry.h"
 #include "platform/ModulePath.h"
 
@@ -656,6 +658,26 @@ void COgrPointOutput::CloseDataset()
         GDALClose(m_dataset);
     m_dataset = nullptr;
     m_layer = nullptr;
+}
+
+Application::EJobResult FinishPointExport(COgrPointOutput& output, bool stopped, bool writeFailed,
+                                          std::uint64_t exported,
+                                          Communication_Interfaces::IConverterNotification& notifier,
+                                          const std::string& outputPath)
+{
+    stopped = stopped && !writeFailed;
+    // Stopped before its first point: what was made of the output goes.
+    if (stopped && exported == 0)
+    {
+        output.Discard();
+        return Application::ReportStop(notifier, outputPath, 0);
+    }
+    if (!output.Close() || writeFailed)
+    {
+        notifier.OnMessage(2, Application::OutputWriteFailedText(outputPath).c_str());
+        return Application::EJobResult::failed;
+    }
+    return stopped ? Application::ReportStop(notifier, outputPath, exported) : Application::EJobResult::completed;
 }
 
 }  // namespace Application_Velin2Geo

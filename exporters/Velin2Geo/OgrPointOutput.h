@@ -1,6 +1,7 @@
 #pragma once
 
 #include "importers/framework/converter/ConverterInterfaces.h"
+#include "importers/framework/converter/ConverterWorkerThread.h"
 #include "exporters/Velin2Geo/WrittenFeatures.h"
 #include "platform/StagedOutput.h"
 
@@ -140,5 +141,14 @@ private:
     bool m_errorReported = false;
     std::set<std::string> m_reportedWarnings;
 };
+
+// Ends an export of `exported` points into `output` (at `outputPath`) and gives the job's result:
+// a stop before the first point discards the output (ReportStop's, cancelled); otherwise the
+// output is closed, and a write that failed, before (`writeFailed`) or at the close, fails the
+// job after OutputWriteFailedText; a stop after points is ReportStop's.
+Application::EJobResult FinishPointExport(COgrPointOutput& output, bool stopped, bool writeFailed,
+                                          std::uint64_t exported,
+                                          Communication_Interfaces::IConverterNotification& notifier,
+                                          const std::string& outputPath);
 
 }  // namespace Application_Velin2Geo

@@ -9,8 +9,6 @@
 #include "exporters/framework/job/ExportInput.h"
 #include "exporters/framework/job/NothingExported.h"
 #include "exporters/framework/utc/FindUtcOrigin.h"
-#include "importers/framework/converter/NotificationText.h"
-#include "importers/framework/converter/StopReport.h"
 
 namespace Application_Velin2Geo
 {
@@ -97,21 +95,8 @@ EJobResult CVelin2GeoExport::Run()
         },
         exported);
 
-    const bool stopped = end == Application::CExportPass::EEnd::stopped && !writeFailed;
-    // Stopped before its first point: what was made of the output goes.
-    if (stopped && exported == 0)
-    {
-        output.Discard();
-        return Application::ReportStop(m_notifier, m_settings.outputPath, 0);
-    }
-    if (!output.Close())
-        writeFailed = true;
-    if (writeFailed)
-    {
-        m_notifier.OnMessage(2, Application::OutputWriteFailedText(m_settings.outputPath).c_str());
-        return EJobResult::failed;
-    }
-    return stopped ? Application::ReportStop(m_notifier, m_settings.outputPath, exported) : EJobResult::completed;
+    return Application_Velin2Geo::FinishPointExport(output, end == Application::CExportPass::EEnd::stopped, writeFailed,
+                                                    exported, m_notifier, m_settings.outputPath);
 }
 
 }  // namespace Application_Velin2Geo

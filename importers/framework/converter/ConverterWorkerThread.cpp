@@ -41,11 +41,14 @@ int CConverterWorkerThread::Run()
     else
         result = RunJob();
     m_result = result;
-    if (m_abandoned && (result == EJobResult::stopped || result == EJobResult::none))
-        m_notifier.OnMessage(1, kProcessInterruptedText);
+    // A cancelled job has said itself that it wrote nothing.
     if (m_abandoned && (result == EJobResult::stopped || result == EJobResult::none ||
                         result == EJobResult::cancelled))
+    {
+        if (result != EJobResult::cancelled)
+            m_notifier.OnMessage(1, kProcessInterruptedText);
         m_interruptionReported = true;
+    }
     m_notifier.OnProgress(100.0f);
     if (m_endOfJob)
         m_endOfJob();
