@@ -3,6 +3,7 @@
 #include "engine/worker/JobTexts.h"
 #include "model/files/DataFile.h"
 #include "model/parameters/SimulationParameters.h"
+#include "model/run/RunResult.h"
 #include "model/sensors/Sensor.h"
 #include "platform/File.h"
 #include "platform/TempFile.h"
@@ -49,6 +50,9 @@ bool CheckOutputFiles(const Metier_Velmar::CVlmSimulationParameters& parameters,
     // An empty name stored in a parameters file reads back as the file's folder.
     if (output.back() == '/' || output.back() == '\\' || std::filesystem::is_directory(output, ec)) {
         message = "Output data file is a folder: " + output;
+        // Another user's is told with whose it is and who may remove it.
+        if (std::string told = Metier_Velmar::ResultPlaceProblem(output); told.starts_with(message))
+            message = std::move(told);
         return false;
     }
     std::vector<std::string> targets{output};

@@ -60,8 +60,16 @@ std::string ResultNameProblem(const SResultPlace& place, const std::string& resu
     platform::SPathStatus status;
     if (!platform::QueryEntryStatus(at, place.name, status))
         return errno == ENOENT ? std::string() : "The result file cannot be reached: " + place.path + ": " + Reason(errno);
-    if (status.IsFolder())
-        return "Output data file is a folder: " + resultPath;
+    if (status.IsFolder()) {
+        // Another user's: whose, and who may remove it.
+        const std::string whose =
+            status.owner == ::geteuid()
+                ? std::string()
+                : " (owner " + platform::UserName(status.owner) + "). " +
+                      (MayRemove(folder, status) ? std::string("Remove it by hand")
+                                                 : "Only " + OthersWhoMayRemove(folder, status) + " can remove it" + kWayOut);
+        return "Output data file is a folder: " + resultPath + whose;
+    }
     if (!status.IsRegular())
         return "The result file is not a regular file: " + place.path + WhatIsThere(folder, place.name);
     if (platform::IsWriteProtected(at, place.name, status)) {
@@ -81,8 +89,17 @@ std::string KeptNameProblem(const platform::CFolder& folder, const std::string& 
 {
     // A kept forward or backward file takes its name by a rename, which never follows what is there.
     platform::SPathStatus kept;
-    if (platform::QueryEntryStatus(folder.Descriptor(), name, kept) && (kept.IsFolder() || !MayRemove(folder, kept)))
+    if (!platform::QueryEntryStatus(folder.Descriptor(), name, kept))
+        return {};
+    if (kept.IsFolder() || !MayRemove(folder, kept))
         return "The intermediate file " + folder.PathOf(name) + " is in the way" + WhatIsThere(folder, name);
+    // As the result: a file this user may not write is not replaced, though the folder allows it.
+    if (kept.IsRegular() && platform::IsWriteProtected(folder.Descriptor(), name, kept)) {
+        const std::string owner = platform::UserName(kept.owner);
+        return "The intermediate file " + folder.PathOf(name) + " is write-protected (owner " + owner + "). " +
+               (kept.owner == ::geteuid() ? std::string("Make it writable") : "Only " + owner + " can make it writable") +
+               kWayOut;
+    }
     return {};
 }
 

@@ -26,7 +26,8 @@ bool OpenResultPlace(const std::string& resultPath, SResultPlace& place, std::st
 
 // What is at the result's name that a run may not replace (a folder, no regular file, a file
 // write-protected or that this user may not replace), or at the name `name` a kept forward or
-// backward file takes (a folder, or what this user may not replace): a sentence, empty when none.
+// backward file takes (a folder, what this user may not replace, a file this user may not write): a
+// sentence, empty when none.
 std::string ResultNameProblem(const SResultPlace& place, const std::string& resultPath);
 std::string KeptNameProblem(const platform::CFolder& folder, const std::string& name);
 // In a folder with the sticky bit: another user's file at `name` (not the folder owner's) other

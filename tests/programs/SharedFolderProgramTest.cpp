@@ -90,6 +90,7 @@ enum class EPlant {
     fifo,
     folder,
     file,           // a file of the planter's
+    protectedFile,  // a file of the planter's that the group may not write
     ownLink,        // the planter's link to a file in a folder of the planter's
     linkThroughOwn, // A's link to a name in a folder others may write, where B's link to A's notes is
     recordOfA,      // A's lock file, of a run that died, naming B's notes beside the result
@@ -105,6 +106,7 @@ const char* PlantName(EPlant plant)
     case EPlant::fifo: return "FIFO";
     case EPlant::folder: return "folder";
     case EPlant::file: return "file";
+    case EPlant::protectedFile: return "file the group may not write";
     case EPlant::ownLink: return "link to a file of the planter's";
     case EPlant::linkThroughOwn: return "link to another user's link";
     case EPlant::recordOfA: return "record naming B's notes";
@@ -151,6 +153,17 @@ std::string IntermediateInTheWay(const std::string& what, const std::string& own
 {
     return "The intermediate file {} is in the way" + What(what, owner, advice);
 }
+// Another user's file the runner may not write.
+std::string ResultProtected(const std::string& owner)
+{
+    return "The result file is write-protected: {} (owner " + owner + "). Only " + owner +
+           " can make it writable; or " + kSaveAs;
+}
+std::string IntermediateProtected(const std::string& owner)
+{
+    return "The intermediate file {} is write-protected (owner " + owner + "). Only " + owner +
+           " can make it writable; or " + kSaveAs;
+}
 std::string LockInTheWay(const std::string& what, const std::string& owner, const std::string& advice)
 {
     return "The result's lock file is in the way: {}" + What(what, owner, advice);
@@ -174,7 +187,11 @@ std::string NotRegular(const std::string& advice)
 {
     return "The result file is not a regular file: {}" + What("a FIFO", "50001", advice);
 }
-const std::string kAFolder = "Output data file is a folder: {}";
+// Another user's folder at the result's path: whose, and who may remove it.
+std::string AFolderOf(const std::string& owner, const std::string& advice)
+{
+    return "Output data file is a folder: {} (owner " + owner + "). " + advice;
+}
 // What a dead run named that is not its own, told as the run or opening leaves it: what it is
 // and whose, no advice.
 std::string Left(const std::string& what, const std::string& owner)
@@ -204,7 +221,7 @@ const SPlanted kPlanted[] = {
     {kResult, EPlant::linkToRoots, kSticky, kA, kB, kRefused, LinkNotFollowed("50001", kNotRemovable)},
     {kResult, EPlant::hardLink, kSticky, kA, kB, kCompletes, ""},
     {kResult, EPlant::fifo, kSticky, kA, kB, kRefused, NotRegular(kOnlyA)},
-    {kResult, EPlant::folder, kSticky, kA, kB, kRefused, kAFolder},
+    {kResult, EPlant::folder, kSticky, kA, kB, kRefused, AFolderOf("50001", kOnlyA)},
     {kResult, EPlant::file, kSticky, kA, kB, kRefused, NotReplaceable("{}", "50001")},
     {kResult, EPlant::ownLink, kSticky, kB, kB, kCompletes, ""},
     {kResult, EPlant::linkToPrivate, kSticky, kB, kA, kRefused, LinkNotFollowed("50002", kNotRemovable)},
@@ -221,8 +238,9 @@ const SPlanted kPlanted[] = {
     {kResult, EPlant::linkToRoots, kSetgid, kA, kB, kRefused, LinkNotFollowed("50001", kRemovable)},
     {kResult, EPlant::hardLink, kSetgid, kA, kB, kCompletes, ""},
     {kResult, EPlant::fifo, kSetgid, kA, kB, kRefused, NotRegular(kByHand)},
-    {kResult, EPlant::folder, kSetgid, kA, kB, kRefused, kAFolder},
+    {kResult, EPlant::folder, kSetgid, kA, kB, kRefused, AFolderOf("50001", kByHand)},
     {kResult, EPlant::file, kSetgid, kA, kB, kCompletes, ""},
+    {kResult, EPlant::protectedFile, kSetgid, kA, kB, kRefused, ResultProtected("50001")},
     {kResult, EPlant::ownLink, kSetgid, kB, kB, kCompletes, ""},
     {kResult, EPlant::linkThroughOwn, kSetgid, kA, kA, kRefused, LinkNotFollowed("50002", kNotRemovable, "{drop}")},
     {kResult, EPlant::hardLink, kSetgid, kB, kA, kCompletes, ""},
@@ -269,6 +287,8 @@ const SPlanted kPlanted[] = {
     {kForward, EPlant::fifo, kSetgid, kA, kB, kCompletes, ""},
     {kForward, EPlant::folder, kSetgid, kA, kB, kRefused, IntermediateInTheWay("a folder", "50001", kByHand)},
     {kForward, EPlant::file, kSetgid, kA, kB, kCompletes, ""},
+    {kForward, EPlant::protectedFile, kSetgid, kA, kB, kRefused, IntermediateProtected("50001")},
+    {kBackward, EPlant::protectedFile, kSetgid, kA, kB, kRefused, IntermediateProtected("50001")},
     {kBackward, EPlant::linkToPrivate, kSetgid, kA, kB, kCompletes, ""},
     {kBackward, EPlant::fifo, kSetgid, kA, kB, kCompletes, ""},
     {kBackward, EPlant::folder, kSetgid, kA, kB, kRefused, IntermediateInTheWay("a folder", "50001", kByHand)},
@@ -406,8 +426,9 @@ struct PlantedNames : SharedFolderProgram, testing::WithParamInterface<EShared>
             make = [at] { return ::mkdir(at.c_str(), 0775); };
             break;
         case EPlant::file:
-            make = [at] {
-                const int fd = ::open(at.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0664);
+        case EPlant::protectedFile:
+            make = [at, mode = row.plant == EPlant::file ? 0664 : 0644] {
+                const int fd = ::open(at.c_str(), O_WRONLY | O_CREAT | O_EXCL, mode);
                 const bool written = fd >= 0 && ::write(fd, "planted", 7) == 7;
                 return fd >= 0 && ::close(fd) == 0 && written ? 0 : -1;
             };
