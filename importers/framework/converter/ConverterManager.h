@@ -12,7 +12,7 @@ namespace Application
 // Exit codes of a converter beside 0 (done, or stopped by "stop"), 1 (framework) and -1
 // (command line).
 inline constexpr int kExitJobFailed = 2;   // the job reported an error: output missing or partial
-inline constexpr int kExitIncomplete = 3;  // "quit" or "exit" abandoned the job under way
+inline constexpr int kExitIncomplete = 3;  // "quit", "exit" or a quit signal came during the job
 
 // The job's owner on the main thread: starts and stops the program's worker, and at the end
 // of the command loop waits for it.
