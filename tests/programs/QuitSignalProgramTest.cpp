@@ -196,7 +196,7 @@ TEST_F(QuitSignalResultProgram, ASignalPastTheJobsPointOfNoReturnLeavesItComplet
 
 // SIGTERM while a converter writes over an earlier output: the job ends where it stands and its
 // output takes the name holding what it converted, well formed; nothing is left beside it. The
-// importers that convert to the end whatever comes complete, and exit as the signal's.
+// importers that convert to the end whatever comes complete, and say that their output is whole.
 TEST(QuitSignalProgram, ASignalPutsWhatWasConvertedInPlace)
 {
     const std::string earlier = "an earlier output";
@@ -228,12 +228,11 @@ TEST(QuitSignalProgram, ASignalPutsWhatWasConvertedInPlace)
         // Released once the main thread has taken the signal and waits for the job to end.
         EXPECT_TRUE(MainThreadWaitsForItsWorker(child.Pid()));
         faults.Release();
-        EXPECT_EQ(child.Wait(std::chrono::seconds(60)), toTheEnd ? 128 + SIGTERM : 3) << child.Output() << child.Errors();
-        if (!toTheEnd)
-        {
-            EXPECT_NE(child.Output().find("Process interrupted: the output is incomplete."), std::string::npos)
-                << child.Output();
-        }
+        EXPECT_EQ(child.Wait(std::chrono::seconds(60)), 3) << child.Output() << child.Errors();
+        EXPECT_NE(child.Output().find(toTheEnd ? "The conversion was stopped after its last record: the output file is whole: "
+                                               : "Process interrupted: the output is incomplete."),
+                  std::string::npos)
+            << child.Output();
         const std::string written = testsupport::ReadFileBytes(output);
         ASSERT_FALSE(written.empty());
         EXPECT_NE(written, earlier);
@@ -263,29 +262,36 @@ TEST(QuitSignalProgram, ASignalPutsWhatWasConvertedInPlace)
     }
 }
 
-// "stop", "quit" or SIGTERM before a converter has written any record: nothing was converted, so
-// the earlier output stays byte for byte and nothing is made beside it, and the converter says so
-// (never that the output is incomplete). Exit codes as for any stop. The importers that convert to
-// the end whatever comes complete as usual.
-TEST(QuitSignalProgram, AStopQuitOrSignalBeforeAnyRecordKeepsTheEarlierOutput)
+// "stop", "quit" or a quit signal before a converter has written any record: nothing was
+// converted, so the earlier output stays byte for byte and nothing is made beside it, and the
+// converter says so (never that the output is incomplete). The same after its last record (held
+// as its output takes the name): the new output is whole, and it says that. Exit codes as for any
+// stop. The importers that convert to the end whatever comes complete, and say so after a stop.
+TEST(QuitSignalProgram, AStopQuitOrSignalBeforeAnyRecordOrAfterTheLastLosesNothing)
 {
     enum class EAct
     {
         stop,
         quit,
         terminate,
+        interrupt,
     };
     struct SAct
     {
         EAct act;
         const char* name;
-        bool over;  // an earlier output at the name
+        bool over;       // an earlier output at the name
+        bool afterLast;  // held once the output took its name, else before the first record
     };
     const SAct acts[] = {
-        {EAct::stop, "stop", true},
-        {EAct::quit, "quit", true},
-        {EAct::terminate, "SIGTERM", true},
-        {EAct::stop, "stop, no earlier output", false},
+        {EAct::stop, "stop", true, false},
+        {EAct::quit, "quit", true, false},
+        {EAct::terminate, "SIGTERM", true, false},
+        {EAct::stop, "stop, no earlier output", false, false},
+        {EAct::stop, "stop after the last record", true, true},
+        {EAct::quit, "quit after the last record", true, true},
+        {EAct::terminate, "SIGTERM after the last record", false, true},
+        {EAct::interrupt, "SIGINT after the last record", true, true},
     };
     const std::string earlier = "an earlier output";
     for (const programtests::SConverterCase& c : programtests::ConverterCases())
@@ -301,15 +307,21 @@ TEST(QuitSignalProgram, AStopQuitOrSignalBeforeAnyRecordKeepsTheEarlierOutput)
             {
                 ASSERT_TRUE(testsupport::WriteFileBytes(output, earlier));
             }
-            // Held as it makes the folder of its new output, before it writes a record.
+            // Held as it makes the folder of its new output, before it writes a record, or once
+            // its output has taken the name.
             testsupport::TempDir hold;
             testsupport::CStopAt stopAt(hold.path().string());
-            ASSERT_TRUE(stopAt.Arm("/conversion"));
+            // The rename that gives its output the name (from the folder beside it, by names).
+            const testsupport::CFaults faults("rename:" + c.outputName + "=stop", hold.path().string());
+            if (!a.afterLast)
+            {
+                ASSERT_TRUE(stopAt.Arm("/conversion"));
+            }
             CChildProcess child;
-            child.SetEnvironment(stopAt.Environment());
+            child.SetEnvironment(a.afterLast ? faults.Environment() : stopAt.Environment());
             ASSERT_TRUE(child.Start(programtests::ConverterArguments(c, input.string(), output.string())));
             ASSERT_TRUE(testsupport::WaitUntilStopped(child.Pid())) << child.Output() << child.Errors();
-            ASSERT_TRUE(stopAt.Hold());
+            ASSERT_TRUE(a.afterLast ? faults.Hold() : stopAt.Hold());
             switch (a.act)
             {
             case EAct::stop:
@@ -329,28 +341,35 @@ TEST(QuitSignalProgram, AStopQuitOrSignalBeforeAnyRecordKeepsTheEarlierOutput)
                 EXPECT_TRUE(MainThreadWaitsForItsWorker(child.Pid()));
                 break;
             case EAct::terminate:
-                child.Signal(SIGTERM);
+            case EAct::interrupt:
+                child.Signal(a.act == EAct::terminate ? SIGTERM : SIGINT);
                 child.Signal(SIGCONT);
                 EXPECT_TRUE(MainThreadWaitsForItsWorker(child.Pid()));
                 break;
             }
-            stopAt.Release();
+            if (a.afterLast)
+                faults.Release();
+            else
+                stopAt.Release();
             const int exitCode = child.Wait(std::chrono::seconds(60));
             const std::string out = child.Output();
             std::vector<std::string> expected{c.inputName};
-            if (a.over || toTheEnd)
+            if (a.over || toTheEnd || a.afterLast)
                 expected.push_back(c.outputName);
             std::sort(expected.begin(), expected.end());
             EXPECT_EQ(testsupport::EntryNames(dir.path()), expected) << out;
-            if (toTheEnd)
+            EXPECT_EQ(exitCode, a.act == EAct::stop ? 0 : 3) << out << child.Errors();
+            if (toTheEnd || a.afterLast)
             {
-                EXPECT_EQ(exitCode, a.act == EAct::terminate ? 128 + SIGTERM : 0) << out << child.Errors();
                 EXPECT_NE(testsupport::ReadFileBytes(output), earlier);
                 EXPECT_GT(std::filesystem::file_size(output), 1000u);
-                continue;
+                EXPECT_NE(out.find("message info \"The conversion was stopped after its last record: the output "
+                                   "file is whole: " +
+                                   output.string() + "\""),
+                          std::string::npos)
+                    << out;
             }
-            EXPECT_EQ(exitCode, a.act == EAct::stop ? 0 : 3) << out << child.Errors();
-            if (a.over)
+            else if (a.over)
             {
                 EXPECT_TRUE(testsupport::ReadFileBytes(output) == earlier);
                 EXPECT_NE(out.find("message info \"The conversion was stopped before any record was written. The "

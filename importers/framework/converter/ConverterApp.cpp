@@ -4,6 +4,7 @@
 #include "common/console/VersionInfo.h"
 #include "importers/framework/converter/ConverterCommandHandler.h"
 #include "importers/framework/converter/ConverterNotifiers.h"
+#include "importers/framework/converter/StopReport.h"
 #include "platform/QuitSignal.h"
 #include "platform/StandardInput.h"
 
@@ -75,10 +76,16 @@ int CConverterApp::Run()
     // The end of the command input is no request to abandon the job: only "quit" and
     // "exit" stop it, and then the output is reported as incomplete.
     const int jobResult = manager->Finish(handler.IsQuitRequested());
-    // Normally the worker said so before its progress 100; here only when it had ended
-    // just before the quit arrived.
+    // Normally the worker said what the output holds before its progress 100; here only when it
+    // had ended just before the quit arrived. A cancelled job has said it.
     if (jobResult == kExitIncomplete && !manager->HasReportedInterruption())
-        notifier->OnMessage(1, kProcessInterruptedText);
+    {
+        const EJobResult result = manager->GetJobResult();
+        if (result == EJobResult::completed)
+            notifier->OnMessage(0, StoppedAfterLastRecordText(m_outputPath).c_str());
+        else if (result != EJobResult::cancelled)
+            notifier->OnMessage(1, kProcessInterruptedText);
+    }
     if (jobResult != 0)
         return jobResult;
     // Ended by a signal with no job under way: the shell's convention.

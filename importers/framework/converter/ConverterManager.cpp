@@ -46,17 +46,17 @@ int CConverterManager::Finish(bool abandon)
     worker.Stop();
     if (!m_started)
         return 0;
+    // A quit that came once the job had ended interrupted it all the same.
+    abandoned = abandoned || abandon || platform::QuitSignal() != 0;
     switch (worker.GetJobResult())
     {
     case EJobResult::failed:
         return kExitJobFailed;
     case EJobResult::stopped:
     case EJobResult::cancelled:
-        return abandoned ? kExitIncomplete : 0;
     case EJobResult::none:
-        return abandoned ? kExitIncomplete : 0;
     case EJobResult::completed:
-        break;
+        return abandoned ? kExitIncomplete : 0;
     }
     return 0;
 }

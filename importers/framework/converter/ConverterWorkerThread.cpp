@@ -1,6 +1,7 @@
 #include "importers/framework/converter/ConverterWorkerThread.h"
 
 #include "importers/framework/converter/NotificationText.h"
+#include "importers/framework/converter/StopReport.h"
 #include "platform/File.h"
 #include "platform/StandardInput.h"
 #include "platform/Thread.h"
@@ -47,6 +48,12 @@ int CConverterWorkerThread::Run()
     {
         if (result != EJobResult::cancelled)
             m_notifier.OnMessage(1, kProcessInterruptedText);
+        m_interruptionReported = true;
+    }
+    // A stop that the job no longer looked at: it came after the last record.
+    if (result == EJobResult::completed && (m_abandoned || IsStopRequested()))
+    {
+        m_notifier.OnMessage(0, StoppedAfterLastRecordText(m_outputPath).c_str());
         m_interruptionReported = true;
     }
     m_notifier.OnProgress(100.0f);

@@ -52,7 +52,8 @@ public:
 
     // Before the stop that abandons the job ("quit"): a job that then ends early says that
     // its output is incomplete (one that wrote nothing has said so itself), before its progress
-    // 100 (the parent stops listening there).
+    // 100 (the parent stops listening there). A job that completes after a stop or this says
+    // that its output is whole.
     void MarkAbandoned() { m_abandoned = true; }
     bool HasReportedInterruption() const { return m_interruptionReported.load(); }
 

@@ -24,6 +24,11 @@ std::string StoppedAfterRecordsText(const std::string& outputPath, std::uint64_t
     return std::string(kStopped) + ". The output file holds " + count + " written before the stop: " + outputPath;
 }
 
+std::string StoppedAfterLastRecordText(const std::string& outputPath)
+{
+    return std::string(kStopped) + " after its last record: the output file is whole: " + outputPath;
+}
+
 bool IsStopReport(std::string_view text) { return text.starts_with(kStopped); }
 
 EJobResult ReportStop(Communication_Interfaces::IConverterNotification& notifier, const std::string& outputPath,

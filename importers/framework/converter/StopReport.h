@@ -21,6 +21,9 @@ EJobResult ReportStop(Communication_Interfaces::IConverterNotification& notifier
 // The texts ReportStop sends (information level).
 std::string StoppedBeforeAnyRecordText(const std::string& outputPath, bool earlierKept);
 std::string StoppedAfterRecordsText(const std::string& outputPath, std::uint64_t records);
+// What a converter says when a stop came once its job had written its last record (while the
+// output was finished, or the job converts to the end whatever comes): the output is whole.
+std::string StoppedAfterLastRecordText(const std::string& outputPath);
 // Whether a converter's message is one of them: the parent of a converter tells a stopped job
 // from a completed one by it.
 bool IsStopReport(std::string_view text);
