@@ -45,6 +45,14 @@ TEST(ProcessMark, WhatThisProcessCanTellOfAnother)
          }),
          EProcessState::unseen, false},
         {"another process space", with([](SProcessMark& m) { m.space += 1; }), EProcessState::unseen, true},
+        // Its start told by other clocks (a time namespace) cannot be compared; a number no process
+        // has still tells.
+        {"other clocks", with([](SProcessMark& m) { m.clock += 1; }), EProcessState::unseen, true},
+        {"other clocks, no such process", with([](SProcessMark& m) {
+             m.clock += 1;
+             m.pid = 0x7ffffff0;
+         }),
+         EProcessState::ended, true},
         // An older record says nothing of its machine or space: this machine's.
         {"an older mark", with([](SProcessMark& m) {
              m.machine.clear();
