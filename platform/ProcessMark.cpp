@@ -133,7 +133,7 @@ bool ReadNumbers(const std::string& path, std::vector<std::pair<std::string, std
             continue;
         try
         {
-            numbers.emplace_back(line.substr(0, colon), std::stoull(line.substr(colon + 1), nullptr, 0));
+            numbers.emplace_back(line.substr(0, colon), std::stoull(line.substr(colon + 1)));
         }
         catch (...)
         {
@@ -247,8 +247,9 @@ bool MayHaveOpen(std::int64_t pid, const SFileIdentity& file, const std::string&
             devices = MountDevices(process + "/mountinfo");
             mounts = true;
         }
+        // A mount its process no longer shows may be the file's.
         const auto device = devices.find(*mount);
-        found = device != devices.end() && device->second == file.device;
+        found = device == devices.end() || device->second == file.device;
     }
     ::closedir(open);
     return found;
