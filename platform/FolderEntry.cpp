@@ -152,6 +152,18 @@ bool KeepsOwnersAndModes(int fd)
     }
 }
 
+bool ShowsOwners(int fd, unsigned owner, int folder, int namesIn, const std::vector<std::string>& names)
+{
+    if (KeepsOwnersAndModes(fd))
+        return true;
+    SPathStatus status;
+    if (QueryOpenStatus(folder, status) && status.owner != owner)
+        return true;
+    return std::any_of(names.begin(), names.end(), [&](const std::string& name) {
+        return QueryEntryStatus(namesIn, name, status) && status.owner != owner;
+    });
+}
+
 bool LocksReachEveryMachine(int fd)
 {
     struct statfs status {};

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include <sys/types.h>
 
@@ -37,6 +38,12 @@ bool OthersMayReplaceAnyEntry(int folder);
 // Whether the file system of the open file keeps an owner and a mode per file. FAT, exFAT, NTFS,
 // SMB shares and FUSE file systems may show every file with the owner and mode their mount gives.
 bool KeepsOwnersAndModes(int fd);
+
+// Whether the entries show who owns each: the file system of the open file `fd`, whose owner is
+// `owner`, keeps owners and modes, or, where it may show one owner for all (FUSE, SMB), what it
+// shows differs: the folder `folder` or one of the entries `names` in the folder `namesIn` shows
+// another owner.
+bool ShowsOwners(int fd, unsigned owner, int folder, int namesIn, const std::vector<std::string>& names);
 
 // Whether a lock taken on the open file `fd` is seen by every machine that can reach the file: a
 // local disk, or a drive one machine mounts at a time (a FUSE file system on a block device). A

@@ -4,9 +4,15 @@
 #include <cerrno>
 #include <climits>
 #include <fstream>
+#include <map>
+#include <optional>
 #include <sstream>
+#include <utility>
+#include <vector>
 
 #include <dirent.h>
+#include <signal.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace platform
@@ -43,18 +49,19 @@ std::string Machine()
     return id + "/" + HostName();
 }
 
-// The inode of the process-number space ("pid:[4026531836]"); 0 when it cannot be read.
-std::uint64_t PidSpace()
+// The inode of one of this process's spaces ("pid:[4026531836]" at /proc/self/ns/pid); 0 when it
+// cannot be read.
+std::uint64_t Space(const char* link)
 {
     char text[64] = {};
-    const ssize_t length = ::readlink("/proc/self/ns/pid", text, sizeof text - 1);
+    const ssize_t length = ::readlink(link, text, sizeof text - 1);
     if (length <= 0)
         return 0;
-    const std::string link(text, static_cast<std::size_t>(length));
-    const std::size_t open = link.find('[');
+    const std::string name(text, static_cast<std::size_t>(length));
+    const std::size_t open = name.find('[');
     try
     {
-        return open == std::string::npos ? 0 : std::stoull(link.substr(open + 1));
+        return open == std::string::npos ? 0 : std::stoull(name.substr(open + 1));
     }
     catch (...)
     {
@@ -62,25 +69,39 @@ std::uint64_t PidSpace()
     }
 }
 
-// Field 22 of /proc/<pid>/stat, after the command in parentheses; -1 when unreadable, or when
-// the process has ended and only waits to be reaped.
+std::uint64_t PidSpace()
+{
+    return Space("/proc/self/ns/pid");
+}
+
+std::uint64_t ClockSpace()
+{
+    return Space("/proc/self/ns/time");
+}
+
+constexpr std::int64_t kEnded = -1;
+constexpr std::int64_t kUnread = -2;
+
+// Field 22 of /proc/<pid>/stat, after the command in parentheses; kEnded when the process only
+// waits to be reaped, kUnread when it cannot be read (no such process, or one hidden from this one).
 std::int64_t StartTime(const std::string& statPath)
 {
     std::ifstream in(statPath);
     std::string line;
-    std::getline(in, line);
+    if (!std::getline(in, line))
+        return kUnread;
     const std::size_t close = line.rfind(')');
     if (close == std::string::npos)
-        return -1;
+        return kUnread;
     std::istringstream fields(line.substr(close + 1));
     std::string field;
     // State is field 3; start time is field 22.
     for (int index = 3; index <= 22; ++index)
     {
         if (!(fields >> field))
-            return -1;
+            return kUnread;
         if (index == 3 && (field == "Z" || field == "X"))
-            return -1;
+            return kEnded;
     }
     try
     {
@@ -88,8 +109,56 @@ std::int64_t StartTime(const std::string& statPath)
     }
     catch (...)
     {
-        return -1;
+        return kUnread;
     }
+}
+
+// Whether a process of this number is there, seen from here or not: only "no such process" says
+// it is not.
+bool NumberIsTaken(std::int64_t pid)
+{
+    return pid > 0 && pid <= INT_MAX && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH);
+}
+
+// "key:\t<number>" lines of a /proc file, by key; false when it cannot be read.
+bool ReadNumbers(const std::string& path, std::vector<std::pair<std::string, std::uint64_t>>& numbers)
+{
+    std::ifstream in(path);
+    if (!in)
+        return false;
+    for (std::string line; std::getline(in, line);)
+    {
+        const std::size_t colon = line.find(':');
+        if (colon == std::string::npos)
+            continue;
+        try
+        {
+            numbers.emplace_back(line.substr(0, colon), std::stoull(line.substr(colon + 1)));
+        }
+        catch (...)
+        {
+        }
+    }
+    return true;
+}
+
+// The device of each mount a process sees, by the mount's number: "36 35 98:0 /mnt1 ..." in its
+// mountinfo, which the system writes from what it keeps of its mounts.
+std::map<std::uint64_t, std::uint64_t> MountDevices(const std::string& mountInfo)
+{
+    std::map<std::uint64_t, std::uint64_t> devices;
+    std::ifstream in(mountInfo);
+    for (std::string line; std::getline(in, line);)
+    {
+        std::istringstream fields(line);
+        std::uint64_t id = 0, parent = 0;
+        std::string device;
+        unsigned major = 0, minor = 0;
+        char colon = 0;
+        if (fields >> id >> parent >> device && std::istringstream(device) >> major >> colon >> minor && colon == ':')
+            devices[id] = ::makedev(major, minor);
+    }
+    return devices;
 }
 
 }  // namespace
@@ -103,6 +172,7 @@ SProcessMark CurrentProcessMark()
     mark.machine = Machine();
     mark.space = PidSpace();
     mark.host = HostName();
+    mark.clock = ClockSpace();
     return mark;
 }
 
@@ -130,26 +200,56 @@ std::string ProcessProgram(std::int64_t pid)
 
 bool MayHaveOpen(std::int64_t pid, const SFileIdentity& file, const std::string& name)
 {
-    const std::string folder = "/proc/" + std::to_string(pid) + "/fd";
+    const std::string process = "/proc/" + std::to_string(pid);
+    const std::string folder = process + "/fd";
     DIR* open = pid > 0 ? ::opendir(folder.c_str()) : nullptr;
     if (open == nullptr)
         return pid > 0 && errno != ENOENT;
     const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    std::map<std::uint64_t, std::uint64_t> devices;
+    bool mounts = false;
     bool found = false;
     for (const dirent* entry; !found && (entry = ::readdir(open)) != nullptr;)
     {
         if (entry->d_name[0] == '.')
             continue;
-        const std::string link = folder + "/" + entry->d_name;
+        // The link's text and the descriptor's mount and inode, never the file it leads to.
         char target[PATH_MAX] = {};
-        const ssize_t length = ::readlink(link.c_str(), target, sizeof target - 1);
+        const ssize_t length = ::readlink((folder + "/" + entry->d_name).c_str(), target, sizeof target - 1);
         const std::string path(target, length > 0 ? static_cast<std::size_t>(length) : 0);
         const std::string last = path.substr(path.rfind('/') + 1);
-        SPathStatus status;
-        found = (last.size() == name.size() &&
-                 std::equal(last.begin(), last.end(), name.begin(),
-                            [&lower](char a, char b) { return lower(a) == lower(b); })) ||
-                (QueryPathStatus(link, status) && status.identity.IsSameFile(file));
+        if (last.size() == name.size() && std::equal(last.begin(), last.end(), name.begin(), [&lower](char a, char b) {
+                return lower(a) == lower(b);
+            }))
+        {
+            found = true;
+            break;
+        }
+        std::vector<std::pair<std::string, std::uint64_t>> numbers;
+        if (!ReadNumbers(process + "/fdinfo/" + entry->d_name, numbers))
+            continue;  // closed meanwhile
+        const auto number = [&numbers](const char* key) {
+            const auto at = std::find_if(numbers.begin(), numbers.end(), [key](const auto& n) { return n.first == key; });
+            return at == numbers.end() ? std::optional<std::uint64_t>() : std::optional<std::uint64_t>(at->second);
+        };
+        const std::optional<std::uint64_t> mount = number("mnt_id");
+        const std::optional<std::uint64_t> inode = number("ino");
+        // A system that does not tell a descriptor's inode leaves it unknown: it may be the file.
+        if (!mount || !inode)
+        {
+            found = true;
+            break;
+        }
+        if (*inode != file.inode)
+            continue;
+        if (!mounts)
+        {
+            devices = MountDevices(process + "/mountinfo");
+            mounts = true;
+        }
+        // A mount its process no longer shows may be the file's.
+        const auto device = devices.find(*mount);
+        found = device == devices.end() || device->second == file.device;
     }
     ::closedir(open);
     return found;
@@ -168,10 +268,17 @@ EProcessState ProcessState(const SProcessMark& mark)
         return IsThisMachine(mark) ? EProcessState::ended : EProcessState::unseen;
     if (mark.space != 0 && mark.space != PidSpace())
         return EProcessState::unseen;
-    // A process that cannot be found has ended, whatever start its mark gives.
     const std::int64_t start = StartTime("/proc/" + std::to_string(mark.pid) + "/stat");
-    return start >= 0 && static_cast<std::uint64_t>(start) == mark.start ? EProcessState::running
-                                                                         : EProcessState::ended;
+    // A number no process has is one that ended, whatever start its mark gives; one this process
+    // may not look at, or whose start is told by other clocks, may still be it.
+    if (start == kEnded || (start == kUnread && !NumberIsTaken(mark.pid)))
+        return EProcessState::ended;
+    if (start == kUnread)
+        return EProcessState::hidden;
+    const std::uint64_t clock = ClockSpace();
+    if (mark.clock != 0 && clock != 0 && mark.clock != clock)
+        return EProcessState::unseen;
+    return static_cast<std::uint64_t>(start) == mark.start ? EProcessState::running : EProcessState::ended;
 }
 
 }  // namespace platform

@@ -10,7 +10,8 @@ namespace platform
 
 // What tells one process from any other, on this machine and across its restarts: the boot it
 // runs in, its number, and when it started (a number is given again to a later process); then
-// the machine and the process-number space it runs in, which tell whether this process can see it.
+// the machine, the process-number space and the clocks it runs in, which tell whether this process
+// can see it and read its start as it did.
 struct SProcessMark
 {
     std::string boot;
@@ -19,6 +20,7 @@ struct SProcessMark
     std::string machine;      // the machine (its id and host name); empty when not known (an older record)
     std::uint64_t space = 0;  // the process-number space (pid namespace); 0 when not known
     std::string host;         // the machine's host name, for messages
+    std::uint64_t clock = 0;  // the clocks' space (time namespace), in which its start is told; 0 when not known
 
     bool IsKnown() const { return !boot.empty() && pid > 0; }
 };
@@ -28,10 +30,14 @@ SProcessMark CurrentProcessMark();
 enum class EProcessState
 {
     running,  // it still runs, seen from here
-    ended,    // it ended: gone from this boot, or its machine has restarted since
-    unseen,   // another machine's, or another process-number space's: it cannot be told from here
+    ended,    // it ended: no process has its number, or a later one has, or its machine has restarted
+    unseen,   // another machine's, another process-number space's, or one whose start is told by other
+              // clocks while a process has its number: it cannot be told from here
+    hidden,   // a process has its number that this one may not look at (/proc mounted with hidepid):
+              // it may be the one
 };
-// A mark without its machine (an older record) is taken for this machine's.
+// A mark without its machine (an older record) is taken for this machine's; one without its clocks'
+// space, for one of this process's clocks.
 EProcessState ProcessState(const SProcessMark& mark);
 // Whether the mark is of this machine (one without its machine is).
 bool IsThisMachine(const SProcessMark& mark);
@@ -42,8 +48,9 @@ std::int64_t ProcessUser(std::int64_t pid);
 std::string ProcessProgram(std::int64_t pid);
 // Whether a process of this machine may have open the file `file`, whose name in its folder is
 // `name`: it has a file of that identity open, or one under that name, letter case aside, in any
-// folder (another mount of the folder shows it as another file). True where its open files cannot
-// be looked at (another user's process); false once it has ended.
+// folder (another mount of the folder shows it as another file). Its descriptors are told by what
+// the system keeps of them, never by a look into their file systems (one may hang). True where its
+// open files cannot be looked at (another user's process); false once it has ended.
 bool MayHaveOpen(std::int64_t pid, const SFileIdentity& file, const std::string& name);
 
 }  // namespace platform

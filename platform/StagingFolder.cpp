@@ -95,22 +95,6 @@ bool LockOrUnsupported(int fd)
     return result == 0 || errno != EWOULDBLOCK;
 }
 
-// Whether the entries show their owners: the file system keeps them, or the staging folder
-// open at `fd`, the folder that holds it (`folder`) and what it holds show more than one. A view
-// that shows one owner for all (exFAT, FAT, a FUSE or SMB mount for one user) leaves it to the
-// record.
-bool ShowsOwners(int folder, int fd, const SPathStatus& staging, const std::vector<std::string>& names)
-{
-    if (KeepsOwnersAndModes(fd))
-        return true;
-    SPathStatus status;
-    if (QueryOpenStatus(folder, status) && status.owner != staging.owner)
-        return true;
-    return std::any_of(names.begin(), names.end(), [&](const std::string& name) {
-        return QueryEntryStatus(fd, name, status) && status.owner != staging.owner;
-    });
-}
-
 // Whether the staging folder open and locked at `fd`, in `folder`, is a dead conversion's of this
 // user.
 bool IsDeadConversions(int folder, int fd)
@@ -118,7 +102,7 @@ bool IsDeadConversions(int folder, int fd)
     SPathStatus status;
     std::vector<std::string> names;
     if (!QueryOpenStatus(fd, status) || !ListEntries(fd, names) ||
-        (status.owner != ::geteuid() && ShowsOwners(folder, fd, status, names)))
+        (status.owner != ::geteuid() && ShowsOwners(fd, status.owner, folder, fd, names)))
         return false;
     for (const std::string& name : names)
         if (name != kRecordName && name != kOutputName)
@@ -233,10 +217,12 @@ bool CStagingFolder::Make(int folder, const std::string& outputName)
 
 namespace
 {
-// Removes the staging folder `name` in `folder`, open at `fd`, and what it holds, the record last:
-// until the record goes the rest is a conversion's, after it the folder is empty, so that what a
-// kill at any step leaves goes with the next conversion. By its name only while that name is
-// still the folder opened.
+// Removes what the staging folder `name` in `folder`, open at `fd`, holds: each entry but the
+// record (a folder, which unlink refuses, with what it holds), then the record, whatever could not
+// be removed; then the staging folder by its name, only while that name is still the folder opened.
+// A kill before the record goes leaves a dead conversion's folder, after it an empty one (where all
+// else went): either goes with the next conversion. A folder left with other entries and no record
+// stays.
 void RemoveStaging(int folder, const std::string& name, int fd)
 {
     std::vector<std::string> names;

@@ -198,21 +198,12 @@ ELockFile CResultLockFile::Read(const platform::CFolder& folder, int fd, bool& u
 
 bool CResultLockFile::ShowsOwners(const platform::CFolder& folder, int fd) const
 {
-    if (platform::KeepsOwnersAndModes(fd))
-        return true;
-    // Where the file system may show one owner for all (FUSE, SMB), what it shows tells: the lock
-    // file, the folder and the entries the record acts on, of more than one owner, are shown as
-    // they are.
+    // The lock file, the folder and the entries the record acts on.
     std::vector<std::string> names = {m_resultName, FinalName(m_resultName, "_FW"), FinalName(m_resultName, "_BW")};
     for (const std::vector<SRunRecord::SFile>* files : {&m_found.files, &m_found.aside})
         for (const SRunRecord::SFile& file : *files)
             names.push_back(file.name);
-    platform::SPathStatus status;
-    if (platform::QueryOpenStatus(folder.Descriptor(), status) && status.owner != m_status.owner)
-        return true;
-    return std::any_of(names.begin(), names.end(), [&](const std::string& name) {
-        return platform::QueryEntryStatus(folder.Descriptor(), name, status) && status.owner != m_status.owner;
-    });
+    return platform::ShowsOwners(fd, m_status.owner, folder.Descriptor(), folder.Descriptor(), names);
 }
 
 ELockFile CResultLockFile::Judge(const platform::CFolder& folder, int fd, bool ours)
@@ -237,22 +228,30 @@ ELockFile CResultLockFile::Judge(const platform::CFolder& folder, int fd, bool o
                          platform::MayHaveOpen(m_found.owner.pid, m_status.identity, m_name);
     if (running && !held)
         m_liveProcess = m_found.owner.pid;
+    const bool hidden = state == platform::EProcessState::hidden;
     switch (WhoseRecord()) {
     case EWhose::forged:
         return ELockFile::others;
     case EWhose::another:
-        // Its record could name any process: a live run's only while that process runs, or while
-        // its lock is held and that process has not ended.
-        return running || (held && state != platform::EProcessState::ended) ? ELockFile::busy : ELockFile::others;
+        // Its record could name any process: a live run's only while that process runs, or may run
+        // unseen (hidden from this user), or while its lock is held and that process has not ended.
+        return running || hidden || (held && state != platform::EProcessState::ended) ? ELockFile::busy
+                                                                                        : ELockFile::others;
     case EWhose::mine:
         break;
     }
     // Held while the process it names is no run: by another process that settles it, or another
-    // user's (see SettleDead).
-    if (running || (held && state == platform::EProcessState::unseen))
+    // user's (see SettleDead). A process of this user's is never hidden from it: one hidden is
+    // another user's, no run's.
+    const bool unseen = state == platform::EProcessState::unseen;
+    if (running || (held && (unseen || hidden)))
         return ELockFile::busy;
-    if (state == platform::EProcessState::unseen &&
-        (!m_lockable || (!platform::IsThisMachine(m_found.owner) && !platform::LocksReachEveryMachine(fd))))
+    // A free lock tells a run of this machine that cannot be seen ended only where the run saw the
+    // lock file as this process does: one taken through another mount of the folder (FUSE) is not
+    // seen here.
+    if (unseen && (!m_lockable || (!platform::IsThisMachine(m_found.owner) && !platform::LocksReachEveryMachine(fd)) ||
+                   (platform::IsThisMachine(m_found.owner) && m_found.device != 0 &&
+                    m_found.device != m_status.identity.device)))
         return ELockFile::unseen;
     // Where files keep no owner or mode of their own, whoever may remove the lock file may remove
     // what it names anyway.
@@ -279,10 +278,10 @@ ELockFile CResultLockFile::SettleDead(const platform::CFolder& folder, bool unfi
     CFileLock taken;
     const CFileLock::Result result =
         taken.Lock(at, m_name, marked ? CFileLock::EAccess::writeOnly : CFileLock::EAccess::read);
-    // Held by another run or opening of the user's that settles it, or, still without its record,
-    // by the run that made it: waited for a little. Any user who may read it may lock it: a lock no
-    // process of the user's holds keeps back nothing in a lock file of the user's own, which a copy
-    // replaces.
+    // Any user who may read it may lock it: a lock that only other users' processes (or ended ones)
+    // hold keeps back nothing in a lock file of the user's own, which a copy replaces. Held otherwise
+    // (by another run or opening of the user's that settles it, still without its record by the run
+    // that made it, or by a process this machine does not show): waited for a little.
     if (result == CFileLock::Result::Busy && !unfinished && HeldByOthers(m_status.identity)) {
         if (const ELockFile kind = Supplant(folder, again); kind != ELockFile::dead)
             return kind;
@@ -304,7 +303,8 @@ ELockFile CResultLockFile::SettleDead(const platform::CFolder& folder, bool unfi
         again = true;
         return ELockFile::none;
     }
-    // Looked at again under the lock: it may have been finished, settled or replaced meanwhile.
+    // Looked at again, under the lock where there is one: it may have been finished, settled or
+    // replaced meanwhile.
     platform::SPathStatus now;
     if (marked) {
         if (!platform::QueryOpenStatus(held.Descriptor(), now) || !now.IsSameFile(m_status) ||
@@ -792,8 +792,11 @@ std::string CResultLockFile::Problem(const platform::CFolder& folder, const std:
         return ProblemOfOthers(folder);
     case ELockFile::unseen:
         return "The result's lock file names a run of " + Whose() +
-               (m_lockable ? ", on a file system whose locks may not reach the machine it runs on: "
-                           : " that cannot be seen from here, on a file system that locks nothing: ") +
+               (!m_lockable ? " that cannot be seen from here, on a file system that locks nothing: "
+                : platform::IsThisMachine(m_found.owner)
+                    ? " that cannot be seen from here, through another mount of the folder, whose locks are not seen "
+                      "here: "
+                    : ", on a file system whose locks may not reach the machine it runs on: ") +
                m_path + ". Whether it still goes cannot be told: once it has ended, remove the lock file by hand" +
                Named(folder) + "; or " + kSaveAs;
     case ELockFile::settling:

@@ -19,12 +19,14 @@ enum class ELockFile {
     busy,     // a live run holds it
     settling, // a dead run's, held by another process of this user's that settles it
     unseen,   // this user's run on another machine or in a process space this one cannot see, on a file
-              // system that locks nothing: whether it still goes cannot be told
+              // system that locks nothing, or (on this machine) through another mount of the folder, whose
+              // locks are not seen here: whether it still goes cannot be told
     foreign,  // no record: a file of the user's under its name, or anything else there
     earlier,  // a journal of the version before, left by a run that did not end
     damaged,  // begins as a record but cannot be read
     others,   // a record this user may not act on: another user's run that no lock or process shows
-              // alive (or whose process has ended here, whoever holds its lock), or this user's in a lock
+              // alive and whose process is not hidden from this user (or whose process has ended here,
+              // whoever holds its lock), or this user's in a lock
               // file others may write in a folder that protects its entries
     held,     // a dead run's of this user's whose lock another user's process holds, which cannot be
               // replaced here: Error() says why
@@ -37,7 +39,10 @@ enum class ELockFile {
 //
 // A record is a live run's while its lock is held, or while the process it names runs on this
 // machine as the record's user and may have the lock file open, as a run has until its lock file
-// goes (a lock taken through one FUSE mount is not seen through another). It is followed (what
+// goes (a lock taken through one FUSE mount is not seen through another); another user's, while a
+// process this user may not look at (/proc mounted with hidepid) has its number. A free lock does
+// not tell a run that cannot be seen (another process space's) ended where its record shows it saw
+// the lock file on another device than this process does (through another mount of the folder). It is followed (what
 // it names removed, or put in place when the run had completed) only for its own user, and only
 // where following it gives nobody a power they lack: where the files show who owns each (a file
 // system that keeps owners, or one whose entries show owners that differ), the lock file must be
@@ -129,7 +134,12 @@ private:
     // The lock file open at `fd` read again before it is settled, with its lock or in its stead:
     // `dead` while it still is a dead run's; `none` with `again` when it changed meanwhile.
     ELockFile ReadAgain(const platform::CFolder& folder, int fd, bool& again);
-    // A dead run's lock file, locked and looked at again, then settled: `settled`, or why not.
+    // A dead run's lock file, locked where its file system locks (with a lock held only by other
+    // users' processes, or ended ones, a copy of it takes its name first and is locked: Supplant) and
+    // read again, then its files settled (SettleFiles) and itself removed while still at its name:
+    // `settled`. Held otherwise (another run or opening of this user's settles it, its run still
+    // writes its record, or the holder is not shown): waited for a little, then `settling` (`busy`
+    // without its record). `none` with `again` when it changed meanwhile; why not otherwise.
     ELockFile SettleDead(const platform::CFolder& folder, bool unfinished, SWaits& waits, bool& again);
     // Whether the lock file's lock is held by no live process of this user's, only by processes the
     // system lists (m_holders) that are other users' or have ended (their lock left to a child).

@@ -47,6 +47,11 @@ bool ParseMachine(const std::vector<std::string>& words, platform::SProcessMark&
            ParseDecimal(words[2], owner.space) && FromHexWord(words[3], owner.host);
 }
 
+bool ParseView(const std::vector<std::string>& words, SRunRecord& record)
+{
+    return words.size() == 3 && ParseDecimal(words[1], record.owner.clock) && ParseDecimal(words[2], record.device);
+}
+
 bool ParseUser(const std::vector<std::string>& words, SRunRecord& record)
 {
     return words.size() == 3 && ParseDecimal(words[1], record.user) && record.user >= 0 &&
@@ -137,6 +142,8 @@ std::string FormatRunRecord(const SRunRecord& record)
     if (!record.owner.machine.empty())
         text += "machine " + HexWord(record.owner.machine) + " " + std::to_string(record.owner.space) + " " +
                 HexWord(record.owner.host) + "\n";
+    if (record.owner.clock != 0 || record.device != 0)
+        text += "view " + std::to_string(record.owner.clock) + " " + std::to_string(record.device) + "\n";
     if (record.user >= 0)
         text += "user " + std::to_string(record.user) + " " + HexWord(record.userName) + "\n";
     if (record.previous.known)
@@ -177,6 +184,7 @@ ERecordText ParseRunRecord(const std::string& text, SRunRecord& record)
     // A line that cannot be read makes the record damaged; the files of the others are still told.
     bool damaged = false;
     bool machine = false;
+    bool view = false;
     for (const std::string& line : WholeLines(text, first.size())) {
         const std::vector<std::string> words = Words(line);
         // The run's own lines come once each, before its files.
@@ -189,6 +197,11 @@ ERecordText ParseRunRecord(const std::string& text, SRunRecord& record)
         if (head && key == "machine" && !machine) {
             damaged = !ParseMachine(words, record.owner) || damaged;
             machine = true;
+            continue;
+        }
+        if (head && key == "view" && !view) {
+            damaged = !ParseView(words, record) || damaged;
+            view = true;
             continue;
         }
         if (head && key == "user" && record.user < 0) {

@@ -37,6 +37,9 @@ struct SRunRecord {
         bool operator==(const SCommit&) const = default;
     };
     platform::SProcessMark owner;
+    // The device the run's process sees the lock file on: another mount of the folder (FUSE) shows
+    // another, and its locks are not seen here. 0 when the record does not say (an older one).
+    std::uint64_t device = 0;
     // The run's user, as its machine knows it; `user` -1 when the record does not say (an older one).
     std::int64_t user = -1;
     std::string userName;

@@ -109,6 +109,9 @@ CRunResult::EBegin CRunResult::Begin(const std::string& resultPath, EIntermediat
     mine.user = ::geteuid();
     mine.userName = platform::UserName(::geteuid());
     mine.previous = ResultAt(m_place);
+    platform::SPathStatus folder;
+    if (platform::QueryOpenStatus(m_place.folder.Descriptor(), folder))
+        mine.device = folder.identity.device;
     switch (m_lock.Make(m_place.folder, m_place.name, mine)) {
     case ELockFile::made:
         break;

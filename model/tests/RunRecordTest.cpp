@@ -24,7 +24,8 @@ FileList FilesOf(const SRunRecord& record)
 TEST(RunRecord, ARecordReadsBackWhatWasWritten)
 {
     SRunRecord record;
-    record.owner = {"5f2c0e1a-boot", 4242, 987654321, "0a1b2c/box one", 4026531836, "box one"};
+    record.owner = {"5f2c0e1a-boot", 4242, 987654321, "0a1b2c/box one", 4026531836, "box one", 4026531834};
+    record.device = 2049;
     record.user = 50001;
     record.userName = "surveyor";
     record.previous = {true, true, 18700000, 1765860000123456789};
@@ -48,6 +49,8 @@ TEST(RunRecord, ARecordReadsBackWhatWasWritten)
     EXPECT_EQ(read.owner.machine, record.owner.machine);
     EXPECT_EQ(read.owner.space, record.owner.space);
     EXPECT_EQ(read.owner.host, record.owner.host);
+    EXPECT_EQ(read.owner.clock, record.owner.clock);
+    EXPECT_EQ(read.device, record.device);
     EXPECT_EQ(read.user, record.user);
     EXPECT_EQ(read.userName, record.userName);
     EXPECT_EQ(read.previous, record.previous);

@@ -1,7 +1,18 @@
 #include "platform/ProcessMark.h"
+#include "testsupport/TempDir.h"
+#include "testsupport/process/BindfsMount.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
+#include <fstream>
+#include <iterator>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace
@@ -45,6 +56,14 @@ TEST(ProcessMark, WhatThisProcessCanTellOfAnother)
          }),
          EProcessState::unseen, false},
         {"another process space", with([](SProcessMark& m) { m.space += 1; }), EProcessState::unseen, true},
+        // Its start told by other clocks (a time namespace) cannot be compared; a number no process
+        // has still tells.
+        {"other clocks", with([](SProcessMark& m) { m.clock += 1; }), EProcessState::unseen, true},
+        {"other clocks, no such process", with([](SProcessMark& m) {
+             m.clock += 1;
+             m.pid = 0x7ffffff0;
+         }),
+         EProcessState::ended, true},
         // An older record says nothing of its machine or space: this machine's.
         {"an older mark", with([](SProcessMark& m) {
              m.machine.clear();
@@ -72,6 +91,76 @@ TEST(ProcessMark, TheUserAProcessRunsAs)
     EXPECT_EQ(platform::ProcessUser(::getpid()), static_cast<std::int64_t>(::geteuid()));
     EXPECT_EQ(platform::ProcessUser(0x7ffffff0), -1);
     EXPECT_EQ(platform::ProcessUser(0), -1);
+}
+
+// The process whose arguments end with `arguments`, each ended by a NUL; -1 when there is none.
+pid_t ProcessWithArguments(const std::string& arguments)
+{
+    DIR* processes = ::opendir("/proc");
+    pid_t found = -1;
+    for (const dirent* entry; processes != nullptr && found < 0 && (entry = ::readdir(processes)) != nullptr;)
+    {
+        std::ifstream in(std::string("/proc/") + entry->d_name + "/cmdline");
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (text.ends_with(arguments))
+            found = static_cast<pid_t>(std::atoi(entry->d_name));
+    }
+    if (processes != nullptr)
+        ::closedir(processes);
+    return found;
+}
+
+// Whether a process has a file open is told from what the system keeps of its descriptors: one
+// on a FUSE file system whose program no longer answers (stopped) holds nothing up.
+TEST(ProcessMark, OpenFilesAreToldWithoutALookIntoTheirFileSystems)
+{
+    std::string why;
+    if (!testsupport::CBindfsMount::Available(why))
+        GTEST_SKIP() << why;
+    testsupport::TempDir dir;
+    const std::filesystem::path source = dir / "source";
+    std::filesystem::create_directory(source);
+    ASSERT_TRUE(testsupport::WriteFileBytes(source / "held", "held"));
+    ASSERT_TRUE(testsupport::WriteFileBytes(dir / "lock", ""));
+    testsupport::CBindfsMount mount;
+    // Nothing of its files kept by the system: every look asks its program.
+    const std::string options = "attr_timeout=0,entry_timeout=0";
+    ASSERT_TRUE(mount.Mount(source, dir / "view", options, why)) << why;
+    const pid_t daemon = ProcessWithArguments(std::string(1, '\0') + "-o" + '\0' + options + '\0' + source.string() +
+                                              '\0' + mount.Folder().string() + '\0');
+    ASSERT_GT(daemon, 0);
+    const int held = ::open((mount.Folder() / "held").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    platform::SPathStatus lock;
+    ASSERT_TRUE(platform::QueryPathStatus((dir / "lock").string(), lock));
+    ASSERT_EQ(::kill(daemon, SIGSTOP), 0);
+    // Asked in a child, which a look into the stopped file system would hold.
+    int answer[2];
+    ASSERT_EQ(::pipe(answer), 0);
+    const pid_t asker = ::fork();
+    if (asker == 0)
+    {
+        const char told = platform::MayHaveOpen(::getppid(), lock.identity, "lock") ? 'y' : 'n';
+        ::_exit(::write(answer[1], &told, 1) == 1 ? 0 : 1);
+    }
+    ::close(answer[1]);
+    pollfd readable{answer[0], POLLIN, 0};
+    const bool answered = ::poll(&readable, 1, 60000) == 1;
+    char told = 0;
+    if (answered)
+        EXPECT_EQ(::read(answer[0], &told, 1), 1);
+    ::kill(daemon, SIGCONT);
+    ::close(answer[0]);
+    ::close(held);
+    int status = 0;
+    ::waitpid(asker, &status, 0);
+    EXPECT_TRUE(answered);
+    EXPECT_EQ(told, 'n');
+    // The file itself, open here, is told by its identity.
+    const int open = ::open((dir / "lock").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(open, 0);
+    EXPECT_TRUE(platform::MayHaveOpen(::getpid(), lock.identity, "another name"));
+    ::close(open);
 }
 
 }  // namespace

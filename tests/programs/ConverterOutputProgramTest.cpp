@@ -5,6 +5,7 @@
 #include "ChildProcess.h"
 #include "ConverterInputs.h"
 
+#include "common/kvf/KvfRecords.h"
 #include "testsupport/TempDir.h"
 #include "testsupport/process/Faults.h"
 
@@ -54,6 +55,19 @@ std::vector<std::string> Sorted(std::vector<std::string> names)
 }
 
 bool IsGeo(const SConverterCase& c) { return c.program.ends_with("2Geo"); }
+
+// An output with the time an input file's header gives (the importers') made unknown: two
+// conversions of one input differ by it alone.
+std::string WithoutItsTime(std::string bytes)
+{
+    Persistance_Kvf::S_kvfFileHeader header;
+    if (bytes.size() < header.kSize || bytes.compare(0, 3, "KVF") != 0)
+        return bytes;
+    header.Decode(reinterpret_cast<const std::uint8_t*>(bytes.data()));
+    header.SetUnknownDate();
+    header.Encode(reinterpret_cast<std::uint8_t*>(bytes.data()));
+    return bytes;
+}
 }  // namespace
 
 TEST(ConverterOutputProgram, AKilledConversionKeepsTheEarlierOutputAndTheNextOneClearsWhatItLeft)
@@ -122,9 +136,8 @@ TEST(ConverterOutputProgram, AKillAtEachStepOfTheStagingFolderLeavesNothingTheNe
             const SRun killed =
                 Convert(c, input, output, testsupport::CFaults(calls + "=kill@" + std::to_string(n)).Environment());
             ASSERT_EQ(killed.exitCode, kKilled) << killed.out;
-            // The new output's header may hold the time it was made.
             const std::string left = testsupport::ReadFileBytes(output);
-            EXPECT_TRUE(left == earlier || left.size() == made.size());
+            EXPECT_TRUE(left == earlier || WithoutItsTime(left) == WithoutItsTime(made));
             const SRun next = Convert(c, input, output);
             EXPECT_EQ(next.exitCode, 0) << next.out;
             EXPECT_EQ(Names(dir.path()), Sorted({c.inputName, c.outputName}));

@@ -1105,6 +1105,80 @@ TEST_F(OnBindfs, AnotherUsersLockOnTheUsersDeadRunKeepsNothingBack)
     }
 }
 
+// The last of the first children down from process `pid`: the program a chain of launchers runs.
+pid_t LastDescendant(pid_t pid)
+{
+    for (;;) {
+        std::ifstream children("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/children");
+        pid_t child = 0;
+        if (!(children >> child) || child <= 0)
+            return pid;
+        pid = child;
+    }
+}
+
+// Root's run through the mount in a process space of its own (a container's), or with clocks of its
+// own, stopped as it makes its new result: root's run on the folder itself sees neither that run
+// nor its lock. It is refused as a run whose end cannot be told, naming the run and its lock file,
+// and changes nothing; the first run then completes.
+TEST_F(OnBindfs, ARunThatCannotBeSeenThroughAnotherMountIsNotTakenForDead)
+{
+    ASSERT_NO_FATAL_FAILURE(Prepare(""));
+    if (IsSkipped())
+        return;
+    const std::string unshare = testsupport::LocateSystemTool("unshare");
+    const std::string setsid = testsupport::LocateSystemTool("setsid");
+    if (unshare.empty() || setsid.empty())
+        GTEST_SKIP() << "no unshare or setsid";
+    const fs::path direct = source / mission.output.filename();
+    const fs::path parameters = ParametersWith(mission, dir / "direct.dat", [&](auto& p) {
+        p.m_outputDataFile->m_path = direct.string();
+    });
+    ASSERT_FALSE(parameters.empty());
+    const std::string refused = "message 2 0 \"The result's lock file names a run of user root in another process "
+                                "space on " +
+                                platform::CurrentProcessMark().host +
+                                " that cannot be seen from here, through another mount of the folder, whose locks are "
+                                "not seen here: " +
+                                direct.string() +
+                                ".lock. Whether it still goes cannot be told: once it has ended, remove the lock file "
+                                "by hand, and the files it names: ";
+    const struct {
+        const char* name;
+        std::vector<std::string> command;
+    } cases[] = {
+        // The first process of a space ignores the stop it gives itself: the run is its child.
+        {"in a process space of its own", {unshare, "--pid", "--fork", "--mount-proc", setsid, "--fork", "--wait"}},
+        {"with clocks of its own", {unshare, "--time", "--boottime", "100000", "--fork"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::CStopAt stopAt(control.string());
+        ASSERT_TRUE(stopAt.Arm("/.mission.velout.*"));
+        CChildProcess running;
+        running.SetEnvironment(ChildEnvironment(stopAt.Environment()));
+        std::vector<std::string> command = c.command;
+        command.insert(command.end(), {engine, "/remote", mission.parameters.string()});
+        ASSERT_TRUE(running.Start(command));
+        running.Write("start\n");
+        running.CloseInput();
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return stopAt.Reached(); }, std::chrono::minutes(1)))
+            << running.Output() << running.Errors();
+        const pid_t run = LastDescendant(running.Pid());
+        ASSERT_TRUE(testsupport::WaitUntilStopped(run)) << running.Output() << running.Errors();
+        const auto during = Listing(source);
+
+        EXPECT_EQ(RunAs(kRoot, parameters), 1) << lastOutput;
+        EXPECT_TRUE(Contains(lastOutput, refused)) << lastOutput;
+        EXPECT_FALSE(Contains(lastOutput, "Starting simulation")) << lastOutput;
+        EXPECT_EQ(Listing(source), during);
+
+        ::kill(run, SIGCONT);
+        ASSERT_EQ(running.Wait(std::chrono::minutes(1)), 0) << running.Output() << running.Errors();
+        EXPECT_TRUE(IsTheSameResult(testsupport::ReadFileBytes(mission.output), previous));
+    }
+}
+
 // One folder through two mounts that show every entry as A's, as two users' own mounts of one
 // share: a lock taken through one is not seen through the other. A's run through the first,
 // stopped as it makes its new result, is a live run through the second too: A's run there is

@@ -17,6 +17,8 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <poll.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -170,6 +172,22 @@ struct SharedFolderProgram : PreviousResultProgram
         if (child < 0 || ::waitpid(child, &status, 0) != child || !ended || !WIFEXITED(status))
             return -1;
         return WEXITSTATUS(status);
+    }
+    // `work` done as InChildAs does it as root, in a child that sees /proc as hardened machines mount
+    // it (hidepid): each user sees only their own processes. 100 when it cannot be mounted so.
+    static int WithProcessesHidden(const std::function<int(std::string&)>& work, std::string& text)
+    {
+        return InChildAs(
+            kRoot,
+            [&](std::string& told) {
+                if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+                    ::mount("proc", "/proc", "proc", MS_NOSUID | MS_NODEV | MS_NOEXEC, "hidepid=2") != 0) {
+                    told = std::string("/proc cannot be mounted with hidepid: ") + std::strerror(errno);
+                    return 100;
+                }
+                return work(told);
+            },
+            text);
     }
     // A system call made as `user`: true when it succeeded, with the reason otherwise.
     static testing::AssertionResult CallAs(uid_t user, const std::function<int()>& call)

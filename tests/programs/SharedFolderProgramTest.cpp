@@ -1,7 +1,8 @@
 // Two users of one group in a shared folder: nothing another user plants at a name a run uses is
 // followed, written through or removed; a result this user may not replace is refused before
-// the first pass; another user's dead run is that user's to settle; a folder swapped once the
-// result's path was walked keeps the run where it walked.
+// the first pass; another user's dead run is that user's to settle, and a live one hidden from
+// this user holds the result; a folder swapped once the result's path was walked keeps the run
+// where it walked.
 #include "SharedFolderFixture.h"
 
 #include "model/run/ResultLockFile.h"
@@ -744,6 +745,49 @@ TEST_F(SharedFolderProgram, AnotherUsersDeadRunIsThatUsersToSettle)
         EXPECT_EQ(Listing(), inputs);
         EXPECT_EQ(RunAs(kUserB), 0) << lastOutput;
     }
+}
+
+// A's run, stopped as it makes its new result in the group's folder, where B may remove its files,
+// as B sees it through a /proc that shows each user only their own processes: a process that cannot
+// be seen has not ended. B's run and B's opening find the result being written and change nothing;
+// A's run then completes.
+TEST_F(SharedFolderProgram, ALiveRunHiddenFromTheUserHoldsTheResult)
+{
+    std::string why;
+    if (WithProcessesHidden([](std::string&) { return 0; }, why) != 0)
+        GTEST_SKIP() << why;
+    ASSERT_NO_FATAL_FAILURE(Write(true));
+    ASSERT_NO_FATAL_FAILURE(Share(EShared::setgid));
+    testsupport::CStopAt stopAt(control.string());
+    ASSERT_TRUE(stopAt.Arm("/.mission.velout.*"));
+    CChildProcess running;
+    ASSERT_NO_FATAL_FAILURE(StartAs(running, kA, stopAt.Environment()));
+    ASSERT_TRUE(testsupport::WaitUntilStopped(running.Pid())) << running.Output() << running.Errors();
+    ASSERT_TRUE(stopAt.Reached());
+    const auto during = Listing();
+
+    std::string told;
+    EXPECT_EQ(WithProcessesHidden(
+                  [&](std::string& text) {
+                      const int exit = RunAs(kB);
+                      text = lastOutput;
+                      return exit;
+                  },
+                  told),
+              1)
+        << told;
+    EXPECT_TRUE(Contains(told, ErrorLine("The output file is being written by another run: " +
+                                         mission.output.string() + " (user 50001). Wait for it to end, or " + kSaveAs)))
+        << told;
+    EXPECT_FALSE(Contains(told, "Starting simulation")) << told;
+    EXPECT_EQ(WithProcessesHidden([&](std::string& note) { return static_cast<int>(OpenAs(kB, note)); }, told),
+              static_cast<int>(ESettleDeadRun::busy))
+        << told;
+    EXPECT_EQ(Listing(), during);
+
+    running.Signal(SIGCONT);
+    ASSERT_EQ(running.Wait(std::chrono::minutes(1)), 0) << running.Output() << running.Errors();
+    EXPECT_TRUE(IsTheSameResult(testsupport::ReadFileBytes(mission.output), previous));
 }
 
 // A's run killed as it makes its result, in the folder with the sticky bit; B holds a lock on A's
