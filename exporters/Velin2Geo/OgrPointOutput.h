@@ -57,9 +57,12 @@ class CGdalWriteCheck;
 // whole when it holds every point and field as written (CWrittenFeatures). A folder at the path is
 // refused before anything is written, unless the format writes a folder there. The files of the
 // earlier output that GDAL counts as its data set's (GdalDatasetFiles: a shapefile's indexes and
-// code page, a MapInfo table's index) go when the new output takes the name, unless it has them;
-// one of them, or of the new output's names, that is write-protected is refused like a
-// write-protected output. No file of the output names the staging folder. A C++ exception out
+// code page, a MapInfo table's index) go when the new output takes the name, unless it has them or
+// another data set of their stem beside counts them as its own; one of them, or of the new output's
+// names, that is write-protected is refused like a write-protected output. A part beside the output
+// replaces only a part of the earlier output of its name: any other file at its name is refused,
+// before anything is written where the driver's parts are known (KnownParts), else before the
+// output takes the name. No file of the output names the staging folder. A C++ exception out
 // of a driver (one throws on a failed write) fails the call like an error, and the output is
 // discarded.
 class COgrPointOutput
@@ -114,11 +117,15 @@ private:
     // write check did not see); false after reporting why not.
     bool CheckUnseenFiles();
     // The files of the earlier output that GDAL counts as parts of its data sets (paths in the
-    // output's folder): of the file at the output's name, of the files at the names `made` (the
-    // new output's, by their paths in the output's folder), and in a folder of layers of the
-    // layer's files; a name differing only by case counts. Only paths of the output's name or stem
-    // ("out.qix" for "out.shp"), or in it.
+    // output's folder): of the file at the output's name, and in a folder of layers of the layer's
+    // files; a name differing only by case counts. Only paths of the output's name or stem
+    // ("out.qix" for "out.shp"), or in it. Left out: a file that the new output lacks (not among
+    // `made`, its paths in the output's folder) and that another data set of its stem beside it
+    // counts as its own (GdalClaimedFiles).
     std::vector<std::string> EarlierParts(const std::vector<std::string>& made) const;
+    // Reports, with "Can't create output file", the first of `made` (paths in the output's folder)
+    // beside the output's name where a file is that is none of `parts`; false when none is.
+    bool PartInTheWay(const std::vector<std::string>& made, const std::vector<std::string>& parts);
     // Gives the output's path where the driver recorded the staging path; false after reporting.
     bool NameTheOutput();
     void CloseDataset();
