@@ -147,7 +147,6 @@ const SKnownParts kKnownParts[] = {
     {"MapInfo File", ".tab", {".tab", ".dat", ".id", ".map"}},
     {"MapInfo File", ".mif", {".mif", ".mid"}},
     {"GML", nullptr, {".xsd"}},
-    {"PDS4", nullptr, {"/Points.csv", "/Points.vrt"}},
 };
 
 // Features written in one transaction where the driver has them.

@@ -259,6 +259,14 @@ std::vector<std::string> FolderNames(const std::filesystem::path& folder)
     return names;
 }
 
+// The names in a folder that begin with a dot (what an export would leave behind it).
+std::vector<std::string> HiddenNames(const std::filesystem::path& folder)
+{
+    std::vector<std::string> names = FolderNames(folder);
+    std::erase_if(names, [](const std::string& name) { return !name.starts_with("."); });
+    return names;
+}
+
 // Every file below a folder, by its path in it, with its content.
 std::map<std::string, std::string> Files(const std::filesystem::path& folder)
 {
@@ -573,6 +581,118 @@ TEST_F(Velin2GeoExportTest, AWriteProtectedPartIsRefusedBeforeAnythingIsWritten)
         after.erase("mission.velin");
         EXPECT_TRUE(after == before);
         ::chmod((m_dir / c.part).c_str(), 0644);
+    }
+}
+
+TEST_F(Velin2GeoExportTest, APartTakesNoNameButThatOfAPartOfTheEarlierOutput)
+{
+    // A file at the name of a part that is no part of an earlier output of the name (the user's, or
+    // another data set's) is refused, before anything is written where the format's parts are
+    // known, else before the output takes the name: every file as it was, nothing beside.
+    struct SCase
+    {
+        std::string driver, name;
+        std::string there;  // the file at the part's name
+        std::string other;  // made before, as GML of this name, when not empty
+        bool known;         // refused before anything is written
+    };
+    const SCase cases[] = {
+        {"MapInfo File", "mission.tab", "mission.dat", "", true},
+        {"MapInfo File", "mission.mif", "mission.mid", "", true},
+        {"GML", "mission.gml", "mission.xsd", "", true},
+        {"ESRI Shapefile", "mission.shp", "mission.prj", "", true},
+        {"PDS4", "mission.xml", "mission/Points.csv", "", false},
+        // Another GML's schema.
+        {"GML", "mission.gml", "mission.xsd", "mission.kml", true},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.driver + " " + c.name + " " + c.there);
+        for (const auto& entry : std::filesystem::directory_iterator(m_dir.path()))
+            std::filesystem::remove_all(entry.path());
+        if (!c.other.empty())
+        {
+            ASSERT_EQ(Export({Gps(E_velinGps1, 1, 10, 20, 0)}, Settings("GML", "GPS_1"), c.other),
+                      EJobResult::completed);
+            ASSERT_TRUE(std::filesystem::exists(m_dir / c.there));
+        }
+        else
+        {
+            std::filesystem::create_directories((m_dir / c.there).parent_path());
+            ASSERT_TRUE(testsupport::WriteFileBytes(m_dir / c.there, "the user's"));
+        }
+        auto before = Files(m_dir.path());
+        EXPECT_EQ(Export({Gps(E_velinGps1, 1, 40, -3, 0)}, Settings(c.driver, "GPS_1"), c.name), EJobResult::failed);
+        const std::string extension = c.there.substr(c.there.rfind('.'));
+        std::vector<std::string> expected = {
+            "2 " + (m_dir / c.there).string() + " is in the way: the " + c.driver + " format writes its " + extension +
+                " part there and it is no part of an earlier " + c.name +
+                "; nothing was written. Move it, or give the output another name.",
+            "2 Can't create output file"};
+        if (!c.known)
+            expected.push_back("2 Cannot write the output file: " + (m_dir / c.name).string());
+        // Its errors (PDS4 warns of its template).
+        std::vector<std::string> errors = m_recorder.messages;
+        std::erase_if(errors, [](const std::string& message) { return !message.starts_with("2 "); });
+        EXPECT_EQ(errors, expected);
+        auto after = Files(m_dir.path());
+        before.erase("mission.velin");
+        after.erase("mission.velin");
+        EXPECT_TRUE(after == before) << testing::PrintToString(after);
+        EXPECT_EQ(HiddenNames(m_dir.path()), std::vector<std::string>());
+    }
+}
+
+TEST_F(Velin2GeoExportTest, AReexportKeepsTheFilesOfAnotherDataSetOfItsStem)
+{
+    // A shapefile and a MapInfo table side by side, each with an index ".ind" (the shapefile's of
+    // a field): the other one's re-export keeps it, and what the other data set has.
+    struct SCase
+    {
+        std::string driver, name;
+        std::string other;  // the data set beside
+    };
+    const SCase cases[] = {
+        {"ESRI Shapefile", "out.shp", "out.tab"},
+        {"MapInfo File", "out.tab", "out.shp"},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.driver + " " + c.name + " beside " + c.other);
+        for (const auto& entry : std::filesystem::directory_iterator(m_dir.path()))
+            std::filesystem::remove_all(entry.path());
+        if (c.other == "out.tab")
+        {
+            ASSERT_TRUE(WriteIndexedTable((m_dir / c.other).string()));
+        }
+        else
+        {
+            ASSERT_EQ(Export({Gps(E_velinGps1, 1, 10, 20, 0)}, Settings("ESRI Shapefile", "GPS_1"), c.other),
+                      EJobResult::completed);
+            ASSERT_TRUE(Execute((m_dir / c.other).string(), "CREATE INDEX ON out USING Id"));
+        }
+        ASSERT_TRUE(std::filesystem::exists(m_dir / "out.ind"));
+        const auto others = Files(m_dir.path());
+        ASSERT_EQ(Export({Gps(E_velinGps1, 1, 10, 20, 0)}, Settings(c.driver, "GPS_1"), c.name),
+                  EJobResult::completed);
+        // The shapefile's own spatial index still goes.
+        if (c.name == "out.shp")
+        {
+            ASSERT_TRUE(Execute((m_dir / c.name).string(), "CREATE SPATIAL INDEX ON out"));
+        }
+        ASSERT_EQ(Export({Gps(E_velinGps1, 1, 40, -3, 0), Gps(E_velinGps1, 2, 41, -3, 0)}, Settings(c.driver, "GPS_1"),
+                         c.name),
+                  EJobResult::completed)
+            << testing::PrintToString(m_recorder.messages);
+        const auto after = Files(m_dir.path());
+        for (const auto& [name, bytes] : others)
+            if (name != "mission.velin")
+            {
+                EXPECT_TRUE(after.count(name) != 0 && after.at(name) == bytes) << name;
+            }
+        EXPECT_FALSE(std::filesystem::exists(m_dir / "out.qix"));
+        EXPECT_EQ(ReadLayer((m_dir / c.name).string()).features.size(), 2u);
+        EXPECT_EQ(ReadLayer((m_dir / c.other).string()).features.size(), 1u);
     }
 }
 
