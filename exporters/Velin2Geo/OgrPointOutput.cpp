@@ -425,6 +425,7 @@ bool COgrPointOutput::CreateOutput(const std::string& format, const std::string&
     std::vector<int> written;
     std::copy_if(m_fields.begin(), m_fields.end(), std::back_inserter(written), [](int field) { return field >= 0; });
     m_features.Begin(*definition, written, wkbHasZ(m_layer->GetGeomType()), m_layer->GetSpatialRef());
+    m_readBack.reset();
     m_feature = OGRFeature::CreateFeature(definition);
     // Where the driver has transactions, features go in large groups: one transaction per
     // feature is many times slower.
@@ -482,7 +483,14 @@ bool COgrPointOutput::WritePoint(const SGeoPoint& point)
         written = m_dataset->CommitTransaction() == OGRERR_NONE;
         m_inTransaction = written && m_dataset->StartTransaction() == OGRERR_NONE;
     }
-    if (written)
+    // The features are kept to be read back where a file is not seen written at the first one, or
+    // none is made yet (a driver that makes its files at the close).
+    if (written && !m_readBack)
+    {
+        bool anyFile = false;
+        m_readBack = m_check && m_staged.IsMade() && (HasUnseenFile(anyFile) || !anyFile);
+    }
+    if (written && *m_readBack)
         m_features.Add(*m_feature);
     CheckWrites();
     ReportGdalMessages(trap);
@@ -501,10 +509,9 @@ bool COgrPointOutput::CheckWrites()
     return false;
 }
 
-bool COgrPointOutput::CheckUnseenFiles()
+bool COgrPointOutput::HasUnseenFile(bool& anyFile) const
 {
-    if (!m_check || !m_staged.IsMade())
-        return true;
+    anyFile = false;
     bool unseen = false;
     std::error_code error;
     const std::filesystem::path folder = std::filesystem::path(m_staged.Path()).parent_path();
@@ -513,9 +520,18 @@ bool COgrPointOutput::CheckUnseenFiles()
     {
         struct stat status{};
         if (::lstat(entry->path().c_str(), &status) == 0 && S_ISREG(status.st_mode))
+        {
+            anyFile = true;
             unseen = !m_check->WasWritten(status.st_dev, status.st_ino);
+        }
     }
-    if (!unseen && !error)
+    return unseen || error;
+}
+
+bool COgrPointOutput::CheckUnseenFiles()
+{
+    bool anyFile = false;
+    if (!m_check || !m_staged.IsMade() || !HasUnseenFile(anyFile))
         return true;
 
     // Read back: every point and field as written.
@@ -524,6 +540,9 @@ bool COgrPointOutput::CheckUnseenFiles()
         m_notifier->OnMessage(2, (shown + ": " + why).c_str());
         return false;
     };
+    if (m_readBack == false)
+        return refuse("the " + m_driver + " format wrote a file of the output where its writes are not seen, once " +
+                      "points were written; the output cannot be checked");
     CGdalErrorTrap trap;
     const char* const drivers[] = {m_driver.c_str(), nullptr};
     auto* dataset = static_cast<GDALDataset*>(

@@ -173,9 +173,11 @@ void RegisterRefusingDriver()
 // A driver whose library writes its file itself, not through GDAL's file layer: a CSV made in
 // memory (points as X, Y, Z columns, no reference system), copied to the output at the close less
 // its last `g_droppedLines` lines, and with the first `g_changed` in it made `g_changedTo` (writes
-// lost without a word); it reads CSV back.
+// lost without a word); it reads CSV back. With `g_sideFile` it writes a file ".side" beside it
+// through GDAL's file layer first.
 int g_droppedLines = 0;
 std::string g_changed, g_changedTo;
+bool g_sideFile = false;
 
 class CNativeDataset final : public GDALDataset
 {
@@ -220,6 +222,12 @@ private:
 GDALDataset* CreateNative(const char* path, int, int, int, GDALDataType, char**)
 {
     static int made = 0;
+    if (g_sideFile)
+    {
+        VSILFILE* side = VSIFOpenL((std::string(path) + ".side").c_str(), "wb");
+        if (!side || VSIFWriteL("side", 1, 4, side) != 4 || VSIFCloseL(side) != 0)
+            return nullptr;
+    }
     const std::string memory = "/vsimem/native" + std::to_string(++made) + ".csv";
     GDALDataset* csv = GetGDALDriverManager()->GetDriverByName("CSV")->Create(memory.c_str(), 0, 0, 0, GDT_Unknown,
                                                                               nullptr);
@@ -730,14 +738,21 @@ TEST_F(Velin2GeoExportTest, AFileWrittenAroundGdalIsReadBack)
     {
         int dropped;
         std::string changed, changedTo;
+        bool sideFile;
         std::string reason;
     };
     const SCase cases[] = {
-        {1, "", "", "the output holds 2 of the 3 points written"},
-        {3, "", "", "the output holds 0 of the 3 points written"},
+        {1, "", "", false, "read back, the output holds 2 of the 3 points written"},
+        {3, "", "", false, "read back, the output holds 0 of the 3 points written"},
         // The second point's latitude, or its first standard deviation.
-        {0, ",1.5,", ",1.25,", "point 2 of the output is not the one written"},
-        {0, "\"1\",,0.25,", "\"1\",,,", "point 2 of the output has no StdDevX where the one written had one"},
+        {0, ",1.5,", ",1.25,", false, "read back, point 2 of the output is not the one written"},
+        {0, "\"1\",,0.25,", "\"1\",,,", false,
+         "read back, point 2 of the output has no StdDevX where the one written had one"},
+        // Written around GDAL only after a file seen written at the first point: the points were
+        // not kept to read it back.
+        {0, "", "", true,
+         "the NativeCsv format wrote a file of the output where its writes are not seen, once points were written; "
+         "the output cannot be checked"},
     };
     for (const SCase& c : cases)
     {
@@ -745,8 +760,9 @@ TEST_F(Velin2GeoExportTest, AFileWrittenAroundGdalIsReadBack)
         g_droppedLines = c.dropped;
         g_changed = c.changed;
         g_changedTo = c.changedTo;
+        g_sideFile = c.sideFile;
         EXPECT_EQ(Export(packets, Settings("NativeCsv", "GPS_1"), "x.ncsv"), EJobResult::failed);
-        const std::string expected = (m_dir / "x.ncsv").string() + ": read back, " + c.reason;
+        const std::string expected = (m_dir / "x.ncsv").string() + ": " + c.reason;
         EXPECT_NE(std::find(m_recorder.messages.begin(), m_recorder.messages.end(), "2 " + expected),
                   m_recorder.messages.end())
             << testing::PrintToString(m_recorder.messages);
@@ -755,6 +771,7 @@ TEST_F(Velin2GeoExportTest, AFileWrittenAroundGdalIsReadBack)
     }
     g_droppedLines = 0;
     g_changed.clear();
+    g_sideFile = false;
     EXPECT_EQ(Export(packets, Settings("NativeCsv", "GPS_1"), "x.ncsv"), EJobResult::completed)
         << testing::PrintToString(m_recorder.messages);
     EXPECT_EQ(ReadLayer((m_dir / "x.ncsv").string()).features.size(), 3u);
