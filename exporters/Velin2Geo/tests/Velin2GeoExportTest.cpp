@@ -1,6 +1,7 @@
 #include "exporters/Velin2Geo/Velin2GeoExport.h"
 
 #include "common/kvf/velin/VelinPackets.h"
+#include "exporters/Velin2Geo/GdalDatasetFiles.h"
 #include "exporters/Velin2Geo/OgrPointOutput.h"
 #include "exporters/Velin2Kml/tests/KmlTestSupport.h"
 #include "testsupport/TempDir.h"
@@ -547,6 +548,38 @@ TEST_F(Velin2GeoExportTest, TheEarlierOutputsOtherPartsGoAndTheUsersFilesStay)
         EXPECT_EQ(ReadLayer(layer).features.size(), 3u);
         EXPECT_EQ(CountWithin(layer, -4, 39, -2, 40.75), 2);
     }
+}
+
+TEST_F(Velin2GeoExportTest, TheEarlierDataSetsFilesAreFoundByAnAbsoluteOrARelativePath)
+{
+    // The output's folder may be known only by a relative path: GDAL finds the same files, named
+    // from the path given (a GML's schema among them).
+    ASSERT_EQ(Export({Gps(E_velinGps1, 1, 10, 20, 0)}, Settings("ESRI Shapefile", "GPS_1"), "out.shp"),
+              EJobResult::completed);
+    ASSERT_TRUE(Execute((m_dir / "out.shp").string(), "CREATE SPATIAL INDEX ON out"));
+    ASSERT_EQ(Export({Gps(E_velinGps1, 1, 10, 20, 0)}, Settings("GML", "GPS_1"), "out.gml"), EJobResult::completed);
+    const struct
+    {
+        const char* driver;
+        const char* name;
+        std::vector<std::string> files;
+    } cases[] = {
+        {"ESRI Shapefile", "out.shp", {"out.dbf", "out.prj", "out.qix", "out.shp", "out.shx"}},
+        {"GML", "out.gml", {"out.gml", "out.xsd"}},
+    };
+    for (const auto& c : cases)
+        for (const std::filesystem::path& folder :
+             {m_dir.path(), std::filesystem::relative(m_dir.path(), std::filesystem::current_path())})
+        {
+            SCOPED_TRACE(std::string(c.driver) + " in " + folder.string());
+            std::vector<std::string> files =
+                GdalDatasetFiles(*GetGDALDriverManager()->GetDriverByName(c.driver), (folder / c.name).string());
+            std::sort(files.begin(), files.end());
+            std::vector<std::string> expected;
+            for (const std::string& name : c.files)
+                expected.push_back((folder / name).string());
+            EXPECT_EQ(files, expected);
+        }
 }
 
 TEST_F(Velin2GeoExportTest, AWriteProtectedPartIsRefusedBeforeAnythingIsWritten)
