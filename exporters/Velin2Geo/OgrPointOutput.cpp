@@ -173,10 +173,9 @@ std::vector<std::string> KnownParts(const std::string& driver, const std::string
     for (const SKnownParts& known : kKnownParts)
     {
         const std::size_t length = known.extension ? std::strlen(known.extension) : 0;
-        if (!Application::EqualsNoCase(driver, known.driver) ||
-            (known.extension && !(name.size() > length && Application::EqualsNoCase(
-                                                              std::string_view(name).substr(name.size() - length),
-                                                              known.extension))))
+        if (!Application::EqualsNoCase(driver, known.driver) || name.size() <= length ||
+            !Application::EqualsNoCase(std::string_view(name).substr(name.size() - length),
+                                       known.extension ? known.extension : ""))
             continue;
         for (const char* suffix : known.suffixes)
             if (reference || std::strcmp(suffix, ".prj") != 0)
@@ -350,12 +349,16 @@ bool COgrPointOutput::CreateOutput(const std::string& format, const std::string&
     m_path = path;
     // A part that would replace a file of no earlier output of the name is refused, and a
     // write-protected part of the earlier output like a write-protected output.
-    const std::vector<std::string> known = inPlace ? std::vector<std::string>() : KnownParts(m_driver, m_staged.Name(), haveReference);
-    const std::vector<std::string> parts = inPlace ? std::vector<std::string>() : EarlierParts(known);
-    if (!inPlace && PartInTheWay(known, parts))
+    std::vector<std::string> parts;
+    if (!inPlace)
     {
-        Discard();
-        return false;
+        const std::vector<std::string> known = KnownParts(m_driver, m_staged.Name(), haveReference);
+        parts = EarlierParts(known);
+        if (PartInTheWay(known, parts))
+        {
+            Discard();
+            return false;
+        }
     }
     if (!inPlace && !m_staged.CheckParts(parts, reason))
     {
