@@ -42,6 +42,17 @@ void TakeAttributes(int from, int to, const std::string& name)
             ::close(fd);
 }
 
+// "<path>: <reason>", and for another user's file in a folder with the sticky bit whose it is and who
+// may replace it.
+std::string Refusal(const std::string& path, const SPathStatus& there, int cause)
+{
+    std::string text = path + ": " + std::strerror(cause);
+    if (cause == EPERM && there.exists && there.owner != ::geteuid())
+        text += ": it is a file of user " + UserName(there.owner) +
+                ", in a folder with the sticky bit, where only its owner or the folder's may replace it";
+    return text;
+}
+
 // Gives each of `names` in `from` its name in `to`, or at an earlier step prepares that: a file
 // replaces a file of that name, a folder takes a free name or its content goes into the folder of
 // that name. `shown` is `to`'s path for messages, ended by a slash (or empty). False with
@@ -86,7 +97,10 @@ bool PlaceEntries(int from, int to, const std::vector<std::string>& names, EStep
                 return refuse(EISDIR);
             int cause = 0;
             if (step == EStep::check && !MayReplaceEntry(to, there, cause))
-                return refuse(cause);
+            {
+                reason = Refusal(shown + name, there, cause);
+                return false;
+            }
             if (step == EStep::attributes && ours.IsRegular() && there.IsRegular())
                 TakeAttributes(from, to, name);
         }
@@ -235,8 +249,7 @@ std::string PipeRefused(const std::string& path, const std::string& kind)
 std::string NotReplaceable(const SWalkedPath& place, const SPathStatus& there, int cause)
 {
     if (cause == EPERM && there.exists && there.owner != ::geteuid())
-        return place.path + ": " + std::strerror(cause) + ": it is a file of user " + UserName(there.owner) +
-               ", in a folder with the sticky bit, where only its owner or the folder's may replace it";
+        return Refusal(place.path, there, cause);
     return Shown(place.folder) + ": " + std::strerror(cause) +
            " (the output's folder: the output is made there, beside its name, then takes the name)";
 }
@@ -319,6 +332,8 @@ int CStagedOutput::CreateFile()
     return OpenEntry(m_staging.Output(), m_place.name, O_RDWR | O_CREAT | O_EXCL, 0666);
 }
 
+std::string CStagedOutput::ShownPath(const std::string& part) const { return m_place.folder.PathOf(part); }
+
 std::string CStagedOutput::PlacedFolder() const
 {
     const int fd = m_place.folder.Descriptor();
@@ -344,7 +359,10 @@ bool CStagedOutput::CheckParts(const std::vector<std::string>& parts, std::strin
             if (there.IsRegular() && IsWriteProtected(holder.Get(), name, there))
                 why = " is write-protected";
             else if (!MayReplaceEntry(holder.Get(), there, cause))
-                why = std::string(": ") + std::strerror(cause);
+            {
+                reason = Refusal(m_place.folder.PathOf(part), there, cause);
+                return false;
+            }
         }
         if (!why.empty())
         {
@@ -398,7 +416,10 @@ bool CStagedOutput::Commit(const std::vector<std::string>& stale, std::string& r
             continue;
         int cause = 0;
         if (!MayReplaceEntry(holder.Get(), there, cause))
-            return refuse(name, cause);
+        {
+            reason = Refusal(m_place.folder.PathOf(name), there, cause);
+            return false;
+        }
         gone.push_back(name);
     }
     // A folder that goes into the folder of its name: what it holds, to tell the earlier output's

@@ -52,10 +52,13 @@ public:
     // ending with '/'.
     const std::string& Name() const { return m_place.name; }
     std::string PlacedFolder() const;
+    // The path of `part` (a path in the output's folder) for messages.
+    std::string ShownPath(const std::string& part) const;
     // Refused like a write-protected output, before anything is written: one of `parts` (paths in
     // the output's folder, as `stale` names them) that is write-protected or that this user may not
     // replace or remove. What is not there, or is a folder, passes. False with
-    // "<path> is write-protected" or "<path>: <reason>".
+    // "<path> is write-protected" or "<path>: <reason>" (for another user's file in a folder with the
+    // sticky bit, whose it is and who may replace it, as Make says).
     bool CheckParts(const std::vector<std::string>& parts, std::string& reason) const;
     // Writes what was made to disk, gives each file that replaces a file the permissions of that
     // file (its group and access control list as far as this user may), then gives each entry its
@@ -66,7 +69,7 @@ public:
     // output made. Then the files named in `stale` (paths in the output's folder: a name, or a
     // name in a folder there, never followed through a link) that the new output lacks go. Every
     // name is checked first: when one cannot be given or removed, nothing has moved (false with
-    // "<path>: <reason>").
+    // "<path>: <reason>", as CheckParts words it).
     //
     // The entries take their names one by one: a kill in that instant can leave, of an output of
     // several files (a shapefile's parts, a folder of files), parts of two outputs until the next

@@ -2,21 +2,41 @@
 
 #include "exporters/Velin2Geo/GdalErrorTrap.h"
 
+#include <cpl_minixml.h>
 #include <cpl_string.h>
 #include <cpl_vsi_virtual.h>
 #include <gdal_priv.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <mutex>
+#include <sstream>
+#include <string_view>
 #include <utility>
 
 namespace Application_Velin2Geo
 {
 namespace
 {
-// Paths under it are the paths after it, on the disk as GDAL sees them.
-constexpr const char* kPrefix = "/vsidatasetfiles";
+// Paths under it are the paths after it, on the disk as GDAL sees them: "/vsidatasetfiles/abs"
+// followed by an absolute path, "/vsidatasetfiles/rel/" by a relative one.
+constexpr const char* kPrefix = "/vsidatasetfiles/";
+constexpr const char* kAbsolute = "/vsidatasetfiles/abs";
+constexpr const char* kRelative = "/vsidatasetfiles/rel/";
+
+// The name under the recording file system of `path`.
+std::string Listed(const std::string& path) { return (path.starts_with('/') ? kAbsolute : kRelative) + path; }
+
+// The path that a name under the recording file system stands for; empty for none.
+std::string Real(std::string_view listed)
+{
+    if (listed.starts_with(kAbsolute) && listed.substr(std::strlen(kAbsolute)).starts_with('/'))
+        return std::string(listed.substr(std::strlen(kAbsolute)));
+    if (listed.starts_with(kRelative))
+        return std::string(listed.substr(std::strlen(kRelative)));
+    return {};
+}
 
 // Reads as the file system of the path after the prefix does; writes nothing: a removal is only
 // recorded, and any other change is refused.
@@ -71,7 +91,6 @@ public:
     }
 
 private:
-    static std::string Real(const char* path) { return std::string(path).substr(std::strlen(kPrefix)); }
     static VSIFilesystemHandler* Handler(const std::string& real) { return VSIFileManager::GetHandler(real.c_str()); }
     static int Refuse()
     {
@@ -82,6 +101,46 @@ private:
     std::mutex m_mutex;
     std::vector<std::string> m_removed;
 };
+
+// The schema files in the folder of `path` that the GML file there names in its root element
+// (xsi:schemaLocation="namespace location ..."): the locations that are names in that folder.
+std::vector<std::string> GmlSchemas(const std::string& path)
+{
+    std::vector<std::string> schemas;
+    VSILFILE* file = VSIFOpenL(path.c_str(), "rb");
+    if (!file)
+        return schemas;
+    std::string text(16384, '\0');
+    text.resize(VSIFReadL(text.data(), 1, text.size(), file));
+    VSIFCloseL(file);
+    // The root element: the first tag that is no declaration, instruction or comment.
+    std::size_t at = 0;
+    while ((at = text.find('<', at)) != std::string::npos && at + 1 < text.size() &&
+           (text[at + 1] == '?' || text[at + 1] == '!'))
+        at = text.compare(at, 4, "<!--") == 0 ? text.find("-->", at) : text.find('>', at);
+    const std::size_t end = at == std::string::npos ? at : text.find('>', at);
+    if (end == std::string::npos)
+        return schemas;
+    std::string root = text.substr(at, end - at);
+    if (root.ends_with('/'))
+        root.pop_back();
+    std::string locations;
+    if (CPLXMLNode* node = CPLParseXMLString((root + "/>").c_str()))
+    {
+        for (const CPLXMLNode* attribute = node->psChild; attribute; attribute = attribute->psNext)
+            if (attribute->eType == CXT_Attribute && attribute->psChild &&
+                std::string_view(attribute->pszValue).ends_with(":schemaLocation"))
+                locations = attribute->psChild->pszValue;
+        CPLDestroyXMLNode(node);
+    }
+    const std::string folder = path.substr(0, path.rfind('/') + 1);
+    std::istringstream pairs(locations);
+    std::string space, location;
+    while (pairs >> space >> location)
+        if (location.find_first_of("/\\:") == std::string::npos && location != "." && location != "..")
+            schemas.push_back(folder + location);
+    return schemas;
+}
 }  // namespace
 
 std::vector<std::string> GdalDatasetFiles(GDALDriver& driver, const std::string& path)
@@ -91,12 +150,12 @@ std::vector<std::string> GdalDatasetFiles(GDALDriver& driver, const std::string&
     // Installed once, for good (GDAL cannot remove a handler); GDAL owns it.
     static CRecordingFileSystem* const recording = [] {
         auto* system = new CRecordingFileSystem;
-        VSIFileManager::InstallHandler(std::string(kPrefix) + "/", system);
+        VSIFileManager::InstallHandler(kPrefix, system);
         return system;
     }();
-    if (!path.starts_with('/'))
+    if (path.empty())
         return {};
-    const std::string listed = kPrefix + path;
+    const std::string listed = Listed(path);
     // What GDAL says of a data set it does not find is of no use.
     CGdalErrorTrap trap;
     std::vector<std::string> files;
@@ -114,13 +173,37 @@ std::vector<std::string> GdalDatasetFiles(GDALDriver& driver, const std::string&
         {
             char** list = dataset->GetFileList();
             for (char** file = list; file && *file; ++file)
-                if (std::strncmp(*file, kPrefix, std::strlen(kPrefix)) == 0)
-                    files.emplace_back(*file + std::strlen(kPrefix));
+                if (std::string real = Real(*file); !real.empty())
+                    files.push_back(std::move(real));
             CSLDestroy(list);
             GDALClose(dataset);
         }
+        // GML's schema, which its data set does not list.
+        if (!files.empty() && EQUAL(driver.GetDescription(), "GML"))
+            for (std::string& schema : GmlSchemas(path))
+            {
+                VSIStatBufL status;
+                if (VSIStatL(schema.c_str(), &status) == 0 && VSI_ISREG(status.st_mode) &&
+                    std::find(files.begin(), files.end(), schema) == files.end())
+                    files.push_back(std::move(schema));
+            }
     }
     return files;
+}
+
+std::vector<std::string> GdalClaimedFiles(const std::string& path)
+{
+    CGdalErrorTrap trap;
+    GDALOpenInfo info(path.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY);
+    GDALDriverManager* manager = GetGDALDriverManager();
+    for (int index = 0; index < manager->GetDriverCount(); ++index)
+    {
+        GDALDriver* driver = manager->GetDriver(index);
+        if (driver->GetMetadataItem(GDAL_DCAP_VECTOR) && (driver->pfnDelete || driver->pfnDeleteDataSource) &&
+            driver->pfnIdentify && driver->pfnIdentify(&info) > 0)
+            return GdalDatasetFiles(*driver, path);
+    }
+    return {};
 }
 
 }  // namespace Application_Velin2Geo

@@ -133,6 +133,22 @@ bool WritesFolderAt(const std::string& driver, const std::string& path)
     return false;
 }
 
+// The parts that drivers write beside an output, known before they write them: each is the
+// output's stem followed by a suffix (the output's own file is among them where the driver names it
+// in another case: "out.SHP" is written "out.shp").
+struct SKnownParts
+{
+    const char* driver;
+    const char* extension;  // of the output's name; null for any
+    std::vector<const char*> suffixes;
+};
+const SKnownParts kKnownParts[] = {
+    {"ESRI Shapefile", ".shp", {".shp", ".shx", ".dbf", ".prj"}},
+    {"MapInfo File", ".tab", {".tab", ".dat", ".id", ".map"}},
+    {"MapInfo File", ".mif", {".mif", ".mid"}},
+    {"GML", nullptr, {".xsd"}},
+};
+
 // Features written in one transaction where the driver has them.
 constexpr std::uint64_t kFeaturesPerTransaction = 100000;
 
@@ -147,6 +163,25 @@ std::string Folded(std::string_view name)
         if (c >= 'A' && c <= 'Z')
             c = static_cast<char>(c - 'A' + 'a');
     return folded;
+}
+
+// The paths, in its folder, of the parts that `driver` is known to write beside the output `name`
+// (the shapefile's .prj only with a reference system).
+std::vector<std::string> KnownParts(const std::string& driver, const std::string& name, bool reference)
+{
+    std::vector<std::string> paths;
+    for (const SKnownParts& known : kKnownParts)
+    {
+        const std::size_t length = known.extension ? std::strlen(known.extension) : 0;
+        if (!Application::EqualsNoCase(driver, known.driver) || name.size() <= length ||
+            !Application::EqualsNoCase(std::string_view(name).substr(name.size() - length),
+                                       known.extension ? known.extension : ""))
+            continue;
+        for (const char* suffix : known.suffixes)
+            if (reference || std::strcmp(suffix, ".prj") != 0)
+                paths.push_back(std::string(Stem(name)) + suffix);
+    }
+    return paths;
 }
 
 // The names in a folder; none when it cannot be read.
@@ -312,8 +347,20 @@ bool COgrPointOutput::CreateOutput(const std::string& format, const std::string&
     }
     m_driver = driver->GetDescription();
     m_path = path;
-    // A write-protected part of the earlier output is refused like a write-protected output.
-    if (!inPlace && !m_staged.CheckParts(EarlierParts({}), reason))
+    // A part that would replace a file of no earlier output of the name is refused, and a
+    // write-protected part of the earlier output like a write-protected output.
+    std::vector<std::string> parts;
+    if (!inPlace)
+    {
+        const std::vector<std::string> known = KnownParts(m_driver, m_staged.Name(), haveReference);
+        parts = EarlierParts(known);
+        if (PartInTheWay(known, parts))
+        {
+            Discard();
+            return false;
+        }
+    }
+    if (!inPlace && !m_staged.CheckParts(parts, reason))
     {
         notifier.OnMessage(2, reason.c_str());
         notifier.OnMessage(2, "Can't create output file");
@@ -381,6 +428,7 @@ bool COgrPointOutput::CreateOutput(const std::string& format, const std::string&
     std::vector<int> written;
     std::copy_if(m_fields.begin(), m_fields.end(), std::back_inserter(written), [](int field) { return field >= 0; });
     m_features.Begin(*definition, written, wkbHasZ(m_layer->GetGeomType()), m_layer->GetSpatialRef());
+    m_readBack.reset();
     m_feature = OGRFeature::CreateFeature(definition);
     // Where the driver has transactions, features go in large groups: one transaction per
     // feature is many times slower.
@@ -438,7 +486,14 @@ bool COgrPointOutput::WritePoint(const SGeoPoint& point)
         written = m_dataset->CommitTransaction() == OGRERR_NONE;
         m_inTransaction = written && m_dataset->StartTransaction() == OGRERR_NONE;
     }
-    if (written)
+    // The features are kept to be read back where a file is not seen written at the first one, or
+    // none is made yet (a driver that makes its files at the close).
+    if (written && !m_readBack)
+    {
+        bool anyFile = false;
+        m_readBack = m_check && m_staged.IsMade() && (HasUnseenFile(anyFile) || !anyFile);
+    }
+    if (written && *m_readBack)
         m_features.Add(*m_feature);
     CheckWrites();
     ReportGdalMessages(trap);
@@ -457,10 +512,9 @@ bool COgrPointOutput::CheckWrites()
     return false;
 }
 
-bool COgrPointOutput::CheckUnseenFiles()
+bool COgrPointOutput::HasUnseenFile(bool& anyFile) const
 {
-    if (!m_check || !m_staged.IsMade())
-        return true;
+    anyFile = false;
     bool unseen = false;
     std::error_code error;
     const std::filesystem::path folder = std::filesystem::path(m_staged.Path()).parent_path();
@@ -469,9 +523,18 @@ bool COgrPointOutput::CheckUnseenFiles()
     {
         struct stat status{};
         if (::lstat(entry->path().c_str(), &status) == 0 && S_ISREG(status.st_mode))
+        {
+            anyFile = true;
             unseen = !m_check->WasWritten(status.st_dev, status.st_ino);
+        }
     }
-    if (!unseen && !error)
+    return unseen || error;
+}
+
+bool COgrPointOutput::CheckUnseenFiles()
+{
+    bool anyFile = false;
+    if (!m_check || !m_staged.IsMade() || !HasUnseenFile(anyFile))
         return true;
 
     // Read back: every point and field as written.
@@ -480,6 +543,9 @@ bool COgrPointOutput::CheckUnseenFiles()
         m_notifier->OnMessage(2, (shown + ": " + why).c_str());
         return false;
     };
+    if (m_readBack == false)
+        return refuse("the " + m_driver + " format wrote a file of the output where its writes are not seen, once " +
+                      "points were written; the output cannot be checked");
     CGdalErrorTrap trap;
     const char* const drivers[] = {m_driver.c_str(), nullptr};
     auto* dataset = static_cast<GDALDataset*>(
@@ -518,9 +584,12 @@ bool COgrPointOutput::CloseOutput()
 
 bool COgrPointOutput::PutInPlace()
 {
-    // The earlier output's parts that the new one lacks go with it; every name is checked first.
+    // The earlier output's parts that the new one lacks go with it; every name is checked first, and
+    // a part made at the name of a file that is no part of the earlier output is refused.
     const std::vector<std::string> made = FilesBelow(std::filesystem::path(m_staged.Path()).parent_path());
     std::vector<std::string> parts = EarlierParts(made);
+    if (PartInTheWay(made, parts))
+        return false;
     std::vector<std::string> stale;
     std::copy_if(parts.begin(), parts.end(), std::back_inserter(stale),
                  [&made](const std::string& part) { return std::find(made.begin(), made.end(), part) == made.end(); });
@@ -544,17 +613,20 @@ std::vector<std::string> COgrPointOutput::EarlierParts(const std::vector<std::st
     std::vector<std::string> parts;
     if (!driver || name.empty())
         return parts;
-    // The names made beside the output, and in it.
-    std::set<std::string> madeBeside, madeIn;
+    // The names made in the output, and all the names made.
+    std::set<std::string> madeIn, madeNames;
     for (const std::string& path : made)
     {
+        madeNames.insert(Folded(path));
         const std::size_t slash = path.find('/');
-        if (slash == std::string::npos)
-            madeBeside.insert(Folded(path));
-        else if (Application::EqualsNoCase(std::string_view(path).substr(0, slash), name) &&
-                 path.find('/', slash + 1) == std::string::npos)
+        if (slash != std::string::npos && Application::EqualsNoCase(std::string_view(path).substr(0, slash), name) &&
+            path.find('/', slash + 1) == std::string::npos)
             madeIn.insert(Folded(std::string_view(path).substr(slash + 1)));
     }
+    const auto isListed = [&parts](const std::string& path) {
+        return std::any_of(parts.begin(), parts.end(),
+                           [&path](const std::string& part) { return Application::EqualsNoCase(part, path); });
+    };
     // Of the output: named as the output, or beside it with its stem, or in it.
     const auto isPart = [&name](const std::string& path) {
         const std::string_view first = std::string_view(path).substr(0, path.find('/'));
@@ -579,13 +651,12 @@ std::vector<std::string> COgrPointOutput::EarlierParts(const std::vector<std::st
             }))
             return;
         for (const std::string& file : GdalDatasetFiles(*driver, folder + candidate))
-            if (file.starts_with(folder) && isPart(file.substr(folder.size())) &&
-                std::find(parts.begin(), parts.end(), file.substr(folder.size())) == parts.end())
+            if (file.starts_with(folder) && isPart(file.substr(folder.size())) && !isListed(file.substr(folder.size())))
                 parts.push_back(file.substr(folder.size()));
     };
     const std::vector<std::string> entries = FolderNames(folder);
     for (const std::string& entry : entries)
-        if (Application::EqualsNoCase(entry, name) || madeBeside.count(Folded(entry)) != 0)
+        if (Application::EqualsNoCase(entry, name))
             askAbout("", entries, entry);
     struct stat status{};
     if (::lstat((folder + name).c_str(), &status) == 0 && S_ISDIR(status.st_mode))
@@ -595,7 +666,56 @@ std::vector<std::string> COgrPointOutput::EarlierParts(const std::vector<std::st
             if (Application::EqualsNoCase(Stem(entry), kLayerName) || madeIn.count(Folded(entry)) != 0)
                 askAbout(name + "/", inner, entry);
     }
+
+    // A file that would go and that another data set of its stem beside it counts as its own (the
+    // index of a MapInfo table beside a shapefile: both drivers count an ".ind") stays.
+    std::set<std::string> asked, claimed;
+    for (const std::string& part : parts)
+    {
+        if (madeNames.count(Folded(part)) != 0)
+            continue;
+        const std::string prefix = part.substr(0, part.rfind('/') + 1);
+        const std::string_view stem = Stem(std::string_view(part).substr(prefix.size()));
+        for (const std::string& entry : FolderNames(folder + prefix))
+        {
+            const std::string other = prefix + entry;
+            if (!Application::EqualsNoCase(Stem(entry), stem) || isListed(other) || !asked.insert(Folded(other)).second ||
+                ::lstat((folder + other).c_str(), &status) != 0 || !S_ISREG(status.st_mode))
+                continue;
+            for (const std::string& file : GdalClaimedFiles(folder + other))
+                if (file.starts_with(folder))
+                    claimed.insert(Folded(std::string_view(file).substr(folder.size())));
+        }
+    }
+    std::erase_if(parts, [&](const std::string& part) {
+        return madeNames.count(Folded(part)) == 0 && claimed.count(Folded(part)) != 0;
+    });
     return parts;
+}
+
+bool COgrPointOutput::PartInTheWay(const std::vector<std::string>& made, const std::vector<std::string>& parts)
+{
+    const std::string folder = m_staged.PlacedFolder();
+    const std::string& name = m_staged.Name();
+    for (const std::string& path : made)
+    {
+        struct stat status{};
+        if (Application::EqualsNoCase(std::string_view(path).substr(0, path.find('/')), name) ||
+            std::any_of(parts.begin(), parts.end(),
+                        [&path](const std::string& part) { return Application::EqualsNoCase(part, path); }) ||
+            ::lstat((folder + path).c_str(), &status) != 0)
+            continue;
+        const std::string leaf = path.substr(path.rfind('/') + 1);
+        const std::size_t dot = leaf.rfind('.');
+        const std::string part = dot == std::string::npos || dot == 0 ? "a part" : "its " + leaf.substr(dot) + " part";
+        const std::string text = m_staged.ShownPath(path) + " is in the way: the " + m_driver + " format writes " +
+                                 part + " there and it is no part of an earlier " + name +
+                                 "; nothing was written. Move it, or give the output another name.";
+        m_notifier->OnMessage(2, text.c_str());
+        m_notifier->OnMessage(2, "Can't create output file");
+        return true;
+    }
+    return false;
 }
 
 bool COgrPointOutput::NameTheOutput()

@@ -54,12 +54,16 @@ class CGdalWriteCheck;
 // output of that name stays as it was, and an output that failed or was discarded leaves nothing.
 // Whole means every write reached its file, whatever the driver says (CGdalWriteCheck); an output
 // with a file that a driver's library wrote around GDAL's file layer is read back instead, and is
-// whole when it holds every point and field as written (CWrittenFeatures). A folder at the path is
+// whole when it holds every point and field as written (CWrittenFeatures, kept only where such a
+// file is there at the first point, or no file yet: one made after is refused as unchecked). A folder at the path is
 // refused before anything is written, unless the format writes a folder there. The files of the
 // earlier output that GDAL counts as its data set's (GdalDatasetFiles: a shapefile's indexes and
-// code page, a MapInfo table's index) go when the new output takes the name, unless it has them;
-// one of them, or of the new output's names, that is write-protected is refused like a
-// write-protected output. No file of the output names the staging folder. A C++ exception out
+// code page, a MapInfo table's index) go when the new output takes the name, unless it has them or
+// another data set of their stem beside counts them as its own; one of them, or of the new output's
+// names, that is write-protected is refused like a write-protected output. A part beside the output
+// replaces only a part of the earlier output of its name: any other file at its name is refused,
+// before anything is written where the driver's parts are known (KnownParts), else before the
+// output takes the name. No file of the output names the staging folder. A C++ exception out
 // of a driver (one throws on a failed write) fails the call like an error, and the output is
 // discarded.
 class COgrPointOutput
@@ -111,14 +115,22 @@ private:
     // Reports the first write that did not reach its file; false after reporting one.
     bool CheckWrites();
     // Whether the output read back through GDAL holds the points written (for files that the
-    // write check did not see); false after reporting why not.
+    // write check did not see); false after reporting why not, also when such a file was made
+    // after the first point and the points were not kept.
     bool CheckUnseenFiles();
+    // Whether a file in the staging folder was not seen written, or the folder could not be read
+    // through; `anyFile` tells whether it holds a file.
+    bool HasUnseenFile(bool& anyFile) const;
     // The files of the earlier output that GDAL counts as parts of its data sets (paths in the
-    // output's folder): of the file at the output's name, of the files at the names `made` (the
-    // new output's, by their paths in the output's folder), and in a folder of layers of the
-    // layer's files; a name differing only by case counts. Only paths of the output's name or stem
-    // ("out.qix" for "out.shp"), or in it.
+    // output's folder): of the file at the output's name, and in a folder of layers of the layer's
+    // files; a name differing only by case counts. Only paths of the output's name or stem
+    // ("out.qix" for "out.shp"), or in it. Left out: a file that the new output lacks (not among
+    // `made`, its paths in the output's folder) and that another data set of its stem beside it
+    // counts as its own (GdalClaimedFiles).
     std::vector<std::string> EarlierParts(const std::vector<std::string>& made) const;
+    // Reports, with "Can't create output file", the first of `made` (paths in the output's folder)
+    // beside the output's name where a file is that is none of `parts`; false when none is.
+    bool PartInTheWay(const std::vector<std::string>& made, const std::vector<std::string>& parts);
     // Gives the output's path where the driver recorded the staging path; false after reporting.
     bool NameTheOutput();
     void CloseDataset();
@@ -127,7 +139,8 @@ private:
     std::unique_ptr<CGdalWriteCheck> m_check;
     std::string m_driver;
     std::string m_path;           // the output's, as given
-    CWrittenFeatures m_features;  // the features written
+    CWrittenFeatures m_features;  // the features written, where they are read back
+    std::optional<bool> m_readBack;  // whether they are kept, decided at the first one
     GDALDataset* m_dataset = nullptr;
     OGRLayer* m_layer = nullptr;
     OGRFeature* m_feature = nullptr;

@@ -12,6 +12,10 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using programtests::CChildProcess;
 using programtests::ProgramPath;
@@ -316,4 +320,57 @@ TEST(GeoFormatsProgram, AShapefileExportedOverAnIndexedOneIsFoundByASpatialFilte
          at = found.output.find("OGRFeature(", at + 1))
         ++features;
     EXPECT_EQ(features, 10u) << found.output;
+}
+
+TEST(GeoFormatsProgram, AnotherUsersPartInAStickyFolderIsRefusedSayingWhoseItIs)
+{
+    // User A re-exports a shapefile in a folder with the sticky bit where a part of the earlier
+    // one, which A may write, is user B's: one that the new output replaces, or one that would go.
+    // Refused before the export, with the part's full path, whose it is and who may replace it.
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "running as other users needs root";
+    constexpr uid_t kA = 50001;
+    constexpr uid_t kB = 50002;
+    for (const std::string part : {"out.dbf", "out.qix"})
+    {
+        SCOPED_TRACE(part);
+        testsupport::TempDir dir;
+        ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+        const auto input = dir / "in.velout";
+        ASSERT_TRUE(programtests::WriteVeloutResults(input, 3));
+        ASSERT_EQ(::chmod(input.c_str(), 0644), 0);
+        const auto folder = dir / "shared";
+        std::filesystem::create_directory(folder);
+        ASSERT_EQ(::chmod(folder.c_str(), 01777), 0);
+        const auto exportAsA = [&] {
+            CChildProcess child;
+            child.SetUser(kA, kA);
+            EXPECT_TRUE(child.Start({ProgramPath("Velout2Geo"), "/remote", "/f", "ESRI Shapefile", input.string(),
+                                     (folder / "out.shp").string()}));
+            const int exitCode = child.Wait();
+            return std::pair(exitCode, child.Output());
+        };
+        ASSERT_EQ(exportAsA().first, 0);
+        if (!std::filesystem::exists(folder / part))
+        {
+            ASSERT_TRUE(testsupport::WriteFileBytes(folder / part, "B's"));
+        }
+        ASSERT_EQ(::chown((folder / part).c_str(), kB, kB), 0);
+        ASSERT_EQ(::chmod((folder / part).c_str(), 0666), 0);
+        std::map<std::string, std::string> before;
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            before[entry.path().filename().string()] = testsupport::ReadFileBytes(entry.path());
+
+        const auto [exitCode, out] = exportAsA();
+        EXPECT_EQ(exitCode, 2) << out;
+        EXPECT_NE(out.find("message error \"" + (folder / part).string() +
+                           ": Operation not permitted: it is a file of user 50002, in a folder with the sticky bit, "
+                           "where only its owner or the folder's may replace it\""),
+                  std::string::npos)
+            << out;
+        std::map<std::string, std::string> after;
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            after[entry.path().filename().string()] = testsupport::ReadFileBytes(entry.path());
+        EXPECT_TRUE(after == before);
+    }
 }

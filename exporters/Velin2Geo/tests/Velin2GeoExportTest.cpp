@@ -1,6 +1,7 @@
 #include "exporters/Velin2Geo/Velin2GeoExport.h"
 
 #include "common/kvf/velin/VelinPackets.h"
+#include "exporters/Velin2Geo/GdalDatasetFiles.h"
 #include "exporters/Velin2Geo/OgrPointOutput.h"
 #include "exporters/Velin2Kml/tests/KmlTestSupport.h"
 #include "testsupport/TempDir.h"
@@ -173,9 +174,11 @@ void RegisterRefusingDriver()
 // A driver whose library writes its file itself, not through GDAL's file layer: a CSV made in
 // memory (points as X, Y, Z columns, no reference system), copied to the output at the close less
 // its last `g_droppedLines` lines, and with the first `g_changed` in it made `g_changedTo` (writes
-// lost without a word); it reads CSV back.
+// lost without a word); it reads CSV back. With `g_sideFile` it writes a file ".side" beside it
+// through GDAL's file layer first.
 int g_droppedLines = 0;
 std::string g_changed, g_changedTo;
+bool g_sideFile = false;
 
 class CNativeDataset final : public GDALDataset
 {
@@ -220,6 +223,12 @@ private:
 GDALDataset* CreateNative(const char* path, int, int, int, GDALDataType, char**)
 {
     static int made = 0;
+    if (g_sideFile)
+    {
+        VSILFILE* side = VSIFOpenL((std::string(path) + ".side").c_str(), "wb");
+        if (!side || VSIFWriteL("side", 1, 4, side) != 4 || VSIFCloseL(side) != 0)
+            return nullptr;
+    }
     const std::string memory = "/vsimem/native" + std::to_string(++made) + ".csv";
     GDALDataset* csv = GetGDALDriverManager()->GetDriverByName("CSV")->Create(memory.c_str(), 0, 0, 0, GDT_Unknown,
                                                                               nullptr);
@@ -256,6 +265,14 @@ std::vector<std::string> FolderNames(const std::filesystem::path& folder)
     for (const auto& entry : std::filesystem::directory_iterator(folder))
         names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
+    return names;
+}
+
+// The names in a folder that begin with a dot (what an export would leave behind it).
+std::vector<std::string> HiddenNames(const std::filesystem::path& folder)
+{
+    std::vector<std::string> names = FolderNames(folder);
+    std::erase_if(names, [](const std::string& name) { return !name.starts_with("."); });
     return names;
 }
 
@@ -533,6 +550,38 @@ TEST_F(Velin2GeoExportTest, TheEarlierOutputsOtherPartsGoAndTheUsersFilesStay)
     }
 }
 
+TEST_F(Velin2GeoExportTest, TheEarlierDataSetsFilesAreFoundByAnAbsoluteOrARelativePath)
+{
+    // The output's folder may be known only by a relative path: GDAL finds the same files, named
+    // from the path given (a GML's schema among them).
+    ASSERT_EQ(Export({Gps(E_velinGps1, 1, 10, 20, 0)}, Settings("ESRI Shapefile", "GPS_1"), "out.shp"),
+              EJobResult::completed);
+    ASSERT_TRUE(Execute((m_dir / "out.shp").string(), "CREATE SPATIAL INDEX ON out"));
+    ASSERT_EQ(Export({Gps(E_velinGps1, 1, 10, 20, 0)}, Settings("GML", "GPS_1"), "out.gml"), EJobResult::completed);
+    const struct
+    {
+        const char* driver;
+        const char* name;
+        std::vector<std::string> files;
+    } cases[] = {
+        {"ESRI Shapefile", "out.shp", {"out.dbf", "out.prj", "out.qix", "out.shp", "out.shx"}},
+        {"GML", "out.gml", {"out.gml", "out.xsd"}},
+    };
+    for (const auto& c : cases)
+        for (const std::filesystem::path& folder :
+             {m_dir.path(), std::filesystem::relative(m_dir.path(), std::filesystem::current_path())})
+        {
+            SCOPED_TRACE(std::string(c.driver) + " in " + folder.string());
+            std::vector<std::string> files =
+                GdalDatasetFiles(*GetGDALDriverManager()->GetDriverByName(c.driver), (folder / c.name).string());
+            std::sort(files.begin(), files.end());
+            std::vector<std::string> expected;
+            for (const std::string& name : c.files)
+                expected.push_back((folder / name).string());
+            EXPECT_EQ(files, expected);
+        }
+}
+
 TEST_F(Velin2GeoExportTest, AWriteProtectedPartIsRefusedBeforeAnythingIsWritten)
 {
     struct SCase
@@ -576,6 +625,118 @@ TEST_F(Velin2GeoExportTest, AWriteProtectedPartIsRefusedBeforeAnythingIsWritten)
     }
 }
 
+TEST_F(Velin2GeoExportTest, APartTakesNoNameButThatOfAPartOfTheEarlierOutput)
+{
+    // A file at the name of a part that is no part of an earlier output of the name (the user's, or
+    // another data set's) is refused, before anything is written where the format's parts are
+    // known, else before the output takes the name: every file as it was, nothing beside.
+    struct SCase
+    {
+        std::string driver, name;
+        std::string there;  // the file at the part's name
+        std::string other;  // made before, as GML of this name, when not empty
+        bool known;         // refused before anything is written
+    };
+    const SCase cases[] = {
+        {"MapInfo File", "mission.tab", "mission.dat", "", true},
+        {"MapInfo File", "mission.mif", "mission.mid", "", true},
+        {"GML", "mission.gml", "mission.xsd", "", true},
+        {"ESRI Shapefile", "mission.shp", "mission.prj", "", true},
+        {"PDS4", "mission.xml", "mission/Points.csv", "", false},
+        // Another GML's schema.
+        {"GML", "mission.gml", "mission.xsd", "mission.kml", true},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.driver + " " + c.name + " " + c.there);
+        for (const auto& entry : std::filesystem::directory_iterator(m_dir.path()))
+            std::filesystem::remove_all(entry.path());
+        if (!c.other.empty())
+        {
+            ASSERT_EQ(Export({Gps(E_velinGps1, 1, 10, 20, 0)}, Settings("GML", "GPS_1"), c.other),
+                      EJobResult::completed);
+            ASSERT_TRUE(std::filesystem::exists(m_dir / c.there));
+        }
+        else
+        {
+            std::filesystem::create_directories((m_dir / c.there).parent_path());
+            ASSERT_TRUE(testsupport::WriteFileBytes(m_dir / c.there, "the user's"));
+        }
+        auto before = Files(m_dir.path());
+        EXPECT_EQ(Export({Gps(E_velinGps1, 1, 40, -3, 0)}, Settings(c.driver, "GPS_1"), c.name), EJobResult::failed);
+        const std::string extension = c.there.substr(c.there.rfind('.'));
+        std::vector<std::string> expected = {
+            "2 " + (m_dir / c.there).string() + " is in the way: the " + c.driver + " format writes its " + extension +
+                " part there and it is no part of an earlier " + c.name +
+                "; nothing was written. Move it, or give the output another name.",
+            "2 Can't create output file"};
+        if (!c.known)
+            expected.push_back("2 Cannot write the output file: " + (m_dir / c.name).string());
+        // Its errors (PDS4 warns of its template).
+        std::vector<std::string> errors = m_recorder.messages;
+        std::erase_if(errors, [](const std::string& message) { return !message.starts_with("2 "); });
+        EXPECT_EQ(errors, expected);
+        auto after = Files(m_dir.path());
+        before.erase("mission.velin");
+        after.erase("mission.velin");
+        EXPECT_TRUE(after == before) << testing::PrintToString(after);
+        EXPECT_EQ(HiddenNames(m_dir.path()), std::vector<std::string>());
+    }
+}
+
+TEST_F(Velin2GeoExportTest, AReexportKeepsTheFilesOfAnotherDataSetOfItsStem)
+{
+    // A shapefile and a MapInfo table side by side, each with an index ".ind" (the shapefile's of
+    // a field): the other one's re-export keeps it, and what the other data set has.
+    struct SCase
+    {
+        std::string driver, name;
+        std::string other;  // the data set beside
+    };
+    const SCase cases[] = {
+        {"ESRI Shapefile", "out.shp", "out.tab"},
+        {"MapInfo File", "out.tab", "out.shp"},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.driver + " " + c.name + " beside " + c.other);
+        for (const auto& entry : std::filesystem::directory_iterator(m_dir.path()))
+            std::filesystem::remove_all(entry.path());
+        if (c.other == "out.tab")
+        {
+            ASSERT_TRUE(WriteIndexedTable((m_dir / c.other).string()));
+        }
+        else
+        {
+            ASSERT_EQ(Export({Gps(E_velinGps1, 1, 10, 20, 0)}, Settings("ESRI Shapefile", "GPS_1"), c.other),
+                      EJobResult::completed);
+            ASSERT_TRUE(Execute((m_dir / c.other).string(), "CREATE INDEX ON out USING Id"));
+        }
+        ASSERT_TRUE(std::filesystem::exists(m_dir / "out.ind"));
+        const auto others = Files(m_dir.path());
+        ASSERT_EQ(Export({Gps(E_velinGps1, 1, 10, 20, 0)}, Settings(c.driver, "GPS_1"), c.name),
+                  EJobResult::completed);
+        // The shapefile's own spatial index still goes.
+        if (c.name == "out.shp")
+        {
+            ASSERT_TRUE(Execute((m_dir / c.name).string(), "CREATE SPATIAL INDEX ON out"));
+        }
+        ASSERT_EQ(Export({Gps(E_velinGps1, 1, 40, -3, 0), Gps(E_velinGps1, 2, 41, -3, 0)}, Settings(c.driver, "GPS_1"),
+                         c.name),
+                  EJobResult::completed)
+            << testing::PrintToString(m_recorder.messages);
+        const auto after = Files(m_dir.path());
+        for (const auto& [name, bytes] : others)
+            if (name != "mission.velin")
+            {
+                EXPECT_TRUE(after.count(name) != 0 && after.at(name) == bytes) << name;
+            }
+        EXPECT_FALSE(std::filesystem::exists(m_dir / "out.qix"));
+        EXPECT_EQ(ReadLayer((m_dir / c.name).string()).features.size(), 2u);
+        EXPECT_EQ(ReadLayer((m_dir / c.other).string()).features.size(), 1u);
+    }
+}
+
 TEST_F(Velin2GeoExportTest, AnEmptyValueTheFormatCannotKeepFailsTheExport)
 {
     // netCDF keeps 0 for a real that has no value: read back, the export is no longer the one
@@ -610,14 +771,21 @@ TEST_F(Velin2GeoExportTest, AFileWrittenAroundGdalIsReadBack)
     {
         int dropped;
         std::string changed, changedTo;
+        bool sideFile;
         std::string reason;
     };
     const SCase cases[] = {
-        {1, "", "", "the output holds 2 of the 3 points written"},
-        {3, "", "", "the output holds 0 of the 3 points written"},
+        {1, "", "", false, "read back, the output holds 2 of the 3 points written"},
+        {3, "", "", false, "read back, the output holds 0 of the 3 points written"},
         // The second point's latitude, or its first standard deviation.
-        {0, ",1.5,", ",1.25,", "point 2 of the output is not the one written"},
-        {0, "\"1\",,0.25,", "\"1\",,,", "point 2 of the output has no StdDevX where the one written had one"},
+        {0, ",1.5,", ",1.25,", false, "read back, point 2 of the output is not the one written"},
+        {0, "\"1\",,0.25,", "\"1\",,,", false,
+         "read back, point 2 of the output has no StdDevX where the one written had one"},
+        // Written around GDAL only after a file seen written at the first point: the points were
+        // not kept to read it back.
+        {0, "", "", true,
+         "the NativeCsv format wrote a file of the output where its writes are not seen, once points were written; "
+         "the output cannot be checked"},
     };
     for (const SCase& c : cases)
     {
@@ -625,8 +793,9 @@ TEST_F(Velin2GeoExportTest, AFileWrittenAroundGdalIsReadBack)
         g_droppedLines = c.dropped;
         g_changed = c.changed;
         g_changedTo = c.changedTo;
+        g_sideFile = c.sideFile;
         EXPECT_EQ(Export(packets, Settings("NativeCsv", "GPS_1"), "x.ncsv"), EJobResult::failed);
-        const std::string expected = (m_dir / "x.ncsv").string() + ": read back, " + c.reason;
+        const std::string expected = (m_dir / "x.ncsv").string() + ": " + c.reason;
         EXPECT_NE(std::find(m_recorder.messages.begin(), m_recorder.messages.end(), "2 " + expected),
                   m_recorder.messages.end())
             << testing::PrintToString(m_recorder.messages);
@@ -635,6 +804,7 @@ TEST_F(Velin2GeoExportTest, AFileWrittenAroundGdalIsReadBack)
     }
     g_droppedLines = 0;
     g_changed.clear();
+    g_sideFile = false;
     EXPECT_EQ(Export(packets, Settings("NativeCsv", "GPS_1"), "x.ncsv"), EJobResult::completed)
         << testing::PrintToString(m_recorder.messages);
     EXPECT_EQ(ReadLayer((m_dir / "x.ncsv").string()).features.size(), 3u);

@@ -51,7 +51,7 @@ bool CConverterRun::Start(const std::vector<std::string>& argv, const std::funct
         beforeStart();
     m_stop.Reset();
     m_program = program;
-    m_lastError.clear();
+    m_firstError.clear();
     m_stopReport.clear();
     m_window.SetStatusText(std::string(), false);
     if (!m_process->StartRemote(argv)) {
@@ -107,7 +107,7 @@ bool CConverterRun::OnTimer(SConverterRunOutcome& outcome)
     outcome.failed = ChildFailed(end);
     // The output panel lies behind the modal dialog: the dialog says it too.
     if (!failure.empty())
-        m_window.SetStatusText(m_lastError.empty() ? failure.front() : m_lastError, true);
+        m_window.SetStatusText(m_firstError.empty() ? failure.front() : m_firstError, true);
     else if (!outcome.failed && !m_stopReport.empty())
         m_window.SetStatusText(m_stopReport, false);
     if (!outcome.failed)
@@ -145,8 +145,9 @@ void CConverterRun::OnProgressPosted(float percent)
 void CConverterRun::OnMessagePosted(const SConverterMessage& message)
 {
     const std::string line = FormatOutputLine(message.level, message.text);
-    if (message.level == 2)
-        m_lastError = line;
+    // The first says why; a program's lines after it ("Can't create output file") say less.
+    if (message.level == 2 && m_firstError.empty())
+        m_firstError = line;
     if (Application::IsStopReport(message.text))
         m_stopReport = line;
     Output(line);

@@ -88,7 +88,7 @@ public:
     // A timer tick: once the child has ended, ends the run (timer killed, messages delivered,
     // the failure lines of a failed child, process object closed, idle button, progress 0)
     // and answers true with how it ended. A failed run also shows, in the dialog's own line,
-    // the last error the child gave, else its failure line; a stopped one its stop report. A
+    // the first error the child gave (why), else its failure line; a stopped one its stop report. A
     // tick while not running only kills the timer.
     bool OnTimer(SConverterRunOutcome& outcome);
     // The close box and Esc: refused with `messageId` while running.
@@ -111,7 +111,7 @@ private:
     std::unique_ptr<Communication_Processus::CRemoteProcess> m_process;
     std::function<void()> m_sendStop;
     std::string m_program;
-    std::string m_lastError; // the child's last error line of this run
+    std::string m_firstError; // the child's first error line of this run
     std::string m_stopReport; // the child's line that a stop ended its job
     CStopEscalation m_stop;
     bool m_running = false;

@@ -216,6 +216,37 @@ TEST_F(RealToolsDialogsTest, APeriodOutsideTheResultExportsNothingSaysSoAndKeeps
     }
 }
 
+// Tools > Export to GML beside a schema of the user's at the name of the export's schema: refused,
+// the dialog's own line and the output panel say why, and the user's file stays as it was.
+TEST_F(RealToolsDialogsTest, AGmlExportBesideTheUsersSchemaIsRefusedAndSaysWhy)
+{
+    const std::string result = (dir / "run.velout").string();
+    ASSERT_TRUE(WriteResultTrack(result, 20));
+    Metier_Velmar::CVlmSimulationParameters parameters;
+    parameters.m_inputDataFile = std::make_unique<Metier_Velmar::CVlmDataFile>((dir / "run.velin").string(), &parameters);
+    parameters.m_outputDataFile = std::make_unique<Metier_Velmar::CVlmDataFile>(result, &parameters);
+    SetString(*configuration.m_simpleExporter->m_general->m_idxSource, "1");
+    SetString(*configuration.m_simpleExporter->m_general->m_idxFormat, "2");
+    SetString(*configuration.m_simpleExporter->m_geo->m_idxFileFormat, "2");
+    const std::filesystem::path schema = dir / "run.velout.xsd";
+    ASSERT_TRUE(testsupport::WriteFileBytes(schema, "the user's schema"));
+    std::string status;
+    PressStart();
+    WhenRunEnded([&status](CVlmSimpleExporterDlg& dialog) {
+        status = dialog.StatusLine()->text().toStdString();
+        dialog.reject();
+    });
+    EXPECT_EQ(RunExportDialog(nullptr, Context(), parameters), IDCANCEL) << output.Text();
+    const std::string refusal = "ERROR : " + schema.string() +
+                                " is in the way: the GML format writes its .xsd part there and it is no part of an "
+                                "earlier run.velout.gml; nothing was written. Move it, or give the output another name.";
+    EXPECT_TRUE(output.Contains(refusal)) << output.Text();
+    EXPECT_TRUE(output.Contains("failed (exit status 2)")) << output.Text();
+    EXPECT_EQ(status, refusal);
+    EXPECT_EQ(testsupport::ReadFileBytes(schema), "the user's schema");
+    EXPECT_FALSE(std::filesystem::exists(dir / "run.velout.gml"));
+}
+
 // Tools > Export to a shapefile over an earlier export, Stop pressed before the exporter has
 // written a point: every part of the earlier shapefile stays byte for byte, nothing is made
 // beside them, and the output panel and the dialog's own line say so. A whole export says it
