@@ -42,12 +42,18 @@ void TakeAttributes(int from, int to, const std::string& name)
             ::close(fd);
 }
 
+// Whether `cause` refused replacing `there` as another user's file in a folder with the sticky bit.
+bool IsStickyRefusal(const SPathStatus& there, int cause)
+{
+    return cause == EPERM && there.exists && there.owner != ::geteuid();
+}
+
 // "<path>: <reason>", and for another user's file in a folder with the sticky bit whose it is and who
 // may replace it.
 std::string Refusal(const std::string& path, const SPathStatus& there, int cause)
 {
     std::string text = path + ": " + std::strerror(cause);
-    if (cause == EPERM && there.exists && there.owner != ::geteuid())
+    if (IsStickyRefusal(there, cause))
         text += ": it is a file of user " + UserName(there.owner) +
                 ", in a folder with the sticky bit, where only its owner or the folder's may replace it";
     return text;
@@ -248,7 +254,7 @@ std::string PipeRefused(const std::string& path, const std::string& kind)
 // `name` is another user's file in a sticky folder (the user named).
 std::string NotReplaceable(const SWalkedPath& place, const SPathStatus& there, int cause)
 {
-    if (cause == EPERM && there.exists && there.owner != ::geteuid())
+    if (IsStickyRefusal(there, cause))
         return Refusal(place.path, there, cause);
     return Shown(place.folder) + ": " + std::strerror(cause) +
            " (the output's folder: the output is made there, beside its name, then takes the name)";

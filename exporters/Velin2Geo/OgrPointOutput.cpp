@@ -115,21 +115,19 @@ const SFolderDriver kFolderDrivers[] = {
     {"OpenFileGDB", {}},
 };
 
+// Whether `name` is longer than `extension` and ends with it, in any case.
+bool HasExtension(std::string_view name, std::string_view extension)
+{
+    return name.size() > extension.size() &&
+           Application::EqualsNoCase(name.substr(name.size() - extension.size()), extension);
+}
+
 bool WritesFolderAt(const std::string& driver, const std::string& path)
 {
     for (const SFolderDriver& folder : kFolderDrivers)
-    {
-        if (!Application::EqualsNoCase(driver, folder.driver))
-            continue;
-        for (const char* extension : folder.fileExtensions)
-        {
-            const std::size_t length = std::strlen(extension);
-            if (path.size() > length &&
-                Application::EqualsNoCase(std::string_view(path).substr(path.size() - length), extension))
-                return false;
-        }
-        return true;
-    }
+        if (Application::EqualsNoCase(driver, folder.driver))
+            return std::none_of(folder.fileExtensions.begin(), folder.fileExtensions.end(),
+                                [&path](const char* extension) { return HasExtension(path, extension); });
     return false;
 }
 
@@ -172,16 +170,21 @@ std::vector<std::string> KnownParts(const std::string& driver, const std::string
     std::vector<std::string> paths;
     for (const SKnownParts& known : kKnownParts)
     {
-        const std::size_t length = known.extension ? std::strlen(known.extension) : 0;
-        if (!Application::EqualsNoCase(driver, known.driver) || name.size() <= length ||
-            !Application::EqualsNoCase(std::string_view(name).substr(name.size() - length),
-                                       known.extension ? known.extension : ""))
+        if (!Application::EqualsNoCase(driver, known.driver) ||
+            !HasExtension(name, known.extension ? known.extension : ""))
             continue;
         for (const char* suffix : known.suffixes)
             if (reference || std::strcmp(suffix, ".prj") != 0)
                 paths.push_back(std::string(Stem(name)) + suffix);
     }
     return paths;
+}
+
+// Whether `paths` hold `path`, in any case.
+bool IsListed(const std::vector<std::string>& paths, const std::string& path)
+{
+    return std::any_of(paths.begin(), paths.end(),
+                       [&path](const std::string& listed) { return Application::EqualsNoCase(listed, path); });
 }
 
 // The names in a folder; none when it cannot be read.
@@ -623,10 +626,6 @@ std::vector<std::string> COgrPointOutput::EarlierParts(const std::vector<std::st
             path.find('/', slash + 1) == std::string::npos)
             madeIn.insert(Folded(std::string_view(path).substr(slash + 1)));
     }
-    const auto isListed = [&parts](const std::string& path) {
-        return std::any_of(parts.begin(), parts.end(),
-                           [&path](const std::string& part) { return Application::EqualsNoCase(part, path); });
-    };
     // Of the output: named as the output, or beside it with its stem, or in it.
     const auto isPart = [&name](const std::string& path) {
         const std::string_view first = std::string_view(path).substr(0, path.find('/'));
@@ -651,7 +650,8 @@ std::vector<std::string> COgrPointOutput::EarlierParts(const std::vector<std::st
             }))
             return;
         for (const std::string& file : GdalDatasetFiles(*driver, folder + candidate))
-            if (file.starts_with(folder) && isPart(file.substr(folder.size())) && !isListed(file.substr(folder.size())))
+            if (file.starts_with(folder) && isPart(file.substr(folder.size())) &&
+                !IsListed(parts, file.substr(folder.size())))
                 parts.push_back(file.substr(folder.size()));
     };
     const std::vector<std::string> entries = FolderNames(folder);
@@ -679,7 +679,8 @@ std::vector<std::string> COgrPointOutput::EarlierParts(const std::vector<std::st
         for (const std::string& entry : FolderNames(folder + prefix))
         {
             const std::string other = prefix + entry;
-            if (!Application::EqualsNoCase(Stem(entry), stem) || isListed(other) || !asked.insert(Folded(other)).second ||
+            if (!Application::EqualsNoCase(Stem(entry), stem) || IsListed(parts, other) ||
+                !asked.insert(Folded(other)).second ||
                 ::lstat((folder + other).c_str(), &status) != 0 || !S_ISREG(status.st_mode))
                 continue;
             for (const std::string& file : GdalClaimedFiles(folder + other))
@@ -701,9 +702,7 @@ bool COgrPointOutput::PartInTheWay(const std::vector<std::string>& made, const s
     {
         struct stat status{};
         if (Application::EqualsNoCase(std::string_view(path).substr(0, path.find('/')), name) ||
-            std::any_of(parts.begin(), parts.end(),
-                        [&path](const std::string& part) { return Application::EqualsNoCase(part, path); }) ||
-            ::lstat((folder + path).c_str(), &status) != 0)
+            IsListed(parts, path) || ::lstat((folder + path).c_str(), &status) != 0)
             continue;
         const std::string leaf = path.substr(path.rfind('/') + 1);
         const std::size_t dot = leaf.rfind('.');
