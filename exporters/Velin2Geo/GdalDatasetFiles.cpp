@@ -134,11 +134,15 @@ std::vector<std::string> GmlSchemas(const std::string& path)
         CPLDestroyXMLNode(node);
     }
     const std::string folder = path.substr(0, path.rfind('/') + 1);
+    // GDAL writes the schema of "a.b.gml" as "a.b.xsd" (and reads it so) but names it "a.xsd".
+    const std::string name = path.substr(folder.size());
+    const std::string stem = name.substr(0, name.rfind('.'));
+    const std::string named = name.substr(0, name.find('.')) + ".xsd";
     std::istringstream pairs(locations);
     std::string space, location;
     while (pairs >> space >> location)
         if (location.find_first_of("/\\:") == std::string::npos && location != "." && location != "..")
-            schemas.push_back(folder + location);
+            schemas.push_back(folder + (location == named ? stem + ".xsd" : location));
     return schemas;
 }
 }  // namespace

@@ -558,6 +558,11 @@ TEST_F(Velin2GeoExportTest, TheEarlierDataSetsFilesAreFoundByAnAbsoluteOrARelati
               EJobResult::completed);
     ASSERT_TRUE(Execute((m_dir / "out.shp").string(), "CREATE SPATIAL INDEX ON out"));
     ASSERT_EQ(Export({Gps(E_velinGps1, 1, 10, 20, 0)}, Settings("GML", "GPS_1"), "out.gml"), EJobResult::completed);
+    // Of a name with two dots too (GDAL names its schema by the first), exported again over itself.
+    for (int time = 0; time < 2; ++time)
+        ASSERT_EQ(Export({Gps(E_velinGps1, 1, 10, 20, 0)}, Settings("GML", "GPS_1"), "out.b.gml"),
+                  EJobResult::completed)
+            << testing::PrintToString(m_recorder.messages);
     const struct
     {
         const char* driver;
@@ -566,6 +571,7 @@ TEST_F(Velin2GeoExportTest, TheEarlierDataSetsFilesAreFoundByAnAbsoluteOrARelati
     } cases[] = {
         {"ESRI Shapefile", "out.shp", {"out.dbf", "out.prj", "out.qix", "out.shp", "out.shx"}},
         {"GML", "out.gml", {"out.gml", "out.xsd"}},
+        {"GML", "out.b.gml", {"out.b.gml", "out.b.xsd"}},
     };
     for (const auto& c : cases)
         for (const std::filesystem::path& folder :
