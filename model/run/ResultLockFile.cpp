@@ -229,29 +229,32 @@ ELockFile CResultLockFile::Judge(const platform::CFolder& folder, int fd, bool o
     if (running && !held)
         m_liveProcess = m_found.owner.pid;
     const bool hidden = state == platform::EProcessState::hidden;
+    const bool unseen = state == platform::EProcessState::unseen;
+    // A free lock tells a run of this machine that cannot be seen ended only where the run saw the
+    // lock file as this process does: one taken through another mount of the folder (FUSE) is not
+    // seen here.
+    const bool untold =
+        unseen && !held &&
+        (!m_lockable || (!platform::IsThisMachine(m_found.owner) && !platform::LocksReachEveryMachine(fd)) ||
+         (platform::IsThisMachine(m_found.owner) && m_found.device != 0 && m_found.device != m_status.identity.device));
     switch (WhoseRecord()) {
     case EWhose::forged:
         return ELockFile::others;
     case EWhose::another:
         // Its record could name any process: a live run's only while that process runs, or may run
         // unseen (hidden from this user), or while its lock is held and that process has not ended.
-        return running || hidden || (held && state != platform::EProcessState::ended) ? ELockFile::busy
-                                                                                        : ELockFile::others;
+        if (running || hidden || (held && state != platform::EProcessState::ended))
+            return ELockFile::busy;
+        return untold ? ELockFile::unseen : ELockFile::others;
     case EWhose::mine:
         break;
     }
     // Held while the process it names is no run: by another process that settles it, or another
     // user's (see SettleDead). A process of this user's is never hidden from it: one hidden is
     // another user's, no run's.
-    const bool unseen = state == platform::EProcessState::unseen;
     if (running || (held && (unseen || hidden)))
         return ELockFile::busy;
-    // A free lock tells a run of this machine that cannot be seen ended only where the run saw the
-    // lock file as this process does: one taken through another mount of the folder (FUSE) is not
-    // seen here.
-    if (unseen && (!m_lockable || (!platform::IsThisMachine(m_found.owner) && !platform::LocksReachEveryMachine(fd)) ||
-                   (platform::IsThisMachine(m_found.owner) && m_found.device != 0 &&
-                    m_found.device != m_status.identity.device)))
+    if (untold)
         return ELockFile::unseen;
     // Where files keep no owner or mode of their own, whoever may remove the lock file may remove
     // what it names anyway.

@@ -1172,6 +1172,16 @@ TEST_F(OnBindfs, ARunThatCannotBeSeenThroughAnotherMountIsNotTakenForDead)
         EXPECT_TRUE(Contains(lastOutput, refused)) << lastOutput;
         EXPECT_FALSE(Contains(lastOutput, "Starting simulation")) << lastOutput;
         EXPECT_EQ(Listing(source), during);
+        // Another user in the folder is told the same, never that the run did not end.
+        ASSERT_EQ(::chmod(source.c_str(), 0777), 0);
+        ASSERT_EQ(::chmod(direct.c_str(), 0666), 0);
+        EXPECT_EQ(RunAs(kA, parameters), 1) << lastOutput;
+        EXPECT_TRUE(Contains(lastOutput, "that cannot be seen from here, through another mount of the folder"))
+            << lastOutput;
+        EXPECT_FALSE(Contains(lastOutput, "did not end")) << lastOutput;
+        ASSERT_EQ(::chmod(direct.c_str(), 0644), 0);
+        ASSERT_EQ(::chmod(source.c_str(), 0755), 0);
+        EXPECT_EQ(Listing(source), during);
 
         ::kill(run, SIGCONT);
         ASSERT_EQ(running.Wait(std::chrono::minutes(1)), 0) << running.Output() << running.Errors();
