@@ -92,6 +92,7 @@ int CKalfusManager::Start()
         return 0;
     }
     m_worker->SetParameters(m_parameters.get());
+    m_worker->SetParametersPath(m_parametersPath);
     m_last = m_worker->Start() ? E_last::jobStarted : E_last::startFailed;
     return 0;
 }

@@ -81,11 +81,12 @@ TEST_P(KalfusRefusedJob, FailsBeforeTheStartAndTouchesNoFile)
     testsupport::TempDir dir;
     ASSERT_TRUE(WriteImuFile(dir / "in.velin", 2));
     fs::copy_file(dir / "in.velin", dir / "ext.velin");
+    ASSERT_TRUE(testsupport::WriteFileBytes(dir / "job.dat", "the parameters"));
     auto parameters = MakeJob(dir.path(), 2, GetParam().mode);
     GetParam().spoil(*parameters, dir.path());
     const auto before = TakeSnapshot(dir.path());
 
-    const auto run = enginetest::RunRealJob(*parameters, dir.path(), "");
+    const auto run = enginetest::RunRealJob(*parameters, dir.path(), "", (dir / "job.dat").string());
     EXPECT_EQ(run.exitCode, Application_Kalfus::kJobFailed);
     std::string message = GetParam().message;
     for (std::size_t at; (at = message.find("<dir>")) != std::string::npos;)
@@ -179,6 +180,12 @@ INSTANTIATE_TEST_SUITE_P(
                         fs::create_symlink(dir / "ext.velin", dir / "out_BW.velout");
                     },
                     "Output file <dir>/out_BW.velout is the input data file <dir>/ext.velin"},
+        RefusedCase{"OutputLinksToTheParametersFile", 1,
+                    [](CVlmSimulationParameters& p, const fs::path& dir) {
+                        fs::create_symlink(dir / "job.dat", dir / "link.velout");
+                        SetOutput(p, dir / "link.velout");
+                    },
+                    "Output file <dir>/link.velout is the parameters file <dir>/job.dat"},
         RefusedCase{"EmptyOutputPath", 0, [](CVlmSimulationParameters& p, const fs::path&) { SetOutput(p, ""); },
                     "Output data file is not named"},
         RefusedCase{"OutputIsAFolder", 1,

@@ -42,9 +42,11 @@ struct RealJobResult {
     }
 };
 
-// Runs a job on `parameters` with the configuration text written in `dir` ("" for none).
+// Runs a job on `parameters` (read from `parametersPath`, none when empty) with the configuration
+// text written in `dir` ("" for none).
 inline RealJobResult RunRealJob(const Metier_Velmar::CVlmSimulationParameters& parameters,
-                              const std::filesystem::path& dir, const std::string& configuration)
+                              const std::filesystem::path& dir, const std::string& configuration,
+                              const std::string& parametersPath = "")
 {
     RealJobResult run;
     int fds[2] = {-1, -1};
@@ -61,6 +63,7 @@ inline RealJobResult RunRealJob(const Metier_Velmar::CVlmSimulationParameters& p
         }
         worker.SetConfigurationPath(path);
         worker.SetParameters(&parameters);
+        worker.SetParametersPath(parametersPath);
         if (worker.Start()) {
             worker.WaitForEnd();
             run.exitCode = worker.GetExitCode();

@@ -70,7 +70,7 @@ bool CKalfusWorkerThread::OpenInputFiles()
         return false;
     }
     std::string reason;
-    if (!CKlfJobSetup::CheckParameters(*parameters, reason) || !CheckOutputFiles(*parameters, reason)) {
+    if (!CKlfJobSetup::CheckParameters(*parameters, reason) || !CheckOutputFiles(*parameters, m_parametersPath, reason)) {
         SendMessage(kLevelError, reason);
         return false;
     }

@@ -53,6 +53,8 @@ public:
 
     // Set before each Start; not owned.
     void SetParameters(const Metier_Velmar::CVlmSimulationParameters* parameters) { m_parameters = parameters; }
+    // The parameters file they were read from, which no output may be; none when empty.
+    void SetParametersPath(const std::string& path) { m_parametersPath = path; }
     // The configuration file read at the start of each job; by default the file beside the
     // executable, none when empty.
     void SetConfigurationPath(const std::string& path) { m_configurationPath = path; }
@@ -148,6 +150,7 @@ private:
     bool m_settling = false;
     CKalfusManager* m_manager;
     const Metier_Velmar::CVlmSimulationParameters* m_parameters = nullptr;
+    std::string m_parametersPath;
     std::unique_ptr<Application_Kalfus_Configuration::CKlfCnfConfigFile> m_configuration;
     std::string m_configurationPath;
     platform::WakeableReader* m_input;

@@ -39,7 +39,8 @@ std::vector<std::string> InputPaths(const Metier_Velmar::CVlmSimulationParameter
 
 } // namespace
 
-bool CheckOutputFiles(const Metier_Velmar::CVlmSimulationParameters& parameters, std::string& message)
+bool CheckOutputFiles(const Metier_Velmar::CVlmSimulationParameters& parameters, const std::string& parametersPath,
+                      std::string& message)
 {
     const std::string output = parameters.m_outputDataFile != nullptr ? parameters.m_outputDataFile->m_path : "";
     if (output.empty()) {
@@ -67,6 +68,12 @@ bool CheckOutputFiles(const Metier_Velmar::CVlmSimulationParameters& parameters,
                 message = "Output file " + target + " is the input data file " + input;
                 return false;
             }
+        }
+    }
+    for (const auto& target : targets) {
+        if (!parametersPath.empty() && platform::IsSameFile(target, parametersPath)) {
+            message = "Output file " + target + " is the parameters file " + parametersPath;
+            return false;
         }
     }
     return true;

@@ -10,8 +10,10 @@ namespace Application_Kalfus {
 
 // Refuses, before any writer opens, an output data file that is not named, that names a
 // folder, or that is (like the intermediate files of a two-pass job) the same file as the
-// input data file or a further data file, also through links. False with the reason.
-bool CheckOutputFiles(const Metier_Velmar::CVlmSimulationParameters& parameters, std::string& message);
+// input data file, a further data file or the parameters file `parametersPath` (none when empty),
+// also through links. False with the reason.
+bool CheckOutputFiles(const Metier_Velmar::CVlmSimulationParameters& parameters, const std::string& parametersPath,
+                      std::string& message);
 
 // Refuses a temporary folder (where the job keeps its logs) that is missing or cannot be
 // written, naming it. False with the reason.
