@@ -91,7 +91,9 @@ std::string KeptNameProblem(const platform::CFolder& folder, const std::string& 
     platform::SPathStatus kept;
     if (!platform::QueryEntryStatus(folder.Descriptor(), name, kept))
         return {};
-    if (kept.IsFolder() || !MayRemove(folder, kept))
+    // Another user's entry that is no file (a link, a pipe) is not this run's to replace, in a group
+    // folder too.
+    if (kept.IsFolder() || !MayRemove(folder, kept) || (!kept.IsRegular() && kept.owner != ::geteuid()))
         return "The intermediate file " + folder.PathOf(name) + " is in the way" + WhatIsThere(folder, name);
     // As the result: a file this user may not write is not replaced, though the folder allows it.
     if (kept.IsRegular() && platform::IsWriteProtected(folder.Descriptor(), name, kept)) {
