@@ -350,6 +350,8 @@ bool COgrPointOutput::CreateOutput(const std::string& format, const std::string&
     }
     m_driver = driver->GetDescription();
     m_path = path;
+    struct stat link{};
+    m_nameIsLink = !inPlace && ::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode);
     // A part that would replace a file of no earlier output of the name is refused, and a
     // write-protected part of the earlier output like a write-protected output.
     std::vector<std::string> parts;
@@ -698,6 +700,19 @@ bool COgrPointOutput::PartInTheWay(const std::vector<std::string>& made, const s
 {
     const std::string folder = m_staged.PlacedFolder();
     const std::string& name = m_staged.Name();
+    // Through a link at the output's name a reader looks for the parts beside the link, where none
+    // are put.
+    for (const std::string& path : made)
+        if (m_nameIsLink && !Application::EqualsNoCase(std::string_view(path).substr(0, path.find('/')), name))
+        {
+            const std::string text = m_path + " is a symbolic link: the " + m_driver +
+                                     " format writes parts beside the file, where a reader of the link does not " +
+                                     "look for them; nothing was written. Give the path it leads to: " +
+                                     m_staged.ShownPath(name);
+            m_notifier->OnMessage(2, text.c_str());
+            m_notifier->OnMessage(2, "Can't create output file");
+            return true;
+        }
     for (const std::string& path : made)
     {
         struct stat status{};

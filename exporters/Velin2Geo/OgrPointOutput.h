@@ -129,7 +129,8 @@ private:
     // counts as its own (GdalClaimedFiles).
     std::vector<std::string> EarlierParts(const std::vector<std::string>& made) const;
     // Reports, with "Can't create output file", the first of `made` (paths in the output's folder)
-    // beside the output's name where a file is that is none of `parts`; false when none is.
+    // beside the output's name where a file is that is none of `parts`, or any beside it when the
+    // output's path ends in a symbolic link; false when none is.
     bool PartInTheWay(const std::vector<std::string>& made, const std::vector<std::string>& parts);
     // Gives the output's path where the driver recorded the staging path; false after reporting.
     bool NameTheOutput();
@@ -151,6 +152,7 @@ private:
     bool m_inTransaction = false;
     std::uint64_t m_pending = 0;  // features in the open transaction
     bool m_failed = false;  // a write failed
+    bool m_nameIsLink = false;  // the output's path given ends in a symbolic link
     bool m_errorReported = false;
     std::set<std::string> m_reportedWarnings;
 };

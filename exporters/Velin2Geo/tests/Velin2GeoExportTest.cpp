@@ -690,6 +690,58 @@ TEST_F(Velin2GeoExportTest, APartTakesNoNameButThatOfAPartOfTheEarlierOutput)
     }
 }
 
+TEST_F(Velin2GeoExportTest, ALinkAtTheNameOfAnOutputWithPartsIsRefused)
+{
+    // Through a link at the output's name a reader looks for the parts beside the link: an output
+    // with parts is refused there, every file as it was; a one-file output writes the link's target.
+    struct SCase
+    {
+        std::string driver, name;
+        bool refused;
+    };
+    const SCase cases[] = {
+        {"ESRI Shapefile", "out.shp", true},
+        {"MapInfo File", "out.tab", true},
+        {"GML", "out.gml", true},
+        {"GeoJSON", "out.geojson", false},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.driver);
+        for (const auto& entry : std::filesystem::directory_iterator(m_dir.path()))
+            std::filesystem::remove_all(entry.path());
+        std::filesystem::create_directory(m_dir / "real");
+        ASSERT_EQ(Export({Gps(E_velinGps1, 1, 10, 20, 0)}, Settings(c.driver, "GPS_1"), "real/" + c.name),
+                  EJobResult::completed);
+        std::filesystem::create_symlink("real/" + c.name, m_dir / c.name);
+        auto before = Files(m_dir.path());
+        before.erase("mission.velin");
+        const EJobResult result =
+            Export({Gps(E_velinGps1, 1, 40, -3, 0), Gps(E_velinGps1, 2, 41, -3, 0)}, Settings(c.driver, "GPS_1"), c.name);
+        if (!c.refused)
+        {
+            EXPECT_EQ(result, EJobResult::completed);
+            EXPECT_TRUE(std::filesystem::is_symlink(m_dir / c.name));
+            EXPECT_EQ(ReadLayer((m_dir / c.name).string()).features.size(), 2u);
+            continue;
+        }
+        EXPECT_EQ(result, EJobResult::failed);
+        std::vector<std::string> errors = m_recorder.messages;
+        std::erase_if(errors, [](const std::string& message) { return !message.starts_with("2 "); });
+        const std::vector<std::string> expected = {
+            "2 " + (m_dir / c.name).string() + " is a symbolic link: the " + c.driver +
+                " format writes parts beside the file, where a reader of the link does not look for them; nothing "
+                "was written. Give the path it leads to: " +
+                (m_dir / "real" / c.name).string(),
+            "2 Can't create output file"};
+        EXPECT_EQ(errors, expected);
+        auto after = Files(m_dir.path());
+        after.erase("mission.velin");
+        EXPECT_TRUE(after == before);
+        EXPECT_EQ(HiddenNames(m_dir.path()), std::vector<std::string>());
+    }
+}
+
 TEST_F(Velin2GeoExportTest, AReexportKeepsTheFilesOfAnotherDataSetOfItsStem)
 {
     // A shapefile and a MapInfo table side by side, each with an index ".ind" (the shapefile's of
