@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <exception>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -25,9 +26,18 @@ using namespace std::chrono_literals;
 constexpr gid_t kGroup = 50000;
 
 // The image the loop device holds, or empty when it holds none.
+// What a loop device is attached to; empty when nothing (a device detached while it is read
+// answers ENXIO or ENODEV).
 std::string BackingFile(const std::string& loop)
 {
-    return testsupport::ReadFileBytes("/sys/block/" + fs::path(loop).filename().string() + "/loop/backing_file");
+    try
+    {
+        return testsupport::ReadFileBytes("/sys/block/" + fs::path(loop).filename().string() + "/loop/backing_file");
+    }
+    catch (const std::exception&)
+    {
+        return {};
+    }
 }
 
 struct SMountCase
