@@ -1,7 +1,7 @@
 #include "exporters/Velin2Geo/OgrPointOutput.h"
 
-#include "exporters/Velin2Geo/GdalDatasetFiles.h"
 #include "exporters/Velin2Geo/GdalErrorTrap.h"
+#include "exporters/Velin2Geo/GdalIdentify.h"
 #include "exporters/Velin2Geo/GdalWriteCheck.h"
 #include "importers/framework/converter/ConverterCommandLine.h"
 #include "importers/framework/converter/NotificationText.h"
@@ -108,7 +108,7 @@ struct SFolderDriver
 };
 const SFolderDriver kFolderDrivers[] = {
     {"ESRI Shapefile", {".shp", ".dbf", ".shz", ".shp.zip"}},
-    {"MapInfo File", {".tab", ".mif"}},
+    {"MapInfo File", {".tab", ".map", ".dat", ".mif", ".mid"}},
     {"CSV", {".csv"}},
     {"FlatGeobuf", {".fgb"}},
     {"MVT", {".mbtiles"}},
@@ -131,71 +131,20 @@ bool WritesFolderAt(const std::string& driver, const std::string& path)
     return false;
 }
 
-// The parts that drivers write beside an output, known before they write them: each is the
-// output's stem followed by a suffix (the output's own file is among them where the driver names it
-// in another case: "out.SHP" is written "out.shp").
-struct SKnownParts
-{
-    const char* driver;
-    const char* extension;  // of the output's name; null for any
-    std::vector<const char*> suffixes;
-};
-const SKnownParts kKnownParts[] = {
-    {"ESRI Shapefile", ".shp", {".shp", ".shx", ".dbf", ".prj"}},
-    {"MapInfo File", ".tab", {".tab", ".dat", ".id", ".map"}},
-    {"MapInfo File", ".mif", {".mif", ".mid"}},
-    {"GML", nullptr, {".xsd"}},
-};
-
 // Features written in one transaction where the driver has them.
 constexpr std::uint64_t kFeaturesPerTransaction = 100000;
 
-// A name less its last extension ("out" for "out.shp", "out" for "out").
-std::string_view Stem(std::string_view name) { return name.substr(0, std::min(name.rfind('.'), name.size())); }
-
-// A name in lower case (ASCII letters), to compare names as a drive that ignores case does.
-std::string Folded(std::string_view name)
-{
-    std::string folded(name);
-    for (char& c : folded)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return folded;
-}
-
-// The paths, in its folder, of the parts that `driver` is known to write beside the output `name`
-// (the shapefile's .prj only with a reference system).
-std::vector<std::string> KnownParts(const std::string& driver, const std::string& name, bool reference)
-{
-    std::vector<std::string> paths;
-    for (const SKnownParts& known : kKnownParts)
-    {
-        if (!Application::EqualsNoCase(driver, known.driver) ||
-            !HasExtension(name, known.extension ? known.extension : ""))
-            continue;
-        for (const char* suffix : known.suffixes)
-            if (reference || std::strcmp(suffix, ".prj") != 0)
-                paths.push_back(std::string(Stem(name)) + suffix);
-    }
-    return paths;
-}
-
-// Whether `paths` hold `path`, in any case.
+// Whether `paths` hold `path`.
 bool IsListed(const std::vector<std::string>& paths, const std::string& path)
 {
-    return std::any_of(paths.begin(), paths.end(),
-                       [&path](const std::string& listed) { return Application::EqualsNoCase(listed, path); });
+    return std::find(paths.begin(), paths.end(), path) != paths.end();
 }
 
-// The names in a folder; none when it cannot be read.
-std::vector<std::string> FolderNames(const std::string& folder)
+// Whether a regular file is at `path`, its link not followed.
+bool IsRegularFile(const std::string& path)
 {
-    std::vector<std::string> names;
-    std::error_code error;
-    for (auto entry = std::filesystem::directory_iterator(folder, error);
-         !error && entry != std::filesystem::directory_iterator(); entry.increment(error))
-        names.push_back(entry->path().filename().string());
-    return names;
+    struct stat status{};
+    return ::lstat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
 }
 
 // The files below a folder, by their paths in it.
@@ -325,6 +274,7 @@ bool COgrPointOutput::CreateOutput(const std::string& format, const std::string&
     }
 
     m_failed = false;
+    m_names = {};
     // A database connection or a GDAL virtual file has no folder to write beside: GDAL gets it
     // as it is.
     const char* prefix = driver->GetMetadataItem(GDAL_DMD_CONNECTION_PREFIX);
@@ -352,17 +302,23 @@ bool COgrPointOutput::CreateOutput(const std::string& format, const std::string&
     m_path = path;
     struct stat link{};
     m_nameIsLink = !inPlace && ::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode);
-    // A part that would replace a file of no earlier output of the name is refused, and a
-    // write-protected part of the earlier output like a write-protected output.
+    // A name the format writes where a file is that is no part of its earlier output is refused,
+    // and a write-protected part of the earlier output like a write-protected output.
     std::vector<std::string> parts;
     if (!inPlace)
     {
-        const std::vector<std::string> known = KnownParts(m_driver, m_staged.Name(), haveReference);
-        parts = EarlierParts(known);
-        if (PartInTheWay(known, parts))
+        m_names = OutputNames(m_driver, m_staged.Name(), kLayerName);
+        parts = EarlierParts(m_names.written);
+        if (PartInTheWay(m_names.written, parts))
         {
             Discard();
             return false;
+        }
+        if (m_names.main != m_staged.Name() && !m_names.main.starts_with(m_staged.Name() + "/"))
+        {
+            const std::string text = "The output is " + m_staged.ShownPath(m_names.main) + ": the " + m_driver +
+                                     " format writes it there for " + path;
+            notifier.OnMessage(0, text.c_str());
         }
     }
     if (!inPlace && !m_staged.CheckParts(parts, reason))
@@ -609,89 +565,24 @@ bool COgrPointOutput::PutInPlace()
 
 std::vector<std::string> COgrPointOutput::EarlierParts(const std::vector<std::string>& made) const
 {
-    // A name that differs only by case is of the same output (on a drive that ignores case it is
-    // the same name). Only a file with another of its stem beside it is asked about: GDAL opens no
-    // one-file output (a large one takes long to open) to find nothing but itself.
+    // The earlier output is there where its main file is, a file its format's driver takes for its
+    // own: then each name of the format that is a file there is its part, whatever a kill mixed.
+    // Nothing a file says inside adds a name. A format whose names are not known has none beside.
     const std::string folder = m_staged.PlacedFolder();
-    const std::string& name = m_staged.Name();
-    GDALDriver* driver = GetGDALDriverManager()->GetDriverByName(m_driver.c_str());
     std::vector<std::string> parts;
-    if (!driver || name.empty())
+    if (!m_names.known || !IsRegularFile(folder + m_names.main) || !IsDatasetOf(m_driver, folder + m_names.main))
         return parts;
-    // The names made in the output, and all the names made.
-    std::set<std::string> madeIn, madeNames;
-    for (const std::string& path : made)
-    {
-        madeNames.insert(Folded(path));
-        const std::size_t slash = path.find('/');
-        if (slash != std::string::npos && Application::EqualsNoCase(std::string_view(path).substr(0, slash), name) &&
-            path.find('/', slash + 1) == std::string::npos)
-            madeIn.insert(Folded(std::string_view(path).substr(slash + 1)));
-    }
-    // Of the output: named as the output, or beside it with its stem, or in it.
-    const auto isPart = [&name](const std::string& path) {
-        const std::string_view first = std::string_view(path).substr(0, path.find('/'));
-        for (std::size_t at = 0; at <= path.size();)
-        {
-            const std::size_t end = std::min(path.find('/', at), path.size());
-            const std::string_view part = std::string_view(path).substr(at, end - at);
-            if (part.empty() || part == "." || part == "..")
-                return false;
-            at = end + 1;
-        }
-        return Application::EqualsNoCase(first, name) || Application::EqualsNoCase(Stem(first), Stem(name));
-    };
-    const auto askAbout = [&](const std::string& prefix, const std::vector<std::string>& entries,
-                              const std::string& entry) {
-        const std::string candidate = prefix + entry;
-        struct stat status{};
-        if (std::find(parts.begin(), parts.end(), candidate) != parts.end() ||
-            ::lstat((folder + candidate).c_str(), &status) != 0 || !S_ISREG(status.st_mode) ||
-            std::none_of(entries.begin(), entries.end(), [&entry](const std::string& other) {
-                return other != entry && Application::EqualsNoCase(Stem(other), Stem(entry));
-            }))
-            return;
-        for (const std::string& file : GdalDatasetFiles(*driver, folder + candidate))
-            if (file.starts_with(folder) && isPart(file.substr(folder.size())) &&
-                !IsListed(parts, file.substr(folder.size())))
-                parts.push_back(file.substr(folder.size()));
-    };
-    const std::vector<std::string> entries = FolderNames(folder);
-    for (const std::string& entry : entries)
-        if (Application::EqualsNoCase(entry, name))
-            askAbout("", entries, entry);
-    struct stat status{};
-    if (::lstat((folder + name).c_str(), &status) == 0 && S_ISDIR(status.st_mode))
-    {
-        const std::vector<std::string> inner = FolderNames(folder + name);
-        for (const std::string& entry : inner)
-            if (Application::EqualsNoCase(Stem(entry), kLayerName) || madeIn.count(Folded(entry)) != 0)
-                askAbout(name + "/", inner, entry);
-    }
-
-    // A file that would go and that another data set of its stem beside it counts as its own (the
-    // index of a MapInfo table beside a shapefile: both drivers count an ".ind") stays.
-    std::set<std::string> asked, claimed;
-    for (const std::string& part : parts)
-    {
-        if (madeNames.count(Folded(part)) != 0)
-            continue;
-        const std::string prefix = part.substr(0, part.rfind('/') + 1);
-        const std::string_view stem = Stem(std::string_view(part).substr(prefix.size()));
-        for (const std::string& entry : FolderNames(folder + prefix))
-        {
-            const std::string other = prefix + entry;
-            if (!Application::EqualsNoCase(Stem(entry), stem) || IsListed(parts, other) ||
-                !asked.insert(Folded(other)).second ||
-                ::lstat((folder + other).c_str(), &status) != 0 || !S_ISREG(status.st_mode))
-                continue;
-            for (const std::string& file : GdalClaimedFiles(folder + other))
-                if (file.starts_with(folder))
-                    claimed.insert(Folded(std::string_view(file).substr(folder.size())));
-        }
-    }
+    for (const std::string& name : m_names.All())
+        if (IsRegularFile(folder + name))
+            parts.push_back(name);
+    // One the new output lacks stays where another data set beside owns it too (the index of a
+    // MapInfo table beside a shapefile of its stem).
     std::erase_if(parts, [&](const std::string& part) {
-        return madeNames.count(Folded(part)) == 0 && claimed.count(Folded(part)) != 0;
+        const std::vector<SOwner> owners = OwnersOf(part);
+        return !IsListed(made, part) && std::any_of(owners.begin(), owners.end(), [&](const SOwner& owner) {
+                   return owner.main != m_names.main && IsRegularFile(folder + owner.main) &&
+                          IsDatasetOf(owner.driver, folder + owner.main);
+               });
     });
     return parts;
 }
@@ -700,10 +591,15 @@ bool COgrPointOutput::PartInTheWay(const std::vector<std::string>& made, const s
 {
     const std::string folder = m_staged.PlacedFolder();
     const std::string& name = m_staged.Name();
+    // The name given is the output's to replace where the output is written there; a folder there
+    // is the output's as a whole where the format's names are not known (a folder data set).
+    const auto isTheOutput = [&](const std::string& path) {
+        return (path == name && path == m_names.main) || (!m_names.known && path.starts_with(name + "/"));
+    };
     // Through a link at the output's name a reader looks for the parts beside the link, where none
     // are put.
     for (const std::string& path : made)
-        if (m_nameIsLink && !Application::EqualsNoCase(std::string_view(path).substr(0, path.find('/')), name))
+        if (m_nameIsLink && path != name && !path.starts_with(name + "/"))
         {
             const std::string text = m_path + " is a symbolic link: the " + m_driver +
                                      " format writes parts beside the file, where a reader of the link does not " +
@@ -716,15 +612,19 @@ bool COgrPointOutput::PartInTheWay(const std::vector<std::string>& made, const s
     for (const std::string& path : made)
     {
         struct stat status{};
-        if (Application::EqualsNoCase(std::string_view(path).substr(0, path.find('/')), name) ||
-            IsListed(parts, path) || ::lstat((folder + path).c_str(), &status) != 0)
+        if (isTheOutput(path) || IsListed(parts, path) || ::lstat((folder + path).c_str(), &status) != 0)
             continue;
-        const std::string leaf = path.substr(path.rfind('/') + 1);
-        const std::size_t dot = leaf.rfind('.');
-        const std::string part = dot == std::string::npos || dot == 0 ? "a part" : "its " + leaf.substr(dot) + " part";
-        const std::string text = m_staged.ShownPath(path) + " is in the way: the " + m_driver + " format writes " +
-                                 part + " there and it is no part of an earlier " + name +
-                                 "; nothing was written. Move it, or give the output another name.";
+        std::string text = m_staged.ShownPath(path) + " is in the way: the " + m_driver + " format writes ";
+        if (path == m_names.main)
+            text += "the output there for " + m_path + " and it is no earlier output of that format";
+        else
+        {
+            const std::string leaf = path.substr(path.rfind('/') + 1);
+            const std::size_t dot = leaf.rfind('.');
+            text += (dot == std::string::npos || dot == 0 ? "a part" : "its " + leaf.substr(dot) + " part") +
+                    " there and it is no part of an earlier " + m_names.main;
+        }
+        text += "; nothing was written. Move it, or give the output another name.";
         m_notifier->OnMessage(2, text.c_str());
         m_notifier->OnMessage(2, "Can't create output file");
         return true;

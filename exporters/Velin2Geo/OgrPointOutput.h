@@ -2,6 +2,7 @@
 
 #include "importers/framework/converter/ConverterInterfaces.h"
 #include "importers/framework/converter/ConverterWorkerThread.h"
+#include "exporters/Velin2Geo/OutputNames.h"
 #include "exporters/Velin2Geo/WrittenFeatures.h"
 #include "platform/StagedOutput.h"
 
@@ -56,13 +57,14 @@ class CGdalWriteCheck;
 // with a file that a driver's library wrote around GDAL's file layer is read back instead, and is
 // whole when it holds every point and field as written (CWrittenFeatures, kept only where such a
 // file is there at the first point, or no file yet: one made after is refused as unchecked). A folder at the path is
-// refused before anything is written, unless the format writes a folder there. The files of the
-// earlier output that GDAL counts as its data set's (GdalDatasetFiles: a shapefile's indexes and
-// code page, a MapInfo table's index) go when the new output takes the name, unless it has them or
-// another data set of their stem beside counts them as its own; one of them, or of the new output's
-// names, that is write-protected is refused like a write-protected output. A part beside the output
-// replaces only a part of the earlier output of its name: any other file at its name is refused,
-// before anything is written where the driver's parts are known (KnownParts), else before the
+// refused before anything is written, unless the format writes a folder there. What the output
+// replaces is decided by the names its format writes for the name given (OutputNames): they are the
+// earlier output's where its main file is there and the format's driver identifies it; then those
+// the new output lacks (a shapefile's indexes and code page, a MapInfo table's index) go with it,
+// unless another data set of their stem beside owns them too. One of them, or of the new output's
+// names, that is write-protected is refused like a write-protected output. Any other file at a name
+// the output writes is refused, before anything is written where the format's names are known,
+// else before the
 // output takes the name. No file of the output names the staging folder. A C++ exception out
 // of a driver (one throws on a failed write) fails the call like an error, and the output is
 // discarded.
@@ -121,16 +123,14 @@ private:
     // Whether a file in the staging folder was not seen written, or the folder could not be read
     // through; `anyFile` tells whether it holds a file.
     bool HasUnseenFile(bool& anyFile) const;
-    // The files of the earlier output that GDAL counts as parts of its data sets (paths in the
-    // output's folder): of the file at the output's name, and in a folder of layers of the layer's
-    // files; a name differing only by case counts. Only paths of the output's name or stem
-    // ("out.qix" for "out.shp"), or in it. Left out: a file that the new output lacks (not among
-    // `made`, its paths in the output's folder) and that another data set of its stem beside it
-    // counts as its own (GdalClaimedFiles).
+    // The names of the output's format (m_names) that are files of the earlier output, as paths in
+    // the output's folder: none unless the earlier output's main file is there and the format's
+    // driver identifies it. Left out: one that the new output lacks (not among `made`) and that
+    // another data set of its stem beside owns too.
     std::vector<std::string> EarlierParts(const std::vector<std::string>& made) const;
     // Reports, with "Can't create output file", the first of `made` (paths in the output's folder)
-    // beside the output's name where a file is that is none of `parts`, or any beside it when the
-    // output's path ends in a symbolic link; false when none is.
+    // where something is that is none of `parts` (the name given aside where the output is written
+    // there), or any beside the name when the output's path ends in a symbolic link; false when none is.
     bool PartInTheWay(const std::vector<std::string>& made, const std::vector<std::string>& parts);
     // Gives the output's path where the driver recorded the staging path; false after reporting.
     bool NameTheOutput();
@@ -140,6 +140,7 @@ private:
     std::unique_ptr<CGdalWriteCheck> m_check;
     std::string m_driver;
     std::string m_path;           // the output's, as given
+    SOutputNames m_names;         // what its format writes for it
     CWrittenFeatures m_features;  // the features written, where they are read back
     std::optional<bool> m_readBack;  // whether they are kept, decided at the first one
     GDALDataset* m_dataset = nullptr;

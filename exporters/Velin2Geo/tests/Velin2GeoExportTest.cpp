@@ -1,7 +1,6 @@
 #include "exporters/Velin2Geo/Velin2GeoExport.h"
 
 #include "common/kvf/velin/VelinPackets.h"
-#include "exporters/Velin2Geo/GdalDatasetFiles.h"
 #include "exporters/Velin2Geo/OgrPointOutput.h"
 #include "exporters/Velin2Kml/tests/KmlTestSupport.h"
 #include "testsupport/TempDir.h"
@@ -15,9 +14,14 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <thread>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -130,8 +134,13 @@ class Velin2GeoExportTest : public ::testing::Test
 protected:
     EJobResult Export(const std::vector<SPacket>& packets, SVelin2GeoSettings settings, const std::string& outputName)
     {
+        return ExportTo(packets, std::move(settings), (m_dir / outputName).string());
+    }
+    // To `path` as it is (relative to the current folder).
+    EJobResult ExportTo(const std::vector<SPacket>& packets, SVelin2GeoSettings settings, const std::string& path)
+    {
         settings.inputPath = (m_dir / "mission.velin").string();
-        settings.outputPath = (m_dir / outputName).string();
+        settings.outputPath = path;
         EXPECT_TRUE(velintest::WriteVelinFile(settings.inputPath, packets));
         m_recorder = kmltest::CRecorder();
         return CVelin2GeoExport(settings, m_recorder, {}).Run();
@@ -256,6 +265,29 @@ void RegisterNativeDriver()
     driver->SetMetadataItem(GDAL_DCAP_CREATE, "YES");
     driver->pfnCreate = CreateNative;
     driver->pfnOpen = OpenNative;
+    GetGDALDriverManager()->RegisterDriver(driver);
+}
+
+// A vector driver that writes a CSV, and a file ".side" beside it first, through GDAL's file layer:
+// a format whose parts are not known before it writes them.
+GDALDataset* CreateWithSide(const char* path, int, int, int, GDALDataType, char**)
+{
+    VSILFILE* side = VSIFOpenL((std::string(path) + ".side").c_str(), "wb");
+    if (!side || VSIFWriteL("side", 1, 4, side) != 4 || VSIFCloseL(side) != 0)
+        return nullptr;
+    return GetGDALDriverManager()->GetDriverByName("CSV")->Create(path, 0, 0, 0, GDT_Unknown, nullptr);
+}
+
+void RegisterSideDriver()
+{
+    GDALAllRegister();
+    if (GetGDALDriverManager()->GetDriverByName("SideCsv"))
+        return;
+    auto* driver = new GDALDriver();
+    driver->SetDescription("SideCsv");
+    driver->SetMetadataItem(GDAL_DCAP_VECTOR, "YES");
+    driver->SetMetadataItem(GDAL_DCAP_CREATE, "YES");
+    driver->pfnCreate = CreateWithSide;
     GetGDALDriverManager()->RegisterDriver(driver);
 }
 
@@ -477,15 +509,24 @@ TEST_F(Velin2GeoExportTest, AGdalVirtualFileIsWrittenAsItIs)
     VSIUnlink(path.c_str());
 }
 
-TEST_F(Velin2GeoExportTest, StaleShapefilePartsAreReplaced)
+TEST_F(Velin2GeoExportTest, AnEarlierOutputWhosePartsAKillMixedIsReplaced)
 {
-    for (const char* part : {"track.shp", "track.shx", "track.dbf", "track.prj"})
-        ASSERT_TRUE(testsupport::WriteFileBytes(m_dir / part, "stale"));
-    ASSERT_EQ(Export({Gps(E_velinGps1, 1, 1, 2, 0)}, Settings("ESRI Shapefile", "GPS_1"), "track.SHP"),
+    // A kill while the parts took their names leaves parts of two exports: still the earlier
+    // output's. The format writes "track.shp" for "track.SHP": the user is told.
+    ASSERT_EQ(Export({Gps(E_velinGps1, 1, 1, 2, 0)}, Settings("ESRI Shapefile", "GPS_1"), "track.shp"),
               EJobResult::completed);
-    EXPECT_TRUE(m_recorder.messages.empty());
-    const SLayer layer = ReadLayer((m_dir / "track.shp").string());
-    EXPECT_EQ(layer.features.size(), 1u);
+    for (const char* part : {"track.shx", "track.dbf"})
+        ASSERT_TRUE(testsupport::WriteFileBytes(m_dir / part, "of another export"));
+    ASSERT_EQ(Export({Gps(E_velinGps1, 1, 1, 2, 0), Gps(E_velinGps1, 2, 1, 3, 0)}, Settings("ESRI Shapefile", "GPS_1"),
+                     "track.SHP"),
+              EJobResult::completed);
+    EXPECT_EQ(m_recorder.messages,
+              std::vector<std::string>{"0 The output is " + (m_dir / "track.shp").string() +
+                                       ": the ESRI Shapefile format writes it there for " +
+                                       (m_dir / "track.SHP").string()});
+    EXPECT_EQ(ReadLayer((m_dir / "track.shp").string()).features.size(), 2u);
+    EXPECT_EQ(FolderNames(m_dir.path()),
+              (std::vector<std::string>{"mission.velin", "track.dbf", "track.prj", "track.shp", "track.shx"}));
 }
 
 TEST_F(Velin2GeoExportTest, TheEarlierOutputsOtherPartsGoAndTheUsersFilesStay)
@@ -550,42 +591,149 @@ TEST_F(Velin2GeoExportTest, TheEarlierOutputsOtherPartsGoAndTheUsersFilesStay)
     }
 }
 
-TEST_F(Velin2GeoExportTest, TheEarlierDataSetsFilesAreFoundByAnAbsoluteOrARelativePath)
+TEST_F(Velin2GeoExportTest, EveryNameReexportsOverItself)
 {
-    // The output's folder may be known only by a relative path: GDAL finds the same files, named
-    // from the path given (a GML's schema among them).
-    ASSERT_EQ(Export({Gps(E_velinGps1, 1, 10, 20, 0)}, Settings("ESRI Shapefile", "GPS_1"), "out.shp"),
-              EJobResult::completed);
-    ASSERT_TRUE(Execute((m_dir / "out.shp").string(), "CREATE SPATIAL INDEX ON out"));
-    ASSERT_EQ(Export({Gps(E_velinGps1, 1, 10, 20, 0)}, Settings("GML", "GPS_1"), "out.gml"), EJobResult::completed);
-    // Of a name with two dots too (GDAL names its schema by the first), exported again over itself.
-    for (int time = 0; time < 2; ++time)
-        ASSERT_EQ(Export({Gps(E_velinGps1, 1, 10, 20, 0)}, Settings("GML", "GPS_1"), "out.b.gml"),
-                  EJobResult::completed)
-            << testing::PrintToString(m_recorder.messages);
+    // Each name exported three times over itself: the same files each time, nothing refused.
     const struct
     {
         const char* driver;
-        const char* name;
-        std::vector<std::string> files;
-    } cases[] = {
-        {"ESRI Shapefile", "out.shp", {"out.dbf", "out.prj", "out.qix", "out.shp", "out.shx"}},
-        {"GML", "out.gml", {"out.gml", "out.xsd"}},
-        {"GML", "out.b.gml", {"out.b.gml", "out.b.xsd"}},
+        const char* extension;  // "" a folder of the layer's files
+    } formats[] = {
+        {"ESRI Shapefile", ".shp"}, {"MapInfo File", ".tab"}, {"MapInfo File", ".mif"}, {"GML", ".gml"},
+        {"PDS4", ".xml"},           {"ESRI Shapefile", ""},   {"MapInfo File", ""},     {"CSV", ""},
+        {"FlatGeobuf", ""},
     };
-    for (const auto& c : cases)
-        for (const std::filesystem::path& folder :
-             {m_dir.path(), std::filesystem::relative(m_dir.path(), std::filesystem::current_path())})
+    std::filesystem::create_directory(m_dir / "real");
+    std::filesystem::create_directory_symlink("real", m_dir / "link");
+    const std::string relative = std::filesystem::relative(m_dir.path(), std::filesystem::current_path()).string();
+    // Stems as the user types them: the path given is the folder's and the stem.
+    const std::vector<std::pair<std::string, std::string>> names = {
+        {m_dir.path().string(), "my mission"}, {m_dir.path().string(), "a.b.c"}, {m_dir.path().string(), "x y.z"},
+        {relative, "rel"},                     {(m_dir / "real").string(), "out"}, {(m_dir / "link").string(), "out"},
+    };
+    for (const auto& format : formats)
+        for (const auto& [folder, stem] : names)
         {
-            SCOPED_TRACE(std::string(c.driver) + " in " + folder.string());
-            std::vector<std::string> files =
-                GdalDatasetFiles(*GetGDALDriverManager()->GetDriverByName(c.driver), (folder / c.name).string());
-            std::sort(files.begin(), files.end());
-            std::vector<std::string> expected;
-            for (const std::string& name : c.files)
-                expected.push_back((folder / name).string());
-            EXPECT_EQ(files, expected);
+            std::string extension = format.extension;
+            // MapInfo writes a folder only at a name without an extension.
+            if (extension.empty() && std::string(format.driver) == "MapInfo File" && stem.find('.') != std::string::npos)
+                continue;
+            // Upper case where the format names its files itself.
+            if (stem == "rel")
+                for (char& c : extension)
+                    c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            const std::string path = folder + "/" + stem + extension;
+            SCOPED_TRACE(std::string(format.driver) + " " + path);
+            std::map<std::string, std::string> first;
+            for (int time = 0; time < 3; ++time)
+            {
+                ASSERT_EQ(ExportTo({Gps(E_velinGps1, 1, 10, 20, 0), Gps(E_velinGps1, 2 + time, 11, 21, 0)},
+                                   Settings(format.driver, "GPS_1"), path),
+                          EJobResult::completed)
+                    << time << testing::PrintToString(m_recorder.messages);
+                std::vector<std::string> errors = m_recorder.messages;
+                std::erase_if(errors, [](const std::string& message) { return !message.starts_with("2 "); });
+                EXPECT_EQ(errors, std::vector<std::string>());
+                std::map<std::string, std::string> files = Files(m_dir.path());
+                std::erase_if(files, [](const auto& file) { return file.first == "mission.velin"; });
+                if (time == 0)
+                    first = files;
+                std::vector<std::string> names, firstNames;
+                for (const auto& [name, bytes] : files)
+                    names.push_back(name);
+                for (const auto& [name, bytes] : first)
+                    firstNames.push_back(name);
+                EXPECT_EQ(names, firstNames) << time;
+            }
+            EXPECT_EQ(HiddenNames(m_dir.path()), std::vector<std::string>());
+            for (const auto& [name, bytes] : first)
+                std::filesystem::remove(m_dir / name);
+            for (const auto& entry : std::filesystem::directory_iterator(m_dir / "real"))
+                std::filesystem::remove_all(entry.path());
+            for (const auto& entry : std::filesystem::directory_iterator(m_dir.path()))
+                if (entry.is_directory() && !entry.is_symlink() && entry.path().filename() != "real")
+                    std::filesystem::remove_all(entry.path());
         }
+}
+
+TEST_F(Velin2GeoExportTest, NothingAFileSaysInsideAddsANameToReplace)
+{
+    // An earlier output that names other files inside (a GML's schema location, a PDS4 label's
+    // table) is replaced; the files it names stay as they were.
+    const std::string gml = "<?xml version=\"1.0\" encoding=\"utf-8\" ?>\n"
+                            "<ogr:FeatureCollection xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+                            "xsi:schemaLocation=\"http://ogr.maptools.org/ NAMED\" "
+                            "xmlns:ogr=\"http://ogr.maptools.org/\" xmlns:gml=\"http://www.opengis.net/gml\">\n"
+                            "</ogr:FeatureCollection>\n";
+    struct SCase
+    {
+        std::string driver, name;
+        std::string named;  // the file named inside the earlier output
+    };
+    const SCase cases[] = {
+        {"GML", "mission.gml", "mission.dat"},
+        {"GML", "mission.gml", "mission.velin"},
+        {"GML", "mission.gml", "theirs.xsd"},  // another program's schema of its own
+        {"PDS4", "mission.xml", "mission/notes.csv"},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.driver + " naming " + c.named);
+        for (const auto& entry : std::filesystem::directory_iterator(m_dir.path()))
+            std::filesystem::remove_all(entry.path());
+        if (c.driver == "GML")
+        {
+            std::string text = gml;
+            text.replace(text.find("NAMED"), 5, c.named);
+            ASSERT_TRUE(testsupport::WriteFileBytes(m_dir / c.name, text));
+        }
+        else
+        {
+            ASSERT_EQ(Export({Gps(E_velinGps1, 1, 10, 20, 0)}, Settings(c.driver, "GPS_1"), c.name),
+                      EJobResult::completed);
+            std::string label = testsupport::ReadFileBytes(m_dir / c.name);
+            const std::string table = "mission/Points.csv";
+            ASSERT_NE(label.find(table), std::string::npos);
+            label.replace(label.find(table), table.size(), c.named);
+            ASSERT_TRUE(testsupport::WriteFileBytes(m_dir / c.name, label));
+        }
+        // The export's own input (which the export writes first) or the user's file.
+        const bool input = c.named == "mission.velin";
+        if (!input)
+        {
+            ASSERT_TRUE(testsupport::WriteFileBytes(m_dir / c.named, "the user's"));
+        }
+        EXPECT_EQ(Export({Gps(E_velinGps1, 1, 40, -3, 0)}, Settings(c.driver, "GPS_1"), c.name), EJobResult::completed)
+            << testing::PrintToString(m_recorder.messages);
+        EXPECT_EQ(ReadLayer((m_dir / c.name).string()).features.size(), 1u);
+        EXPECT_TRUE(std::filesystem::exists(m_dir / c.named));
+        if (!input)
+        {
+            EXPECT_EQ(testsupport::ReadFileBytes(m_dir / c.named), "the user's");
+        }
+    }
+}
+
+TEST_F(Velin2GeoExportTest, ANameDifferingByCaseIsAnotherDataSetOnADiskThatKeepsCase)
+{
+    // "MISSION.tab" beside "mission.tab": exported, it leaves the other table's files as they were
+    // (its index too, which it lacks).
+    ASSERT_TRUE(WriteIndexedTable((m_dir / "mission.tab").string()));
+    ASSERT_TRUE(std::filesystem::exists(m_dir / "mission.ind"));
+    auto before = Files(m_dir.path());
+    for (int time = 0; time < 2; ++time)
+    {
+        ASSERT_EQ(Export({Gps(E_velinGps1, 1, 40, -3, 0)}, Settings("MapInfo File", "GPS_1"), "MISSION.tab"),
+                  EJobResult::completed)
+            << testing::PrintToString(m_recorder.messages);
+        auto after = Files(m_dir.path());
+        for (const auto& [name, bytes] : before)
+            if (name != "mission.velin")
+            {
+                EXPECT_TRUE(after.count(name) != 0 && after.at(name) == bytes) << name;
+            }
+        EXPECT_EQ(ReadLayer((m_dir / "MISSION.tab").string()).features.size(), 1u);
+    }
 }
 
 TEST_F(Velin2GeoExportTest, AWriteProtectedPartIsRefusedBeforeAnythingIsWritten)
@@ -633,24 +781,32 @@ TEST_F(Velin2GeoExportTest, AWriteProtectedPartIsRefusedBeforeAnythingIsWritten)
 
 TEST_F(Velin2GeoExportTest, APartTakesNoNameButThatOfAPartOfTheEarlierOutput)
 {
-    // A file at the name of a part that is no part of an earlier output of the name (the user's, or
-    // another data set's) is refused, before anything is written where the format's parts are
-    // known, else before the output takes the name: every file as it was, nothing beside.
+    // A file at a name the format writes that is no part of an earlier output of the format (the
+    // user's, or another data set's) is refused, before anything is written where the format's names
+    // are known, else before the output takes the name: every file as it was, nothing beside.
+    RegisterSideDriver();
     struct SCase
     {
         std::string driver, name;
         std::string there;  // the file at the part's name
+        std::string main;   // the output's main file
         std::string other;  // made before, as GML of this name, when not empty
-        bool known;         // refused before anything is written
     };
     const SCase cases[] = {
-        {"MapInfo File", "mission.tab", "mission.dat", "", true},
-        {"MapInfo File", "mission.mif", "mission.mid", "", true},
-        {"GML", "mission.gml", "mission.xsd", "", true},
-        {"ESRI Shapefile", "mission.shp", "mission.prj", "", true},
-        {"PDS4", "mission.xml", "mission/Points.csv", "", false},
+        {"MapInfo File", "mission.tab", "mission.dat", "mission.tab", ""},
+        {"MapInfo File", "mission.mif", "mission.mid", "mission.mif", ""},
+        {"GML", "mission.gml", "mission.xsd", "mission.gml", ""},
+        {"ESRI Shapefile", "mission.shp", "mission.prj", "mission.shp", ""},
+        {"PDS4", "mission.xml", "mission/Points.csv", "mission.xml", ""},
         // Another GML's schema.
-        {"GML", "mission.gml", "mission.xsd", "mission.kml", true},
+        {"GML", "mission.gml", "mission.xsd", "mission.gml", "mission.kml"},
+        // A name the format does not write at: its table goes beside, its .dat part at the name.
+        {"MapInfo File", "mission.dat", "mission.dat", "mission.tab", ""},
+        {"MapInfo File", "mission.dat", "mission.tab", "mission.tab", ""},
+        // In a folder named as the output, with no earlier layer there.
+        {"ESRI Shapefile", "mission", "mission/Points.dbf", "mission/Points.shp", ""},
+        // A format whose parts are known once written.
+        {"SideCsv", "mission.csv", "mission.csv.side", "mission.csv", ""},
     };
     for (const SCase& c : cases)
     {
@@ -670,13 +826,15 @@ TEST_F(Velin2GeoExportTest, APartTakesNoNameButThatOfAPartOfTheEarlierOutput)
         }
         auto before = Files(m_dir.path());
         EXPECT_EQ(Export({Gps(E_velinGps1, 1, 40, -3, 0)}, Settings(c.driver, "GPS_1"), c.name), EJobResult::failed);
-        const std::string extension = c.there.substr(c.there.rfind('.'));
-        std::vector<std::string> expected = {
-            "2 " + (m_dir / c.there).string() + " is in the way: the " + c.driver + " format writes its " + extension +
-                " part there and it is no part of an earlier " + c.name +
-                "; nothing was written. Move it, or give the output another name.",
-            "2 Can't create output file"};
-        if (!c.known)
+        const std::string what =
+            c.there == c.main
+                ? "the output there for " + (m_dir / c.name).string() + " and it is no earlier output of that format"
+                : "its " + c.there.substr(c.there.rfind('.')) + " part there and it is no part of an earlier " + c.main;
+        std::vector<std::string> expected = {"2 " + (m_dir / c.there).string() + " is in the way: the " + c.driver +
+                                                 " format writes " + what +
+                                                 "; nothing was written. Move it, or give the output another name.",
+                                             "2 Can't create output file"};
+        if (c.driver == "SideCsv")
             expected.push_back("2 Cannot write the output file: " + (m_dir / c.name).string());
         // Its errors (PDS4 warns of its template).
         std::vector<std::string> errors = m_recorder.messages;
@@ -687,6 +845,55 @@ TEST_F(Velin2GeoExportTest, APartTakesNoNameButThatOfAPartOfTheEarlierOutput)
         after.erase("mission.velin");
         EXPECT_TRUE(after == before) << testing::PrintToString(after);
         EXPECT_EQ(HiddenNames(m_dir.path()), std::vector<std::string>());
+    }
+}
+
+TEST_F(Velin2GeoExportTest, AFifoAtAPartsNameIsRefusedUnopened)
+{
+    // Opened, a FIFO would hold the export until a writer came: it is in the way, never read.
+    struct SCase
+    {
+        std::string driver, name, part;
+    };
+    const SCase cases[] = {
+        {"MapInfo File", "f.tab", "f.id"},
+        {"GML", "g.gml", "g.xsd"},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.driver + " " + c.part);
+        ASSERT_EQ(Export({Gps(E_velinGps1, 1, 10, 20, 0)}, Settings(c.driver, "GPS_1"), c.name), EJobResult::completed);
+        const std::filesystem::path fifo = m_dir / c.part;
+        std::filesystem::remove(fifo);
+        ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+        const std::string earlier = testsupport::ReadFileBytes(m_dir / c.name);
+        // A reader that opened it is seen by a writer that may open it; the reader then reads its end.
+        std::atomic<bool> done{false}, opened{false};
+        std::thread watch([&] {
+            while (!done)
+            {
+                const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+                if (fd >= 0)
+                {
+                    opened = true;
+                    ::close(fd);
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        });
+        const EJobResult result = Export({Gps(E_velinGps1, 1, 40, -3, 0)}, Settings(c.driver, "GPS_1"), c.name);
+        done = true;
+        watch.join();
+        EXPECT_EQ(result, EJobResult::failed);
+        EXPECT_FALSE(opened);
+        EXPECT_EQ(m_recorder.messages,
+                  (std::vector<std::string>{"2 " + fifo.string() + " is in the way: the " + c.driver +
+                                                " format writes its " + c.part.substr(c.part.rfind('.')) +
+                                                " part there and it is no part of an earlier " + c.name +
+                                                "; nothing was written. Move it, or give the output another name.",
+                                            "2 Can't create output file"}));
+        EXPECT_EQ(testsupport::ReadFileBytes(m_dir / c.name), earlier);
+        std::filesystem::remove(fifo);
     }
 }
 
