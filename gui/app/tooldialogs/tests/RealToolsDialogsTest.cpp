@@ -247,6 +247,35 @@ TEST_F(RealToolsDialogsTest, AGmlExportBesideTheUsersSchemaIsRefusedAndSaysWhy)
     EXPECT_FALSE(std::filesystem::exists(dir / "run.velout.gml"));
 }
 
+// Tools > Export to GML with the name the dialog proposes, again and again: each export replaces
+// the one before and its schema.
+TEST_F(RealToolsDialogsTest, AGmlExportWithTheNameItProposesRunsAgainOverItself)
+{
+    const std::string result = (dir / "run.velout").string();
+    ASSERT_TRUE(WriteResultTrack(result, 20));
+    Metier_Velmar::CVlmSimulationParameters parameters;
+    parameters.m_inputDataFile = std::make_unique<Metier_Velmar::CVlmDataFile>((dir / "run.velin").string(), &parameters);
+    parameters.m_outputDataFile = std::make_unique<Metier_Velmar::CVlmDataFile>(result, &parameters);
+    SetString(*configuration.m_simpleExporter->m_general->m_idxSource, "1");
+    SetString(*configuration.m_simpleExporter->m_general->m_idxFormat, "2");
+    SetString(*configuration.m_simpleExporter->m_geo->m_idxFileFormat, "2");
+    SetString(*configuration.m_simpleExporter->m_general->m_closeAtEnd, "false");
+    const std::string target = (dir / "run.velout.gml").string();
+    for (int time = 0; time < 2; ++time) {
+        output.lines.clear();
+        std::string status;
+        PressStart();
+        WhenRunEnded([&status](CVlmSimpleExporterDlg& dialog) {
+            status = dialog.StatusLine()->text().toStdString();
+            dialog.reject();
+        });
+        EXPECT_EQ(RunExportDialog(nullptr, Context(), parameters), IDCANCEL) << output.Text();
+        EXPECT_EQ(status, "INFO : Export completed: " + target) << time << output.Text();
+    }
+    EXPECT_TRUE(std::filesystem::exists(dir / "run.velout.xsd"));
+    EXPECT_EQ(FolderFiles(dir.path()).size(), 4u) << output.Text();
+}
+
 // Tools > Export to a shapefile over an earlier export, Stop pressed before the exporter has
 // written a point: every part of the earlier shapefile stays byte for byte, nothing is made
 // beside them, and the output panel and the dialog's own line say so. A whole export says it
