@@ -109,6 +109,18 @@ struct RealToolsDialogsTest : dialogtest::DialogFixture {
         SetString(*configuration.m_simpleExporter->m_general->m_openAtEnd, "false");
     }
     bool NoErrors() const { return !output.Contains("ERROR"); }
+    // The dialog set to export the result run.velout, of 20 positions, to GML.
+    bool PrepareGmlExportOfAResult(Metier_Velmar::CVlmSimulationParameters& parameters)
+    {
+        const std::string result = (dir / "run.velout").string();
+        parameters.m_inputDataFile =
+            std::make_unique<Metier_Velmar::CVlmDataFile>((dir / "run.velin").string(), &parameters);
+        parameters.m_outputDataFile = std::make_unique<Metier_Velmar::CVlmDataFile>(result, &parameters);
+        SetString(*configuration.m_simpleExporter->m_general->m_idxSource, "1");
+        SetString(*configuration.m_simpleExporter->m_general->m_idxFormat, "2");
+        SetString(*configuration.m_simpleExporter->m_geo->m_idxFileFormat, "2");
+        return WriteResultTrack(result, 20);
+    }
 };
 
 TEST_F(RealToolsDialogsTest, NmeaLogImportedThenExportedAsText)
@@ -220,14 +232,8 @@ TEST_F(RealToolsDialogsTest, APeriodOutsideTheResultExportsNothingSaysSoAndKeeps
 // the dialog's own line and the output panel say why, and the user's file stays as it was.
 TEST_F(RealToolsDialogsTest, AGmlExportBesideTheUsersSchemaIsRefusedAndSaysWhy)
 {
-    const std::string result = (dir / "run.velout").string();
-    ASSERT_TRUE(WriteResultTrack(result, 20));
     Metier_Velmar::CVlmSimulationParameters parameters;
-    parameters.m_inputDataFile = std::make_unique<Metier_Velmar::CVlmDataFile>((dir / "run.velin").string(), &parameters);
-    parameters.m_outputDataFile = std::make_unique<Metier_Velmar::CVlmDataFile>(result, &parameters);
-    SetString(*configuration.m_simpleExporter->m_general->m_idxSource, "1");
-    SetString(*configuration.m_simpleExporter->m_general->m_idxFormat, "2");
-    SetString(*configuration.m_simpleExporter->m_geo->m_idxFileFormat, "2");
+    ASSERT_TRUE(PrepareGmlExportOfAResult(parameters));
     const std::filesystem::path schema = dir / "run.velout.xsd";
     ASSERT_TRUE(testsupport::WriteFileBytes(schema, "the user's schema"));
     std::string status;
@@ -251,14 +257,8 @@ TEST_F(RealToolsDialogsTest, AGmlExportBesideTheUsersSchemaIsRefusedAndSaysWhy)
 // the one before and its schema.
 TEST_F(RealToolsDialogsTest, AGmlExportWithTheNameItProposesRunsAgainOverItself)
 {
-    const std::string result = (dir / "run.velout").string();
-    ASSERT_TRUE(WriteResultTrack(result, 20));
     Metier_Velmar::CVlmSimulationParameters parameters;
-    parameters.m_inputDataFile = std::make_unique<Metier_Velmar::CVlmDataFile>((dir / "run.velin").string(), &parameters);
-    parameters.m_outputDataFile = std::make_unique<Metier_Velmar::CVlmDataFile>(result, &parameters);
-    SetString(*configuration.m_simpleExporter->m_general->m_idxSource, "1");
-    SetString(*configuration.m_simpleExporter->m_general->m_idxFormat, "2");
-    SetString(*configuration.m_simpleExporter->m_geo->m_idxFileFormat, "2");
+    ASSERT_TRUE(PrepareGmlExportOfAResult(parameters));
     SetString(*configuration.m_simpleExporter->m_general->m_closeAtEnd, "false");
     const std::string target = (dir / "run.velout.gml").string();
     for (int time = 0; time < 2; ++time) {
