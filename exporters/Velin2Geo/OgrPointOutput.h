@@ -56,18 +56,18 @@ class CGdalWriteCheck;
 // Whole means every write reached its file, whatever the driver says (CGdalWriteCheck); an output
 // with a file that a driver's library wrote around GDAL's file layer is read back instead, and is
 // whole when it holds every point and field as written (CWrittenFeatures, kept only where such a
-// file is there at the first point, or no file yet: one made after is refused as unchecked). A folder at the path is
-// refused before anything is written, unless the format writes a folder there. What the output
-// replaces is decided by the names its format writes for the name given (OutputNames): they are the
-// earlier output's where its main file is there and the format's driver identifies it; then those
-// the new output lacks (a shapefile's indexes and code page, a MapInfo table's index) go with it,
-// unless another data set of their stem beside owns them too. One of them, or of the new output's
-// names, that is write-protected is refused like a write-protected output. Any other file at a name
-// the output writes is refused, before anything is written where the format's names are known,
-// else before the
-// output takes the name. No file of the output names the staging folder. A C++ exception out
-// of a driver (one throws on a failed write) fails the call like an error, and the output is
-// discarded.
+// file is there at the first point, or no file yet: one made after is refused as unchecked). A
+// folder at the path is refused before anything is written, unless the format writes a folder
+// there. What the output
+// replaces is decided by the names its format writes for the name given (OutputNames; the user is
+// told where that is not the name given): they are the earlier output's where its main file is
+// there and the format's driver identifies it; then those the new output lacks (a shapefile's
+// indexes, a MapInfo table's index) go with it, unless another data set of their stem beside owns
+// them too. One of them, or of the new output's names, that is write-protected is refused like a
+// write-protected output. Anything else at a name the output writes is refused, before anything is
+// written where the format's names are known, else before the output takes the name. No file of
+// the output names the staging folder. A C++ exception out of a driver (one throws on a failed
+// write) fails the call like an error, and the output is discarded.
 class COgrPointOutput
 {
 public:
