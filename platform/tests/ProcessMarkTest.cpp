@@ -148,7 +148,9 @@ TEST(ProcessMark, OpenFilesAreToldWithoutALookIntoTheirFileSystems)
     const bool answered = ::poll(&readable, 1, 60000) == 1;
     char told = 0;
     if (answered)
+    {
         EXPECT_EQ(::read(answer[0], &told, 1), 1);
+    }
     ::kill(daemon, SIGCONT);
     ::close(answer[0]);
     ::close(held);
