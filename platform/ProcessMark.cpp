@@ -205,9 +205,14 @@ bool MayHaveOpen(std::int64_t pid, const SFileIdentity& file, const std::string&
     DIR* open = pid > 0 ? ::opendir(folder.c_str()) : nullptr;
     if (open == nullptr)
         return pid > 0 && errno != ENOENT;
-    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    std::map<std::uint64_t, std::uint64_t> devices;
-    bool mounts = false;
+    // Read once, and only for a descriptor of the file's inode.
+    std::optional<std::map<std::uint64_t, std::uint64_t>> devices;
+    const auto mountDevice = [&](std::uint64_t mount) -> std::optional<std::uint64_t> {
+        if (!devices)
+            devices = MountDevices(process + "/mountinfo");
+        const auto device = devices->find(mount);
+        return device == devices->end() ? std::optional<std::uint64_t>() : device->second;
+    };
     bool found = false;
     for (const dirent* entry; !found && (entry = ::readdir(open)) != nullptr;)
     {
@@ -216,43 +221,41 @@ bool MayHaveOpen(std::int64_t pid, const SFileIdentity& file, const std::string&
         // The link's text and the descriptor's mount and inode, never the file it leads to.
         char target[PATH_MAX] = {};
         const ssize_t length = ::readlink((folder + "/" + entry->d_name).c_str(), target, sizeof target - 1);
-        const std::string path(target, length > 0 ? static_cast<std::size_t>(length) : 0);
-        const std::string last = path.substr(path.rfind('/') + 1);
-        if (last.size() == name.size() && std::equal(last.begin(), last.end(), name.begin(), [&lower](char a, char b) {
-                return lower(a) == lower(b);
-            }))
-        {
-            found = true;
-            break;
-        }
+        SOpenDescriptor descriptor;
+        descriptor.link.assign(target, length > 0 ? static_cast<std::size_t>(length) : 0);
         std::vector<std::pair<std::string, std::uint64_t>> numbers;
-        if (!ReadNumbers(process + "/fdinfo/" + entry->d_name, numbers))
+        if (!ReadNumbers(process + "/fdinfo/" + entry->d_name, numbers) && descriptor.link.empty())
             continue;  // closed meanwhile
         const auto number = [&numbers](const char* key) {
             const auto at = std::find_if(numbers.begin(), numbers.end(), [key](const auto& n) { return n.first == key; });
             return at == numbers.end() ? std::optional<std::uint64_t>() : std::optional<std::uint64_t>(at->second);
         };
-        const std::optional<std::uint64_t> mount = number("mnt_id");
-        const std::optional<std::uint64_t> inode = number("ino");
-        // A system that does not tell a descriptor's inode leaves it unknown: it may be the file.
-        if (!mount || !inode)
-        {
-            found = true;
-            break;
-        }
-        if (*inode != file.inode)
-            continue;
-        if (!mounts)
-        {
-            devices = MountDevices(process + "/mountinfo");
-            mounts = true;
-        }
-        // A mount its process no longer shows may be the file's.
-        const auto device = devices.find(*mount);
-        found = device == devices.end() || device->second == file.device;
+        descriptor.mount = number("mnt_id");
+        descriptor.inode = number("ino");
+        found = MayBeTheFile(descriptor, file, name, mountDevice);
     }
     ::closedir(open);
     return found;
+}
+
+bool MayBeTheFile(const SOpenDescriptor& descriptor, const SFileIdentity& file, const std::string& name,
+                  const std::function<std::optional<std::uint64_t>(std::uint64_t)>& mountDevice)
+{
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    const std::string& link = descriptor.link;
+    const std::string last = link.substr(link.rfind('/') + 1);
+    if (last.size() == name.size() &&
+        std::equal(last.begin(), last.end(), name.begin(), [&lower](char a, char b) { return lower(a) == lower(b); }))
+        return true;
+    // A system that does not give the inode leaves the link's text to tell: a socket, a pipe or a
+    // file of another name is not the file. Nothing is looked at where it leads (it may hang).
+    if (!descriptor.inode)
+        return link.empty();
+    if (*descriptor.inode != file.inode)
+        return false;
+    // A mount its process no longer shows may be the file's.
+    const std::optional<std::uint64_t> device = descriptor.mount ? mountDevice(*descriptor.mount) : std::nullopt;
+    return !device || *device == file.device;
 }
 
 bool IsThisMachine(const SProcessMark& mark)

@@ -3,6 +3,8 @@
 #include "platform/FileIdentity.h"
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 
 namespace platform
@@ -49,8 +51,27 @@ std::string ProcessProgram(std::int64_t pid);
 // Whether a process of this machine may have open the file `file`, whose name in its folder is
 // `name`: it has a file of that identity open, or one under that name, letter case aside, in any
 // folder (another mount of the folder shows it as another file). Its descriptors are told by what
-// the system keeps of them, never by a look into their file systems (one may hang). True where its
+// the system keeps of them, never by a look into their file systems (one may hang): where the
+// system does not give a descriptor's inode, by its name alone (MayBeTheFile). True where its
 // open files cannot be looked at (another user's process); false once it has ended.
 bool MayHaveOpen(std::int64_t pid, const SFileIdentity& file, const std::string& name);
+
+// What the system keeps of one open descriptor of a process: the text of its link in
+// /proc/<pid>/fd, and from its fdinfo its mount's number and its inode where the system gives them
+// (before Linux 5.14 it gives no inode).
+struct SOpenDescriptor
+{
+    std::string link;  // empty when it could not be read
+    std::optional<std::uint64_t> mount;
+    std::optional<std::uint64_t> inode;
+};
+// Whether the descriptor may be the file `file`, named `name` in its folder: its link's last name
+// is `name`, letter case aside, or it has the file's inode on the file's device. `mountDevice`
+// gives the device of a mount by its number as the process sees it (none where it no longer shows
+// the mount, which may be the file's); asked only for a descriptor of the file's inode. Without its
+// inode a descriptor is told by its link's text alone; one whose link could not be read either
+// may be the file.
+bool MayBeTheFile(const SOpenDescriptor& descriptor, const SFileIdentity& file, const std::string& name,
+                  const std::function<std::optional<std::uint64_t>(std::uint64_t)>& mountDevice);
 
 }  // namespace platform

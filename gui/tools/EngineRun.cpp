@@ -256,6 +256,17 @@ bool CEngineRun::Stop()
     return true;
 }
 
+bool CEngineRun::Terminate()
+{
+    if (!EngineRuns())
+        return false;
+    if (!m_stop.Terminated()) {
+        m_stop.MarkTerminated();
+        m_process.AskToEnd();
+    }
+    return true;
+}
+
 bool CEngineRun::IsRunning()
 {
     if (EngineRuns()) {

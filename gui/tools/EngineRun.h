@@ -88,6 +88,10 @@ public:
     // StopSimulation: true when the engine ran at the call. A terminate asks the engine to quit
     // and returns at once; once terminated, a stop asks nothing more.
     bool Stop();
+    // The program ends: a running engine is asked to quit at once, with no question (as the
+    // terminate question's OK does); IsRunning kills it if still there after kTerminateGrace.
+    // False when no engine ran.
+    bool Terminate();
     // IsSimulationRunning: true while the engine runs; kills a terminated engine still there
     // kTerminateGrace after it was asked to quit. The first call that finds it ended after a
     // run performs the end-of-run steps.

@@ -69,6 +69,7 @@ void CResultLockFile::Reset(const platform::CFolder& folder, const std::string& 
     m_placed = false;
     m_forRun = false;
     m_liveProcess = 0;
+    m_hiddenProcess = false;
     m_holders.clear();
     m_unfinished.clear();
     m_resultName = name;
@@ -209,6 +210,7 @@ bool CResultLockFile::ShowsOwners(const platform::CFolder& folder, int fd) const
 ELockFile CResultLockFile::Judge(const platform::CFolder& folder, int fd, bool ours)
 {
     m_liveProcess = 0;
+    m_hiddenProcess = false;
     const platform::EProcessState state = platform::ProcessState(m_found.owner);
     if (m_found.earlier)
         return state == platform::EProcessState::running ? ELockFile::busy : ELockFile::earlier;
@@ -243,8 +245,11 @@ ELockFile CResultLockFile::Judge(const platform::CFolder& folder, int fd, bool o
     case EWhose::another:
         // Its record could name any process: a live run's only while that process runs, or may run
         // unseen (hidden from this user), or while its lock is held and that process has not ended.
-        if (running || hidden || (held && state != platform::EProcessState::ended))
+        if (running || hidden || (held && state != platform::EProcessState::ended)) {
+            // A dead run's whose number another user's process took looks the same.
+            m_hiddenProcess = hidden && !held;
             return ELockFile::busy;
+        }
         return untold ? ELockFile::unseen : ELockFile::others;
     case EWhose::mine:
         break;
@@ -724,6 +729,13 @@ std::string CResultLockFile::ProblemOfForged(const platform::CFolder& folder) co
            kSaveAs;
 }
 
+std::string CResultLockFile::NextOfItsUser() const
+{
+    // Without its record, on a drive that shows every file as the mount's, no user is known.
+    return m_found.user < 0 && !m_keepsOwners ? "the next run or opening of the project of its user"
+                                              : "that user's next run or opening of the project";
+}
+
 std::string CResultLockFile::ProblemOfOthers(const platform::CFolder& folder) const
 {
     if (WhoseRecord() == EWhose::forged)
@@ -740,9 +752,7 @@ std::string CResultLockFile::ProblemOfOthers(const platform::CFolder& folder) co
         MayRemove(folder, m_status)
             ? ", or remove it by hand once no run writes the result" + Named(folder) + "; or " + kSaveAs
             : "; only " + OthersWhoMayRemove(folder, m_status) + " can remove it; or " + kSaveAs;
-    // Without its record, on a drive that shows every file as the mount's, no user is known.
-    const std::string next = m_found.user < 0 && !m_keepsOwners ? "the next run or opening of the project of its user"
-                                                                 : "that user's next run or opening of the project";
+    const std::string next = NextOfItsUser();
     if (!m_lockable)
         return "The result's lock file is another user's: " + m_path + " (" + Whose() +
                "). Its file system locks nothing, so whether that run still goes cannot be told: it goes when that "
@@ -828,6 +838,9 @@ std::string CResultLockFile::Problem(const platform::CFolder& folder, const std:
                         : "; anyone may have written its lock file here: once " + named +
                               " is known to be no run, remove " + m_path + " by hand" + Named(folder));
         }
+        if (m_hiddenProcess)
+            return text + ". Its process is hidden from you: its lock file goes when that run ends, or with " +
+                   NextOfItsUser() + "; or " + kSaveAs;
         // A run of the user's own ends by itself or is stopped there.
         if (WhoseRecord() == EWhose::mine && (m_found.user >= 0 || m_keepsOwners) && process.empty())
             return text;

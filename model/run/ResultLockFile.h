@@ -192,6 +192,8 @@ private:
     std::string ProcessOfAnotherUser() const;
     // Who holds the lock: "process N of user X, ...", or that this machine does not show it.
     std::string Holders() const;
+    // "that user's next run or opening of the project", or its user's where no user is known.
+    std::string NextOfItsUser() const;
     // Why a run cannot go on, for each kind of lock file that refuses it.
     std::string ProblemOfOthers(const platform::CFolder& folder) const;
     std::string ProblemOfForged(const platform::CFolder& folder) const;
@@ -210,6 +212,7 @@ private:
     bool m_placed = false;
     bool m_forRun = false;          // settled for a run, which then writes its own result
     std::int64_t m_liveProcess = 0; // a process that may be a run, for a lock file no lock holds
+    bool m_hiddenProcess = false;   // another user's, no lock held: only a process hidden from us tells it
     std::vector<long> m_holders;    // of its lock, as last looked at
     std::vector<std::string> m_unfinished;
     std::string m_path;

@@ -8,6 +8,8 @@
 #include <csignal>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <optional>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -93,6 +95,51 @@ TEST(ProcessMark, TheUserAProcessRunsAs)
     EXPECT_EQ(platform::ProcessUser(0), -1);
 }
 
+// One descriptor told from what the system keeps of it: its inode and mount where the system
+// gives them (Linux 5.14 and later), else its link's text alone.
+TEST(ProcessMark, ADescriptorIsToldByItsInodeOrElseByItsLinksName)
+{
+    const platform::SFileIdentity lock{7, 1234, 0};
+    constexpr std::uint64_t kMount = 30;
+    const std::map<std::uint64_t, std::uint64_t> devices = {{kMount, 7}, {31, 8}};
+    const auto none = std::optional<std::uint64_t>();
+    const struct
+    {
+        const char* name;
+        platform::SOpenDescriptor descriptor;
+        bool mayBe;
+    } cases[] = {
+        {"its inode on its mount", {"/data/mission.velout.lock", kMount, 1234}, true},
+        {"its inode through another name", {"/elsewhere/renamed", kMount, 1234}, true},
+        {"its inode on a mount of another device", {"/other/renamed", 31, 1234}, false},
+        {"its inode on a mount no longer shown", {"/gone/renamed", 99, 1234}, true},
+        {"another inode", {"/data/other.velout", kMount, 1235}, false},
+        {"another inode, its name in another folder", {"/mnt/view/MISSION.velout.lock", kMount, 1235}, true},
+        {"no inode, its name", {"/data/mission.velout.lock", kMount, none}, true},
+        {"no inode, its name in another case", {"/view/Mission.Velout.LOCK", kMount, none}, true},
+        {"no inode, another name", {"/home/user/.bash_history", kMount, none}, false},
+        {"no inode, a longer name", {"/data/mission.velout.lock.old", kMount, none}, false},
+        {"no inode, a socket", {"socket:[88231]", kMount, none}, false},
+        {"no inode, a pipe", {"pipe:[88232]", kMount, none}, false},
+        {"no inode, a terminal", {"/dev/pts/3", kMount, none}, false},
+        {"no mount or inode, another name", {"/home/user/notes.txt", none, none}, false},
+        {"no inode, its link not read", {"", kMount, none}, true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        int asked = 0;
+        const auto mountDevice = [&](std::uint64_t mount) {
+            ++asked;
+            const auto device = devices.find(mount);
+            return device == devices.end() ? std::optional<std::uint64_t>() : device->second;
+        };
+        EXPECT_EQ(platform::MayBeTheFile(c.descriptor, lock, "mission.velout.lock", mountDevice), c.mayBe);
+        // The mounts are read only for a descriptor of the file's inode.
+        EXPECT_LE(asked, c.descriptor.inode == lock.inode ? 1 : 0);
+    }
+}
+
 // The process whose arguments end with `arguments`, each ended by a NUL; -1 when there is none.
 pid_t ProcessWithArguments(const std::string& arguments)
 {
@@ -148,7 +195,9 @@ TEST(ProcessMark, OpenFilesAreToldWithoutALookIntoTheirFileSystems)
     const bool answered = ::poll(&readable, 1, 60000) == 1;
     char told = 0;
     if (answered)
+    {
         EXPECT_EQ(::read(answer[0], &told, 1), 1);
+    }
     ::kill(daemon, SIGCONT);
     ::close(answer[0]);
     ::close(held);

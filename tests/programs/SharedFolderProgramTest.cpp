@@ -750,7 +750,9 @@ TEST_F(SharedFolderProgram, AnotherUsersDeadRunIsThatUsersToSettle)
 // A's run, stopped as it makes its new result in the group's folder, where B may remove its files,
 // as B sees it through a /proc that shows each user only their own processes: a process that cannot
 // be seen has not ended. B's run and B's opening find the result being written and change nothing;
-// A's run then completes.
+// A's run then completes. A dead run's record of A's whose number a live process of A's (a shell)
+// has looks the same to B, but no lock tells it: B is refused with the ways out that work, and A's
+// opening settles it.
 TEST_F(SharedFolderProgram, ALiveRunHiddenFromTheUserHoldsTheResult)
 {
     std::string why;
@@ -788,6 +790,43 @@ TEST_F(SharedFolderProgram, ALiveRunHiddenFromTheUserHoldsTheResult)
     running.Signal(SIGCONT);
     ASSERT_EQ(running.Wait(std::chrono::minutes(1)), 0) << running.Output() << running.Errors();
     EXPECT_TRUE(IsTheSameResult(testsupport::ReadFileBytes(mission.output), previous));
+
+    ASSERT_NO_FATAL_FAILURE(KillARunAs(kA));
+    const fs::path lock = mission.output.string() + ".lock";
+    CChildProcess shell;
+    As(shell, kA);
+    ASSERT_TRUE(shell.Start({"/bin/sleep", "60"}));
+    Metier_Velmar::SRunRecord record;
+    ASSERT_EQ(Metier_Velmar::ParseRunRecord(testsupport::ReadFileBytes(lock), record),
+              Metier_Velmar::ERecordText::ours);
+    record.owner.pid = shell.Pid();
+    ASSERT_TRUE(testsupport::RewriteFileInPlace(lock, Metier_Velmar::FormatRunRecord(record)));
+    const auto left = Listing();
+    EXPECT_EQ(WithProcessesHidden(
+                  [&](std::string& text) {
+                      const int exit = RunAs(kB);
+                      text = lastOutput;
+                      return exit;
+                  },
+                  told),
+              1)
+        << told;
+    EXPECT_TRUE(Contains(told, ErrorLine("The output file is being written by another run: " +
+                                         mission.output.string() +
+                                         " (user 50001). Its process is hidden from you: its lock file goes when that "
+                                         "run ends, or with that user's next run or opening of the project; or " +
+                                         kSaveAs)))
+        << told;
+    EXPECT_FALSE(Contains(told, "Starting simulation")) << told;
+    EXPECT_EQ(WithProcessesHidden([&](std::string& note) { return static_cast<int>(OpenAs(kB, note)); }, told),
+              static_cast<int>(ESettleDeadRun::busy))
+        << told;
+    EXPECT_EQ(Listing(), left);
+    std::string note;
+    EXPECT_EQ(OpenAs(kA, note), ESettleDeadRun::settled) << note;
+    EXPECT_FALSE(fs::exists(lock));
+    shell.Signal(SIGKILL);
+    shell.Wait();
 }
 
 // A's run killed as it makes its result, in the folder with the sticky bit; B holds a lock on A's

@@ -6,14 +6,18 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
-#include <exception>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -25,19 +29,87 @@ using namespace std::chrono_literals;
 
 constexpr gid_t kGroup = 50000;
 
-// The image the loop device holds, or empty when it holds none.
-// What a loop device is attached to; empty when nothing (a device detached while it is read
-// answers ENXIO or ENODEV).
-std::string BackingFile(const std::string& loop)
+// What a loop device is attached to, from its file under `devices`; empty when nothing (no such
+// file, or a device detached while it is read answers ENXIO or ENODEV). Any other failure throws.
+std::string BackingFile(const std::string& loop, const fs::path& devices = "/sys/block")
 {
-    try
-    {
-        return testsupport::ReadFileBytes("/sys/block/" + fs::path(loop).filename().string() + "/loop/backing_file");
-    }
-    catch (const std::exception&)
-    {
+    const std::string path = (devices / fs::path(loop).filename() / "loop" / "backing_file").string();
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0 && (errno == ENOENT || errno == ENXIO || errno == ENODEV))
         return {};
+    if (fd < 0)
+        throw std::system_error(errno, std::generic_category(), path);
+    std::string text;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) != 0;)
+    {
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+        {
+            const int error = errno;
+            ::close(fd);
+            if (error == ENXIO || error == ENODEV)
+                return {};
+            throw std::system_error(error, std::generic_category(), path);
+        }
+        text.append(buffer, static_cast<std::size_t>(n));
     }
+    ::close(fd);
+    return text;
+}
+
+// Only a device that is gone reads as attached to nothing: a file that cannot be read otherwise
+// is a fault of the test's, told.
+TEST(ExfatMount, ALoopDeviceIsAttachedToNothingOnlyWhenItIsGone)
+{
+    testsupport::TempDir dir;
+    const fs::path devices = dir / "block";
+    const auto place = [&devices](const std::string& loop) {
+        fs::create_directories(devices / loop / "loop");
+        return devices / loop / "loop" / "backing_file";
+    };
+    ASSERT_TRUE(testsupport::WriteFileBytes(place("loop0"), "/images/a.img\n"));
+    fs::create_directories(devices / "loop1" / "loop");
+    fs::create_directory(place("loop2"));
+    // A device no driver answers for (a major number kept for local use): ENXIO, as a detached one.
+    const bool device = ::mknod(place("loop3").c_str(), S_IFCHR | 0600, ::makedev(60, 0)) == 0;
+    const struct
+    {
+        const char* name;
+        std::string loop;
+        std::optional<std::string> expected;  // none: throws
+    } cases[] = {
+        {"attached", "/dev/loop0", "/images/a.img\n"},
+        {"no such file", "/dev/loop1", ""},
+        {"a folder in its place", "/dev/loop2", std::nullopt},
+        {"a device that is gone", "/dev/loop3", ""},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        if (c.loop == "/dev/loop3" && !device)
+            continue;
+        if (c.expected)
+        {
+            EXPECT_EQ(BackingFile(c.loop, devices), *c.expected);
+            continue;
+        }
+        try
+        {
+            BackingFile(c.loop, devices);
+            ADD_FAILURE() << "no exception";
+        }
+        catch (const std::system_error& error)
+        {
+            EXPECT_EQ(error.code(), std::errc::is_a_directory);
+            EXPECT_NE(std::string(error.what()).find((devices / "loop2" / "loop" / "backing_file").string()),
+                      std::string::npos)
+                << error.what();
+        }
+    }
+    if (!device)
+        GTEST_SKIP() << "a device node cannot be made here (root is needed): the gone device is not tried";
 }
 
 struct SMountCase

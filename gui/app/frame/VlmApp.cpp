@@ -28,10 +28,13 @@
 #include "platform/FileSizeLimit.h"
 #include "platform/ModulePath.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QPageSetupDialog>
 #include <QPrinter>
 
 #include <clocale>
+#include <cstdio>
 #include <filesystem>
 #include <system_error>
 
@@ -39,6 +42,13 @@ namespace Application_Velmar {
 
 using namespace Outils_Application;
 using Application_Velmar_Configuration::CVlmCnfConfigFile;
+
+namespace {
+
+// How often a quit signal looks again at what keeps the program from ending.
+constexpr int kQuitAgainMilliseconds = 50;
+
+} // namespace
 
 void UseProgramNumericLocale() { std::setlocale(LC_NUMERIC, "C"); }
 
@@ -59,6 +69,9 @@ CVlmApp::CVlmApp(SVlmAppEnvironment environment)
         m_version.Assign(*m_environment.versionBlock, m_environment.executablePath);
     else
         m_version.Load();
+    m_quitAgain.setSingleShot(true);
+    m_quitAgain.setInterval(kQuitAgainMilliseconds);
+    QObject::connect(&m_quitAgain, &QTimer::timeout, [this] { OnQuitSignal(); });
 }
 
 CVlmApp::~CVlmApp()
@@ -137,7 +150,9 @@ bool CVlmApp::InitInstance(const std::vector<std::string>& arguments)
         return texts;
     });
     m_frame->SetCloseQuery([this]() {
-        if (!m_document->CanCloseFrame())
+        // At a quit signal nothing is asked (a modified project is not saved): the frame goes once the
+        // engine has ended (OnQuitSignal).
+        if (m_endingAtSignal ? m_document->IsSimulationRunning() : !m_document->CanCloseFrame())
             return false;
         m_document->OnCloseDocument();
         return true;
@@ -179,6 +194,7 @@ bool CVlmApp::InitInstance(const std::vector<std::string>& arguments)
     HideSplash(m_frame.get(), 2000);
     if (!opened && m_startMode == kStartNewWizard)
         m_template->OpenDocumentFile(std::nullopt);
+    m_started = true;
     return true;
 }
 
@@ -193,8 +209,11 @@ bool CVlmApp::SaveConfiguration(bool atExit)
         m_configurationSaveFailed = false;
         return true;
     }
-    // Said once until a save succeeds again, and always at exit.
-    if (atExit || !m_configurationSaveFailed)
+    // Said once until a save succeeds again, and always at exit; at a quit signal no box waits for
+    // an answer.
+    if (atExit && m_endingAtSignal)
+        std::fprintf(stderr, "%s\n", FormatMessageText(361, {m_store.GetPath()}).c_str());
+    else if (atExit || !m_configurationSaveFailed)
         m_services->ShowMessage(361, MessageIcon::Warning, MessageButtons::Ok, {m_store.GetPath()});
     m_configurationSaveFailed = true;
     return false;
@@ -361,6 +380,31 @@ void CVlmApp::OnAppExit()
 {
     if (m_frame)
         m_frame->close();
+}
+
+void CVlmApp::OnQuitSignal()
+{
+    m_endingAtSignal = true;
+    // A modal dialog's loop returns to the code that opened it before the frame goes.
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+        if (auto* dialog = qobject_cast<QDialog*>(modal))
+            dialog->reject();
+        else
+            modal->close();
+        m_quitAgain.start();
+        return;
+    }
+    if (!m_started) {
+        m_quitAgain.start();
+        return;
+    }
+    // The engine removes what it wrote as it quits; the close would refuse while it runs.
+    if (m_document && m_document->IsSimulationRunning()) {
+        m_document->GetEngineRun().Terminate();
+        m_quitAgain.start();
+        return;
+    }
+    OnAppExit();
 }
 
 void CVlmApp::OnSettings()

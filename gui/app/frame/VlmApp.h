@@ -15,6 +15,8 @@
 #include "gui/app/tooldialogs/model/ToolDialogContext.h"
 #include "platform/VersionBlock.h"
 
+#include <QTimer>
+
 #include <functional>
 #include <memory>
 #include <optional>
@@ -101,6 +103,11 @@ public:
     void OnFileOpen();
     void OnOpenRecentFile(std::size_t index);
     void OnAppExit();
+    // A quit signal (SIGTERM, SIGHUP: the session ends): the program ends as File > Exit does,
+    // waiting on no question. A modal dialog open is cancelled first, a running engine asked to
+    // quit (killed after its grace) and waited for, a modified project left unsaved, and a
+    // configuration that cannot be saved told on standard error. Tried again until done.
+    void OnQuitSignal();
     void OnSettings();
     void OnAppAbout();
     void OnUserGuide();
@@ -142,6 +149,9 @@ private:
     std::unique_ptr<CVlmProjectDocument> m_document;
     std::unique_ptr<CVlmSimulationDocTemplate> m_template;
     std::unique_ptr<QPrinter> m_printer;
+    bool m_started = false;        // InitInstance done
+    bool m_endingAtSignal = false; // a quit signal came: nothing is asked any more
+    QTimer m_quitAgain;            // OnQuitSignal once what it waits for has gone
 };
 
 // Number formatting of the C library back to "C" (the QApplication takes the locale from

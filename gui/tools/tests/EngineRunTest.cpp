@@ -413,6 +413,35 @@ TEST_F(EngineRunTest, StopRequestsAndTheTerminateQuestion)
     EXPECT_EQ(document.calls, Lines{"read again mission.velout"});
 }
 
+// The program ends: the engine is asked to quit at once, with no question, once; one that does not
+// end is killed after its grace, as a terminated one.
+TEST_F(EngineRunTest, TerminateAsksTheEngineToQuitWithoutAQuestion)
+{
+    for (const bool endsOnSigterm : {true, false}) {
+        SCOPED_TRACE(endsOnSigterm ? "it quits" : "it does not end on SIGTERM");
+        frame.lines.clear();
+        Script(endsOnSigterm ? Lines{"stdin " + stdinLog, "hang"} : Lines{"ignore 15", "stdin " + stdinLog, "hang"});
+        ASSERT_TRUE(run.Start(&frame, settings));
+        const pid_t engine = testsupport::ChildProcessNamed(std::filesystem::path(faketest::FakeChild()).filename());
+        EXPECT_TRUE(run.Terminate());
+        EXPECT_TRUE(run.Terminate());
+        if (endsOnSigterm) {
+            ASSERT_TRUE(PollToEnd());
+        } else {
+            EXPECT_TRUE(run.IsRunning());
+            clock.Advance(CEngineRun::kTerminateGrace);
+            EXPECT_FALSE(run.IsRunning());
+        }
+        EXPECT_EQ(testsupport::ProcessState(engine), 0);
+        EXPECT_TRUE(services.messages.empty()) << testing::PrintToString(services.MessageIds());
+        EXPECT_EQ(run.GetStopRequestCount(), 0u);
+        frame.dispatcher.Pump();
+        ASSERT_FALSE(frame.lines.empty());
+        EXPECT_EQ(frame.lines.front(), "WARNING : Simulation terminated");
+        EXPECT_FALSE(run.Terminate());
+    }
+}
+
 TEST_F(EngineRunTest, AnEngineThatStopsOnRequestEndsTheRunWithoutError)
 {
     Script({"stdin " + stdinLog, "await stop", "out message 1 3 \"stopped by the operator\"", "exit 4"});

@@ -48,17 +48,9 @@ int CConverterManager::Finish(bool abandon)
         return 0;
     // A quit that came once the job had ended interrupted it all the same.
     abandoned = abandoned || abandon || platform::QuitSignal() != 0;
-    switch (worker.GetJobResult())
-    {
-    case EJobResult::failed:
+    if (worker.GetJobResult() == EJobResult::failed)
         return kExitJobFailed;
-    case EJobResult::stopped:
-    case EJobResult::cancelled:
-    case EJobResult::none:
-    case EJobResult::completed:
-        return abandoned ? kExitIncomplete : 0;
-    }
-    return 0;
+    return abandoned ? kExitIncomplete : 0;
 }
 
 }  // namespace Application

@@ -433,6 +433,66 @@ TEST_F(AppTest, RefusalsWhileTheEngineRuns)
     app.ExitInstance(0);
 }
 
+// A quit signal (SIGTERM, SIGHUP) ends the program as File > Exit does, waiting on no question:
+// the running engine is asked to quit and waited for, the modified project is left as it is on
+// disk, and the parameters files of the runs go.
+TEST_F(AppTest, AQuitSignalEndsTheProgramAskingNothing)
+{
+    const std::string good = WriteProject("good.vlprj");
+    const std::string saved = ReadFileBytes(good);
+    WriteConfiguration(1);
+    CVlmApp app(Environment());
+    ASSERT_TRUE(app.InitInstance({good}));
+    CVlmProjectDocument& document = *app.GetDocument();
+    document.SetModifiedFlag();
+    // A child that runs until terminated stands for the engine.
+    faketest::UseScript(folder / "script", {"hang"});
+    ASSERT_TRUE(document.GetEngineRun().GetProcess().StartRemote({faketest::FakeChild()}));
+    const std::string parameters = (folder / "SIMa1b2c3").string();
+    ASSERT_TRUE(WriteFileBytes(parameters, "parameters"));
+    document.GetParametersFiles().push_back(parameters);
+    ASSERT_TRUE(testsupport::ShowActive(*app.GetMainFrame()));
+    services.messageAnswers = {MessageAnswer::Yes, MessageAnswer::Yes};
+
+    app.OnQuitSignal();
+    EXPECT_TRUE(apptest::PumpUntil([&] { return !app.GetMainFrame()->isVisible(); }));
+    EXPECT_TRUE(services.messages.empty()) << testing::PrintToString(services.MessageIds());
+    EXPECT_FALSE(document.IsSimulationRunning());
+    EXPECT_FALSE(std::filesystem::exists(parameters));
+    EXPECT_TRUE(ReadFileBytes(good) == saved) << "the project was saved";
+    EXPECT_TRUE(services.fileDialogs.empty());
+    app.ExitInstance(0);
+}
+
+// A modal dialog open at a quit signal is cancelled, and the program ends once its loop returned.
+TEST_F(AppTest, AQuitSignalCancelsTheOpenModalDialog)
+{
+    const std::string good = WriteProject("good.vlprj");
+    WriteConfiguration(1);
+    SVlmAppEnvironment environment = Environment();
+    environment.services = nullptr;
+    CVlmApp app(environment);
+    ASSERT_TRUE(app.InitInstance({good}));
+    ASSERT_TRUE(testsupport::ShowActive(*app.GetMainFrame()));
+    // Should the dialog stay, the test still ends: it is closed after a while, and told.
+    std::vector<QString> left;
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, [&] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            left.push_back(modal->windowTitle());
+            modal->close();
+        }
+    });
+    watchdog.start(10000);
+    apptest::OnModal<CAboutDlg>([&app](CAboutDlg*) { app.OnQuitSignal(); });
+    app.OnAppAbout();
+    EXPECT_TRUE(left.empty());
+    EXPECT_TRUE(apptest::PumpUntil([&] { return !app.GetMainFrame()->isVisible(); }));
+    EXPECT_EQ(app.GetDocument()->GetPathName(), "");
+    app.ExitInstance(0);
+}
+
 // With the Qt dialogs, Tools > Export and the import and update runners open the program's
 // own dialogs over the main frame; each, idle, ends on Esc.
 TEST_F(AppTest, TheToolDialogsAreTheProgramsOwn)
