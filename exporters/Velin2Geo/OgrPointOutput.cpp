@@ -99,31 +99,26 @@ const SRecordedPath kRecordedPaths[] = {
     {"PCIDSK", "PCIDSK", 48, 64},  // the header's description
 };
 
-// The drivers that write a folder of layers at a name without one of their file extensions (or,
-// for OpenFileGDB, always): given an existing folder, they write their files into it.
+// The drivers that write a folder data set at a name without one of their file extensions (or,
+// for OpenFileGDB, always); the folders of layers of the others are in their output names.
 struct SFolderDriver
 {
     const char* driver;
     std::vector<const char*> fileExtensions;  // names ending so are one file
 };
 const SFolderDriver kFolderDrivers[] = {
-    {"ESRI Shapefile", {".shp", ".dbf", ".shz", ".shp.zip"}},
-    {"MapInfo File", {".tab", ".map", ".dat", ".mif", ".mid"}},
-    {"CSV", {".csv"}},
-    {"FlatGeobuf", {".fgb"}},
     {"MVT", {".mbtiles"}},
     {"OpenFileGDB", {}},
 };
 
-// Whether `name` is longer than `extension` and ends with it, in any case.
-bool HasExtension(std::string_view name, std::string_view extension)
+// Whether `driver` writes a folder at `path`: given an existing folder, it writes its files into it.
+bool WritesFolderAt(const std::string& driver, std::string path)
 {
-    return name.size() > extension.size() &&
-           Application::EqualsNoCase(name.substr(name.size() - extension.size()), extension);
-}
-
-bool WritesFolderAt(const std::string& driver, const std::string& path)
-{
+    while (path.size() > 1 && path.ends_with('/'))
+        path.pop_back();
+    const std::string name = path.substr(path.rfind('/') + 1);
+    if (const SOutputNames names = OutputNames(driver, name, kLayerName); names.known)
+        return names.main.starts_with(name + "/");
     for (const SFolderDriver& folder : kFolderDrivers)
         if (Application::EqualsNoCase(driver, folder.driver))
             return std::none_of(folder.fileExtensions.begin(), folder.fileExtensions.end(),
@@ -553,7 +548,7 @@ bool COgrPointOutput::PutInPlace()
         return false;
     std::vector<std::string> stale;
     std::copy_if(parts.begin(), parts.end(), std::back_inserter(stale),
-                 [&made](const std::string& part) { return std::find(made.begin(), made.end(), part) == made.end(); });
+                 [&made](const std::string& part) { return !IsListed(made, part); });
     parts.insert(parts.end(), made.begin(), made.end());
     std::string reason;
     if (m_staged.CheckParts(parts, reason) && m_staged.Commit(stale, reason))

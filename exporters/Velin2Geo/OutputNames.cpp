@@ -55,8 +55,7 @@ bool Fits(const std::string& name, const char* extension)
     const bool hasOne = Stem(name).size() != name.size();
     if (wanted.empty() || wanted == ".")
         return hasOne == (wanted == ".");
-    return name.size() > wanted.size() &&
-           Application::EqualsNoCase(std::string_view(name).substr(name.size() - wanted.size()), wanted);
+    return HasExtension(name, wanted);
 }
 
 // A pattern's path; empty when it would not be a path of names in the folder ("." or ".." on the way).
@@ -104,6 +103,12 @@ SOutputNames Names(const SOutputForm& form, const std::string& name, const std::
     return names;
 }
 }  // namespace
+
+bool HasExtension(std::string_view name, std::string_view extension)
+{
+    return name.size() > extension.size() &&
+           Application::EqualsNoCase(name.substr(name.size() - extension.size()), extension);
+}
 
 std::string_view Stem(std::string_view name)
 {

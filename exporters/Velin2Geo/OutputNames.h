@@ -31,6 +31,9 @@ struct SOwner
 };
 std::vector<SOwner> OwnersOf(const std::string& path);
 
+// Whether `name` is longer than `extension` and ends with it, in any case.
+bool HasExtension(std::string_view name, std::string_view extension);
+
 // A name less its last extension ("out" for "out.shp", "a.b" for "a.b.gml"); a leading dot starts
 // none (".gml" is its own stem), as GDAL reads names.
 std::string_view Stem(std::string_view name);

@@ -245,12 +245,8 @@ bool CEngineRun::Stop()
     if (!m_stop.Terminated() && m_stop.Request([this] { m_process.Stop(); })) {
         const MessageAnswer answer =
             m_services.ShowMessage(kMsgSimulationFrozen, MessageIcon::Warning, MessageButtons::OkCancel);
-        if (answer == MessageAnswer::Ok && EngineRuns()) {
-            m_stop.MarkTerminated();
-            // Asked first, so that an engine that can still wind its job down removes what it
-            // wrote itself. Never waited for here: the window stays alive meanwhile.
-            m_process.AskToEnd();
-        }
+        if (answer == MessageAnswer::Ok)
+            Terminate();
     }
     IsRunning();
     return true;
@@ -262,6 +258,8 @@ bool CEngineRun::Terminate()
         return false;
     if (!m_stop.Terminated()) {
         m_stop.MarkTerminated();
+        // Asked first, so that an engine that can still wind its job down removes what it wrote
+        // itself. Never waited for here: the window stays alive meanwhile.
         m_process.AskToEnd();
     }
     return true;

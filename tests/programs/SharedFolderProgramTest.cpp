@@ -766,26 +766,31 @@ TEST_F(SharedFolderProgram, ALiveRunHiddenFromTheUserHoldsTheResult)
     ASSERT_NO_FATAL_FAILURE(StartAs(running, kA, stopAt.Environment()));
     ASSERT_TRUE(testsupport::WaitUntilStopped(running.Pid())) << running.Output() << running.Errors();
     ASSERT_TRUE(stopAt.Reached());
-    const auto during = Listing();
 
-    std::string told;
-    EXPECT_EQ(WithProcessesHidden(
-                  [&](std::string& text) {
-                      const int exit = RunAs(kB);
-                      text = lastOutput;
-                      return exit;
-                  },
-                  told),
-              1)
-        << told;
-    EXPECT_TRUE(Contains(told, ErrorLine("The output file is being written by another run: " +
-                                         mission.output.string() + " (user 50001). Wait for it to end, or " + kSaveAs)))
-        << told;
-    EXPECT_FALSE(Contains(told, "Starting simulation")) << told;
-    EXPECT_EQ(WithProcessesHidden([&](std::string& note) { return static_cast<int>(OpenAs(kB, note)); }, told),
-              static_cast<int>(ESettleDeadRun::busy))
-        << told;
-    EXPECT_EQ(Listing(), during);
+    // B, who cannot see A's processes, is refused with `words` after the result's name; B's opening
+    // finds the run busy; nothing changes.
+    const auto refusedToB = [&](const std::string& words) {
+        const auto before = Listing();
+        std::string told;
+        EXPECT_EQ(WithProcessesHidden(
+                      [&](std::string& text) {
+                          const int exit = RunAs(kB);
+                          text = lastOutput;
+                          return exit;
+                      },
+                      told),
+                  1)
+            << told;
+        EXPECT_TRUE(Contains(told, ErrorLine("The output file is being written by another run: " +
+                                             mission.output.string() + " (user 50001)" + words)))
+            << told;
+        EXPECT_FALSE(Contains(told, "Starting simulation")) << told;
+        EXPECT_EQ(WithProcessesHidden([&](std::string& note) { return static_cast<int>(OpenAs(kB, note)); }, told),
+                  static_cast<int>(ESettleDeadRun::busy))
+            << told;
+        EXPECT_EQ(Listing(), before);
+    };
+    refusedToB(". Wait for it to end, or " + kSaveAs);
 
     running.Signal(SIGCONT);
     ASSERT_EQ(running.Wait(std::chrono::minutes(1)), 0) << running.Output() << running.Errors();
@@ -801,27 +806,9 @@ TEST_F(SharedFolderProgram, ALiveRunHiddenFromTheUserHoldsTheResult)
               Metier_Velmar::ERecordText::ours);
     record.owner.pid = shell.Pid();
     ASSERT_TRUE(testsupport::RewriteFileInPlace(lock, Metier_Velmar::FormatRunRecord(record)));
-    const auto left = Listing();
-    EXPECT_EQ(WithProcessesHidden(
-                  [&](std::string& text) {
-                      const int exit = RunAs(kB);
-                      text = lastOutput;
-                      return exit;
-                  },
-                  told),
-              1)
-        << told;
-    EXPECT_TRUE(Contains(told, ErrorLine("The output file is being written by another run: " +
-                                         mission.output.string() +
-                                         " (user 50001). Its process is hidden from you: its lock file goes when that "
-                                         "run ends, or with that user's next run or opening of the project; or " +
-                                         kSaveAs)))
-        << told;
-    EXPECT_FALSE(Contains(told, "Starting simulation")) << told;
-    EXPECT_EQ(WithProcessesHidden([&](std::string& note) { return static_cast<int>(OpenAs(kB, note)); }, told),
-              static_cast<int>(ESettleDeadRun::busy))
-        << told;
-    EXPECT_EQ(Listing(), left);
+    refusedToB(". Its process is hidden from you: its lock file goes when that run ends, or with that user's next "
+               "run or opening of the project; or " +
+               kSaveAs);
     std::string note;
     EXPECT_EQ(OpenAs(kA, note), ESettleDeadRun::settled) << note;
     EXPECT_FALSE(fs::exists(lock));

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
@@ -35,28 +36,19 @@ std::string BackingFile(const std::string& loop, const fs::path& devices = "/sys
 {
     const std::string path = (devices / fs::path(loop).filename() / "loop" / "backing_file").string();
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0 && (errno == ENOENT || errno == ENXIO || errno == ENODEV))
-        return {};
-    if (fd < 0)
-        throw std::system_error(errno, std::generic_category(), path);
     std::string text;
     char buffer[4096];
-    for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) != 0;)
-    {
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-        {
-            const int error = errno;
-            ::close(fd);
-            if (error == ENXIO || error == ENODEV)
-                return {};
-            throw std::system_error(error, std::generic_category(), path);
-        }
-        text.append(buffer, static_cast<std::size_t>(n));
-    }
-    ::close(fd);
-    return text;
+    ssize_t n = 0;
+    while (fd >= 0 && ((n = ::read(fd, buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR)))
+        text.append(buffer, static_cast<std::size_t>(std::max<ssize_t>(n, 0)));
+    const int error = fd < 0 || n < 0 ? errno : 0;
+    if (fd >= 0)
+        ::close(fd);
+    if (error == 0)
+        return text;
+    if (error == ENOENT || error == ENXIO || error == ENODEV)
+        return {};
+    throw std::system_error(error, std::generic_category(), path);
 }
 
 // Only a device that is gone reads as attached to nothing: a file that cannot be read otherwise
